@@ -1,0 +1,649 @@
+#include "helpers.h"
+#include "table.h"
+
+#include <gtest/gtest.h>
+
+using namespace tableserver;
+using ts_test::ClientFrame;
+using ts_test::ParseTile;
+using ts_test::SeatPlayer;
+namespace kind = proto::kind;
+
+namespace {
+
+TableConfig Quick(uint64_t seed = 1)
+{
+    TableConfig c;
+    c.seed = seed;
+    c.robotWaitMs = 0;
+    c.robotDelayMs = 0;
+    return c;
+}
+
+bool HasNote(const std::vector<Note>& notes, const std::string& part)
+{
+    for (const Note& n : notes)
+        if (n.text.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::vector<core::GameFrame> FramesFor(const std::vector<Outgoing>& out, int seat)
+{
+    std::vector<core::GameFrame> f;
+    for (const auto& o : out)
+        if (o.seat == seat)
+            f.push_back(o.frame);
+    return f;
+}
+
+TableConfig Paced()
+{
+    TableConfig c = Quick();
+    c.robotDelayMs = 1000; // robots wait, so a test sees one step at a time
+    return c;
+}
+
+// One human at seat 0 (the first banker) with the deal done and its first
+// prompt open; robots elsewhere.
+struct OneHuman {
+    explicit OneHuman(TableConfig c = Paced()) : table(c)
+    {
+        table.Login("alice", 0);
+        table.Advance(0);
+        out = table.TakeOutgoing();
+        p.Receive(out);
+        table.TakeNotes();
+    }
+    core::GameFrame Discard(Tile t, int stamp) const
+    {
+        return ClientFrame(kind::Discard, 1, stamp, {0, 1, 0, (t & 0xFFF) | 0x4000}, p.token);
+    }
+    Table table;
+    SeatPlayer p;
+    std::vector<Outgoing> out;
+};
+
+// Four humans and a wall made so that the banker's 5D can be chowed by seat
+// 1, ponged by seat 2 and won on by seat 3.
+struct FourHumans {
+    FourHumans()
+        : table([] {
+              TableConfig c = Quick();
+              c.robotWaitMs = 60000;
+              c.presetWall = ts_test::BuildWall({"1B 4B 7B 1C 4C 7C 1D 4D 7D S W N Wd",
+                                                 "4D 6D 2B 5B 8B 2C 5C 8C S W N Wd 9B",
+                                                 "5D 5D 3B 6B 9B 3C 6C 9C S W N Wd 2D",
+                                                 "1C 2C 3C 4C 5C 6C 7C 8C 9C E E E 5D"},
+                                                "5D", "Wd", "3D 8D 9D 2D");
+              return c;
+          }())
+    {
+        for (const char* n : {"a", "b", "c", "d"})
+            table.Login(n, 0);
+        for (int i = 0; i < 4; ++i)
+            ps[i].seat = i;
+        table.Advance(0);
+        Deliver(table.TakeOutgoing());
+        // The banker passes and lets the 5D go.
+        table.ClientFrame(0, ClientFrame(kind::Operation, 1, ps[0].stamp, {op::Pass, 0, 0, 0}, ps[0].token), 0);
+        table.ClientFrame(0, ClientFrame(kind::Discard, 1, ps[0].stamp, {0, 1, 0, 0x4085}, ps[0].token), 0);
+        afterDiscard = table.TakeOutgoing();
+        Deliver(afterDiscard);
+        table.TakeNotes();
+    }
+    // Hands the frames to the players without answering them.
+    void Deliver(const std::vector<Outgoing>& out)
+    {
+        for (auto& p : ps) {
+            for (const auto& o : out)
+                if (o.seat == p.seat) {
+                    p.received.push_back(o.frame);
+                    p.token = proto::TokenOf(o.frame);
+                    if (ts_test::Kind(o.frame) == kind::TurnPrompt && ts_test::SeatOf(o.frame) == p.Bit())
+                        p.stamp = o.frame[core::frame_byte::B3];
+                }
+        }
+    }
+    core::GameFrame Claim(int seat, int operation, std::array<int, 3> tiles = {0, 0, 0}, int stampShift = 0) const
+    {
+        const SeatPlayer& p = ps[seat];
+        return ClientFrame(kind::Operation, p.Bit(), static_cast<uint8_t>(p.stamp + stampShift),
+                           {operation, tiles[0], tiles[1], tiles[2]}, p.token);
+    }
+    Table table;
+    SeatPlayer ps[4];
+    std::vector<Outgoing> afterDiscard;
+};
+
+const std::array<int, 3> kChow4D6D = {0x2084, 0x2086, 0x2085};
+
+} // namespace
+
+TEST(Turn, OwnPromptCarriesAFreshStamp)
+{
+    OneHuman h;
+    ASSERT_TRUE(h.table.PromptOpen(0));
+    EXPECT_EQ(h.p.stamp, h.table.PromptStamp(0));
+    EXPECT_EQ(h.table.TurnSeat(), 0);
+}
+
+TEST(Turn, DiscardWithTheCurrentStampIsTaken)
+{
+    OneHuman h;
+    const Tile t = h.table.Hand(0).concealed.back();
+    h.table.ClientFrame(0, h.Discard(t, h.p.stamp), 0);
+    const auto out = h.table.TakeOutgoing();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(ts_test::Kind(out[0].frame), kind::Discard);
+    EXPECT_EQ(ts_test::DataLow(out[0].frame, 3), t);
+    EXPECT_EQ(h.table.Hand(0).concealed.size(), 13u);
+}
+
+TEST(Turn, StaleStampIsRefused)
+{
+    OneHuman h;
+    const auto before = h.table.Hand(0).concealed;
+    const Tile t = before.back();
+    h.table.ClientFrame(0, h.Discard(t, static_cast<uint8_t>(h.p.stamp - 1)), 0);
+    EXPECT_TRUE(h.table.TakeOutgoing().empty());
+    EXPECT_TRUE(HasNote(h.table.TakeNotes(), "stale turn stamp"));
+    EXPECT_EQ(h.table.Hand(0).concealed, before);
+    EXPECT_TRUE(h.table.PromptOpen(0));
+    // The prompt still takes its own stamp.
+    h.table.ClientFrame(0, h.Discard(t, h.p.stamp), 0);
+    EXPECT_EQ(h.table.Hand(0).concealed.size(), 13u);
+}
+
+TEST(Turn, PassBeforeTheDiscardKeepsThePromptOpen)
+{
+    OneHuman h;
+    h.table.ClientFrame(0, ClientFrame(kind::Operation, 1, h.p.stamp, {op::Pass, 0, 0, 0}, h.p.token), 0);
+    EXPECT_TRUE(h.table.PromptOpen(0));
+    EXPECT_EQ(h.table.PromptMask(0), 0);
+    h.table.ClientFrame(0, h.Discard(h.table.Hand(0).concealed.front(), h.p.stamp), 0);
+    EXPECT_EQ(h.table.Hand(0).concealed.size(), 13u);
+}
+
+TEST(Turn, SilentClientIsPlayedForAfterCountdownAndGrace)
+{
+    TableConfig c = Paced();
+    c.countdownSeconds = 2;
+    c.graceMs = 1000;
+    OneHuman h(c);
+    EXPECT_EQ(h.table.NextDeadline(), std::optional<int64_t>(3000));
+    h.table.Advance(2999);
+    EXPECT_EQ(h.table.Hand(0).concealed.size(), 14u);
+    h.table.Advance(3000);
+    EXPECT_EQ(h.table.Hand(0).concealed.size(), 13u);
+    EXPECT_TRUE(HasNote(h.table.TakeNotes(), "no answer in time"));
+}
+
+struct RefusedCase {
+    const char* name;
+    const char* reason;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedTest, FrameIsRefusedAndChangesNothing)
+{
+    OneHuman h;
+    const auto before = h.table.Hand(0).concealed;
+    const std::string name = GetParam().name;
+    core::GameFrame f = h.Discard(before.back(), h.p.stamp);
+    if (name == "UnknownToken") {
+        proto::SetToken(f, static_cast<uint16_t>(h.p.token ^ 0x5A5A));
+    } else if (name == "NoToken") {
+        proto::SetToken(f, 0);
+    } else if (name == "WrongSeat") {
+        f[core::frame_byte::Seat] = 2;
+    } else if (name == "TileNotInHand") {
+        Tile missing = 0;
+        for (int i = 0; i < tile::Kinds && !missing; ++i)
+            if (std::count(before.begin(), before.end(), tile::FromIndex(i)) == 0)
+                missing = tile::FromIndex(i);
+        f = h.Discard(missing, h.p.stamp);
+    } else if (name == "KongNotOffered") {
+        f = ClientFrame(kind::Operation, 1, h.p.stamp, {op::ConcealedKong, 0x2021, 0x2021, 0x2021}, h.p.token);
+    } else if (name == "ReadyDuringAHand") {
+        f = ClientFrame(kind::TableStatus, 1, 0, {0, 0, 0, 1}, h.p.token);
+    }
+    h.table.ClientFrame(0, f, 0);
+    EXPECT_TRUE(h.table.TakeOutgoing().empty());
+    EXPECT_TRUE(HasNote(h.table.TakeNotes(), GetParam().reason));
+    EXPECT_EQ(h.table.Hand(0).concealed, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, RefusedTest,
+                         ::testing::Values(RefusedCase{"UnknownToken", "unknown echo token"},
+                                           RefusedCase{"NoToken", "unknown echo token"},
+                                           RefusedCase{"WrongSeat", "wrong seat"},
+                                           RefusedCase{"TileNotInHand", "tile not in hand"},
+                                           RefusedCase{"KongNotOffered", "no such concealed kong"},
+                                           RefusedCase{"ReadyDuringAHand", "no hand to get ready for"}));
+
+TEST(EchoToken, ChangesOnEveryFrame)
+{
+    OneHuman h;
+    ASSERT_GT(h.out.size(), 10u);
+    for (std::size_t i = 1; i < h.out.size(); ++i)
+        EXPECT_NE(proto::TokenOf(h.out[i].frame), proto::TokenOf(h.out[i - 1].frame));
+}
+
+TEST(EchoToken, AnOlderTokenOfTheSeatIsAccepted)
+{
+    // The client may still be working through earlier frames when it answers.
+    OneHuman h;
+    auto f = h.Discard(h.table.Hand(0).concealed.back(), h.p.stamp);
+    proto::SetToken(f, proto::TokenOf(h.out[h.out.size() - 3].frame));
+    h.table.ClientFrame(0, f, 0);
+    EXPECT_EQ(h.table.Hand(0).concealed.size(), 13u);
+}
+
+TEST(Claims, OnlyTheSeatsThatMayClaimAreAsked)
+{
+    FourHumans f;
+    for (int seat = 0; seat < 4; ++seat) {
+        int prompts = 0;
+        for (const auto& fr : FramesFor(f.afterDiscard, seat)) {
+            if (ts_test::Kind(fr) != kind::TurnPrompt)
+                continue;
+            ++prompts;
+            EXPECT_EQ(ts_test::SeatOf(fr), 1 << seat);
+        }
+        EXPECT_EQ(prompts, seat == 0 ? 0 : 1) << seat;
+    }
+    EXPECT_EQ(f.table.PromptMask(1), op::Chow | op::Pass);
+    EXPECT_EQ(f.table.PromptMask(2), op::Pong | op::Pass);
+    EXPECT_EQ(f.table.PromptMask(3), op::Win | op::Pass);
+}
+
+struct PriorityCase {
+    const char* name;
+    int chowOp, pongOp, winOp; // what seats 1, 2 and 3 answer
+    bool winFirst;             // seat 3 answers before the others
+    int takerSeat;             // -1: nobody
+    int takerOp;
+};
+
+void PrintTo(const PriorityCase& c, std::ostream* os) { *os << c.name; }
+
+class PriorityTest : public ::testing::TestWithParam<PriorityCase> {};
+
+TEST_P(PriorityTest, HighestClaimTakesTheDiscard)
+{
+    const PriorityCase& c = GetParam();
+    FourHumans f;
+    const auto chow = f.Claim(1, c.chowOp, c.chowOp == op::Chow ? kChow4D6D : std::array<int, 3>{});
+    const auto pong = f.Claim(2, c.pongOp);
+    const auto win = f.Claim(3, c.winOp);
+    if (c.winFirst)
+        f.table.ClientFrame(3, win, 0);
+    f.table.ClientFrame(1, chow, 0);
+    EXPECT_TRUE(f.table.AwaitingClaims()); // not settled before everybody answered
+    f.table.ClientFrame(2, pong, 0);
+    if (!c.winFirst)
+        f.table.ClientFrame(3, win, 0);
+    EXPECT_FALSE(f.table.AwaitingClaims());
+    const auto out = f.table.TakeOutgoing();
+    const auto seen = FramesFor(out, 0);
+    ASSERT_FALSE(seen.empty());
+    if (c.takerSeat < 0) {
+        EXPECT_EQ(ts_test::Kind(seen[0]), kind::Draw);
+        EXPECT_EQ(ts_test::SeatOf(seen[0]), 2); // the next seat draws
+        return;
+    }
+    EXPECT_EQ(ts_test::Kind(seen[0]), kind::Operation);
+    EXPECT_EQ(ts_test::SeatOf(seen[0]), 1 << c.takerSeat);
+    EXPECT_EQ(ts_test::DataLow(seen[0], 0), c.takerOp);
+    if (c.takerOp == op::Chow) {
+        EXPECT_EQ(ts_test::DataLow(seen[0], 1), 0x84);
+        EXPECT_EQ(ts_test::DataLow(seen[0], 2), 0x86);
+        EXPECT_EQ(ts_test::DataLow(seen[0], 3), 0x85);
+    }
+    if (c.takerOp != op::Win) {
+        // The claimer discards next, without a draw.
+        EXPECT_EQ(ts_test::Kind(seen[1]), kind::TurnPrompt);
+        EXPECT_EQ(f.table.TurnSeat(), c.takerSeat);
+        EXPECT_EQ(f.table.Hand(c.takerSeat).concealed.size(), 11u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PriorityTest,
+    ::testing::Values(PriorityCase{"WinOverPongAndChow", op::Chow, op::Pong, op::Win, false, 3, op::Win},
+                      PriorityCase{"WinAnsweredFirst", op::Chow, op::Pong, op::Win, true, 3, op::Win},
+                      PriorityCase{"PongOverChow", op::Chow, op::Pong, op::Pass, false, 2, op::Pong},
+                      PriorityCase{"ChowAlone", op::Chow, op::Pass, op::Pass, false, 1, op::Chow},
+                      PriorityCase{"AllPass", op::Pass, op::Pass, op::Pass, false, -1, 0}));
+
+TEST(Claims, DiscardedRedDragonIsASingleTileKongNobodyClaims)
+{
+    TableConfig c = Paced();
+    c.robotWaitMs = 60000;
+    c.presetWall = ts_test::BuildWall({"1B 4B 7B 1C 4C 7C 1D 4D 7D S W N Rd", "Rd Rd 2B 5B 8B 2C 5C 8C S W N Wd 9B",
+                                       "5D 5D 3B 6B 9B 3C 6C 9C S W N Wd 2D", "1C 2C 3C 4C 5C 6C 7C 8C 9C E E E 5D"},
+                                      "5D", "Wd", "3D 8D 9D 2D");
+    Table t(c);
+    SeatPlayer ps[4];
+    for (int i = 0; i < 4; ++i) {
+        ps[i].seat = i;
+        t.Login(std::string(1, char('a' + i)), 0);
+    }
+    t.Advance(0);
+    const auto start = t.TakeOutgoing();
+    for (auto& p : ps)
+        p.Receive(start);
+    EXPECT_EQ(t.PromptMask(0), op::SingleKong | op::Pass);
+    t.ClientFrame(0, ClientFrame(kind::Operation, 1, ps[0].stamp, {op::Pass, 0, 0, 0}, ps[0].token), 0);
+    t.ClientFrame(0, ClientFrame(kind::Discard, 1, ps[0].stamp, {0, 1, 0, 0x4015}, ps[0].token), 0);
+    EXPECT_FALSE(t.AwaitingClaims()); // seat 1 holds two red dragons but may not pong
+    EXPECT_EQ(t.Hand(0).tally.redKongs, 1);
+    EXPECT_EQ(t.TurnSeat(), 1);
+    EXPECT_EQ(t.Hand(1).concealed.size(), 14u);
+}
+
+TEST(Claims, StaleStampOnAClaimIsRefused)
+{
+    FourHumans f;
+    f.table.ClientFrame(1, f.Claim(1, op::Chow, kChow4D6D, -1), 0);
+    EXPECT_TRUE(HasNote(f.table.TakeNotes(), "stale turn stamp"));
+    f.table.ClientFrame(2, f.Claim(2, op::Pass), 0);
+    f.table.ClientFrame(3, f.Claim(3, op::Pass), 0);
+    EXPECT_TRUE(f.table.AwaitingClaims()); // seat 1 has not answered yet
+    f.table.ClientFrame(1, f.Claim(1, op::Chow, kChow4D6D), 0);
+    EXPECT_FALSE(f.table.AwaitingClaims());
+    EXPECT_EQ(f.table.TurnSeat(), 1);
+}
+
+TEST(Claims, ChowOfTilesNotHeldIsRefused)
+{
+    FourHumans f;
+    f.table.ClientFrame(1, f.Claim(1, op::Chow, {0x2083, 0x2084, 0x2085}), 0);
+    EXPECT_TRUE(HasNote(f.table.TakeNotes(), "no such chow"));
+    f.table.ClientFrame(1, f.Claim(1, op::Pong, {0x2085, 0x2085, 0x2085}), 0);
+    EXPECT_TRUE(HasNote(f.table.TakeNotes(), "operation not offered"));
+}
+
+TEST(Claims, WinOnTheDiscardEndsTheHand)
+{
+    FourHumans f;
+    f.table.ClientFrame(1, f.Claim(1, op::Pass), 0);
+    f.table.ClientFrame(2, f.Claim(2, op::Pass), 0);
+    f.table.ClientFrame(3, f.Claim(3, op::Win), 0);
+    const auto seen = FramesFor(f.table.TakeOutgoing(), 0);
+    std::vector<int> kinds;
+    for (const auto& fr : seen)
+        kinds.push_back(ts_test::Kind(fr));
+    // Win, the hands turned up (4 frames for the 14 of seat 0, 4 + 4 + 4 for
+    // the 13 of the others... seat 3's 13 without the claimed tile), results.
+    ASSERT_GE(kinds.size(), 1u + 4u + 4u + 4u + 4u + 4u + 16u);
+    EXPECT_EQ(kinds[0], kind::Operation);
+    int reveals = 0, results = 0, settlements = 0;
+    for (int k : kinds) {
+        reveals += k == kind::WallReveal;
+        results += k == kind::SeatResult;
+        settlements += k == kind::Settlement;
+    }
+    EXPECT_EQ(reveals, 4 * 4); // 13 tiles in each hand: 4 frames each
+    EXPECT_EQ(results, 4);
+    EXPECT_EQ(settlements, 16);
+    int64_t amounts[4] = {};
+    for (const auto& fr : seen)
+        if (ts_test::Kind(fr) == kind::SeatResult)
+            amounts[__builtin_ctz(static_cast<unsigned>(ts_test::SeatOf(fr)))] = ts_test::ResultAmount(fr);
+    // fan 1 + hard win 1: the discarder pays 2 x 10.
+    EXPECT_EQ(amounts[3], 20);
+    EXPECT_EQ(amounts[0], -20);
+    EXPECT_EQ(amounts[1], 0);
+    EXPECT_EQ(amounts[2], 0);
+    EXPECT_EQ(f.table.CurrentPhase(), Phase::BetweenHands);
+}
+
+TEST(BetweenHands, ReadyMarksThenTheNextHand)
+{
+    FourHumans f;
+    for (int seat = 1; seat < 4; ++seat)
+        f.table.ClientFrame(seat, f.Claim(seat, seat == 3 ? op::Win : op::Pass), 0);
+    f.Deliver(f.table.TakeOutgoing());
+    for (int seat = 0; seat < 4; ++seat) {
+        f.table.ClientFrame(seat, ClientFrame(kind::TableStatus, 1 << seat, 0, {0, 0, 0, 1}, f.ps[seat].token), 0);
+        const auto seen = FramesFor(f.table.TakeOutgoing(), 0);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(ts_test::Kind(seen[0]), kind::PlayerReady);
+        EXPECT_EQ(std::string(seen[0].begin() + 16, seen[0].begin() + 17), std::string(1, char('a' + seat)));
+        if (seat < 3) {
+            EXPECT_EQ(seen.size(), 1u);
+        } else {
+            ASSERT_GT(seen.size(), 1u);
+            EXPECT_EQ(ts_test::Kind(seen[1]), kind::HandStart);
+            EXPECT_EQ(ts_test::SeatOf(seen[1]), 2); // the winner was not the banker: the next seat deals
+        }
+    }
+}
+
+TEST(BetweenHands, SilentClientCountsAsReadyAfterAWhile)
+{
+    TableConfig c = Quick();
+    c.hands = 2;
+    c.readyWaitMs = 5000;
+    Table t(c);
+    SeatPlayer p;
+    p.autoReady = false;
+    p.claimOps = 0;
+    t.Login("alice", 0);
+    ts_test::Pump(t, {&p}, 0);
+    ASSERT_EQ(t.CurrentPhase(), Phase::BetweenHands);
+    EXPECT_EQ(t.NextDeadline(), std::optional<int64_t>(5000));
+    ts_test::Pump(t, {&p}, 5000);
+    EXPECT_TRUE(t.Finished());
+    EXPECT_EQ(t.HandsPlayed(), 2);
+}
+
+TEST(GameOver, AfterTheLastHand)
+{
+    TableConfig c = Quick(9);
+    c.hands = 1;
+    Table t(c);
+    SeatPlayer p;
+    t.Login("alice", 0);
+    ts_test::Pump(t, {&p}, 0);
+    EXPECT_TRUE(t.Finished());
+    ASSERT_FALSE(p.received.empty());
+    const auto& last = p.received.back();
+    EXPECT_EQ(ts_test::Kind(last), kind::TableStatus);
+    EXPECT_EQ(ts_test::DataLow(last, 3), proto::status::GameOver);
+}
+
+TEST(Login, RefusesEmptyDuplicateAndLateNames)
+{
+    TableConfig c = Quick();
+    c.robotWaitMs = 1000;
+    Table t(c);
+    EXPECT_EQ(t.Login("", 0).result, proto::login::AccountRefused);
+    EXPECT_EQ(t.Login("alice", 0).seat, 0);
+    EXPECT_EQ(t.Login("alice", 0).result, proto::login::AccountRefused);
+    EXPECT_EQ(t.Login("bob", 0).seat, 1);
+    t.Advance(1000); // robots take seats 2 and 3, the game starts
+    EXPECT_EQ(t.CurrentPhase(), Phase::Playing);
+    const auto late = t.Login("carol", 1000);
+    EXPECT_EQ(late.result, proto::login::TableNotStarted);
+    EXPECT_EQ(late.refusal[3], kind::Login);
+    EXPECT_EQ(ts_test::DataLow(late.refusal, 3), proto::login::TableNotStarted);
+}
+
+TEST(Login, GameWaitsForTheRobotWait)
+{
+    TableConfig c = Quick();
+    c.robotWaitMs = 3000;
+    Table t(c);
+    t.Login("alice", 100);
+    t.Advance(3099);
+    EXPECT_EQ(t.CurrentPhase(), Phase::Waiting);
+    EXPECT_EQ(t.NextDeadline(), std::optional<int64_t>(3100));
+    t.Advance(3100);
+    EXPECT_EQ(t.CurrentPhase(), Phase::Playing);
+    EXPECT_EQ(t.SeatControl(1), Control::Robot);
+}
+
+TEST(Login, ClientGoneBeforeTheStartFreesTheSeat)
+{
+    TableConfig c = Quick();
+    c.robotWaitMs = 3000;
+    Table t(c);
+    t.Login("alice", 0);
+    t.ConnectionLost(0, 10);
+    EXPECT_EQ(t.SeatControl(0), Control::Empty);
+    EXPECT_FALSE(t.NextDeadline().has_value());
+    EXPECT_EQ(t.Login("bob", 20).seat, 0);
+}
+
+TEST(Seating, EachClientGetsFourNamesFourRecordsItsOwnMarked)
+{
+    TableConfig c = Quick();
+    c.robotWaitMs = 60000;
+    Table t(c);
+    for (const char* n : {"a", "b", "c", "d"})
+        t.Login(n, 0);
+    t.Advance(0);
+    const auto out = t.TakeOutgoing();
+    for (int seat = 0; seat < 4; ++seat) {
+        const auto mine = FramesFor(out, seat);
+        ASSERT_GE(mine.size(), 11u);
+        for (int i = 0; i < 4; ++i) {
+            const auto& name = mine[static_cast<std::size_t>(1 + i)];
+            EXPECT_EQ(ts_test::Kind(name), kind::SeatName);
+            EXPECT_EQ(ts_test::SeatOf(name), 1 << i);
+            EXPECT_EQ(name[16], 'a' + i);
+            const auto& user = mine[static_cast<std::size_t>(5 + i)];
+            EXPECT_EQ(ts_test::Kind(user), kind::UserInfo);
+            EXPECT_EQ(user[168], 'a' + i);
+            EXPECT_EQ(user[6], i == seat ? proto::kOwnRecord : 1 << i);
+        }
+        EXPECT_EQ(ts_test::Kind(mine[9]), kind::TableStatus);
+        EXPECT_EQ(proto::ReconnectIdOf(mine[9]), t.ReconnectIdOf(seat));
+        EXPECT_NE(t.ReconnectIdOf(seat), 0u);
+    }
+}
+
+TEST(Chat, RelayedToTheTableWhisperToItsTarget)
+{
+    FourHumans f;
+    auto line = ClientFrame(kind::Chat, 1, 0, {0, 0, 0, 0}, f.ps[0].token);
+    proto::PutText(line, 16, "hello", 200);
+    f.table.ClientFrame(0, line, 0);
+    auto out = f.table.TakeOutgoing();
+    ASSERT_EQ(out.size(), 4u); // the sender's own line comes back too
+    for (const auto& o : out) {
+        EXPECT_EQ(ts_test::Kind(o.frame), kind::Chat);
+        EXPECT_EQ(o.frame[6], 1);
+        EXPECT_EQ(o.frame[16], 'h');
+    }
+    auto whisper = ClientFrame(kind::Chat, 1, 0, {0, 4, 0, 0}, f.ps[0].token);
+    f.table.ClientFrame(0, whisper, 0);
+    out = f.table.TakeOutgoing();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].seat, 0);
+    EXPECT_EQ(out[1].seat, 2);
+}
+
+TEST(Reconnect, MissedFramesAreSentAfterTheReply)
+{
+    TableConfig c = Quick();
+    c.robotDelayMs = 100;
+    Table t(c);
+    SeatPlayer alice, bob;
+    bob.seat = 1;
+    t.Login("alice", 0);
+    t.Login("bob", 0);
+    t.Advance(0);
+    const auto start = t.TakeOutgoing();
+    alice.Receive(start);
+    bob.Receive(start);
+    const uint32_t id = t.ReconnectIdOf(0);
+    const uint16_t token = alice.token;
+    t.ConnectionLost(0, 0);
+    // Bob is still there, so the game goes on: the server discards for
+    // alice; her frames are kept, not sent.
+    t.Advance(100);
+    for (const auto& o : t.TakeOutgoing())
+        EXPECT_NE(o.seat, 0);
+    EXPECT_EQ(t.Hand(0).concealed.size(), 13u);
+
+    EXPECT_EQ(t.Reconnect(id + 1, token, 300), -1);
+    EXPECT_EQ(t.Reconnect(id, token, 300), 0);
+    const auto out = FramesFor(t.TakeOutgoing(), 0);
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(ts_test::Kind(out[0]), kind::ReconnectReply);
+    EXPECT_EQ(ts_test::DataLow(out[0], 3), 1);
+    EXPECT_EQ(proto::TokenOf(out[0]), 0); // the client takes no token from the reply
+    // First missed frame: the discard made for her.
+    EXPECT_EQ(ts_test::Kind(out[1]), kind::Discard);
+    EXPECT_EQ(ts_test::SeatOf(out[1]), 1);
+    EXPECT_TRUE(t.Connected(0));
+    // What she was sent is hers to answer with.
+    const auto next = ClientFrame(kind::KeepAlive, 1, 0, {}, proto::TokenOf(out.back()));
+    t.ClientFrame(0, next, 300);
+    EXPECT_FALSE(HasNote(t.TakeNotes(), "unknown echo token"));
+}
+
+TEST(Reconnect, NothingMovesWhileNoClientIsConnected)
+{
+    TableConfig c = Quick();
+    c.robotDelayMs = 100;
+    OneHuman h(c);
+    h.table.ConnectionLost(0, 0);
+    h.table.Advance(100000);
+    EXPECT_EQ(h.table.Hand(0).concealed.size(), 14u);
+    EXPECT_FALSE(h.table.NextDeadline().has_value());
+}
+
+TEST(Leave, SeatGoesToARobotAndTheTableResetsWhenNoPlayerIsLeft)
+{
+    TableConfig c = Quick();
+    c.robotWaitMs = 60000;
+    Table t(c);
+    t.Login("a", 0);
+    t.Login("b", 0);
+    t.Login("c", 0);
+    t.Login("d", 0);
+    t.Advance(0);
+    t.TakeOutgoing();
+    const auto leave = ClientFrame(kind::TableStatus, 2, 0, {0, 0, 0, 0}, 0); // carries no token
+    t.ClientFrame(1, leave, 0);
+    EXPECT_EQ(t.SeatControl(1), Control::Robot);
+    EXPECT_EQ(t.ReconnectIdOf(1), 0u);
+    for (int seat : {0, 2, 3})
+        t.ClientFrame(seat, ClientFrame(kind::TableStatus, 1 << seat, 0, {0, 0, 0, 0}, 0), 0);
+    EXPECT_EQ(t.CurrentPhase(), Phase::Waiting);
+    EXPECT_EQ(t.SeatControl(0), Control::Empty);
+    EXPECT_EQ(t.Login("e", 0).seat, 0);
+}
+
+TEST(Claims, HumanPongsAndWinsAcrossSeeds)
+{
+    // The scripted player takes every pong and win it is offered; over a few
+    // seeds it does both, and every hand still settles.
+    bool ponged = false, won = false;
+    for (uint64_t seed = 1; seed <= 60 && !(ponged && won); ++seed) {
+        TableConfig c = Quick(seed);
+        c.hands = 2;
+        Table t(c);
+        SeatPlayer p;
+        p.claimOps = op::Win | op::Pong;
+        t.Login("alice", 0);
+        ts_test::Pump(t, {&p}, 0);
+        ASSERT_TRUE(t.Finished()) << seed;
+        for (const auto& f : p.received) {
+            if (ts_test::Kind(f) == kind::Operation && ts_test::SeatOf(f) == 1) {
+                ponged |= ts_test::DataLow(f, 0) == op::Pong;
+                won |= ts_test::DataLow(f, 0) == op::Win;
+            }
+        }
+    }
+    EXPECT_TRUE(ponged);
+    EXPECT_TRUE(won);
+}
