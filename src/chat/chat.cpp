@@ -94,10 +94,13 @@ void ShowEmoticon(Client& c, int number, int speaker, int seatView, bool seated)
 {
     if (speaker == 0)
         AddSystemLine(c, QStringLiteral("您使用动态表情，消耗50金币!"));
-    if (seated || speaker > 0)
+    // Before the local player has a seat, an echo of his own emoticon has no
+    // cell to play in: only other senders' emoticons are shown.
+    if (seated || speaker > 0) {
         for (int v = 0; v < 4; ++v)
             PlaceEmoticonCell(c, v);
-    PlayEmoticon(c, speaker, number);
+        PlayEmoticon(c, speaker, number);
+    }
     if (seatView != 0)
         c.chat.ChatBlinkCount = kChatBlinkSteps;
 }

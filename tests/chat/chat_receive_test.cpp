@@ -318,4 +318,15 @@ TEST(Emoticon, WhileNotSeatedOnlyTheLocalSeatsFramesCount)
     EXPECT_EQ(t.c.chat.EmoticonIds[2], 671);
 }
 
+TEST(Emoticon, WhileNotSeatedTheOwnEchoOnlyReportsThePrice)
+{
+    ChatTable t;
+    t.c.game.Players[0].SeatBit = 0;
+    t.Receive(ChatFrame(1, 3, 4, {}, t.NameOf(0)));
+    EXPECT_EQ(t.c.chat.EmoticonIds, (std::array<int16_t, 4>{}));
+    EXPECT_EQ(t.f.ucAni_BBQS[0]->Action(), 0);
+    EXPECT_EQ(t.c.chat.DBQS_flag, 0);
+    EXPECT_EQ(t.History(), QStringList{QStringLiteral(" 您使用动态表情，消耗50金币!")});
+}
+
 } // namespace
