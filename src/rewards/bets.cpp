@@ -65,8 +65,11 @@ int32_t MaxChipFor(int grade, const std::vector<match::ChipLimit>& limits)
         max = 99;
     for (int i = 1; i <= count; ++i)
         if (core::LeadingNumber(limits[static_cast<std::size_t>(i)].key) == grade) {
-            return limits[static_cast<std::size_t>(i)].max;
+            max = limits[static_cast<std::size_t>(i)].max;
+            break;
         }
+    // No ceiling above 0 yet, the grade's own entry included: the "other"
+    // entry decides.
     if (max <= 0)
         for (int i = 1; i <= count; ++i)
             if (limits[static_cast<std::size_t>(i)].key == QStringLiteral("other"))

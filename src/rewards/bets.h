@@ -28,8 +28,8 @@ constexpr int kChipBtUsed = 654;
 // value / 65536, rounded half to even, modulo 256.
 int RoomGradeOf(double value);
 // The bet ceiling of a grade under the room limits (entries 1..n): 99 for
-// grade 0 or no limits, else the entry of the grade, else "other"; 0 when
-// nothing matches.
+// grade 0 or no limits, replaced by the entry of the grade; "other" when
+// that leaves no ceiling above 0; 0 when nothing matches.
 int32_t MaxChipFor(int grade, const std::vector<match::ChipLimit>& limits);
 void GetMaxChip(Client& c);
 

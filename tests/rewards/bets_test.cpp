@@ -59,6 +59,10 @@ TEST(MaxChip, FollowsTheRoomGradeAndTheLimits)
     EXPECT_EQ(rewards::MaxChipFor(5, Limits({{"3", 199}})), 0);
     EXPECT_EQ(rewards::MaxChipFor(0, Limits({{"other", 150}})), 150);
     EXPECT_EQ(rewards::MaxChipFor(7, Limits({})), 99);
+    // The grade's own entry without a ceiling above 0 gives way to "other".
+    EXPECT_EQ(rewards::MaxChipFor(5, Limits({{"5", 0}, {"other", 299}})), 299);
+    EXPECT_EQ(rewards::MaxChipFor(5, Limits({{"5", -7}, {"other", 150}})), 150);
+    EXPECT_EQ(rewards::MaxChipFor(5, Limits({{"5", -7}})), -7);
 }
 
 TEST(MaxChip, RoomGradeRoundsTheLowBitsHalfToEven)
