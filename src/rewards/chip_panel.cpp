@@ -302,7 +302,13 @@ void InitChipPanel(Client& c)
     // The emptied bet box may have offered a purchase: the panel starts
     // hidden all the same.
     b.Pic_buy->hide();
+    // The pool starts from nothing: the next table's first value shows at
+    // once instead of rolling from the last table's.
+    c.rewards.PoolRollTick = 0;
     c.rewards.PoolRolling = 0;
+    c.rewards.PoolRollDigit = 0;
+    c.rewards.PoolRollStep = 0;
+    c.rewards.PrizePool = 0;
     c.game.ChipRefreshDue = 0;
     f.Img_chip_bt.Enabled = true;
     b.MaxChip = 0;
@@ -324,7 +330,9 @@ void InitChipPanel(Client& c)
         digit.Pause();
         digit.hide();
     }
+    c.rewards.MyPrizeRollTick = 0;
     c.rewards.MyPrizeRolling = 0;
+    c.rewards.MyPrizeRollDigit = 0;
     c.rewards.MyPrizeRollState = 0;
     c.rewards.MyPrize = 0;
 

@@ -168,6 +168,31 @@ TEST(PrizePool, FirstValueShowsAtOnceThenChangesRollFromTheLastDigit)
     EXPECT_EQ(PoolShown(b), QStringLiteral("123456790"));
 }
 
+TEST(PrizePool, AfterATableChangeTheFirstValueShowsAtOnce)
+{
+    PoolTable t;
+    rewards::RewardsState& r = t.c.rewards;
+    t.Deliver(Notice(1, QStringLiteral("500")));
+    t.Deliver(Notice(1, QStringLiteral("700")));
+    t.Run(1200);
+    ASSERT_TRUE(r.PoolRolling);
+    ASSERT_NE(r.PoolRollTick, 0u);
+    r.MyPrizeRollTick = 1234;
+    r.MyPrizeRollDigit = 2;
+
+    rewards::InitChipPanel(t.c);
+    EXPECT_EQ(r.PrizePool, 0);
+    EXPECT_EQ(r.PoolRollTick, 0u);
+    EXPECT_EQ(r.PoolRollDigit, 0);
+    EXPECT_EQ(r.PoolRollStep, 0);
+    EXPECT_EQ(r.MyPrizeRollTick, 0u);
+    EXPECT_EQ(r.MyPrizeRollDigit, 0);
+
+    t.Deliver(Notice(1, QStringLiteral("900")));
+    EXPECT_FALSE(r.PoolRolling);
+    EXPECT_EQ(PoolShown(t.b), QStringLiteral("900"));
+}
+
 TEST(PrizePool, ValuesPastTheTwelvePlacesShowTheirLastDigits)
 {
     for (const char* text : {"1E+15", "12345678901234567", "999999999999", "-7", "abc"}) {
