@@ -28,15 +28,23 @@ uint32_t Little32(const std::array<uint8_t, 500>& b, int at)
            static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
-// A text from the service as it is shown and logged: its own line breaks
-// become visible marks, so that it stays one entry and cannot forge lines of
-// the log.
-QString ServiceText(QString text)
+// Every further line of a log entry starts with this indent.
+const QString kLogContinuation = QStringLiteral("    ");
+
+// A text with its line breaks made plain LFs: CR LF, a lone CR, and the
+// vertical tab and form feed that some viewers also break lines at.
+QString PlainLineBreaks(QString text)
 {
-    text.replace(QLatin1String("\r"), QLatin1String("\\r"));
-    text.replace(QLatin1String("\n"), QLatin1String("\\n"));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (QChar& ch : text)
+        if (ch == QLatin1Char('\r') || ch == QLatin1Char('\v') || ch == QLatin1Char('\f'))
+            ch = QLatin1Char('\n');
     return text;
 }
+
+// A text from the service as the window shows it: its line breaks are lines.
+QString ServiceText(const QString& text) { return PlainLineBreaks(text); }
+
 
 void SetFlash(Client& c, bool on)
 {
@@ -193,7 +201,7 @@ void ShowGmPacket(Client& c, const GmPacket& p)
         f.TxtInfo->setReadOnly(true);
         const QString log = GmLogPath(c);
         if (!log.isEmpty())
-            AppendTextFile(log, s.GmDisplayText);
+            AppendTextFile(log, GmLogEntry(s.GmDisplayText));
     }
     switch (p.Command) {
     case GmEcho:
@@ -281,6 +289,20 @@ void AppendTextFile(const QString& path, const QString& text, qint64 maxBytes)
     for (const QString& piece : text.split(QLatin1Char('\n')))
         bytes += platform::gbk::Encode(piece) + "\r\n";
     file.write(bytes);
+}
+
+QString GmLogEntry(const QString& text)
+{
+    QStringList lines = PlainLineBreaks(text).split(QLatin1Char('\n'));
+    // Only the first line of an entry starts at the margin, whatever the
+    // text holds: no line of it can pass for the start of another entry.
+    qsizetype blank = 0;
+    while (blank < lines[0].size() && lines[0][blank].isSpace())
+        ++blank;
+    lines[0].remove(0, blank);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        lines[i].prepend(kLogContinuation);
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString GmLogPath(const Client& c)

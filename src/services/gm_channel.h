@@ -68,6 +68,10 @@ void TimerClick_Timer(Client& c);
 // by CR LF. A file that has reached maxBytes is first moved to <path>.1.
 // Failures are ignored.
 void AppendTextFile(const QString& path, const QString& text, qint64 maxBytes = kGmLogMaxBytes);
+// A text shown in the window as the one entry of the log it becomes: its
+// first line at the margin, every further line indented, whatever line
+// breaks (CR LF, CR, LF) the text holds.
+QString GmLogEntry(const QString& text);
 // Where the conversation log lives; empty when there is no data folder.
 QString GmLogPath(const Client& c);
 

@@ -101,7 +101,7 @@ TEST(ServiceEndToEnd, AMessageIsEchoedAndItsAnswerFetchedWhileStrayDatagramsAreI
     input.Click(spots.send);
     ASSERT_TRUE(WaitFor([&] { return serviceSaw(QStringLiteral("message from alice (alice): hello desk")); }, 5000))
         << service.Lines().join('\n').toStdString();
-    ASSERT_TRUE(WaitFor([&] { return LogOf(dataDir).contains(QStringLiteral("留言如下:\r\nhello desk\r\n")); }, 5000))
+    ASSERT_TRUE(WaitFor([&] { return LogOf(dataDir).contains(QStringLiteral("留言如下:\r\n    hello desk\r\n")); }, 5000))
         << LogOf(dataDir).toStdString();
 
     // The client's port, from the service's lines.

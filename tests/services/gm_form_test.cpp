@@ -1,6 +1,7 @@
 // The customer-service window, driven by the mouse and the keyboard.
 #include "service_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace services;
@@ -87,7 +88,7 @@ TEST(FrmGm, AMessageWhoseEchoComesBackIsAcceptedShownAndLogged)
     EXPECT_EQ(sent[0].Payload[61], 0);
     EXPECT_TRUE(w.c.services.GmLastSendTime.has_value());
     EXPECT_TRUE(w.form->TxtInfo->Text().contains(QStringLiteral("客服已收到留言如下:\nhello")));
-    EXPECT_EQ(w.LogText(), QStringLiteral("客服已收到留言如下:\r\nhello\r\n"));
+    EXPECT_EQ(w.LogText(), QStringLiteral("客服已收到留言如下:\r\n    hello\r\n"));
     // Every send ends with the window closing and the socket closed.
     EXPECT_FALSE(w.form->isVisible());
     EXPECT_EQ(w.c.services.FrmGmOpen, 0);
@@ -209,13 +210,42 @@ TEST(FrmGm, TheLastReplyStopsTheBlinkingAndFlagZeroChangesNothing)
     EXPECT_EQ(w.c.services.GmReplyIdBytes[0], 1);
 }
 
-TEST(FrmGm, LineBreaksInTheServiceTextCannotAddLinesToTheLog)
+struct BreakCase {
+    const char* name;
+    QString reply;
+    QString shown; // the lines the window adds
+    QString logged;
+};
+void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
+
+class ReplyLineBreaks : public ::testing::TestWithParam<BreakCase> {};
+
+// A reply's line breaks are lines in the window; in the log the reply stays
+// one entry: only its first line starts at the margin.
+TEST_P(ReplyLineBreaks, ShowAsLinesAndStayOneLogEntry)
 {
     OpenWindow w;
-    w.udp.Arrive(ReplyDatagram(QByteArray("\x01\x00\x00\x00", 4), QStringLiteral("好\r\n玩家甲留言如下:"), 1));
+    const BreakCase& k = GetParam();
+    w.udp.Arrive(ReplyDatagram(QByteArray("\x01\x00\x00\x00", 4), k.reply, 1));
+    EXPECT_TRUE(w.form->TxtInfo->Text().endsWith(k.shown)) << w.form->TxtInfo->Text().toStdString();
+    EXPECT_EQ(w.LogText(), k.logged);
     const QStringList lines = w.LogText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    EXPECT_EQ(lines, QStringList{QStringLiteral("好\\r\\n玩家甲留言如下:")});
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const QString& l) { return !l.startsWith(QLatin1Char(' ')); }), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FrmGm, ReplyLineBreaks,
+    ::testing::Values(BreakCase{"CrLf", QStringLiteral("好\r\n玩家甲留言如下:"), QStringLiteral("\n好\n玩家甲留言如下:"),
+                                QStringLiteral("好\r\n    玩家甲留言如下:\r\n")},
+                      BreakCase{"LoneCr", QStringLiteral("好\r玩家甲"), QStringLiteral("\n好\n玩家甲"),
+                                QStringLiteral("好\r\n    玩家甲\r\n")},
+                      BreakCase{"LfAndEmptyLine", QStringLiteral("好\n\n玩家甲"), QStringLiteral("\n好\n\n玩家甲"),
+                                QStringLiteral("好\r\n    \r\n    玩家甲\r\n")},
+                      BreakCase{"VerticalTabAndFormFeed", QStringLiteral("一\v二\f三"), QStringLiteral("\n一\n二\n三"),
+                                QStringLiteral("一\r\n    二\r\n    三\r\n")},
+                      BreakCase{"IndentedFirstLine", QStringLiteral("\t客服甲\r\n好"), QStringLiteral("\n\t客服甲\n好"),
+                                QStringLiteral("客服甲\r\n    好\r\n")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrmGm, TypingStopsAt400Characters)
 {
