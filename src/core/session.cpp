@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/tcp_link.h"
+#include "platform/wait.h"
 #include "window/web_panels.h"
 #include "protocol/frame.h"
 #include "protocol/kinds.h"
@@ -18,6 +19,11 @@
 namespace core {
 
 namespace {
+
+// How long the reset waits for the socket to leave the connected state, and
+// how often it looks.
+constexpr uint32_t kCloseWaitMs = 2000;
+constexpr int kCloseWaitSliceMs = 10;
 
 void StopTasks(Client& c)
 {
@@ -78,8 +84,10 @@ void ResetSession(Client& c)
     s.LoginPending = false;
     // Let the close go through; a socket that never leaves the connected
     // state does not hold the reset for more than a few seconds.
-    for (int i = 0; i < 200 && c.plat.tcp.State() == platform::TcpLink::Connected; ++i)
-        c.plat.clock.processEvents(10);
+    platform::Clock& clock = c.plat.clock;
+    platform::WaitUntil(
+        clock, platform::Deadline::InMs(clock, kCloseWaitMs),
+        [&c] { return c.plat.tcp.State() != platform::TcpLink::Connected; }, kCloseWaitSliceMs);
 
     for (int v = 0; v < 4; ++v) {
         f.Tou[v].ClearPicture();

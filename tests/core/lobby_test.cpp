@@ -173,6 +173,45 @@ TEST(Session, KeepAliveGoesOnInMatchRoomsUntilTheReset)
     EXPECT_FALSE(c.MainForm->TimerKeepAlive->Enabled());
 }
 
+struct CloseWaitCase {
+    const char* name;
+    int closesAfterMs; // -1: the socket never closes
+    uint32_t waitedMs;
+};
+void PrintTo(const CloseWaitCase& c, std::ostream* os) { *os << c.name; }
+
+class ResetCloseWait : public ::testing::TestWithParam<CloseWaitCase> {};
+
+// The reset lets events run until the socket has closed, for two seconds of
+// the clock at most, however long each round of events takes.
+TEST_P(ResetCloseWait, EndsWhenTheSocketClosesOrAfterTwoSeconds)
+{
+    TestClient t;
+    const CloseWaitCase& k = GetParam();
+    t.tcp.state = platform::TcpLink::Connected;
+    t.tcp.closeHangs = true;
+    const uint32_t start = t.clock.ms;
+    uint32_t connectedUntil = start;
+    t.clock.onEvents = [&] {
+        t.clock.Advance(90); // slow handlers in every round
+        if (t.tcp.state == platform::TcpLink::Connected) {
+            if (k.closesAfterMs >= 0 && t.clock.ms - start >= static_cast<uint32_t>(k.closesAfterMs))
+                t.tcp.state = platform::TcpLink::Closed;
+            connectedUntil = t.clock.ms;
+        }
+    };
+    ResetSession(t.client);
+    t.clock.onEvents = nullptr;
+    // The last round of events that found the socket still connected.
+    EXPECT_EQ(connectedUntil - start, k.waitedMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, ResetCloseWait,
+                         ::testing::Values(CloseWaitCase{"ClosesAfterHalfASecond", 500, 590},
+                                           // The last round starts before the two seconds are up.
+                                           CloseWaitCase{"NeverCloses", -1, 1990}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Session, ResetClearsTheSeatsAndKeepsWhatTheNextTableNeeds)
 {
     TestClient t;

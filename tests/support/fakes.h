@@ -77,7 +77,11 @@ public:
         state = Connecting;
         ++connects;
     }
-    void Close() override { state = Closed; }
+    void Close() override
+    {
+        if (!closeHangs)
+            state = Closed;
+    }
     void SendData(const QByteArray& b) override { sent += b; }
     QByteArray GetData() override
     {
@@ -107,6 +111,7 @@ public:
     }
 
     int state = Closed;
+    bool closeHangs = false; // Close leaves the state as it is
     QString host;
     int port = 0;
     int connects = 0;
