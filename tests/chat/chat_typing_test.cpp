@@ -42,6 +42,7 @@ TEST(ChatBox, EnterSendsTheLineByteForByteAndClosesTheGate)
     EXPECT_EQ(t.f.Chat->Text(), QString());
     EXPECT_EQ(t.c.chat.ChatAllowed, 0);
     EXPECT_TRUE(t.f.TimerChat->Enabled());
+    EXPECT_EQ(t.f.TimerChat->interval(), 800);
 
     // Inside the 800 ms: the line is lost with a word in the history.
     t.Type(QStringLiteral("again"));

@@ -207,17 +207,24 @@ struct BadgeRow {
 
 TEST(VipBadges, AlternateEveryHalfSecond)
 {
-    Ticking t;
-    t.c.rewards.PropAniOn = -1;
-    t.c.game.UserInfos[2].VipLevel = 3;
-    t.c.rewards.PropAniState[2] = 1;
-    t.f.img_vip[2].SetVisible(true);
-    const int before = t.f.img_vip[2].PictureId();
-    for (const BadgeRow r : {BadgeRow{9, 0}, BadgeRow{10, 911}, BadgeRow{19, 911}, BadgeRow{20, 909},
-                             BadgeRow{30, 911}, BadgeRow{40, 909}}) {
-        t.TickTo(r.tick);
-        EXPECT_EQ(t.f.img_vip[2].PictureId(), r.picture ? r.picture : before) << "tick " << r.tick;
-        EXPECT_TRUE(t.f.img_vip[2].Visible);
+    struct LevelCase {
+        int16_t level;
+        int low, high; // the two pictures of the level
+    };
+    // The lowest, a middle and the top membership level.
+    for (const LevelCase k : {LevelCase{1, 901, 903}, LevelCase{3, 909, 911}, LevelCase{6, 921, 923}}) {
+        Ticking t;
+        t.c.rewards.PropAniOn = -1;
+        t.c.game.UserInfos[2].VipLevel = k.level;
+        t.c.rewards.PropAniState[2] = 1;
+        t.f.img_vip[2].SetVisible(true);
+        const int before = t.f.img_vip[2].PictureId();
+        for (const BadgeRow r : {BadgeRow{9, 0}, BadgeRow{10, k.high}, BadgeRow{19, k.high}, BadgeRow{20, k.low},
+                                 BadgeRow{30, k.high}, BadgeRow{40, k.low}}) {
+            t.TickTo(r.tick);
+            EXPECT_EQ(t.f.img_vip[2].PictureId(), r.picture ? r.picture : before) << "level " << k.level << " tick " << r.tick;
+            EXPECT_TRUE(t.f.img_vip[2].Visible) << "level " << k.level;
+        }
     }
 }
 

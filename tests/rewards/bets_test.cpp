@@ -215,6 +215,18 @@ TEST(BetBox, ConfirmSendsTheBetOnceAndMakesItTheDefault)
     EXPECT_TRUE(t.SentGoods().empty());
 }
 
+TEST(BetBox, ConfirmSendsABetOfTheWholeStock)
+{
+    BetTable t;
+    t.GiveBag({{3, 10}});
+    t.SentGoods();
+    BetTable::Type(t.b.Txt_chip, "10");
+    ASSERT_EQ(t.b.Txt_chip->Text(), "10");
+    BetTable::Click(t.f.Img_chip_bt);
+    EXPECT_EQ(t.SentGoods(), (std::vector<GoodsCmd>{{3, 3, 10}}));
+    EXPECT_FALSE(t.f.Img_chip_bt.Enabled);
+}
+
 TEST(BetBox, ConfirmRefusesZeroAndBetsWithoutStock)
 {
     BetTable t;

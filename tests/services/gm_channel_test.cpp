@@ -181,15 +181,23 @@ class GmCountPacket : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(GmCountPacket, SetsTheWaitingRepliesAndTheBlinking)
 {
-    ServiceTable t;
-    t.c.services.gm_iNum = 9;
-    t.udp.Arrive(GetParam().datagram);
-    EXPECT_EQ(t.c.services.gm_iNum, GetParam().expected);
-    EXPECT_EQ(t.c.services.TimerGmFlash->Enabled(), GetParam().blinking);
+    // With the service window closed, and open (where the window reacts too).
+    for (const bool windowOpen : {false, true}) {
+        ServiceTable t;
+        if (windowOpen) {
+            t.ServiceOn();
+            ImgGm_Click(t.c);
+        }
+        t.c.services.gm_iNum = 9;
+        t.udp.Arrive(GetParam().datagram);
+        EXPECT_EQ(t.c.services.gm_iNum, GetParam().expected) << "window open " << windowOpen;
+        EXPECT_EQ(t.c.services.TimerGmFlash->Enabled(), GetParam().blinking) << "window open " << windowOpen;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(GmChannel, GmCountPacket,
-                         ::testing::Values(CountCase{"Three", Count(3), 3, true}, CountCase{"Zero", Count(0), 0, false},
+                         ::testing::Values(CountCase{"Three", Count(3), 3, true}, CountCase{"One", Count(1), 1, true},
+                                           CountCase{"Zero", Count(0), 0, false},
                                            CountCase{"Length14IsZero", Count(5, 14), 0, false},
                                            // A count beyond the signed range leaves the known one.
                                            CountCase{"Huge", Count(0x80000000u), 9, true},

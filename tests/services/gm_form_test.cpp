@@ -192,6 +192,15 @@ TEST(FrmGm, AReplyIsShownLoggedAndAcknowledgedAndTheNextCanBeFetched)
     EXPECT_FALSE(w.form->TxtInfo->isReadOnly());
 }
 
+TEST(FrmGm, OneReplyStillWaitingKeepsTheIconBlinking)
+{
+    OpenWindow w;
+    w.udp.Arrive(ReplyDatagram(QByteArray("\x05\x00\x00\x00", 4), QStringLiteral("请稍候"), 2));
+    EXPECT_EQ(w.c.services.gm_iNum, 1);
+    EXPECT_EQ(w.form->LblQuery.Caption, QStringLiteral("有客服回复"));
+    EXPECT_TRUE(w.c.services.TimerGmFlash->Enabled());
+}
+
 TEST(FrmGm, TheLastReplyStopsTheBlinkingAndFlagZeroChangesNothing)
 {
     OpenWindow w;
