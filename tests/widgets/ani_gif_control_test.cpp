@@ -259,6 +259,34 @@ TEST(AniGifControl, ActionsStepPauseAndRestart)
     }
 }
 
+// A frame that clears itself away (disposal 2) and lets the frame before
+// show through its transparent pixels: a repaint shows what the first paint
+// showed, since a frame is composed once, not at every paint.
+TEST(AniGifControl, RepaintingAFrameShowsTheSamePicture)
+{
+    GifBuilder g("GIF89a", 4, 2, 0x83);
+    g.Table(16);
+    g.Control(1, 100).Solid(0, 0, 4, 2, 1);
+    g.Control(2, 100, 0).Image(0, 0, 4, 2).Pixels({0, 2, 0, 2, 2, 0, 2, 0}, 4, 2);
+    g.Trailer();
+    Shown s;
+    s.ani->SetStretch(4);
+    s.ani->SetDelayAnimation(0);
+    ASSERT_TRUE(s.ani->LoadAnimatedGIF_Array(ToQt(g.b)));
+    s.ani->SetAction(2);
+    const QImage first = s.ani->grab().toImage();
+    EXPECT_EQ(first.pixel(0, 0), Colour(1));
+    s.ani->SetAction(3);
+    ASSERT_EQ(s.ani->CurrentFrame(), 1);
+    const QImage second = s.ani->grab().toImage();
+    EXPECT_EQ(second.pixel(0, 0), Colour(1)); // the first frame through a transparent pixel
+    EXPECT_EQ(second.pixel(1, 0), Colour(2));
+    for (int paint = 0; paint < 2; ++paint) {
+        s.ani->repaint();
+        EXPECT_EQ(s.ani->grab().toImage(), second) << "paint " << paint;
+    }
+}
+
 struct DelayCase {
     int mode;
     int actionAfterLoad;
