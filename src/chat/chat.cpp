@@ -210,6 +210,14 @@ void AddSystemLine(Client& c, const QString& text)
     PushSystemMessage(c, SystemBoxText(text));
 }
 
+void ReportFileNotSaved(Client& c, const QString& fileName)
+{
+    if (c.chat.UnsavedFilesTold.contains(fileName))
+        return;
+    c.chat.UnsavedFilesTold.append(fileName);
+    AddSystemLine(c, QStringLiteral("文件") + fileName + QStringLiteral("未能保存(磁盘已满或不能写入)，原文件保持不变!"));
+}
+
 QStringList DefaultFilterWords()
 {
     return {QStringLiteral("张某某"), QStringLiteral("李某某"), QStringLiteral("王某某"), QStringLiteral("赵某某"),

@@ -47,6 +47,9 @@ struct ChatState {
 
     // The chat button blinks this many more steps (a line from another seat).
     int16_t ChatBlinkCount = 0;
+
+    // Files the player was told could not be saved, each told once a run.
+    QStringList UnsavedFilesTold;
 };
 
 // The relay length of a chat frame: bytes 236-239, big-endian.
@@ -64,6 +67,11 @@ void OnChatFrame(Client& c);
 // Posts a notice: the chat history (44 columns) and the two system-message
 // boxes. A blank text is ignored.
 void AddSystemLine(Client& c, const QString& text);
+
+// Tells the player in a system line, once a run for each file, that a file
+// of the data folder (its bare name) could not be saved and keeps its
+// earlier contents.
+void ReportFileNotSaved(Client& c, const QString& fileName);
 
 // The text with every word of the filter list removed.
 QString FilterChat(const Client& c, const QString& text);

@@ -89,6 +89,9 @@ struct CoreState {
     uint8_t ProxyState = 0;
     // Set while a SOCKS5 handshake runs: by when it must have ended.
     std::optional<platform::Deadline> ProxyDeadline;
+    // Ticks of the 50 ms timer under way (a tick can run inside a wait of
+    // another): while one runs, its own end switches the timer on again.
+    int TickDepth = 0;
     int32_t ReconnectId = 0;
     int16_t ReconnectTries = 0;
     int16_t ReconnectCountdown = 0;

@@ -9,10 +9,10 @@ namespace {
 constexpr int kBufferSize = 1024;
 } // namespace
 
-void classIniFile::WriteIniKey(const QString& strSection, const QString& strKey, const QString& strValue)
+bool classIniFile::WriteIniKey(const QString& strSection, const QString& strKey, const QString& strValue)
 {
     namespace gbk = platform::gbk;
-    platform::profile::WriteString(gbk::Encode(strSection), gbk::Encode(strKey), gbk::Encode(strValue), path_);
+    return platform::profile::WriteString(gbk::Encode(strSection), gbk::Encode(strKey), gbk::Encode(strValue), path_);
 }
 
 QString classIniFile::GetIniKey(const QString& strSection, const QString& strKey) const
@@ -34,15 +34,15 @@ QString classIniFile::GetIniKey(const QString& strSection, const QString& strKey
     return gbk::Decode(buffer);
 }
 
-void classIniFile::DelIniKey(const QString& SectionName, const QString& KeyWord)
+bool classIniFile::DelIniKey(const QString& SectionName, const QString& KeyWord)
 {
-    platform::profile::WriteString(platform::gbk::Encode(SectionName), platform::gbk::Encode(KeyWord), std::nullopt,
+    return platform::profile::WriteString(platform::gbk::Encode(SectionName), platform::gbk::Encode(KeyWord), std::nullopt,
                                    path_);
 }
 
-void classIniFile::DelIniSec(const QString& SectionName)
+bool classIniFile::DelIniSec(const QString& SectionName)
 {
-    platform::profile::WriteString(platform::gbk::Encode(SectionName), std::nullopt, QByteArray(), path_);
+    return platform::profile::WriteString(platform::gbk::Encode(SectionName), std::nullopt, QByteArray(), path_);
 }
 
 QString classIniFile::JoinPath(const QString& folder, const QString& file)

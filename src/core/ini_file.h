@@ -5,16 +5,17 @@
 namespace core {
 
 // Reads, writes and deletes keys and sections of one INI file. Names and
-// values are GBK in the file. Nothing is cached: every call goes to the file,
-// and no call reports a failure (a failed read gives "").
+// values are GBK in the file. Nothing is cached: every call goes to the file.
+// A failed read gives ""; a write that fails (a full disk) leaves the file as
+// it was and returns false, for the caller to tell the player.
 class classIniFile {
 public:
-    void WriteIniKey(const QString& strSection, const QString& strKey, const QString& strValue);
+    bool WriteIniKey(const QString& strSection, const QString& strKey, const QString& strValue);
     // The value, at most 1023 bytes, with spaces trimmed at the start (and at
     // the end, outside quotes); "" when file, section or key is missing.
     QString GetIniKey(const QString& strSection, const QString& strKey) const;
-    void DelIniKey(const QString& SectionName, const QString& KeyWord);
-    void DelIniSec(const QString& SectionName);
+    bool DelIniKey(const QString& SectionName, const QString& KeyWord);
+    bool DelIniSec(const QString& SectionName);
 
     QString INIFileName() const { return path_; }
     void setINIFileName(const QString& New_IniPath) { path_ = New_IniPath; }

@@ -2,6 +2,7 @@
 
 #include "app/client.h"
 #include "core/lobby.h"
+#include "core/reconnect.h"
 #include "core/rings.h"
 #include "platform/clock.h"
 #include "platform/wait.h"
@@ -19,12 +20,24 @@ void ProxyRingReset(Client& c) { c.core.ProxyRing.Read = c.core.ProxyRing.Write 
 // The message for a proxy that refused, hung up or fell silent.
 QString ProxyFailedText() { return QStringLiteral("请求代理失败！"); }
 
-// Ends the handshake: the message once, then the socket closed.
+// Ends the handshake: the message once, then the socket closed. The closed
+// socket is then the connection watch's, as a lost connection is: it tells
+// the plug-in, ends the client when the lobby has gone and, after a login,
+// starts the reconnect. While the reconnect window drives attempts, its own
+// timer makes the next one.
 void Fail(Client& c, const QString& text)
 {
-    c.core.ProxyDeadline.reset();
+    CoreState& s = c.core;
+    s.ProxyDeadline.reset();
     c.plat.dialogs.MsgBox(text);
     c.plat.tcp.Close();
+    if (c.frmReconnect->Loaded)
+        return;
+    s.SchedWatch.Start();
+    // Inside a tick the tick's own end switches the timer on; switched on
+    // now, a wait later in the tick could start a second tick within it.
+    if (s.TickDepth == 0)
+        c.MainForm->TimerBong->SetEnabled(true);
 }
 
 QByteArray Bytes(const protocol::GameFrame& f) { return QByteArray(reinterpret_cast<const char*>(f.data()), protocol::kFrameSize); }

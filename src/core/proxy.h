@@ -38,7 +38,9 @@ int ConnectReplyLength(const uint8_t* bytes, int available);
 
 // Connects to the SOCKS5 proxy and sends the greeting; the rest of the
 // handshake runs as the proxy's replies arrive, with the 50 ms timer on so
-// that the connection watch looks after it.
+// that the connection watch looks after it. Every failure (an unreachable
+// proxy too) shows its message, closes the socket and leaves it to the
+// connection watch, which takes it as a lost connection.
 void ProxyConnect(Client& c);
 
 // Sends the request of an odd state and moves to the next state.

@@ -181,6 +181,7 @@ void TimerBong_Timer(Client& c)
     CoreState& s = c.core;
     platform::Timer& timer = *c.MainForm->TimerBong;
     timer.SetEnabled(false);
+    ++s.TickDepth;
 
     for (SchedTask* t : {&s.SchedSend, &s.SchedReceive, &s.SchedLogin, &s.SchedBlink, &s.SchedWatch,
                          &s.SchedDecision, &s.SchedReady})
@@ -225,6 +226,7 @@ void TimerBong_Timer(Client& c)
     for (const auto& step : s.Hooks.TickEnd)
         step();
 
+    --s.TickDepth;
     timer.SetEnabled(true);
 }
 

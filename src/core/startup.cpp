@@ -24,6 +24,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -88,15 +89,30 @@ std::string Quoted(QStringView field)
     return out.toStdString();
 }
 
+// Bytes as text in the locale's encoding, all of them: a field that ends in
+// the middle of a character (a Latin-1 or GBK name on a UTF-8 system) is no
+// valid text either. A decoder that keeps state would hold such an end back
+// for the next call and give a shorter text without an error.
+std::optional<QString> WholeText(QByteArrayView bytes, QString* text = nullptr)
+{
+    QStringDecoder decode(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+    QString t = decode.decode(bytes);
+    if (text)
+        *text = t;
+    if (decode.hasError())
+        return std::nullopt;
+    return t;
+}
+
 // Bytes of the command line as text in the locale's encoding; bytes that are
 // not valid text there are refused, not turned into replacement characters.
 QString Decoded(QByteArrayView bytes)
 {
-    QStringDecoder decode(QStringDecoder::System);
-    const QString text = decode.decode(bytes);
-    if (decode.hasError())
-        throw StartupFailure("not valid text: " + Quoted(text));
-    return text;
+    QString shown;
+    std::optional<QString> text = WholeText(bytes, &shown);
+    if (!text)
+        throw StartupFailure("not valid text: " + Quoted(shown));
+    return *text;
 }
 
 // A number field: the whole text (blanks around it allowed) is one number.
@@ -133,13 +149,23 @@ int16_t ToInt16(const QString& field)
 
 int32_t ToPort(const QString& field, bool zeroAllowed)
 {
-    const std::optional<double> v = WholeNumber(field);
-    if (!v)
+    // Plain decimal digits only: "39301.4" or "3.9301e4" is no port a lobby
+    // means, and rounding it would connect somewhere else.
+    const QString t = TrimBlanks(field);
+    const bool digits =
+        !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+    if (!digits) {
+        if (WholeNumber(field))
+            throw StartupFailure("port is not a whole number in digits: " + Quoted(field));
         throw StartupFailure("port is not a number: " + Quoted(field));
-    const double r = std::nearbyint(*v);
-    if (r < (zeroAllowed ? 0 : 1) || r > 65535)
+    }
+    qsizetype zeros = 0;
+    while (zeros < t.size() && t[zeros] == u'0')
+        ++zeros;
+    const int32_t value = t.size() - zeros > 5 ? 65536 : t.toInt();
+    if (value < (zeroAllowed ? 0 : 1) || value > 65535)
         throw StartupFailure("port out of range: " + Quoted(field));
-    return static_cast<int32_t>(r);
+    return value;
 }
 
 namespace {
@@ -171,9 +197,8 @@ void StoreField(Client& c, int n, const QString& field, QByteArrayView after)
             f.Location.FontSize -= 2;
         f.Location.SetCaption(field);
         if (g.WatchMode) {
-            QStringDecoder decode(QStringDecoder::System);
-            const QString text = decode.decode(after);
-            const std::optional<double> id = decode.hasError() ? std::nullopt : WholeNumber(text);
+            const std::optional<QString> text = WholeText(after);
+            const std::optional<double> id = text ? WholeNumber(*text) : std::nullopt;
             if (!id)
                 throw StartupFailure("the watched user id is not a number");
             g.UserInfos[0].UserId = *id;

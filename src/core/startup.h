@@ -23,8 +23,9 @@ inline constexpr int kStartupFailedExit = 1;
 // A field read as a 16-bit integer: a number, rounded to the nearest integer
 // (halves to even), in -32768..32767. Anything else is a start-up failure.
 int16_t ToInt16(const QString& field);
-// A port field: a number 1..65535 after rounding (0 too where the port may
-// be unused), else a start-up failure.
+// A port field: decimal digits (blanks around them allowed) giving 1..65535
+// (0 too where the port may be unused), else a start-up failure; a fraction
+// or an exponent is refused, not rounded.
 int32_t ToPort(const QString& field, bool zeroAllowed);
 
 // Reads the command line's "$"-terminated fields into the settings. The line

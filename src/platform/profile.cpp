@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSaveFile>
 #include <cstring>
+#include <unistd.h>
 
 namespace platform::profile {
 namespace {
@@ -170,13 +171,22 @@ bool Edit(QList<QByteArray>& lines, const QByteArray& section, const std::option
     return true;
 }
 
-// Replaces the file as a whole, so a failed write leaves the old file.
+// Replaces the file as a whole, so a failed write leaves the old file. The
+// new text is flushed and synced and its errors looked at before the
+// commit: the commit itself does not see a buffered write that failed (a
+// full disk) and would put an empty or short file over the old one.
 bool Save(const QList<QByteArray>& lines, const QString& path)
 {
     QSaveFile out(NativePath(path));
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    out.write(JoinLines(lines));
+    const QByteArray all = JoinLines(lines);
+    const bool written = out.write(all) == all.size() && out.flush() && out.error() == QFileDevice::NoError &&
+                         ::fsync(out.handle()) == 0;
+    if (!written) {
+        out.cancelWriting(); // the temporary file goes, the old file stays
+        return false;
+    }
     return out.commit();
 }
 

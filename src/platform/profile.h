@@ -22,8 +22,9 @@ int GetString(const QByteArray& section, const QByteArray& key, const QByteArray
 
 // Writes key=value into section, creating file, section and key as needed.
 // No key: the whole section is removed. No value: the key is removed.
-// The file is replaced as a whole, so a failed write leaves the old file.
-// Returns false when the file could not be written.
+// The file is replaced as a whole, so a failed write (a full disk too)
+// leaves the old file as it was. Returns false when the file could not be
+// written.
 bool WriteString(const QByteArray& section, const std::optional<QByteArray>& key,
                  const std::optional<QByteArray>& value, const QString& path);
 

@@ -23,6 +23,10 @@ std::unique_ptr<PropPlugin> LibraryPropPluginLoader::Create(const QString& progr
     if (!Exists(programFolder))
         return nullptr;
     QLibrary library(PropPluginPath(programFolder));
+    // Every symbol is bound now: a library that needs a function nothing
+    // provides is refused here, instead of ending the client at its first
+    // call into that function.
+    library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!library.load()) {
         qWarning("prop plug-in not loaded: %s", qPrintable(library.errorString()));
         return nullptr;

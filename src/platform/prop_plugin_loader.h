@@ -28,7 +28,8 @@ public:
     // Whether the plug-in's library file is there.
     virtual bool Exists(const QString& programFolder) = 0;
     // A new plug-in object, or nullptr when the library is missing, cannot
-    // be loaded, lacks the factory or refuses the interface version.
+    // be loaded (a symbol it needs is nowhere to be found, too), lacks the
+    // factory or refuses the interface version.
     virtual std::unique_ptr<PropPlugin> Create(const QString& programFolder) = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "results/hand_archive.h"
 
 #include "app/client.h"
+#include "chat/chat.h"
 #include "core/ini_file.h"
 #include "platform/controls.h"
 #include "platform/gbk.h"
@@ -176,7 +177,8 @@ void SaveHandSheet(Client& c, int16_t handNo)
     }
     for (int k = 0; k < kSheetColumns; ++k)
         add(ColourKey(k), QString::number(ListForeColor(*score.State[static_cast<std::size_t>(k)])));
-    platform::profile::WriteStrings(platform::gbk::Encode(Section(handNo)), keys, path);
+    if (!platform::profile::WriteStrings(platform::gbk::Encode(Section(handNo)), keys, path))
+        chat::ReportFileNotSaved(c, QStringLiteral("info.zq"));
 }
 
 void LoadHandSheet(Client& c, int16_t handNo)

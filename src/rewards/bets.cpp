@@ -1,9 +1,11 @@
 #include "rewards/bets.h"
 
 #include "app/client.h"
+#include "chat/chat.h"
 #include "core/ini_file.h"
 #include "core/numeric.h"
 #include "platform/gbk.h"
+#include "platform/profile.h"
 #include "results/result_forms.h"
 #include "rewards/goods_cmd.h"
 #include "rewards/prize_pool.h"
@@ -130,13 +132,20 @@ void SaveDefaultChip(Client& c, int16_t chip)
     const int num = UsersRecorded(ini);
     for (int i = 1; i <= num; ++i)
         if (ini.GetIniKey(kSection, QString::number(i) + QStringLiteral("username")) == me) {
-            ini.WriteIniKey(kSection, QString::number(i) + QStringLiteral("chip"), QString::number(chip));
+            if (!ini.WriteIniKey(kSection, QString::number(i) + QStringLiteral("chip"), QString::number(chip)))
+                chat::ReportFileNotSaved(c, QStringLiteral("userinfo.ini"));
             return;
         }
+    // The new record's three keys go in one replacement of the file: a write
+    // that fails (a full disk) leaves no count without its name behind.
+    namespace gbk = platform::gbk;
     const QString n = QString::number(num + 1);
-    ini.WriteIniKey(kSection, QStringLiteral("num"), n);
-    ini.WriteIniKey(kSection, n + QStringLiteral("username"), me);
-    ini.WriteIniKey(kSection, n + QStringLiteral("chip"), QString::number(chip));
+    const QList<std::pair<QByteArray, QByteArray>> record = {
+        {"num", gbk::Encode(n)},
+        {gbk::Encode(n + QStringLiteral("username")), gbk::Encode(me)},
+        {gbk::Encode(n + QStringLiteral("chip")), gbk::Encode(QString::number(chip))}};
+    if (!platform::profile::WriteStrings(gbk::Encode(kSection), record, path))
+        chat::ReportFileNotSaved(c, QStringLiteral("userinfo.ini"));
 }
 
 double BoxNumber(const QString& text) { return core::LeadingNumber(text); }

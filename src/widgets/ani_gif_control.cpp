@@ -185,8 +185,12 @@ void AniGifControl::OnRemoteBody(const QByteArray& body)
     if (cancel)
         return;
     bytes_ = body;
+    // A body that only starts like a GIF leaves the control empty; its owner
+    // hears of it as of any other failed download.
     if (LoadGifBuffer() > 0)
         LayoutAfterLoad();
+    else
+        emit RemoteLoadFailure();
 }
 
 // ---- properties ----

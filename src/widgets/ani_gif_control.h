@@ -85,7 +85,8 @@ public:
     // or holds no GIF.
     bool LoadAnimatedGIF_File(const QString& FileName);
     // Starts fetching a GIF over http or https; RemoteLoadComplete or
-    // RemoteLoadFailure follows.
+    // RemoteLoadFailure follows, and RemoteLoadFailure after
+    // RemoteLoadComplete when the body then holds no frame.
     void LoadAnimatedGIF_Remote(const QString& RemotePath);
     // Loads a GIF from its bytes; false (and an empty control) when they
     // hold no GIF.

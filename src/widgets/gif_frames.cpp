@@ -63,6 +63,7 @@ void GifAnimation::Clear()
     linearSize_ = 0;
     canvas_ = GifCanvas();
     canvasMade_ = false;
+    composed_ = -1;
 }
 
 const GifPalette& GifAnimation::PaletteOf(int i) const
@@ -130,9 +131,10 @@ const QImage& GifAnimation::Compose(int i)
         if (!canvas_.Reset(stream_.canvasWidth, stream_.canvasHeight))
             return canvas_.Image();
     }
-    if (canvas_.Image().isNull())
+    if (canvas_.Image().isNull() || i == composed_)
         return canvas_.Image();
     BuildFrame(i);
+    composed_ = i;
     return canvas_.Show(i == 0, Frame(i), Indices(i), PaletteOf(i));
 }
 

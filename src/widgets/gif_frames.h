@@ -30,8 +30,8 @@ public:
     // The canvas as it shows `frame` (its indices rows `frame.Width` bytes
     // apart): the first frame of a pass starts on a clear canvas; the frame
     // shown before is first disposed of as its disposal method says (2
-    // clears its rectangle, 3 restores what lay under it). Showing the same
-    // frame twice gives the same picture.
+    // clears its rectangle, 3 restores what lay under it). Each call moves
+    // the animation on: showing a frame again disposes of it first.
     const QImage& Show(bool first, const GifFrame& frame, const uint8_t* indices, const GifPalette& palette);
     const QImage& Image() const { return canvas_; }
 
@@ -71,7 +71,9 @@ public:
     const uint8_t* Indices(int i) const { return indices_[static_cast<std::size_t>(i)].get(); }
 
     // The canvas as it shows frame i (see GifCanvas::Show); builds the
-    // frame first when it is not built yet.
+    // frame first when it is not built yet. Frame i asked for again right
+    // after itself is the same picture, not composed a second time, so a
+    // repaint shows what the first paint showed.
     const QImage& Compose(int i);
 
 private:
@@ -83,6 +85,7 @@ private:
     std::size_t linearSize_ = 0;
     GifCanvas canvas_;
     bool canvasMade_ = false;
+    int composed_ = -1; // the frame the canvas shows, -1 none
 };
 
 // The first frame of a GIF on its canvas, or a null image when the GIF is

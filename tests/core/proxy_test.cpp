@@ -6,6 +6,10 @@
 #include "support/test_client.h"
 #include "window/main_form.h"
 
+#include "core/reconnect.h"
+#include "support/fake_prop_plugin.h"
+
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -248,4 +252,126 @@ TEST(ProxyRequests, Bytes)
     EXPECT_EQ(ConnectReplyLength(v6, 5), 22);
     EXPECT_EQ(ConnectReplyLength(name, 5), 27);
     EXPECT_EQ(ConnectReplyLength(name, 4), 0);
+}
+
+namespace {
+
+// How the proxy fails: before the TCP connection stands, or in the handshake.
+struct FailureCase {
+    const char* name;
+    std::function<void(TestClient&)> fail; // after ProxyConnect, or instead of it
+    QString message;
+};
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+// The proxy refuses the TCP connection itself.
+void Unreachable(TestClient& t)
+{
+    t.clock.onEvents = [&t] { t.tcp.state = platform::TcpLink::Error; };
+    ProxyConnect(t.client);
+}
+
+// Ticks as the 50 ms timer would, while it is on, until `done` or the time.
+void TickUntil(TestClient& t, const std::function<bool()>& done, uint32_t spanMs)
+{
+    const uint32_t end = t.clock.ms + spanMs;
+    while (t.client.MainForm->TimerBong->Enabled() && !done() && t.clock.ms < end) {
+        t.clock.Advance(50);
+        TimerBong_Timer(t.client);
+    }
+}
+
+} // namespace
+
+class ProxyFailureTest : public ProxyFixture, public ::testing::WithParamInterface<FailureCase> {};
+
+// Whatever way the proxy fails, once its message is closed the connection
+// watch takes the closed socket as a lost connection: the plug-in hears the
+// link is down, and after a login the reconnect starts.
+TEST_P(ProxyFailureTest, TheWatchTakesTheClosedSocketAsALostConnection)
+{
+    auto plugin = std::make_shared<testing_support::FakePropPlugin>();
+    t.client.rewards.PropPluginState = 1;
+    t.client.rewards.PropPlugin = plugin;
+    t.client.core.ReconnectArmed = true;
+    GetParam().fail(t);
+    TickUntil(t, [this] { return t.client.frmReconnect->Loaded; }, kProxyConnectWaitMs + 2000);
+    EXPECT_EQ(t.dialogs.texts, QStringList{GetParam().message});
+    EXPECT_EQ(t.tcp.state, platform::TcpLink::Closed);
+    EXPECT_TRUE(t.client.frmReconnect->Loaded);
+    EXPECT_EQ(t.client.game.InputEnabled, 0);
+    EXPECT_TRUE(plugin->calls.contains(QStringLiteral("rec_state(3, false, 0)"))) << plugin->calls.join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Proxy, ProxyFailureTest,
+    ::testing::Values(
+        FailureCase{"unreachable", Unreachable, QStringLiteral("请求代理失败！")},
+        FailureCase{"no_method",
+                    [](TestClient& t) {
+                        ProxyConnect(t.client);
+                        t.tcp.Arrive(QByteArray("\x05\xFF", 2));
+                    },
+                    QStringLiteral("请求代理失败！")},
+        FailureCase{"bad_password",
+                    [](TestClient& t) {
+                        ProxyConnect(t.client);
+                        t.tcp.Arrive(QByteArray("\x05\x02", 2));
+                        t.tcp.Arrive(QByteArray("\x01\x01", 2));
+                    },
+                    QStringLiteral("代理服务器用户验证失败！")},
+        FailureCase{"connect_refused",
+                    [](TestClient& t) {
+                        ProxyConnect(t.client);
+                        t.tcp.Arrive(QByteArray("\x05\x00", 2));
+                        t.tcp.Arrive(QByteArray("\x05\x05\x00\x01", 4));
+                    },
+                    QStringLiteral("通过代理连接主站失败！")},
+        FailureCase{"hung_up",
+                    [](TestClient& t) {
+                        ProxyConnect(t.client);
+                        t.tcp.PeerCloses();
+                    },
+                    QStringLiteral("请求代理失败！")},
+        FailureCase{"silent", [](TestClient& t) { ProxyConnect(t.client); }, QStringLiteral("请求代理失败！")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Before any login the watch has no reconnect to start: the table waits for
+// the lobby, and when the lobby's window goes, the client ends.
+TEST_F(ProxyFixture, AnUnreachableProxyAtStartUpEndsTheClientOnceTheLobbyHasGone)
+{
+    Unreachable(t);
+    ASSERT_EQ(t.dialogs.texts, QStringList{QStringLiteral("请求代理失败！")});
+    TickUntil(t, [] { return false; }, 2000);
+    EXPECT_FALSE(t.process.ended);
+    EXPECT_FALSE(t.client.frmReconnect->Loaded);
+    t.lobby.exists = false;
+    TickUntil(t, [this] { return t.process.ended; }, 2000);
+    EXPECT_TRUE(t.process.ended);
+    EXPECT_EQ(t.dialogs.texts.size(), 1);
+}
+
+// A reconnect through a proxy that keeps refusing: each attempt shows the
+// refusal and the reconnect's own timer makes the next one (the watch does
+// not start the reconnect over), until the last attempt ends the client.
+TEST_F(ProxyFixture, AReconnectThroughARefusingProxyRunsToItsEnd)
+{
+    t.client.core.ReconnectArmed = true;
+    t.client.core.LobbyTitle = t.lobby.title;
+    Unreachable(t);
+    TickUntil(t, [this] { return t.client.frmReconnect->Loaded; }, 2000);
+    ASSERT_TRUE(t.client.frmReconnect->Loaded);
+    TimerReconnect_Timer(t.client);
+    for (int attempt = 0; attempt <= kReconnectAttempts && !t.process.ended; ++attempt) {
+        TimerCount_Timer(t.client);
+        TickUntil(t, [] { return false; }, 100);
+        ASSERT_FALSE(t.client.core.SchedWatch.On) << attempt;
+    }
+    EXPECT_FALSE(t.process.ended);
+    EXPECT_EQ(t.client.core.ReconnectTries, kReconnectAttempts + 1);
+    TimerCount_Timer(t.client);
+    EXPECT_TRUE(t.process.ended);
+    EXPECT_EQ(t.dialogs.texts.size(), kReconnectAttempts + 3);
+    EXPECT_EQ(t.dialogs.texts.back(), QStringLiteral("重连失败，请检查您的网络！"));
+    EXPECT_EQ(t.lobby.commands, std::vector<uint32_t>{platform::LobbyLink::kScRestore});
 }

@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"port_too_big", Line({{4, QStringLiteral("65536")}}), Outcome::Failed},
         LineCase{"port_not_number", Line({{4, QStringLiteral("80a")}}), Outcome::Failed},
         LineCase{"port_empty", Line({{4, QString()}}), Outcome::Failed},
+        LineCase{"port_with_blanks", Line({{4, QStringLiteral(" 7000 ")}}), Outcome::Runs},
+        LineCase{"port_leading_zeros", Line({{4, QStringLiteral("0000007000")}}), Outcome::Runs},
         LineCase{"mode_not_number", Line({{6, QStringLiteral("x")}}), Outcome::Failed},
         LineCase{"mode_too_big", Line({{6, QStringLiteral("40000")}}), Outcome::Failed},
         LineCase{"field14_bad", Line({{14, QStringLiteral("one")}}), Outcome::Failed},
@@ -230,8 +232,6 @@ TEST(Startup, OtherConnectModesWaitForTheLobby)
 
 TEST(Startup, NumbersRoundHalfToEven)
 {
-    EXPECT_EQ(ToPort(QStringLiteral("8000.5"), false), 8000);
-    EXPECT_EQ(ToPort(QStringLiteral("8001.5"), false), 8002);
     EXPECT_EQ(ToInt16(QStringLiteral(" -32768 ")), -32768);
     EXPECT_THROW(ToInt16(QStringLiteral("32767.5")), StartupFailure);
     EXPECT_EQ(LeadingNumber(QStringLiteral("  12.5kg")), 12.5);
@@ -375,6 +375,25 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"location_1mb", RawLine(5, QByteArray(1 << 20, 'x')),
                   "field 5 (location): longer than 64 characters", true},
         FaultCase{"port_not_number", RawLine(4, "80a"), "field 4 (server port): port is not a number", false},
+        // Fields that end in the middle of a character: a decoder that waits
+        // for the rest would give a shorter name, key or location.
+        FaultCase{"name_latin1", RawLine(1, "caf\xE9"), "field 1 (account name): not valid text", false},
+        FaultCase{"name_gbk_cut", RawLine(1, "ab\xD5"), "field 1 (account name): not valid text", false},
+        FaultCase{"key_utf8_cut", RawLine(2, "secret\xE4\xB8"), "field 2 (account key): not valid text", false},
+        FaultCase{"location_utf8_cut", RawLine(5, "\xE4\xB8\x8A\xE6\xB5"), "field 5 (location): not valid text",
+                  false},
+        FaultCase{"proxy_user_cut", RawLine(9, "puser\xC3"), "field 9 (proxy user): not valid text", false},
+        FaultCase{"caption_cut", RawLine(13, "Table\xF0\x9F\x80"), "field 13 (window caption): not valid text",
+                  false},
+        // Ports are whole numbers in digits; nothing is rounded to a port.
+        FaultCase{"port_exponent", RawLine(4, "3.9301e4"), "field 4 (server port): port is not a whole number", false},
+        FaultCase{"port_fraction", RawLine(4, "39301.4"), "field 4 (server port): port is not a whole number", false},
+        FaultCase{"port_half", RawLine(4, "8000.5"), "field 4 (server port): port is not a whole number", false},
+        FaultCase{"port_signed", RawLine(4, "+8000"), "field 4 (server port): port is not a whole number", false},
+        FaultCase{"port_hex", RawLine(4, "0x1F40"), "field 4 (server port): port is not a number", false},
+        FaultCase{"port_many_digits", RawLine(4, "000000065536"), "field 4 (server port): port out of range", false},
+        FaultCase{"proxy_port_fraction", RawLine(8, "1080.0"), "field 8 (proxy port): port is not a whole number",
+                  false},
         FaultCase{"port_long_with_newline", RawLine(4, QByteArray(100, '9') + "\nx"),
                   "field 4 (server port): port is not a number", true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -393,4 +412,16 @@ TEST(Startup, LeadingNumberReadsTheNumberAtTheStart)
     for (const auto& k : cases)
         EXPECT_DOUBLE_EQ(LeadingNumber(QString::fromUtf8(k.text)), k.value) << k.text;
     EXPECT_EQ(LeadingNumber(QStringLiteral("٣")), 0.0); // only ASCII digits count
+}
+
+// The watched user's id of a spectator line is all of the text after field 5:
+// an id whose last bytes do not make a whole character is no number.
+TEST(Startup, SpectatorIdThatEndsInAPartOfACharacterFails)
+{
+    TestClient whole;
+    EXPECT_TRUE(Form_Load(whole.client, QByteArray("bob$key$127.0.0.1$8000$x$123"), kScreen));
+    EXPECT_EQ(whole.client.game.UserInfos[0].UserId, 123.0);
+    TestClient cut;
+    EXPECT_FALSE(Form_Load(cut.client, QByteArray("bob$key$127.0.0.1$8000$x$123\xC3"), kScreen));
+    EXPECT_EQ(cut.process.code, kStartupFailedExit);
 }

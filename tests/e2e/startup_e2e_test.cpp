@@ -3,6 +3,7 @@
 // its login frame; the lobby sees the client's messages both ways. A proxy
 // that breaks off the handshake is reported.
 #include "support/processes.h"
+#include "support/rfb_client.h"
 #include "screen_client.h"
 
 #include <QStandardPaths>
@@ -208,6 +209,40 @@ TEST(StartupEndToEnd, ProxyThatClosesAfterTheGreetingIsReported)
     EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited")));
     lobby->Write("quit\n");
     EXPECT_TRUE(lobby->WaitForExit(5000));
+}
+
+// A proxy port that refuses the connection. Once the player has closed the
+// message (Return on the client's screen), the connection watch looks after
+// the closed socket as after a lost connection: when the lobby's windows go,
+// the client ends instead of waiting at its table for ever.
+TEST(StartupEndToEnd, ARefusingProxyLeavesTheClosedSocketToTheConnectionWatch)
+{
+    const int refusing = FreePort(); // nothing listens there
+    QTemporaryDir runtime;
+    Table table;
+    const int vncPort = FreePort();
+    QProcessEnvironment env = IsolatedEnvironment(runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1280x1024:port=%1").arg(vncPort));
+    auto lobby = LobbyWithClient(Line(QStringLiteral("5"), table.Port(), QStringLiteral("127.0.0.1"), refusing,
+                                      QStringLiteral("puser"), QStringLiteral("ppass")),
+                                 env, LobbyTitle(), QStringLiteral("1280x1024"));
+    RfbInput input;
+    ASSERT_TRUE(input.Connect(vncPort, 15000)) << lobby->Lines().join('\n').toStdString();
+    // The refusal's message box comes up while the client starts, before it
+    // restores the lobby's window; Return closes it and the start-up goes on.
+    const bool closed = WaitFor(
+        [&] {
+            input.Press(0xFF0D);
+            return lobby->WaitForLine(QStringLiteral("syscommand restore E2E Lobby"), 500);
+        },
+        20000);
+    ASSERT_TRUE(closed) << lobby->Lines().join('\n').toStdString();
+    WaitFor([] { return false; }, 1000);
+    EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited")));
+
+    lobby->Write("vanish\n");
+    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("exited"), 10000)) << lobby->Lines().join('\n').toStdString();
+    EXPECT_EQ(table.peer, nullptr);
 }
 
 // A server that floods the client: a burst of 10,000 frames in one write,

@@ -1,6 +1,7 @@
 // Several keys of one section written in one go end the file exactly as one
 // write per key does.
 #include "platform/profile.h"
+#include "support/full_file_system.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -90,6 +91,26 @@ TEST(Profile, BackslashPathsReachTheSameFile)
     const QString path = dir.path() + QStringLiteral("\\p.ini");
     ASSERT_TRUE(profile::WriteStrings("s", {{"k", "v"}, {"j", "w"}}, path));
     EXPECT_EQ(Bytes(dir.filePath(QStringLiteral("p.ini"))), QByteArray("[s]\r\nk=v\r\nj=w\r\n"));
+}
+
+// On a full disk every kind of write fails and says so, and the file keeps
+// the bytes it had: nothing empty or short is put in its place, and no
+// temporary file is left behind.
+TEST(Profile, AFullDiskKeepsTheOldFileAndReportsFalse)
+{
+    testing_support::SmallFileSystem disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    const QString path = disk.FilePath(QStringLiteral("p.ini"));
+    const QByteArray before("[s]\r\nk=old\r\n");
+    Put(path, before);
+    disk.Fill();
+    EXPECT_FALSE(profile::WriteString("s", QByteArray("k"), QByteArray("new"), path));
+    EXPECT_FALSE(profile::WriteString("s", QByteArray("j"), QByteArray(20000, 'v'), path)); // past the write buffer
+    EXPECT_FALSE(profile::WriteString("s", QByteArray("k"), std::nullopt, path));
+    EXPECT_FALSE(profile::WriteStrings("s", {{"k", "new"}, {"j", "w"}}, path));
+    EXPECT_EQ(Bytes(path), before);
+    EXPECT_EQ(disk.Files(), QStringList{QStringLiteral("p.ini")});
 }
 
 } // namespace

@@ -53,3 +53,13 @@ TEST(PropPluginLoader, AFileThatIsNoLibraryMakesNoPlugin)
     EXPECT_TRUE(loader.Exists(folder.path()));
     EXPECT_EQ(loader.Create(folder.path()), nullptr);
 }
+
+// A library that needs a function no library provides is refused at its
+// load, as a missing one is, instead of ending the client at its first call.
+TEST(PropPluginLoader, ALibraryWithAnUnresolvedFunctionMakesNoPlugin)
+{
+    LibraryPropPluginLoader loader;
+    const QString folder = QStringLiteral(MJ_UNRESOLVED_PLUGIN_FOLDER);
+    ASSERT_TRUE(loader.Exists(folder));
+    EXPECT_EQ(loader.Create(folder), nullptr);
+}

@@ -42,6 +42,13 @@ public:
         }
     }
 
+    // Presses and releases one key, named by its keysym (0xFF0D Return).
+    void Press(uint32_t keysym)
+    {
+        Key(keysym, true);
+        Key(keysym, false);
+    }
+
 private:
     QByteArray Read(int n)
     {

@@ -259,6 +259,34 @@ TEST(AniGifControl, ActionsStepPauseAndRestart)
     }
 }
 
+// A frame that clears itself away (disposal 2) and lets the frame before
+// show through its transparent pixels: a repaint shows what the first paint
+// showed, since a frame is composed once, not at every paint.
+TEST(AniGifControl, RepaintingAFrameShowsTheSamePicture)
+{
+    GifBuilder g("GIF89a", 4, 2, 0x83);
+    g.Table(16);
+    g.Control(1, 100).Solid(0, 0, 4, 2, 1);
+    g.Control(2, 100, 0).Image(0, 0, 4, 2).Pixels({0, 2, 0, 2, 2, 0, 2, 0}, 4, 2);
+    g.Trailer();
+    Shown s;
+    s.ani->SetStretch(4);
+    s.ani->SetDelayAnimation(0);
+    ASSERT_TRUE(s.ani->LoadAnimatedGIF_Array(ToQt(g.b)));
+    s.ani->SetAction(2);
+    const QImage first = s.ani->grab().toImage();
+    EXPECT_EQ(first.pixel(0, 0), Colour(1));
+    s.ani->SetAction(3);
+    ASSERT_EQ(s.ani->CurrentFrame(), 1);
+    const QImage second = s.ani->grab().toImage();
+    EXPECT_EQ(second.pixel(0, 0), Colour(1)); // the first frame through a transparent pixel
+    EXPECT_EQ(second.pixel(1, 0), Colour(2));
+    for (int paint = 0; paint < 2; ++paint) {
+        s.ani->repaint();
+        EXPECT_EQ(s.ani->grab().toImage(), second) << "paint " << paint;
+    }
+}
+
 struct DelayCase {
     int mode;
     int actionAfterLoad;
@@ -498,7 +526,9 @@ struct RemoteCase {
     const char* name;
     QByteArray response;
     bool loaded;
+    bool complete; // RemoteLoadComplete came (a GIF signature)
 };
+void PrintTo(const RemoteCase& c, std::ostream* os) { *os << c.name; }
 
 class RemoteLoads : public ::testing::TestWithParam<RemoteCase> {};
 
@@ -513,7 +543,7 @@ TEST_P(RemoteLoads, LoadAGifOrReportAFailure)
     QSignalSpy failure(&ani, &AniGifControl::RemoteLoadFailure);
     ani.LoadAnimatedGIF_Remote(http.Url());
     RunUntil([&] { return !complete.empty() || failure.count() > 0; }, 5000);
-    EXPECT_EQ(complete.size(), c.loaded ? 1u : 0u) << c.name;
+    EXPECT_EQ(complete.size(), c.complete ? 1u : 0u) << c.name;
     EXPECT_EQ(failure.count(), c.loaded ? 0 : 1) << c.name;
     EXPECT_EQ(ani.FrameCount(), c.loaded ? 2 : 0) << c.name;
     if (c.loaded) {
@@ -524,12 +554,17 @@ TEST_P(RemoteLoads, LoadAGifOrReportAFailure)
 
 INSTANTIATE_TEST_SUITE_P(
     Http, RemoteLoads,
-    ::testing::Values(RemoteCase{"a gif", Response("200 OK", Frames(2)), true},
-                      RemoteCase{"capital signature", Response("200 OK", "GIF89A" + Frames(2).mid(6)), true},
-                      RemoteCase{"14 bytes", Response("200 OK", Frames(2).left(14)), false},
-                      RemoteCase{"not a gif", Response("200 OK", "<html>nothing here</html>"), false},
-                      RemoteCase{"not found", Response("404 Not Found", Frames(2)), false},
-                      RemoteCase{"over the size limit", Response("200 OK", Frames(2), "9000000"), false}));
+    ::testing::Values(RemoteCase{"a gif", Response("200 OK", Frames(2)), true, true},
+                      RemoteCase{"capital signature", Response("200 OK", "GIF89A" + Frames(2).mid(6)), true, true},
+                      RemoteCase{"14 bytes", Response("200 OK", Frames(2).left(14)), false, false},
+                      RemoteCase{"not a gif", Response("200 OK", "<html>nothing here</html>"), false, false},
+                      RemoteCase{"not found", Response("404 Not Found", Frames(2)), false, false},
+                      RemoteCase{"over the size limit", Response("200 OK", Frames(2), "9000000"), false, false},
+                      // A GIF's signature and screen, then no frame: the
+                      // completion, then the failure.
+                      RemoteCase{"cut inside the colour table", Response("200 OK", Frames(2).left(40)), false, true},
+                      RemoteCase{"signature then junk", Response("200 OK", Frames(2).left(13) + "\x99junk junk junk"),
+                                 false, true}));
 
 TEST(AniGifControl, RemoteLoadsTakeOnlyHttpAndHonourACancel)
 {

@@ -16,6 +16,9 @@
 //   exited <code>                     the client ended; the lobby ends too
 // Lines read from stdin:
 //   send 0x16 | send 0x303 | send 0x400 | send 0x465
+//   vanish                            the lobby's windows go away (its titles
+//                                     and links close) while the client runs
+//                                     on: "exited" follows once it ends
 //   quit                              (end of input just stops reading)
 #include "platform/local_lobby_link.h"
 
@@ -76,8 +79,23 @@ public:
                 });
             }
         });
+        servers_.push_back(server);
         Say(QStringLiteral("listening %1").arg(title));
         return true;
+    }
+
+    // Every title and link closes, as when the lobby's windows are gone.
+    void Vanish()
+    {
+        for (QLocalServer* server : servers_)
+            server->close();
+        for (Link& l : links_) {
+            l.socket->disconnect(this);
+            l.socket->abort();
+            l.socket->deleteLater();
+        }
+        links_.clear();
+        Say(QStringLiteral("vanished"));
     }
 
     // Sends a message to the table window over every open link.
@@ -141,6 +159,7 @@ private:
     static constexpr uint32_t kInGame = 0x465;
     bool inGameAsked_ = false;
     std::vector<Link> links_;
+    std::vector<QLocalServer*> servers_;
 };
 
 } // namespace
@@ -221,6 +240,10 @@ int main(int argc, char** argv)
             proc.terminate();
             if (!proc.waitForFinished(3000))
                 proc.kill();
+            return;
+        }
+        if (line.trimmed() == QLatin1String("vanish")) {
+            lobby.Vanish();
             return;
         }
         const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);

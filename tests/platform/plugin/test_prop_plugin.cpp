@@ -1,6 +1,12 @@
 // A prop plug-in library for the loader's tests: answers Initdll with true
-// when the scale is 1 and reports two waiting outputs.
+// when the scale is 1 and reports two waiting outputs. Built a second time
+// with MJ_NEEDS_MISSING_FUNCTION, it calls a function that no library
+// provides: it loads only where symbols are bound at their first call.
 #include "platform/prop_plugin_loader.h"
+
+#ifdef MJ_NEEDS_MISSING_FUNCTION
+extern "C" int mj_function_no_library_has();
+#endif
 
 namespace {
 
@@ -18,7 +24,14 @@ public:
         return true;
     }
     void rec_state(int16_t, bool, int16_t) override {}
-    int16_t CheckSendBuff() override { return 2; }
+    int16_t CheckSendBuff() override
+    {
+#ifdef MJ_NEEDS_MISSING_FUNCTION
+        return static_cast<int16_t>(mj_function_no_library_has());
+#else
+        return 2;
+#endif
+    }
     void GetSendBuff(platform::Picture&, QString&, QByteArray&, int16_t&, std::vector<int32_t>&,
                      std::array<int32_t, 5>&) override
     {
