@@ -269,8 +269,18 @@ void pic1_KeyDown(Client& c, int16_t keyCode, int16_t)
                 // The plug-in's failure does not stop the key.
             }
         }
+        const rewards::BetsState& bets = c.rewards.Bets;
         Hide(f.Pic_matchDetail);
         Hide(f.Pic_sortDetail);
+        Hide(bets.Pic_buy);
+        // An open bet panel or prize list takes the key: it closes, and
+        // the exit dialog stays as it is.
+        for (QWidget* panel : {static_cast<QWidget*>(bets.Pic_chipinfo), static_cast<QWidget*>(bets.Pic_prizesort)}) {
+            if (panel && !panel->isHidden()) {
+                panel->hide();
+                return;
+            }
+        }
         // Hides the dialog when it is shown, else shows it, leaving the
         // result windows as they are.
         core::OpenExitWindow(c, false);
@@ -303,6 +313,8 @@ void pic1_Click(Client& c)
                        static_cast<QWidget*>(Made(c.window.FrmRule)), static_cast<QWidget*>(c.frmBiaoqing.get()),
                        static_cast<QWidget*>(c.services.FrmVip.data())})
         Hide(w);
+    Hide(c.rewards.Bets.Pic_prizesort);
+    Hide(c.rewards.Bets.Pic_chipinfo);
 }
 
 void WireHotKeys(Client& c)

@@ -140,6 +140,49 @@ TEST(HotKeys, EscClosesAnOpenPanelAndOpensTheDialogInTheSamePress)
     EXPECT_TRUE(t.c.frmExit->Visible());
 }
 
+// Esc closes the purchase panel with the match panels; an open bet panel,
+// or else an open prize list, then takes the key and no exit dialog opens.
+struct EscPanelCase {
+    const char* name;
+    bool buy, chipinfo, prizesort, matchDetail, exitOpen;
+    bool chipinfoAfter, prizesortAfter, exitAfter;
+};
+
+class EscPanels : public testing::TestWithParam<EscPanelCase> {};
+
+TEST_P(EscPanels, EscClosesTheBettingPanelsInTheirOrder)
+{
+    const EscPanelCase& k = GetParam();
+    ButtonTable t;
+    t.c.rewards.PropPluginState = 1;
+    const rewards::BetsState& b = t.c.rewards.Bets;
+    b.Pic_buy->setVisible(k.buy);
+    b.Pic_chipinfo->setVisible(k.chipinfo);
+    b.Pic_prizesort->setVisible(k.prizesort);
+    t.f.Pic_matchDetail->setVisible(k.matchDetail);
+    if (k.exitOpen)
+        core::OpenExitWindow(t.c, false);
+
+    QTest::keyClick(t.f.pic1, Qt::Key_Escape);
+
+    EXPECT_FALSE(b.Pic_buy->isVisible());
+    EXPECT_FALSE(t.f.Pic_matchDetail->isVisible());
+    EXPECT_EQ(b.Pic_chipinfo->isVisible(), k.chipinfoAfter);
+    EXPECT_EQ(b.Pic_prizesort->isVisible(), k.prizesortAfter);
+    EXPECT_EQ(t.c.frmExit->Visible(), k.exitAfter);
+    EXPECT_EQ(t.plugin->calls, QStringList{QStringLiteral("setbankstate(2)")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EscPanels,
+    testing::Values(EscPanelCase{"BetPanel", false, true, false, false, false, false, false, false},
+                    EscPanelCase{"PrizeList", false, false, true, false, false, false, false, false},
+                    EscPanelCase{"BetPanelBeforePrizeList", false, true, true, false, false, false, true, false},
+                    EscPanelCase{"PurchasePanelThenTheDialog", true, false, false, false, false, false, false, true},
+                    EscPanelCase{"AllPanelsNoDialog", true, true, false, true, false, false, false, false},
+                    EscPanelCase{"OpenDialogStaysOpen", false, true, false, false, true, false, false, true}),
+    [](const testing::TestParamInfo<EscPanelCase>& i) { return std::string(i.param.name); });
+
 TEST(HotKeys, EscOutsideTheTableDoesNothing)
 {
     for (Target target : {Target::Chat, Target::Sysmsg}) {
@@ -238,8 +281,8 @@ TEST(HotKeys, ALeftClickOnTheBareTableHidesTheSideWindows)
 {
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
         ButtonTable t;
-        QWidget* side[] = {t.c.Talk.get(), t.c.huifu.get(), t.c.Score.get(), t.c.Hero.get(),
-                           &t.settings, t.c.frmExit.get(), &t.rules};
+        QWidget* side[] = {t.c.Talk.get(), t.c.huifu.get(), t.c.Score.get(), t.c.Hero.get(), &t.settings,
+                           t.c.frmExit.get(), &t.rules, t.c.rewards.Bets.Pic_chipinfo, t.c.rewards.Bets.Pic_prizesort};
         for (QWidget* w : side)
             w->show();
         const QPoint cloth = t.Cloth();
