@@ -25,13 +25,14 @@ namespace {
 struct F1Steps {
     bool quickPhrases; // huifu hidden
     bool sideWindows;  // settings, exit dialog, results and rules hidden, countdown cut to 0
+    bool emoticons;    // the emoticon picker hidden
     bool plugin;       // the plug-in hears F1 here (the others passed it on before)
 };
 
-constexpr F1Steps kFormF1{true, false, false};
-constexpr F1Steps kChatF1{false, true, false};
-constexpr F1Steps kTableF1{false, true, true};
-constexpr F1Steps kSysmsgF1{true, true, true};
+constexpr F1Steps kFormF1{true, false, false, false};
+constexpr F1Steps kChatF1{false, true, true, false};
+constexpr F1Steps kTableF1{false, true, false, true};
+constexpr F1Steps kSysmsgF1{true, true, true, true};
 
 platform::Form* Made(const std::function<platform::Form*()>& window) { return window ? window() : nullptr; }
 
@@ -66,6 +67,8 @@ void BossKey(Client& c, const F1Steps& steps)
         Hide(c.Hero.get());
         Hide(c.Score.get());
         Hide(Made(c.window.FrmRule));
+        if (steps.emoticons)
+            Hide(c.frmBiaoqing.get());
         g.CountdownStart = 0;
     }
     if (steps.plugin)

@@ -79,6 +79,7 @@ struct BossKeyCase {
     Target target;
     int16_t keyPreview;
     bool quickPhrasesHidden;
+    bool emoticonsHidden;
 };
 
 class BossKey : public testing::TestWithParam<BossKeyCase> {};
@@ -93,12 +94,14 @@ TEST_P(BossKey, F1HidesTheSideWindowsAndMinimisesTableAndLobby)
     for (QWidget* w : side)
         w->show();
     t.c.huifu->show();
+    t.c.frmBiaoqing->show();
 
     QTest::keyClick(WidgetOf(t, k.target), Qt::Key_F1);
 
     for (QWidget* w : side)
         EXPECT_FALSE(w->isVisible()) << NameOf(k.target) << " " << w->objectName().toStdString();
     EXPECT_EQ(!t.c.huifu->isVisible(), k.quickPhrasesHidden) << NameOf(k.target);
+    EXPECT_EQ(!t.c.frmBiaoqing->isVisible(), k.emoticonsHidden) << NameOf(k.target);
     EXPECT_EQ(t.c.game.F1Minimized, -1);
     EXPECT_EQ(t.c.game.CountdownStart, 0);
     EXPECT_TRUE(t.f.isMinimized());
@@ -107,9 +110,11 @@ TEST_P(BossKey, F1HidesTheSideWindowsAndMinimisesTableAndLobby)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BossKey,
-                         testing::Values(BossKeyCase{Target::Table, -1, true}, BossKeyCase{Target::Table, 0, false},
-                                         BossKeyCase{Target::Chat, -1, true}, BossKeyCase{Target::Chat, 0, false},
-                                         BossKeyCase{Target::Sysmsg, 0, true}));
+                         testing::Values(BossKeyCase{Target::Table, -1, true, false},
+                                         BossKeyCase{Target::Table, 0, false, false},
+                                         BossKeyCase{Target::Chat, -1, true, true},
+                                         BossKeyCase{Target::Chat, 0, false, true},
+                                         BossKeyCase{Target::Sysmsg, 0, true, true}));
 
 // ---- Esc ----
 
