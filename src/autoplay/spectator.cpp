@@ -105,12 +105,13 @@ void PlayVoice(Client& c, int view, const QString& code)
 
 // ---- discards --------------------------------------------------------------
 
-// The right seat's rows count their tiles in SideTiles, which has room for
-// 24; a claim of its last discard takes one off again.
-void RequireRightRowRoom(const table::TableState& t, int change)
+// The right seat's rows count their tiles (SideTiles records the first 24;
+// later ones are counted without a record); a claim of its last discard
+// takes one off again. A count below 0 is refused.
+void RequireRightRowCount(const table::TableState& t, int change)
 {
     const int n = t.SideTileCount + change;
-    if (t.SideTileCount < 0 || n < 0 || n > static_cast<int>(t.SideTiles.size()))
+    if (t.SideTileCount < 0 || n < 0)
         Fail("the right seat's discard rows would hold " + std::to_string(n) + " tiles");
 }
 
@@ -250,7 +251,7 @@ void RequireClaimableDiscard(const Client& c)
     table::RequireIndex(t.LastDiscardImage, table::kTileImages, "claimed discard image");
     table::RequireIndex(t.LastDiscardView, 4, "discarder's view");
     if (t.LastDiscardView == 3)
-        RequireRightRowRoom(t, -1);
+        RequireRightRowCount(t, -1);
 }
 
 void ChowOrPong(Client& c, int16_t op, int view, const std::array<int16_t, 3>& tiles)
@@ -587,7 +588,7 @@ void WatchOnTileDiscarded(Client& c, uint8_t seat, int16_t tile, int16_t)
         RequireSlots(p.HandFirst, last, "hand");
         const int image = ImageOf(SlotAt(p, last));
         if (view == 3)
-            RequireRightRowRoom(t, 1);
+            RequireRightRowCount(t, 1);
 
         PlayVoice(c, view, window::TileVoiceCode(tile));
         t.LastDiscardView = static_cast<int16_t>(view);
@@ -612,7 +613,7 @@ void WatchOnTileDiscarded(Client& c, uint8_t seat, int16_t tile, int16_t)
         img.Move(p.NextDiscardX, p.NextDiscardY, w, h);
         img.ZOrder(order);
         if (view == 3)
-            table::RecordRightRowTile(c.Table(), image);
+            table::RecordRightRowTile(c.Table(), image, true);
         t.SideDrawTile = p.NextDiscardX;
         t.SideDrawSlot = p.NextDiscardY;
         table::AdvanceDiscardPlace(c.Table(), view, w, h);

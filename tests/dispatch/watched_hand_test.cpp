@@ -366,6 +366,47 @@ TEST(WatchedClaims, APongOfTheTopSeatOnTheRightSeatsDiscardMarksThreeSlots)
     EXPECT_FLOAT_EQ(w.SlotImg(2, 16).Left, 842 - 36 * 16);
 }
 
+// Past its three columns of eight the right seat's rows keep no record, but
+// the discard is laid and counted as any other, and a claim of it counts it
+// off again.
+TEST(WatchedClaims, TheRightSeatsDiscardsPastItsThreeColumnsAreLaidCountedAndClaimed)
+{
+    Watch w;
+    w.Deal();
+    std::array<int16_t, 24> laid{};
+    for (int k = 0; k < 24; ++k)
+        laid[static_cast<std::size_t>(k)] = static_cast<int16_t>(100 + k);
+    w.t.SideTiles = laid;
+    w.t.SideTileCount = 24;
+    const int16_t x = w.P(3).NextDiscardX, y = w.P(3).NextDiscardY;
+
+    const int discard = w.Discard(3, 0x27);
+    ASSERT_FALSE(w.Failed());
+    EXPECT_EQ(w.t.SideTileCount, 25);
+    EXPECT_EQ(w.t.SideTiles, laid);
+    EXPECT_EQ(w.P(3).HandCount, 11);
+    EXPECT_EQ(w.t.LastDiscardImage, discard);
+    EXPECT_FLOAT_EQ(w.Img(discard).Left, x);
+    EXPECT_FLOAT_EQ(w.Img(discard).Top, y);
+    EXPECT_EQ(w.Img(discard).PictureId(), Face(3, 0x27));
+    EXPECT_EQ(w.t.SideDrawTile, x);
+    EXPECT_EQ(w.t.SideDrawSlot, y);
+    EXPECT_NE(w.P(3).NextDiscardY, y) << "the place moved on";
+    // The second and third columns were brought forward, the last of each at the back.
+    const auto& order = w.f.pic1->ZOrderList();
+    auto place = [&](int image) { return std::find(order.begin(), order.end(), &w.Img(image)) - order.begin(); };
+    EXPECT_GT(place(116), place(123));
+    EXPECT_GT(place(116), place(108));
+    EXPECT_GT(place(108), place(115));
+
+    w.Operate(2, protocol::OpPong, 0x27, 0x27, 0x27);
+    ASSERT_FALSE(w.Failed());
+    EXPECT_EQ(w.t.SideTileCount, 24);
+    EXPECT_EQ(w.P(3).NextDiscardX, x);
+    EXPECT_EQ(w.P(3).NextDiscardY, y);
+    EXPECT_EQ(w.P(2).Slots[4].Image, discard);
+}
+
 // ---- kongs ----------------------------------------------------------------------
 
 TEST(WatchedKongs, AnExposedKongOfTheTopSeatPutsTheDiscardOnTheMiddleTile)
@@ -619,7 +660,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"a discard from a seat byte that names no seat", Nothing, [] { return DiscardFrame(3, 0x21).Frame(); }},
         BadCase{"a hand slot whose image is outside the 136", [](Watch& w) { w.P(1).Slots[15].Image = 200; },
                 [] { return DiscardFrame(8, 0x21).Frame(); }},
-        BadCase{"a 25th discard of the right seat", [](Watch& w) { w.t.SideTileCount = 24; },
+        BadCase{"a discard of the right seat whose rows count below 0", [](Watch& w) { w.t.SideTileCount = -1; },
                 [] { return DiscardFrame(2, 0x21).Frame(); }},
         BadCase{"a draw past the last slot", [](Watch& w) { w.P(2).HandCount = 14; },
                 [] { return DrawFrame(4).Frame(); }},
