@@ -172,14 +172,16 @@ MeldPlace MeldPlaceOf(const Client& c, int view, int s)
     }
 }
 
-void LayMeldTile(Client& c, int view, int s, int picture)
+// A kong's three tiles keep the watched seat's drawing order, so that the
+// fourth tile, brought to the front before them, stays on top.
+void LayMeldTile(Client& c, int view, int s, int picture, bool kong = false)
 {
     const auto sv = static_cast<std::size_t>(view);
     const int image = ImageOf(SlotAt(c.game.Players[sv], s));
     platform::Image& img = Img(c, image);
     const MeldPlace at = MeldPlaceOf(c, view, s);
     img.Move(at.left, at.top, c.table.TileWidth[sv], c.table.TileHeight[sv]);
-    if (view == 0 || view == 1)
+    if ((view == 0 && !kong) || view == 1)
         img.ZOrder(0);
     else if (view == 3)
         img.ZOrder(1);
@@ -340,7 +342,7 @@ void ExposedOrConcealedKong(Client& c, int16_t op, int view, const std::array<in
         const int picture = !exposed   ? FaceDownPicture(view)
                             : view == 0 ? FacePicture(0, tiles[2])
                                         : FacePicture(view, tiles[static_cast<std::size_t>(2 - i)]);
-        LayMeldTile(c, view, M - i, picture);
+        LayMeldTile(c, view, M - i, picture, true);
     }
 
     // The fourth tile lies on the middle one.
@@ -425,8 +427,10 @@ void SingleTileKong(Client& c, int view, const std::array<int16_t, 3>& tiles)
         return;
     }
 
-    // The fourth tile of a pong goes on top of it.
-    for (int s = 2; s <= M - 5; s += 3) {
+    // The fourth tile of a pong goes on top of it. The watched seat's melds
+    // start at slot 1, the others' at slot 2; M - 5 is the first slot of the
+    // latest meld.
+    for (int s = view == 0 ? 1 : 2; s <= M - 5; s += 3) {
         const TileSlot& first = SlotAt(p, s);
         if (first.Kind != 3 || (first.TileCode & 0xFF) != tile)
             continue;
