@@ -148,8 +148,10 @@ private:
     Client& c_;
 };
 
-// A left click on the bare table: pressed and released where no graphic
-// control lies.
+// A press anywhere on the table picture, its graphic controls included,
+// gives the table the focus, so that the keys that follow reach its key
+// handler; a left click on the bare table (pressed and released where no
+// graphic control lies) hides the side windows.
 class TableClicks : public QObject {
 public:
     TableClicks(Client& c, QObject* parent) : QObject(parent), c_(c) {}
@@ -168,6 +170,8 @@ protected:
         const QPointF pos = e->position();
         const bool bare = !f.pic1->ControlAt(static_cast<float>(pos.x()), static_cast<float>(pos.y())) &&
                           f.pic1->rect().contains(pos.toPoint());
+        if (event->type() == QEvent::MouseButtonPress)
+            f.pic1->setFocus(Qt::MouseFocusReason);
         if (e->button() != Qt::LeftButton)
             return false;
         if (event->type() == QEvent::MouseButtonPress) {

@@ -282,6 +282,21 @@ TEST(HotKeys, AnyKeyButEscOnTheTableMovesTheFocusToTheChatBox)
 
 // ---- a click on the table ----
 
+TEST(HotKeys, APressOnTheTableTakesTheFocusFromTheChatBoxSoThatEscReachesTheTable)
+{
+    for (bool onControl : {false, true}) {
+        ButtonTable t;
+        t.f.Chat->setFocus();
+        ASSERT_EQ(t.f.focusWidget(), t.f.Chat);
+        const QPoint at = onControl ? testing_support::CentreOf(t.f.AnNiu[6]) : t.Cloth();
+        QTest::mousePress(t.f.pic1, Qt::RightButton, {}, at, 20);
+        QTest::mouseRelease(t.f.pic1, Qt::RightButton, {}, at, 20);
+        EXPECT_EQ(t.f.focusWidget(), t.f.pic1) << onControl;
+        QTest::keyClick(t.f.focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(t.c.frmExit->Visible()) << onControl;
+    }
+}
+
 TEST(HotKeys, ALeftClickOnTheBareTableHidesTheSideWindows)
 {
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
