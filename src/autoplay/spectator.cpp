@@ -105,12 +105,13 @@ void PlayVoice(Client& c, int view, const QString& code)
 
 // ---- discards --------------------------------------------------------------
 
-// The right seat's rows count their tiles in SideTiles, which has room for
-// 24; a claim of its last discard takes one off again.
-void RequireRightRowRoom(const table::TableState& t, int change)
+// The right seat's rows count their tiles (SideTiles records the first 24;
+// later ones are counted without a record); a claim of its last discard
+// takes one off again. A count below 0 is refused.
+void RequireRightRowCount(const table::TableState& t, int change)
 {
     const int n = t.SideTileCount + change;
-    if (t.SideTileCount < 0 || n < 0 || n > static_cast<int>(t.SideTiles.size()))
+    if (t.SideTileCount < 0 || n < 0)
         Fail("the right seat's discard rows would hold " + std::to_string(n) + " tiles");
 }
 
@@ -171,14 +172,16 @@ MeldPlace MeldPlaceOf(const Client& c, int view, int s)
     }
 }
 
-void LayMeldTile(Client& c, int view, int s, int picture)
+// A kong's three tiles keep the watched seat's drawing order, so that the
+// fourth tile, brought to the front before them, stays on top.
+void LayMeldTile(Client& c, int view, int s, int picture, bool kong = false)
 {
     const auto sv = static_cast<std::size_t>(view);
     const int image = ImageOf(SlotAt(c.game.Players[sv], s));
     platform::Image& img = Img(c, image);
     const MeldPlace at = MeldPlaceOf(c, view, s);
     img.Move(at.left, at.top, c.table.TileWidth[sv], c.table.TileHeight[sv]);
-    if (view == 0 || view == 1)
+    if ((view == 0 && !kong) || view == 1)
         img.ZOrder(0);
     else if (view == 3)
         img.ZOrder(1);
@@ -250,7 +253,7 @@ void RequireClaimableDiscard(const Client& c)
     table::RequireIndex(t.LastDiscardImage, table::kTileImages, "claimed discard image");
     table::RequireIndex(t.LastDiscardView, 4, "discarder's view");
     if (t.LastDiscardView == 3)
-        RequireRightRowRoom(t, -1);
+        RequireRightRowCount(t, -1);
 }
 
 void ChowOrPong(Client& c, int16_t op, int view, const std::array<int16_t, 3>& tiles)
@@ -339,7 +342,7 @@ void ExposedOrConcealedKong(Client& c, int16_t op, int view, const std::array<in
         const int picture = !exposed   ? FaceDownPicture(view)
                             : view == 0 ? FacePicture(0, tiles[2])
                                         : FacePicture(view, tiles[static_cast<std::size_t>(2 - i)]);
-        LayMeldTile(c, view, M - i, picture);
+        LayMeldTile(c, view, M - i, picture, true);
     }
 
     // The fourth tile lies on the middle one.
@@ -424,8 +427,10 @@ void SingleTileKong(Client& c, int view, const std::array<int16_t, 3>& tiles)
         return;
     }
 
-    // The fourth tile of a pong goes on top of it.
-    for (int s = 2; s <= M - 5; s += 3) {
+    // The fourth tile of a pong goes on top of it. The watched seat's melds
+    // start at slot 1, the others' at slot 2; M - 5 is the first slot of the
+    // latest meld.
+    for (int s = view == 0 ? 1 : 2; s <= M - 5; s += 3) {
         const TileSlot& first = SlotAt(p, s);
         if (first.Kind != 3 || (first.TileCode & 0xFF) != tile)
             continue;
@@ -587,7 +592,7 @@ void WatchOnTileDiscarded(Client& c, uint8_t seat, int16_t tile, int16_t)
         RequireSlots(p.HandFirst, last, "hand");
         const int image = ImageOf(SlotAt(p, last));
         if (view == 3)
-            RequireRightRowRoom(t, 1);
+            RequireRightRowCount(t, 1);
 
         PlayVoice(c, view, window::TileVoiceCode(tile));
         t.LastDiscardView = static_cast<int16_t>(view);
@@ -612,7 +617,7 @@ void WatchOnTileDiscarded(Client& c, uint8_t seat, int16_t tile, int16_t)
         img.Move(p.NextDiscardX, p.NextDiscardY, w, h);
         img.ZOrder(order);
         if (view == 3)
-            table::RecordRightRowTile(c.Table(), image);
+            table::RecordRightRowTile(c.Table(), image, true);
         t.SideDrawTile = p.NextDiscardX;
         t.SideDrawSlot = p.NextDiscardY;
         table::AdvanceDiscardPlace(c.Table(), view, w, h);

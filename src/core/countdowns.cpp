@@ -111,7 +111,10 @@ void ShowReadyPrompt(Client& c)
     c.game.AnNiuPressed[2] = 0;
     c.game.TableCleared = 0;
     f.Sysmsg[1]->Clear();
-    f.Sysmsg[1]->AddItem(QStringLiteral("游戏将在15秒内开始"));
+    // At a table whose game cannot go on no ready countdown runs: the line
+    // tells where the start button leads instead of promising a start.
+    f.Sysmsg[1]->AddItem(c.core.LeaveAfterHand ? QStringLiteral("本桌游戏无法继续，点击【继续】按钮返回游戏大厅")
+                                               : QStringLiteral("游戏将在15秒内开始"));
 }
 
 void StartReadyCountdown(Client& c, int16_t seconds, table::ClockColour colour)

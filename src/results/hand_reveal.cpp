@@ -169,14 +169,9 @@ void RevealSeatHand(Client& c, int16_t seatBits, std::array<int16_t, 4>& data)
         table::TileSlot& s = SlotAt(p, p.HandFirst + at);
         const int16_t code = data[static_cast<std::size_t>(3 - n)];
         s.TileCode = code;
+        // Only stored: the tiles stay face down until the final layout
+        // turns every hand up together.
         revealed[static_cast<std::size_t>(at)] = {code, s.Image, 1};
-        // Each tile shows its face as it arrives; the final layout sorts them.
-        if (s.Image >= 0 && s.Image < table::kTileImages) {
-            platform::Image& img = c.MainForm->MJ_Image[s.Image];
-            img.Move(img.Left, img.Top, c.table.TileWidth[static_cast<std::size_t>(v)],
-                     c.table.TileHeight[static_cast<std::size_t>(v)]);
-            table::ShowTileImage(c.Table(), s.Image, table::TilePicIndex(v, code));
-        }
         --p.HandCount;
         ++at;
     }

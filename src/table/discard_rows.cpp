@@ -52,13 +52,15 @@ void LayIntoRow(TableModel& m, int u)
 
 } // namespace
 
-void RecordRightRowTile(TableModel& m, int image)
+void RecordRightRowTile(TableModel& m, int image, bool countBeyondRows)
 {
     TableState& t = m.state;
     auto& img = m.board.MJ_Image;
     // Room for three rows; a further discard keeps its place at the back.
     if (t.SideTileCount >= 0 && t.SideTileCount < static_cast<int16_t>(t.SideTiles.size())) {
         t.SideTiles[static_cast<std::size_t>(t.SideTileCount)] = static_cast<int16_t>(image);
+        ++t.SideTileCount;
+    } else if (countBeyondRows && t.SideTileCount >= static_cast<int16_t>(t.SideTiles.size())) {
         ++t.SideTileCount;
     }
     const int n = std::clamp<int>(t.SideTileCount, 0, static_cast<int>(t.SideTiles.size()));

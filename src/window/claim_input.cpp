@@ -295,17 +295,6 @@ void pic1_MouseUp(Client& c, int16_t button, int16_t, float, float)
     AnswerWithPass(c);
 }
 
-void Pic2_MouseUp(Client& c, int16_t button, int16_t shift, float x, float y) { pic1_MouseUp(c, button, shift, x, y); }
-
-void Pic2_Click(Client& c)
-{
-    c.Talk->Hide();
-    c.huifu->Hide();
-    c.Score->Hide();
-    c.Hero->Hide();
-    c.frmExit->Hide();
-}
-
 void RunInputHandler(Client& c, const std::function<void()>& handler)
 {
     try {

@@ -20,12 +20,8 @@ void Chi_Click(Client& c, int16_t index);
 void Gang_Click(Client& c, int16_t index);
 
 // A button released over the bare table picture: the right button passes
-// while the pass button is shown and the prompt is still open. The second
-// table picture answers the same way.
+// while the pass button is shown and the prompt is still open.
 void pic1_MouseUp(Client& c, int16_t button, int16_t shift, float x, float y);
-void Pic2_MouseUp(Client& c, int16_t button, int16_t shift, float x, float y);
-// A click on the second table picture hides the side windows.
-void Pic2_Click(Client& c);
 
 // Claim button `button` (0-4) shows its idle picture and is disabled.
 void SetClaimButtonIdle(Client& c, int button);

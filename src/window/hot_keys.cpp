@@ -25,13 +25,14 @@ namespace {
 struct F1Steps {
     bool quickPhrases; // huifu hidden
     bool sideWindows;  // settings, exit dialog, results and rules hidden, countdown cut to 0
+    bool emoticons;    // the emoticon picker hidden
     bool plugin;       // the plug-in hears F1 here (the others passed it on before)
 };
 
-constexpr F1Steps kFormF1{true, false, false};
-constexpr F1Steps kChatF1{false, true, false};
-constexpr F1Steps kTableF1{false, true, true};
-constexpr F1Steps kSysmsgF1{true, true, true};
+constexpr F1Steps kFormF1{true, false, false, false};
+constexpr F1Steps kChatF1{false, true, true, false};
+constexpr F1Steps kTableF1{false, true, false, true};
+constexpr F1Steps kSysmsgF1{true, true, true, true};
 
 platform::Form* Made(const std::function<platform::Form*()>& window) { return window ? window() : nullptr; }
 
@@ -66,6 +67,8 @@ void BossKey(Client& c, const F1Steps& steps)
         Hide(c.Hero.get());
         Hide(c.Score.get());
         Hide(Made(c.window.FrmRule));
+        if (steps.emoticons)
+            Hide(c.frmBiaoqing.get());
         g.CountdownStart = 0;
     }
     if (steps.plugin)
@@ -145,8 +148,10 @@ private:
     Client& c_;
 };
 
-// A left click on the bare table: pressed and released where no graphic
-// control lies.
+// A press anywhere on the table picture, its graphic controls included,
+// gives the table the focus, so that the keys that follow reach its key
+// handler; a left click on the bare table (pressed and released where no
+// graphic control lies) hides the side windows.
 class TableClicks : public QObject {
 public:
     TableClicks(Client& c, QObject* parent) : QObject(parent), c_(c) {}
@@ -165,6 +170,8 @@ protected:
         const QPointF pos = e->position();
         const bool bare = !f.pic1->ControlAt(static_cast<float>(pos.x()), static_cast<float>(pos.y())) &&
                           f.pic1->rect().contains(pos.toPoint());
+        if (event->type() == QEvent::MouseButtonPress)
+            f.pic1->setFocus(Qt::MouseFocusReason);
         if (e->button() != Qt::LeftButton)
             return false;
         if (event->type() == QEvent::MouseButtonPress) {
@@ -269,8 +276,18 @@ void pic1_KeyDown(Client& c, int16_t keyCode, int16_t)
                 // The plug-in's failure does not stop the key.
             }
         }
+        const rewards::BetsState& bets = c.rewards.Bets;
         Hide(f.Pic_matchDetail);
         Hide(f.Pic_sortDetail);
+        Hide(bets.Pic_buy);
+        // An open bet panel or prize list takes the key: it closes, and
+        // the exit dialog stays as it is.
+        for (QWidget* panel : {static_cast<QWidget*>(bets.Pic_chipinfo), static_cast<QWidget*>(bets.Pic_prizesort)}) {
+            if (panel && !panel->isHidden()) {
+                panel->hide();
+                return;
+            }
+        }
         // Hides the dialog when it is shown, else shows it, leaving the
         // result windows as they are.
         core::OpenExitWindow(c, false);
@@ -303,6 +320,8 @@ void pic1_Click(Client& c)
                        static_cast<QWidget*>(Made(c.window.FrmRule)), static_cast<QWidget*>(c.frmBiaoqing.get()),
                        static_cast<QWidget*>(c.services.FrmVip.data())})
         Hide(w);
+    Hide(c.rewards.Bets.Pic_prizesort);
+    Hide(c.rewards.Bets.Pic_chipinfo);
 }
 
 void WireHotKeys(Client& c)

@@ -2,6 +2,7 @@
 
 #include "app/client.h"
 #include "chat/chat_box.h"
+#include "chat/emoticon_picker.h"
 #include "chat/huifu_form.h"
 #include "chat/talk_form.h"
 #include "core/exit_windows.h"
@@ -16,6 +17,7 @@
 #include "rewards/bets.h"
 #include "rewards/jade.h"
 #include "rewards/prop_round.h"
+#include "services/web_links.h"
 #include "window/hot_keys.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
@@ -132,6 +134,8 @@ void Minimise(Client& c)
     HideIfShown(Made(c.window.VosSet));
     c.huifu->Hide();
     HideIfShown(Made(c.window.FrmRule));
+    if (c.frmBiaoqing)
+        c.frmBiaoqing->hide();
     keys::Form_KeyDown(c, kKeyF1, 0);
 }
 
@@ -277,6 +281,8 @@ void AnNiu_Click(Client& c, int16_t index)
     if (!Valid(index))
         return;
     HideIfShown(Made(c.window.FrmRule));
+    if (QWidget* vip = c.services.FrmVip.data(); vip && vip->isVisible())
+        vip->hide();
     switch (index) {
     case AnNiuSend:
         if (c.game.InputEnabled)

@@ -273,8 +273,9 @@ TEST(Kind17, SixteenFramesFillEveryColumnAndHandOverToTheScoreSheet)
 
 // At a table whose game cannot go on (a player left, a notice came) the
 // hand's end arms no ready countdown, so no ready command goes out by
-// itself; the start button leads back to the lobby instead.
-TEST(HandEnd, AtATableWhoseGameCannotGoOnNoReadyCountdownStarts)
+// itself; the start button leads back to the lobby instead, and the prompt
+// line says so rather than promising a start.
+TEST(HandEnd, AtATableWhoseGameCannotGoOnNoReadyCountdownStartsAndNoneIsPromised)
 {
     struct Case {
         const char* name;
@@ -295,6 +296,12 @@ TEST(HandEnd, AtATableWhoseGameCannotGoOnNoReadyCountdownStarts)
         EXPECT_EQ(t.client.core.SchedReady.On, !k.leaveAfterHand) << k.name;
         EXPECT_EQ(t.client.game.AnNiuPressed[2], 0) << k.name << ": the start button works";
         EXPECT_TRUE(t.client.core.LeaveAfterHand == k.leaveAfterHand) << k.name;
+        const window::MainForm& f = *t.client.MainForm;
+        ASSERT_EQ(f.Sysmsg[1]->ListCount(), 1) << k.name;
+        EXPECT_EQ(f.Sysmsg[1]->List(0), k.leaveAfterHand ? QStringLiteral("本桌游戏无法继续，点击【继续】按钮返回游戏大厅")
+                                                         : QStringLiteral("游戏将在15秒内开始"))
+            << k.name;
+        EXPECT_EQ(f.Sysmsg[0]->List(0), QStringLiteral("请点击【继续】按钮继续游戏！")) << k.name;
     }
 }
 

@@ -552,6 +552,7 @@ TEST(Kind15, AnotherSeatsTilesAreTurnedUpInTheirOrder)
     p.HandCount = 5;
     for (int i = 0; i < 5; ++i)
         p.Slots[static_cast<std::size_t>(p.HandFirst + i)].Image = static_cast<int16_t>(40 + i);
+    const int back = t.client.MainForm->MJ_Image[40].PictureId();
     t.Deliver(Frame(15, 8, {0x11, 0x12, 0x13, 0x14}));
     t.Deliver(Frame(15, 8, {0x21, 0x22, 0x23, 0x24}));
     const auto& r = t.client.game.RevealedTiles[1];
@@ -561,7 +562,9 @@ TEST(Kind15, AnotherSeatsTilesAreTurnedUpInTheirOrder)
     EXPECT_EQ(r[5].Code, 0); // the hand held five
     EXPECT_EQ(p.HandCount, 0);
     EXPECT_EQ(p.Slots[4].TileCode, 0x14);
-    EXPECT_EQ(t.client.MainForm->MJ_Image[40].PictureId(), kTileGif + table::TilePicIndex(1, 0x14));
+    // Stored only: the tile stays as it was until the other seats' last
+    // hidden tiles have come.
+    EXPECT_EQ(t.client.MainForm->MJ_Image[40].PictureId(), back);
     EXPECT_EQ(t.client.table.TileWidth[1], 45);
 }
 

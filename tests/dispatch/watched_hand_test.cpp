@@ -366,6 +366,47 @@ TEST(WatchedClaims, APongOfTheTopSeatOnTheRightSeatsDiscardMarksThreeSlots)
     EXPECT_FLOAT_EQ(w.SlotImg(2, 16).Left, 842 - 36 * 16);
 }
 
+// Past its three columns of eight the right seat's rows keep no record, but
+// the discard is laid and counted as any other, and a claim of it counts it
+// off again.
+TEST(WatchedClaims, TheRightSeatsDiscardsPastItsThreeColumnsAreLaidCountedAndClaimed)
+{
+    Watch w;
+    w.Deal();
+    std::array<int16_t, 24> laid{};
+    for (int k = 0; k < 24; ++k)
+        laid[static_cast<std::size_t>(k)] = static_cast<int16_t>(100 + k);
+    w.t.SideTiles = laid;
+    w.t.SideTileCount = 24;
+    const int16_t x = w.P(3).NextDiscardX, y = w.P(3).NextDiscardY;
+
+    const int discard = w.Discard(3, 0x27);
+    ASSERT_FALSE(w.Failed());
+    EXPECT_EQ(w.t.SideTileCount, 25);
+    EXPECT_EQ(w.t.SideTiles, laid);
+    EXPECT_EQ(w.P(3).HandCount, 11);
+    EXPECT_EQ(w.t.LastDiscardImage, discard);
+    EXPECT_FLOAT_EQ(w.Img(discard).Left, x);
+    EXPECT_FLOAT_EQ(w.Img(discard).Top, y);
+    EXPECT_EQ(w.Img(discard).PictureId(), Face(3, 0x27));
+    EXPECT_EQ(w.t.SideDrawTile, x);
+    EXPECT_EQ(w.t.SideDrawSlot, y);
+    EXPECT_NE(w.P(3).NextDiscardY, y) << "the place moved on";
+    // The second and third columns were brought forward, the last of each at the back.
+    const auto& order = w.f.pic1->ZOrderList();
+    auto place = [&](int image) { return std::find(order.begin(), order.end(), &w.Img(image)) - order.begin(); };
+    EXPECT_GT(place(116), place(123));
+    EXPECT_GT(place(116), place(108));
+    EXPECT_GT(place(108), place(115));
+
+    w.Operate(2, protocol::OpPong, 0x27, 0x27, 0x27);
+    ASSERT_FALSE(w.Failed());
+    EXPECT_EQ(w.t.SideTileCount, 24);
+    EXPECT_EQ(w.P(3).NextDiscardX, x);
+    EXPECT_EQ(w.P(3).NextDiscardY, y);
+    EXPECT_EQ(w.P(2).Slots[4].Image, discard);
+}
+
 // ---- kongs ----------------------------------------------------------------------
 
 TEST(WatchedKongs, AnExposedKongOfTheTopSeatPutsTheDiscardOnTheMiddleTile)
@@ -490,22 +531,72 @@ INSTANTIATE_TEST_SUITE_P(
                       SpecialCase{"green dragon of the left seat", 1, kGreen, 0, 163 - 10, 192 + 2 * 18, 8},
                       SpecialCase{"green dragon of the right seat", 3, kGreen, 0, 942 - 20, 560 - 2 * 18, 8}));
 
-TEST(WatchedSingleTileKong, TheFourthTileOfAPongGoesOnTopOfIt)
+struct AddedKongCase {
+    const char* name;
+    int view, discarder;
+    int middle; // the pong's middle slot
+    float top;
+};
+
+class WatchedAddedKong : public ::testing::TestWithParam<AddedKongCase> {};
+
+TEST_P(WatchedAddedKong, TheFourthTileOfAPongGoesOnTopOfIt)
 {
-    // The right seat's pong in slots 2-4, then the fourth tile.
+    const AddedKongCase k = GetParam();
     Watch w;
     w.Deal();
-    w.Discard(2, 0x84);
-    w.Operate(3, protocol::OpPong, 0x84, 0x84, 0x84);
-    ASSERT_EQ(w.P(3).MeldEnd, 7);
-    const int image = w.P(3).Slots[static_cast<std::size_t>(w.P(3).HandFirst + w.P(3).HandCount - 1)].Image;
-    w.Operate(3, protocol::OpSpecialKong, 0, 0, 0x84);
+    w.Discard(k.discarder, 0x84);
+    w.Operate(k.view, protocol::OpPong, 0x84, 0x84, 0x84);
+    const table::PlayerRecord& p = w.P(k.view);
+    ASSERT_EQ(p.MeldEnd, k.middle + 4);
+    const int image = p.Slots[static_cast<std::size_t>(p.HandFirst + p.HandCount - 1)].Image;
+    w.Operate(k.view, protocol::OpSpecialKong, 0, 0, 0x84);
     ASSERT_FALSE(w.Failed());
-    EXPECT_FLOAT_EQ(w.Img(image).Left, w.SlotImg(3, 3).Left);
-    EXPECT_FLOAT_EQ(w.Img(image).Top, 560 - 3 * 18 - 17);
-    EXPECT_EQ(w.Img(image).PictureId(), Face(3, 0x84));
-    EXPECT_EQ(w.P(3).HandCount, 9);
+    EXPECT_TRUE(w.Img(image).Visible);
+    EXPECT_FLOAT_EQ(w.Img(image).Left, w.SlotImg(k.view, k.middle).Left);
+    EXPECT_FLOAT_EQ(w.Img(image).Top, k.top);
+    EXPECT_EQ(w.Img(image).PictureId(), Face(k.view, 0x84));
+    EXPECT_EQ(p.HandCount, 9);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, WatchedAddedKong,
+    ::testing::Values(AddedKongCase{"RightSeatPongInSlots2To4", 3, 2, 3, 560 - 3 * 18 - 17},
+                      AddedKongCase{"WatchedSeatPongInSlots1To3", 0, 1, 2, 564 - 18}),
+    [](const ::testing::TestParamInfo<AddedKongCase>& i) { return std::string(i.param.name); });
+
+// Every view's kong shows its fourth tile in front of the middle one.
+struct KongOrderCase {
+    int view;
+    int op;
+};
+
+class WatchedKongOrder : public ::testing::TestWithParam<KongOrderCase> {};
+
+TEST_P(WatchedKongOrder, TheFourthTileLiesInFrontOfTheMiddleTile)
+{
+    const KongOrderCase k = GetParam();
+    Watch w;
+    w.Deal();
+    if (k.op == protocol::OpExposedKong)
+        w.Discard((k.view + 1) & 3, 0x83);
+    const table::PlayerRecord& p = w.P(k.view);
+    const int m = p.MeldEnd;
+    w.Operate(k.view, k.op, 0x83, 0x83, 0x83);
+    ASSERT_FALSE(w.Failed());
+    const int fourth = w.t.LastDiscardImage;
+    const int middle = p.Slots[static_cast<std::size_t>(m - 1)].Image;
+    const auto& order = w.f.pic1->ZOrderList();
+    auto place = [&](int image) { return std::find(order.begin(), order.end(), &w.Img(image)) - order.begin(); };
+    EXPECT_GT(place(fourth), place(middle)) << "view " << k.view << " op " << k.op;
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, WatchedKongOrder,
+                         ::testing::Values(KongOrderCase{0, protocol::OpExposedKong},
+                                           KongOrderCase{0, protocol::OpConcealedKong},
+                                           KongOrderCase{1, protocol::OpConcealedKong},
+                                           KongOrderCase{2, protocol::OpExposedKong},
+                                           KongOrderCase{3, protocol::OpConcealedKong}));
 
 TEST(WatchedSingleTileKong, ATileWithoutItsPongIsNotLeftStandingInTheHandRow)
 {
@@ -619,7 +710,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"a discard from a seat byte that names no seat", Nothing, [] { return DiscardFrame(3, 0x21).Frame(); }},
         BadCase{"a hand slot whose image is outside the 136", [](Watch& w) { w.P(1).Slots[15].Image = 200; },
                 [] { return DiscardFrame(8, 0x21).Frame(); }},
-        BadCase{"a 25th discard of the right seat", [](Watch& w) { w.t.SideTileCount = 24; },
+        BadCase{"a discard of the right seat whose rows count below 0", [](Watch& w) { w.t.SideTileCount = -1; },
                 [] { return DiscardFrame(2, 0x21).Frame(); }},
         BadCase{"a draw past the last slot", [](Watch& w) { w.P(2).HandCount = 14; },
                 [] { return DrawFrame(4).Frame(); }},

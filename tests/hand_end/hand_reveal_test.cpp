@@ -86,12 +86,16 @@ struct Reveal : TableClient {
 TEST(HandReveal, NothingIsLaidOutWhileAnotherSeatStillHasHiddenTiles)
 {
     Reveal r;
+    const std::vector<Placed> before = r.AllImages();
     r.TurnUp(1, 13);
     r.TurnUp(2, 13);
     r.TurnUp(3, 12);
     EXPECT_EQ(r.Player(3).HandCount, 1);
-    for (int i = 0; i < 13; ++i)
-        EXPECT_EQ(r.f.MJ_Image[FirstImage(1) + i].Top, 100.0f + 30.0f * i) << i;
+    EXPECT_EQ(r.Player(1).Slots[static_cast<std::size_t>(r.Player(1).HandFirst)].TileCode, kTurnedUp[0]) << "stored as it came";
+    // Every tile keeps its place, size and back until the last one comes.
+    const std::vector<Placed> after = r.AllImages();
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i], before[i]) << "image " << i;
     EXPECT_EQ(r.f.MJ_Image[0].PictureId(), kTileGif + table::TilePicIndex(table::kLargeFaceGroup, 0x81));
     EXPECT_FALSE(r.c.results.RevealLaidOut);
 }

@@ -296,17 +296,3 @@ TEST(ClaimWin, ARealWinIsSent)
     w.Click(w.f.Operation[3]);
     EXPECT_TRUE(w.TakeSent().empty()) << "one answer per prompt";
 }
-
-// ---- the second table picture ----
-
-TEST(Pic2Click, HidesTheSideWindows)
-{
-    ClaimWindow w({0x11});
-    w.c.Talk->Show();
-    w.c.Score->Show();
-    w.c.Hero->Show();
-    window::Pic2_Click(w.c);
-    EXPECT_FALSE(w.c.Talk->Visible());
-    EXPECT_FALSE(w.c.Score->Visible());
-    EXPECT_FALSE(w.c.Hero->Visible());
-}

@@ -79,6 +79,7 @@ struct BossKeyCase {
     Target target;
     int16_t keyPreview;
     bool quickPhrasesHidden;
+    bool emoticonsHidden;
 };
 
 class BossKey : public testing::TestWithParam<BossKeyCase> {};
@@ -93,12 +94,14 @@ TEST_P(BossKey, F1HidesTheSideWindowsAndMinimisesTableAndLobby)
     for (QWidget* w : side)
         w->show();
     t.c.huifu->show();
+    t.c.frmBiaoqing->show();
 
     QTest::keyClick(WidgetOf(t, k.target), Qt::Key_F1);
 
     for (QWidget* w : side)
         EXPECT_FALSE(w->isVisible()) << NameOf(k.target) << " " << w->objectName().toStdString();
     EXPECT_EQ(!t.c.huifu->isVisible(), k.quickPhrasesHidden) << NameOf(k.target);
+    EXPECT_EQ(!t.c.frmBiaoqing->isVisible(), k.emoticonsHidden) << NameOf(k.target);
     EXPECT_EQ(t.c.game.F1Minimized, -1);
     EXPECT_EQ(t.c.game.CountdownStart, 0);
     EXPECT_TRUE(t.f.isMinimized());
@@ -107,9 +110,11 @@ TEST_P(BossKey, F1HidesTheSideWindowsAndMinimisesTableAndLobby)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BossKey,
-                         testing::Values(BossKeyCase{Target::Table, -1, true}, BossKeyCase{Target::Table, 0, false},
-                                         BossKeyCase{Target::Chat, -1, true}, BossKeyCase{Target::Chat, 0, false},
-                                         BossKeyCase{Target::Sysmsg, 0, true}));
+                         testing::Values(BossKeyCase{Target::Table, -1, true, false},
+                                         BossKeyCase{Target::Table, 0, false, false},
+                                         BossKeyCase{Target::Chat, -1, true, true},
+                                         BossKeyCase{Target::Chat, 0, false, true},
+                                         BossKeyCase{Target::Sysmsg, 0, true, true}));
 
 // ---- Esc ----
 
@@ -139,6 +144,49 @@ TEST(HotKeys, EscClosesAnOpenPanelAndOpensTheDialogInTheSamePress)
     EXPECT_FALSE(t.f.Pic_sortDetail->isVisible());
     EXPECT_TRUE(t.c.frmExit->Visible());
 }
+
+// Esc closes the purchase panel with the match panels; an open bet panel,
+// or else an open prize list, then takes the key and no exit dialog opens.
+struct EscPanelCase {
+    const char* name;
+    bool buy, chipinfo, prizesort, matchDetail, exitOpen;
+    bool chipinfoAfter, prizesortAfter, exitAfter;
+};
+
+class EscPanels : public testing::TestWithParam<EscPanelCase> {};
+
+TEST_P(EscPanels, EscClosesTheBettingPanelsInTheirOrder)
+{
+    const EscPanelCase& k = GetParam();
+    ButtonTable t;
+    t.c.rewards.PropPluginState = 1;
+    const rewards::BetsState& b = t.c.rewards.Bets;
+    b.Pic_buy->setVisible(k.buy);
+    b.Pic_chipinfo->setVisible(k.chipinfo);
+    b.Pic_prizesort->setVisible(k.prizesort);
+    t.f.Pic_matchDetail->setVisible(k.matchDetail);
+    if (k.exitOpen)
+        core::OpenExitWindow(t.c, false);
+
+    QTest::keyClick(t.f.pic1, Qt::Key_Escape);
+
+    EXPECT_FALSE(b.Pic_buy->isVisible());
+    EXPECT_FALSE(t.f.Pic_matchDetail->isVisible());
+    EXPECT_EQ(b.Pic_chipinfo->isVisible(), k.chipinfoAfter);
+    EXPECT_EQ(b.Pic_prizesort->isVisible(), k.prizesortAfter);
+    EXPECT_EQ(t.c.frmExit->Visible(), k.exitAfter);
+    EXPECT_EQ(t.plugin->calls, QStringList{QStringLiteral("setbankstate(2)")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EscPanels,
+    testing::Values(EscPanelCase{"BetPanel", false, true, false, false, false, false, false, false},
+                    EscPanelCase{"PrizeList", false, false, true, false, false, false, false, false},
+                    EscPanelCase{"BetPanelBeforePrizeList", false, true, true, false, false, false, true, false},
+                    EscPanelCase{"PurchasePanelThenTheDialog", true, false, false, false, false, false, false, true},
+                    EscPanelCase{"AllPanelsNoDialog", true, true, false, true, false, false, false, false},
+                    EscPanelCase{"OpenDialogStaysOpen", false, true, false, false, true, false, false, true}),
+    [](const testing::TestParamInfo<EscPanelCase>& i) { return std::string(i.param.name); });
 
 TEST(HotKeys, EscOutsideTheTableDoesNothing)
 {
@@ -234,12 +282,27 @@ TEST(HotKeys, AnyKeyButEscOnTheTableMovesTheFocusToTheChatBox)
 
 // ---- a click on the table ----
 
+TEST(HotKeys, APressOnTheTableTakesTheFocusFromTheChatBoxSoThatEscReachesTheTable)
+{
+    for (bool onControl : {false, true}) {
+        ButtonTable t;
+        t.f.Chat->setFocus();
+        ASSERT_EQ(t.f.focusWidget(), t.f.Chat);
+        const QPoint at = onControl ? testing_support::CentreOf(t.f.AnNiu[6]) : t.Cloth();
+        QTest::mousePress(t.f.pic1, Qt::RightButton, {}, at, 20);
+        QTest::mouseRelease(t.f.pic1, Qt::RightButton, {}, at, 20);
+        EXPECT_EQ(t.f.focusWidget(), t.f.pic1) << onControl;
+        QTest::keyClick(t.f.focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(t.c.frmExit->Visible()) << onControl;
+    }
+}
+
 TEST(HotKeys, ALeftClickOnTheBareTableHidesTheSideWindows)
 {
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
         ButtonTable t;
-        QWidget* side[] = {t.c.Talk.get(), t.c.huifu.get(), t.c.Score.get(), t.c.Hero.get(),
-                           &t.settings, t.c.frmExit.get(), &t.rules};
+        QWidget* side[] = {t.c.Talk.get(), t.c.huifu.get(), t.c.Score.get(), t.c.Hero.get(), &t.settings,
+                           t.c.frmExit.get(), &t.rules, t.c.rewards.Bets.Pic_chipinfo, t.c.rewards.Bets.Pic_prizesort};
         for (QWidget* w : side)
             w->show();
         const QPoint cloth = t.Cloth();

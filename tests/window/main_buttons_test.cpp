@@ -6,12 +6,14 @@
 #include "window/notice_forms.h"
 #include "button_fixture.h"
 
+#include "chat/emoticon_picker.h"
 #include "chat/huifu_form.h"
 #include "chat/talk_form.h"
 #include "core/exit_windows.h"
 #include "platform/gbk.h"
 #include "platform/lobby_link.h"
 #include "results/result_forms.h"
+#include "services/web_links.h"
 #include "window/main_buttons.h"
 
 #include <gtest/gtest.h>
@@ -262,13 +264,16 @@ TEST(MainButtons, RulesButtonAlwaysLeavesTheRulesWindowShownAndCentred)
     }
 }
 
-TEST(MainButtons, EveryOtherClickHidesTheRulesWindow)
+TEST(MainButtons, EveryClickHidesTheMembershipWindowAndEveryOtherTheRulesWindow)
 {
-    for (int button : {0, 1, 3, 5, 6, 8}) {
+    for (int button = 0; button < 9; ++button) {
         ButtonTable t;
         t.rules.Show();
+        QWidget& vip = services::VipWindow(t.c);
+        vip.show();
         t.Click(t.f.AnNiu[button]);
-        EXPECT_FALSE(t.rules.Visible()) << "button " << button;
+        EXPECT_EQ(t.rules.Visible(), button == 7) << "button " << button;
+        EXPECT_FALSE(vip.isVisible()) << "button " << button;
     }
 }
 
@@ -317,13 +322,13 @@ TEST(MainButtons, MinimiseButtonHidesTheSideWindowsAndRunsTheBossKey)
 {
     ButtonTable t;
     t.c.rewards.PropPluginState = 1;
-    for (QWidget* w : std::initializer_list<QWidget*>{t.c.Talk.get(), t.c.Score.get(), t.c.Hero.get(),
-                                                      t.c.huifu.get(), &t.settings, &t.rules})
+    const std::initializer_list<QWidget*> side{t.c.Talk.get(), t.c.Score.get(), t.c.Hero.get(), t.c.huifu.get(),
+                                               &t.settings,      &t.rules,        t.c.frmBiaoqing.get()};
+    for (QWidget* w : side)
         w->show();
     t.Click(t.f.AnNiu[4]);
     EXPECT_TRUE(t.f.isMinimized());
-    for (QWidget* w : std::initializer_list<QWidget*>{t.c.Talk.get(), t.c.Score.get(), t.c.Hero.get(),
-                                                      t.c.huifu.get(), &t.settings, &t.rules})
+    for (QWidget* w : side)
         EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
     EXPECT_EQ(t.c.game.F1Minimized, -1);
     EXPECT_EQ(t.c.game.CountdownStart, 8) << "the window's own F1 leaves the countdown";

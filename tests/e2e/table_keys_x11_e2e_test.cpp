@@ -1,0 +1,91 @@
+// The table window's keys under a real X server: the built client runs on
+// Qt's X11 platform against an Xvfb screen of the test's own, and the test
+// clicks and types through the server's XTEST extension, as a player's
+// mouse and keyboard would. The caret starts in the chat box; a click on an
+// empty spot of the table gives the table the focus, so Esc opens the exit
+// dialog, whose confirm button then leaves the table.
+#include "support/processes.h"
+#include "support/table_fixture.h"
+#include "screen_client.h"
+#include "x_screen.h"
+
+#include "core/startup.h"
+#include "window/layout.h"
+#include "window/main_form.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+using namespace testing_support;
+
+namespace {
+
+struct KeySpots {
+    QPoint chat;  // the chat box
+    QPoint cloth; // an empty spot of the table, near its middle
+};
+
+KeySpots KeySpotsOnTheScreen()
+{
+    TableClient probe;
+    core::SizeWindow(probe.c, QSize(1024, 768));
+    window::LayoutTableControls(probe.c);
+    window::LayoutPlayControls(probe.c);
+    const window::MainForm& f = probe.f;
+    KeySpots s;
+    s.chat = f.Chat->mapTo(&f, f.Chat->rect().center());
+    for (int y = 300; y < 460 && s.cloth.isNull(); y += 8)
+        for (int x = 380; x < 640; x += 8)
+            if (!f.pic1->ControlAt(static_cast<float>(x), static_cast<float>(y)) && !f.pic1->childAt(QPoint(x, y))) {
+                s.cloth = f.pic1->pos() + QPoint(x, y);
+                break;
+            }
+    return s;
+}
+
+} // namespace
+
+TEST(TableKeysOnX11, EscAfterAClickOnTheBareTableOpensTheExitDialog)
+{
+    const TableSpots spots = TableSpotsOnTheScreen();
+    const KeySpots keySpots = KeySpotsOnTheScreen();
+    ASSERT_FALSE(keySpots.cloth.isNull());
+
+    XScreen screen;
+    ASSERT_TRUE(screen.Start(QSize(1024, 768), 15000)) << screen.Lines();
+
+    // No hand starts: the robots wait for the player's ready, which the
+    // client's long countdown keeps back.
+    Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
+                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--robot-wait"), QStringLiteral("0"),
+                    QStringLiteral("--robot-delay"), QStringLiteral("5000"), QStringLiteral("--countdown"),
+                    QStringLiteral("99"), QStringLiteral("--trace")},
+                   QProcessEnvironment::systemEnvironment());
+    const QString port = TableServerPort(server);
+    ASSERT_FALSE(port.isEmpty());
+
+    QTemporaryDir runtime;
+    QProcessEnvironment env = IsolatedEnvironment(runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), screen.Name());
+    const std::unique_ptr<Program> lobbyRun =
+        LobbyWithClient(QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$0$E2E Lobby$Table$0$0$").arg(port), env);
+    Program& lobby = *lobbyRun;
+    const auto tail = [&] { return LastLines(server, 30) + "\n" + lobby.Lines().join('\n').toStdString(); };
+    ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=20"), 20000)) << tail();
+    // The table is drawn and the window takes the keyboard.
+    WaitFor([] { return false; }, 2000);
+
+    // The caret in the chat box, then a click on the bare table and Esc.
+    screen.Click(keySpots.chat);
+    screen.Click(keySpots.cloth);
+    screen.Key(XK_Escape);
+    WaitFor([] { return false; }, 800);
+
+    // The dialog is open: its confirm button leaves the table.
+    screen.Click(spots.confirm);
+    static const QRegularExpression kLeave(QStringLiteral("^IN seat=0 kind=16 .* leave "));
+    EXPECT_TRUE(WaitFor([&] { return LineIndex(server.Lines(), kLeave) >= 0; }, 10000)) << tail();
+}

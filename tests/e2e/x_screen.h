@@ -1,0 +1,44 @@
+#pragma once
+
+// A virtual X server of a test's own (Xvfb), and a player's mouse and
+// keyboard on it: the input goes through the server's XTEST extension, so
+// the program under test receives it as device input from the window
+// system, focus handling and all.
+#include "support/processes.h"
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <memory>
+
+namespace testing_support {
+
+class XScreen {
+public:
+    XScreen() = default;
+    ~XScreen();
+    XScreen(const XScreen&) = delete;
+    XScreen& operator=(const XScreen&) = delete;
+
+    // Starts the server with one screen of `size` and connects to it; false
+    // when either failed within the time.
+    bool Start(QSize size, int timeoutMs);
+    // The display name for a client's DISPLAY, such as ":3".
+    QString Name() const { return name_; }
+    // Server output, for a failure message.
+    std::string Lines() const;
+
+    // A left click at a screen position.
+    void Click(QPoint at);
+    // A key pressed and released; `keysym` is an X keysym (XK_Escape ...).
+    void Key(unsigned long keysym);
+
+private:
+    void Pause();
+
+    std::unique_ptr<Program> server_;
+    QString name_;
+    void* display_ = nullptr;
+};
+
+} // namespace testing_support
