@@ -63,7 +63,9 @@ void InitMatch(Client& c)
     MatchState& m = c.match;
     if (c.plat.http)
         c.plat.http->Cancel();
-    m.AutoSignLead = 0;
+    // The server clock, its ticks and the sign-up lead live for the whole
+    // run: after a re-login the match clock goes on without waiting for the
+    // next clock frame.
     m.ShowMatchCaptions = QStringList{QString()};
     m.tables.MatchTypes.assign(1, MatchType{});
     m.MatchInstances.assign(1, MatchInstance{});
@@ -77,7 +79,7 @@ void InitMatch(Client& c)
     m.MatchPanelReady = m.MatchDataReady = 0;
     m.MatchInfoMd5.clear();
     m.MatchInfoDownloading = m.MatchInfoLoaded = 0;
-    m.SortRequestTick = m.CaptionTick = m.ServerClock = m.ClockSyncTick = m.ClockStepTick = m.TimeRequestTick = 0;
+    m.SortRequestTick = m.CaptionTick = 0;
     m.SortHeaderColor = 0xFFFE00;
     m.SortPlaceColors = {0x00E5FF, 0x00FF03, 0xFFFE00, 0xFFFFFF};
     m.SortRowHeight = 28;
