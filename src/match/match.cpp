@@ -14,6 +14,8 @@
 #include "rewards/prize_lists.h"
 #include "rewards/prize_pool.h"
 
+#include <cmath>
+
 namespace match {
 
 void QueueMatchFrame(Client& c, protocol::GameFrame& frame)
@@ -99,8 +101,11 @@ void ShowMainFormByMatchType(Client& c)
         window::LoadGifResource(777, QStringLiteral("GIF"), *f.pic1);
         if (strip)
             strip->hide();
-        // Where the strip stands, in window pixels at either scale.
-        f.pic_matchinfo->move(105, 654);
+        // Where the strip stands on the full-size table, at the table's
+        // scale: unscaled, (105, 654) would lie below a small 800 x 600
+        // table, and the player would never see the countdown.
+        f.pic_matchinfo->move(static_cast<int>(std::lrint(105 * c.game.ScaleX)),
+                              static_cast<int>(std::lrint(654 * c.game.ScaleY)));
         f.pic_matchinfo->show();
     } else {
         if (strip)
