@@ -115,10 +115,12 @@ table::TableHooks TableHooksOf(Client& c)
 }
 
 // What core asks of the subsystems above it, and the 50 ms tick's steps of
-// the rewards, chat and plug-in pump, in the order the tick runs them.
+// the match clock, rewards, chat and plug-in pump, in the order the tick runs
+// them.
 core::UpperHooks UpperHooksOf(Client& c)
 {
     core::UpperHooks h;
+    h.TickStart.push_back([&c] { match::MatchTimerTick(c); });
     h.TickStart.push_back([&c] {
         rewards::RewardsState& r = c.rewards;
         if (r.MyPrizeRolling)
@@ -131,7 +133,6 @@ core::UpperHooks UpperHooksOf(Client& c)
             rewards::FinishRewardSequence(c);
     });
     h.TickStart.push_back([&c] { ++c.chat.DBQS_Num; });
-    h.TickStart.push_back([&c] { match::MatchTimerTick(c); });
     h.TickStart.push_back([&c] {
         if (c.rewards.PoolRolling)
             rewards::RollPrizePool(c);

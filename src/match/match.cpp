@@ -14,6 +14,8 @@
 #include "rewards/prize_lists.h"
 #include "rewards/prize_pool.h"
 
+#include <cmath>
+
 namespace match {
 
 void QueueMatchFrame(Client& c, protocol::GameFrame& frame)
@@ -63,7 +65,9 @@ void InitMatch(Client& c)
     MatchState& m = c.match;
     if (c.plat.http)
         c.plat.http->Cancel();
-    m.AutoSignLead = 0;
+    // The server clock, its ticks and the sign-up lead live for the whole
+    // run: after a re-login the match clock goes on without waiting for the
+    // next clock frame.
     m.ShowMatchCaptions = QStringList{QString()};
     m.tables.MatchTypes.assign(1, MatchType{});
     m.MatchInstances.assign(1, MatchInstance{});
@@ -77,7 +81,7 @@ void InitMatch(Client& c)
     m.MatchPanelReady = m.MatchDataReady = 0;
     m.MatchInfoMd5.clear();
     m.MatchInfoDownloading = m.MatchInfoLoaded = 0;
-    m.SortRequestTick = m.CaptionTick = m.ServerClock = m.ClockSyncTick = m.ClockStepTick = m.TimeRequestTick = 0;
+    m.SortRequestTick = m.CaptionTick = 0;
     m.SortHeaderColor = 0xFFFE00;
     m.SortPlaceColors = {0x00E5FF, 0x00FF03, 0xFFFE00, 0xFFFFFF};
     m.SortRowHeight = 28;
@@ -97,8 +101,11 @@ void ShowMainFormByMatchType(Client& c)
         window::LoadGifResource(777, QStringLiteral("GIF"), *f.pic1);
         if (strip)
             strip->hide();
-        // Where the strip stands, in window pixels at either scale.
-        f.pic_matchinfo->move(105, 654);
+        // Where the strip stands on the full-size table, at the table's
+        // scale: unscaled, (105, 654) would lie below a small 800 x 600
+        // table, and the player would never see the countdown.
+        f.pic_matchinfo->move(static_cast<int>(std::lrint(105 * c.game.ScaleX)),
+                              static_cast<int>(std::lrint(654 * c.game.ScaleY)));
         f.pic_matchinfo->show();
     } else {
         if (strip)

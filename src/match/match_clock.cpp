@@ -200,17 +200,18 @@ void ListPageTexts(Client& c, uint32_t now)
     for (int l = 0; l < 5 && first + l <= count; ++l) {
         MatchInstance& row = m.MatchList[static_cast<std::size_t>(first + l)];
         platform::Label& left = f.LblMathLeft[l];
+        // The sign-up label sizes itself to its text, as when the row was drawn.
         platform::Label& num = f.LblMathNum[l];
         if (!(f.ImgMatch[l].Visible && !row.StartText.isEmpty())) {
             if (left.Caption != QStringLiteral("已结束")) {
                 left.SetCaption(QStringLiteral("已结束"));
-                num.SetCaption(QString());
+                SetAutoCaption(num, QString());
             }
             continue;
         }
         if (row.ChampionKnown != 0) {
             left.SetCaption(QStringLiteral("已结束"));
-            num.SetCaption(QString());
+            SetAutoCaption(num, QString());
             continue;
         }
         if (const std::optional<int64_t> a = SecondsSince(m, row.StartText))
@@ -219,13 +220,13 @@ void ListPageTexts(Client& c, uint32_t now)
         const QString signs = QString::number(row.SignCount) + QStringLiteral("人已报名");
         if (row.SessionState == 0 || row.SessionState == 2) {
             left.SetCaption(QStringLiteral("距离开赛时间：") + stage);
-            num.SetCaption(row.SessionState == 0 ? signs : QString());
+            SetAutoCaption(num, row.SessionState == 0 ? signs : QString());
         } else if (row.SessionState == 1) {
             left.SetCaption(QStringLiteral("距离结束时间：") + stage);
-            num.SetCaption(signs);
+            SetAutoCaption(num, signs);
         } else {
             left.SetCaption(QString());
-            num.SetCaption(QString());
+            SetAutoCaption(num, QString());
         }
         const int16_t t = row.TypeIndex;
         if (row.SessionState == 1 && t >= 1 && t <= CountOf(m.tables.MatchTypes) &&

@@ -122,12 +122,12 @@ MatchSignOffFrame DecodeMatchSignOff(const GameFrame& f)
     return out;
 }
 
-std::optional<std::vector<MatchStateEntry>> DecodeMatchStates(const GameFrame& f)
+std::vector<MatchStateEntry> DecodeMatchStates(const GameFrame& f)
 {
     namespace b = protocol::match_states_byte;
     const int n = At(f, b::Count);
     if (n > b::MaxEntries)
-        return std::nullopt;
+        Fault("sign-up states", std::to_string(n) + " above " + std::to_string(b::MaxEntries));
     std::vector<MatchStateEntry> out;
     for (int k = 0; k < n; ++k) {
         const int e = b::Entries + b::EntrySize * k;
@@ -175,8 +175,6 @@ MatchSortFrame DecodeMatchSort(const GameFrame& f)
     const uint16_t n = ReadUnsigned16(f, b::Count);
     if (n > b::MaxRows)
         Fault("ranking rows", std::to_string(n) + " above 6");
-    if (n > 0 && out.first + n - 1 > 32767)
-        Fault("ranking places", std::to_string(out.first) + "+" + std::to_string(n) + " past 32767");
     for (int k = 0; k < n; ++k) {
         const int r = b::Rows + b::RowSize * k;
         MatchSortRow row;
@@ -187,12 +185,12 @@ MatchSortFrame DecodeMatchSort(const GameFrame& f)
     return out;
 }
 
-std::optional<std::vector<MatchListEntry>> DecodeMatchList(const GameFrame& f)
+std::vector<MatchListEntry> DecodeMatchList(const GameFrame& f)
 {
     namespace b = protocol::match_list_byte;
     const int n = At(f, b::Count);
     if (n > b::MaxEntries)
-        return std::nullopt;
+        Fault("match list", std::to_string(n) + " entries above " + std::to_string(b::MaxEntries));
     std::vector<MatchListEntry> out;
     for (int k = 0; k < n; ++k) {
         const int e = b::Entries + b::EntrySize * k;

@@ -11,9 +11,9 @@
 
 // Readers of the received match frames: each turns the bytes of one kind
 // into plain values and checks them on the way. They never read past the
-// frame's last byte. A value outside its range throws MatchFrameFault, which
-// the dispatcher answers with its failure path; a count that would overrun
-// the frame makes the reader return nothing, and the frame is dropped.
+// frame's last byte. A value outside its range, or a count that would overrun
+// the frame, throws MatchFrameFault, which the dispatcher answers with its
+// failure path.
 
 namespace match {
 
@@ -55,13 +55,13 @@ struct MatchSignOffFrame {
 };
 MatchSignOffFrame DecodeMatchSignOff(const protocol::GameFrame& f);
 
-// Kind 74: nothing when it announces more entries than fit.
+// Kind 74: more than 28 entries do not fit and are malformed.
 struct MatchStateEntry {
     int32_t id = 0;
     int32_t time = 0;
     bool running = false;
 };
-std::optional<std::vector<MatchStateEntry>> DecodeMatchStates(const protocol::GameFrame& f);
+std::vector<MatchStateEntry> DecodeMatchStates(const protocol::GameFrame& f);
 
 // Kind 75.
 struct MatchStartEndFrame {
@@ -81,8 +81,9 @@ struct MatchPlaceFrame {
 };
 MatchPlaceFrame DecodeMatchPlace(const protocol::GameFrame& f);
 
-// Kind 79. A frame of more than six rows, or whose rows reach past place
-// 32767, is malformed.
+// Kind 79. A frame of more than six rows is malformed; rows may lie past
+// place 32767 (only the local player's own place must fit, which the
+// handler checks).
 struct MatchSortRow {
     QString nickname;
     int32_t points = 0;
@@ -95,15 +96,15 @@ struct MatchSortFrame {
 };
 MatchSortFrame DecodeMatchSort(const protocol::GameFrame& f);
 
-// Kind 82: nothing when byte 16 announces more entries than fit. A start
-// with its top bit set is none (-1).
+// Kind 82: more than 18 entries do not fit and are malformed. A start with
+// its top bit set is none (-1).
 struct MatchListEntry {
     int32_t id = 0;
     int32_t start = -1;
     int32_t duration = 0;
     int16_t base = 0;
 };
-std::optional<std::vector<MatchListEntry>> DecodeMatchList(const protocol::GameFrame& f);
+std::vector<MatchListEntry> DecodeMatchList(const protocol::GameFrame& f);
 
 // Kind 83.
 struct MatchUpdateFrame {

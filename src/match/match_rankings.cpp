@@ -8,19 +8,20 @@
 #include "window/main_form.h"
 
 #include <cmath>
+#include <string>
 
 namespace match {
 
 namespace {
 
-// The instance a place or ranking frame names, when the frame is for its
-// current session; the frames are taken while the document is loaded or
-// being fetched.
+// Place and ranking frames are read only while the document is loaded or
+// being fetched; while the gate is closed their bytes are never looked at.
+// The instance such a frame names, when the frame is for its current session.
+bool GateOpen(const MatchState& m) { return m.MatchDataReady || m.MatchInfoDownloading; }
+
 MatchInstance* GatedInstance(Client& c, int32_t id, int32_t time)
 {
     MatchState& m = c.match;
-    if (!m.MatchDataReady && !m.MatchInfoDownloading)
-        return nullptr;
     const int16_t i = FindMatchInstance(m.MatchInstances, id);
     if (i == 0)
         return nullptr;
@@ -77,6 +78,8 @@ QString PrizeOfPlace(const PrizeTable& prizes, int place)
 
 void MsgMatchSortSummary(Client& c, const protocol::GameFrame& f)
 {
+    if (!GateOpen(c.match))
+        return;
     const MatchPlaceFrame p = DecodeMatchPlace(f);
     MatchInstance* in = GatedInstance(c, p.id, p.time);
     if (!in)
@@ -92,6 +95,8 @@ void MsgMatchSortSummary(Client& c, const protocol::GameFrame& f)
 
 void MsgMatchResult(Client& c, const protocol::GameFrame& f)
 {
+    if (!GateOpen(c.match))
+        return;
     const MatchPlaceFrame p = DecodeMatchPlace(f);
     MatchInstance* in = GatedInstance(c, p.id, p.time);
     if (!in)
@@ -117,6 +122,8 @@ void MsgMatchResult(Client& c, const protocol::GameFrame& f)
 
 void MsgMatchSort(Client& c, const protocol::GameFrame& f)
 {
+    if (!GateOpen(c.match))
+        return;
     const MatchSortFrame s = DecodeMatchSort(f);
     MatchInstance* in = GatedInstance(c, s.id, s.time);
     if (!in)
@@ -126,8 +133,13 @@ void MsgMatchSort(Client& c, const protocol::GameFrame& f)
     const int n = static_cast<int>(s.rows.size());
     if (n == 0)
         return;
-    in->SortEntries.resize(static_cast<std::size_t>(s.first + n));
     const QString& own = c.game.UserInfos[0].Nickname;
+    // Rows of other players may lie past place 32767; the player's own place
+    // must fit its 16 bits.
+    for (int k = 0; k < n; ++k)
+        if (s.rows[static_cast<std::size_t>(k)].nickname == own && s.first + k > 32767)
+            throw MatchFrameFault("own ranking place " + std::to_string(s.first + k) + " above 32767");
+    in->SortEntries.resize(static_cast<std::size_t>(s.first + n));
     for (int k = 0; k < n; ++k) {
         const MatchSortRow& row = s.rows[static_cast<std::size_t>(k)];
         in->SortEntries[static_cast<std::size_t>(s.first + k)] = SortEntry{row.nickname, row.points};

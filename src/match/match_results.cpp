@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 
 namespace match {
 
@@ -60,12 +61,16 @@ bool DrawSortList(const MatchState& m, PrintLayer& pic, const std::vector<SortEn
     }
     const int pageCount = u / 10 + (u % 10 != 0 ? 1 : 0);
     pages = QString::number(pageCount);
+    // Rows of other players may lie past place 32767: the page is worked out
+    // in full and handed back only as far as 16 bits hold it.
     const int lastPageFirst = (pageCount - 1) * 10 + 1;
-    if (first >= u)
-        first = static_cast<int16_t>(lastPageFirst);
-    if ((first - 1) % 10 != 0)
-        first = static_cast<int16_t>(lastPageFirst);
-    const int page = (first - 1) / 10 + 1;
+    int from = first;
+    if (from >= u)
+        from = lastPageFirst;
+    if ((from - 1) % 10 != 0)
+        from = lastPageFirst;
+    first = static_cast<int16_t>(std::min(from, 32767));
+    const int page = (from - 1) / 10 + 1;
     current = QString::number(page);
     label = current + QLatin1Char('/') + pages;
     const bool result = pageCount > 1;
@@ -81,7 +86,7 @@ bool DrawSortList(const MatchState& m, PrintLayer& pic, const std::vector<SortEn
     pic.Print(x2, headerY, QStringLiteral("积分"), m.SortHeaderColor, 12);
     h = PrintLayer::TextHeight(11);
     for (int i = 0; i <= 9; ++i) {
-        const int p = first + i;
+        const int p = from + i;
         if (p > u)
             break; // a first place at or past the last row prints no further
         const uint32_t color = p >= 1 && p <= 3 ? m.SortPlaceColors[static_cast<std::size_t>(p - 1)] : m.SortPlaceColors[3];

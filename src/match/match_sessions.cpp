@@ -106,13 +106,11 @@ void MsgMatchList(Client& c, const protocol::GameFrame& f)
 {
     MatchState& m = c.match;
     const int n = f[protocol::match_list_byte::Count];
-    if (n > protocol::match_list_byte::MaxEntries)
-        return; // more entries than a frame holds
     if (n == 0 || m.MatchInfoMd5.isEmpty() || m.MatchInfoUrl.isEmpty() || (!m.MatchDataReady && !m.MatchInfoDownloading)) {
         HideMatchButtons(c);
         return;
     }
-    const std::vector<MatchListEntry> entries = *DecodeMatchList(f);
+    const std::vector<MatchListEntry> entries = DecodeMatchList(f);
     std::vector<MatchInstance> instances(1);
     for (const MatchListEntry& e : entries) {
         MatchInstance in;

@@ -33,10 +33,11 @@ uint32_t SignTickNow(Client& c) { return std::max<uint32_t>(1, c.plat.clock.time
 int ListCount(Client& c) { return CountOf(c.match.MatchList); }
 
 // The detail area for a MatchList row; a row the list does not hold is not shown.
+// The detail area for a row; a row that names no session row (0 for an
+// empty Tag) leaves the area cleared.
 void ShowRow(Client& c, int row)
 {
-    if (row >= 1 && row <= ListCount(c))
-        ShowMatchDetail(c, static_cast<int16_t>(row));
+    ShowMatchDetail(c, static_cast<int16_t>(std::clamp(row, -32768, 32767)));
 }
 
 // A page of the match list; the page number is clamped to what a Tag can name.
@@ -180,12 +181,10 @@ void MsgMatchStates(Client& c, const protocol::GameFrame& f)
         HideMatchButtons(c);
         return;
     }
-    const std::optional<std::vector<MatchStateEntry>> entries = DecodeMatchStates(f);
-    if (!entries)
-        return; // more entries than a frame holds
+    const std::vector<MatchStateEntry> entries = DecodeMatchStates(f);
     m.MatchListReceived = -1;
     window::MainForm& form = *c.MainForm;
-    for (const MatchStateEntry& e : *entries) {
+    for (const MatchStateEntry& e : entries) {
         MatchInstance* in = Instance(c, e.id);
         if (!in)
             continue;

@@ -242,8 +242,7 @@ void Img_chip_bt_Click(Client& c)
 
 void OnMyGoodsFrame(Client& c, const protocol::GameFrame& frame)
 {
-    if (!services::MsgMyGoods(c, frame))
-        return;
+    services::MsgMyGoods(c, frame);
     c.rewards.Bets.Lb_mysmoke.SetCaption(QString::number(GetMyGoodsCount(c, kCigarettes)));
     RefreshChipBox(c, false);
     Send95(c);
@@ -251,13 +250,11 @@ void OnMyGoodsFrame(Client& c, const protocol::GameFrame& frame)
 
 void OnGoodsChangeFrame(Client& c, const protocol::GameFrame& frame)
 {
-    const std::optional<services::GoodsChange> change = services::MsgGoodsChange(c, frame);
-    if (!change)
-        return;
+    const services::GoodsChange change = services::MsgGoodsChange(c, frame);
     BetsState& b = c.rewards.Bets;
-    if (change->GoodsId == kCigarettes) {
-        const int32_t after = change->After;
-        const int32_t before = change->Before;
+    if (change.GoodsId == kCigarettes) {
+        const int32_t after = change.After;
+        const int32_t before = change.Before;
         const double bet = b.Txt_chip ? BoxNumber(b.Txt_chip->Text()) : 0;
         const int16_t def = LoadDefaultChip(c);
         if ((after < before && bet > after) || (after > before && bet != def))
@@ -266,7 +263,7 @@ void OnGoodsChangeFrame(Client& c, const protocol::GameFrame& frame)
             c.game.ChipRefreshDue = -1;
         b.Lb_mysmoke.SetCaption(QString::number(after));
     }
-    if (change->GoodsId == kVideoGoods && change->After > change->Before) {
+    if (change.GoodsId == kVideoGoods && change.After > change.Before) {
         if (platform::PictureBox* prompt = c.MainForm->pic_gskh_back) {
             prompt->show();
             prompt->raise();

@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QStringList>
+#include <string>
 
 namespace services {
 
@@ -18,10 +19,10 @@ platform::Picture PictureOf(Client& c, int id)
 }
 
 // A 32-bit count whose top byte must be below 0x80.
-std::optional<int32_t> CountAt(const protocol::GameFrame& frame, int at)
+int32_t CountAt(const protocol::GameFrame& frame, int at)
 {
     if (frame[static_cast<std::size_t>(at + 3)] >= 0x80)
-        return std::nullopt;
+        throw GoodsFrameFault("goods count with its top bit set at byte " + std::to_string(at));
     uint32_t v = 0;
     for (int i = 3; i >= 0; --i)
         v = (v << 8) | frame[static_cast<std::size_t>(at + i)];
@@ -53,28 +54,22 @@ void Redraw(Client& c)
 
 } // namespace
 
-std::optional<std::vector<GoodsStack>> DecodeMyGoods(const protocol::GameFrame& frame)
+std::vector<GoodsStack> DecodeMyGoods(const protocol::GameFrame& frame)
 {
     const int n = frame[gb::EntryCount];
     if (n > gb::MaxEntries)
-        return std::nullopt;
+        throw GoodsFrameFault("goods bag of " + std::to_string(n) + " entries, above " + std::to_string(gb::MaxEntries));
     std::vector<GoodsStack> bag(static_cast<std::size_t>(n) + 1);
     for (int k = 0; k < n; ++k) {
         const int at = gb::Entries + gb::EntrySize * k;
-        const std::optional<int32_t> count = CountAt(frame, at + 2);
-        if (!count)
-            return std::nullopt;
-        bag[static_cast<std::size_t>(k) + 1] = GoodsStack{GoodsIdAt(frame, at), *count, 0};
+        bag[static_cast<std::size_t>(k) + 1] = GoodsStack{GoodsIdAt(frame, at), CountAt(frame, at + 2), 0};
     }
     return bag;
 }
 
-std::optional<std::pair<int32_t, int32_t>> DecodeGoodsChange(const protocol::GameFrame& frame)
+std::pair<int32_t, int32_t> DecodeGoodsChange(const protocol::GameFrame& frame)
 {
-    const std::optional<int32_t> count = CountAt(frame, gb::ChangeCount);
-    if (!count)
-        return std::nullopt;
-    return std::pair{GoodsIdAt(frame, gb::ChangeGoodsId), *count};
+    return {GoodsIdAt(frame, gb::ChangeGoodsId), CountAt(frame, gb::ChangeCount)};
 }
 
 std::vector<GoodsStack> SplitItemStacks(const std::vector<GoodsStack>& myGoods)
@@ -159,31 +154,24 @@ GoodsForm& GoodsWindow(Client& c)
     return f;
 }
 
-bool MsgMyGoods(Client& c, const protocol::GameFrame& frame)
+void MsgMyGoods(Client& c, const protocol::GameFrame& frame)
 {
-    std::optional<std::vector<GoodsStack>> bag = DecodeMyGoods(frame);
-    if (!bag)
-        return false;
-    for (std::size_t i = 1; i < bag->size(); ++i)
-        (*bag)[i].InfoIndex = InfoIndexOf(c, (*bag)[i].GoodsId);
-    c.services.MyGoods = std::move(*bag);
+    std::vector<GoodsStack> bag = DecodeMyGoods(frame);
+    for (std::size_t i = 1; i < bag.size(); ++i)
+        bag[i].InfoIndex = InfoIndexOf(c, bag[i].GoodsId);
+    c.services.MyGoods = std::move(bag);
     if (platform::Image* bank = c.services.Table.Bank; bank && !(bank->Visible && bank->Enabled)) {
         bank->Enabled = true;
         bank->SetVisible(true);
         bank->ZOrder(0);
     }
     Redraw(c);
-    return true;
 }
 
-std::optional<GoodsChange> MsgGoodsChange(Client& c, const protocol::GameFrame& frame)
+GoodsChange MsgGoodsChange(Client& c, const protocol::GameFrame& frame)
 {
-    const std::optional<std::pair<int32_t, int32_t>> change = DecodeGoodsChange(frame);
-    if (!change)
-        return std::nullopt;
+    const auto [goodsId, count] = DecodeGoodsChange(frame);
     std::vector<GoodsStack>& bag = c.services.MyGoods;
-    const int32_t goodsId = change->first;
-    const int32_t count = change->second;
     GoodsChange out{goodsId, GetMyGoodsCount(bag, goodsId), 0};
     auto entry = std::find_if(bag.begin() + 1, bag.end(), [&](const GoodsStack& e) { return e.GoodsId == goodsId; });
     if (entry != bag.end()) {

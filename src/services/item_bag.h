@@ -1,5 +1,7 @@
 #pragma once
 
+#include <stdexcept>
+
 #include "services/service_window.h"
 #include "protocol/frame.h"
 
@@ -40,13 +42,19 @@ constexpr int kBagTiles = 8;
 // Most pieces one stack holds.
 constexpr int32_t kStackMax = 999999;
 
+// A malformed goods frame: more than 42 entries, or a count with its top bit
+// set. The dispatcher answers it with its failure path.
+class GoodsFrameFault : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The bag as a kind-85 frame sends it: entries 1..n (entry 0 empty), their
-// catalogue index still 0. Nothing when the frame is malformed: more than 42
-// entries, or a count with its top bit set.
-std::optional<std::vector<GoodsStack>> DecodeMyGoods(const protocol::GameFrame& frame);
-// The goods id and new count of a kind-86 frame; nothing when the count has
-// its top bit set.
-std::optional<std::pair<int32_t, int32_t>> DecodeGoodsChange(const protocol::GameFrame& frame);
+// catalogue index still 0. Throws GoodsFrameFault when malformed.
+std::vector<GoodsStack> DecodeMyGoods(const protocol::GameFrame& frame);
+// The goods id and new count of a kind-86 frame. Throws GoodsFrameFault when
+// the count has its top bit set.
+std::pair<int32_t, int32_t> DecodeGoodsChange(const protocol::GameFrame& frame);
 
 // The display stacks of a bag (entries 1..N), entry 0 empty: every goods the
 // catalogue knows, cut into stacks of at most 999999 pieces.
@@ -77,19 +85,19 @@ protected:
 GoodsForm& GoodsWindow(Client& c);
 
 // A whole bag arrived (kind 85): the bag is replaced, the bag button shown,
-// the window redrawn at its page. False when the frame was malformed and
-// dropped.
-bool MsgMyGoods(Client& c, const protocol::GameFrame& frame);
+// the window redrawn at its page. A malformed frame throws GoodsFrameFault
+// before anything changes.
+void MsgMyGoods(Client& c, const protocol::GameFrame& frame);
 
 // One goods changed (kind 86): its entry updated, appended or removed, and
-// the window redrawn. The goods and its count before and after; nothing when
-// the frame was malformed and dropped.
+// the window redrawn. The goods and its count before and after. A malformed
+// frame throws GoodsFrameFault before anything changes.
 struct GoodsChange {
     int32_t GoodsId = 0;
     int32_t Before = 0;
     int32_t After = 0;
 };
-std::optional<GoodsChange> MsgGoodsChange(Client& c, const protocol::GameFrame& frame);
+GoodsChange MsgGoodsChange(Client& c, const protocol::GameFrame& frame);
 
 // Fills the window with a page (lowered to the last page that exists).
 void ShowGoodsPage(Client& c, int16_t page);

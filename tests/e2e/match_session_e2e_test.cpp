@@ -2,8 +2,8 @@
 // after the announcement and the download of the document it is given the
 // match list, its sign-ups, the server clock and the lead of the automatic
 // sign-up; its match clock signs it up by itself shortly before the start;
-// it plays the session's two hands, is sent its places, its result, the end,
-// the next session and the champion, takes every one of these frames and
+// it plays the session's two hands, is sent its places, the next session,
+// its result, the end and the champion, takes every one of these frames and
 // plays on to the end of the game. About a minute and a half.
 #include "support/processes.h"
 #include "screen_client.h"
@@ -54,13 +54,14 @@ TEST(MatchSessionEndToEnd, TheClientTakesAWholeMatchSessionAndPlaysOn)
     }
     EXPECT_TRUE(server.Lines().join('\n').contains(QStringLiteral("NOTE seat=- http GET /matches.xml")));
     // The announcement, then list, sign-ups, clock and the sign-up lead; the
-    // client's own sign-up is answered; the start, a place after the first
-    // hand, then the result, the end, the next session and the champion.
+    // client's own sign-up is answered; the start with its place and the
+    // next session, a place after the first hand, then the result, the end
+    // and the champion.
     const QString order = sent.join(',');
     EXPECT_TRUE(order.startsWith(QStringLiteral("80,82,74,81,90,"))) << order.toStdString();
     EXPECT_TRUE(order.contains(QStringLiteral("72,87"))) << order.toStdString();
-    EXPECT_TRUE(order.contains(QStringLiteral("75,77"))) << order.toStdString();
-    EXPECT_TRUE(order.endsWith(QStringLiteral(",78,75,83,89"))) << order.toStdString();
+    EXPECT_TRUE(order.contains(QStringLiteral("75,77,83"))) << order.toStdString();
+    EXPECT_TRUE(order.endsWith(QStringLiteral(",78,75,89"))) << order.toStdString();
     // The sign-up came from the client, once, before the start (indexOf
     // matches whole lines).
     const qsizetype signUp = trace.indexOf(QRegularExpression(QStringLiteral("^IN seat=0 kind=72 .*match-sign id=101.*")));

@@ -4,6 +4,7 @@
 #include "match_fixture.h"
 
 #include "core/rings.h"
+#include "match/match_clock.h"
 #include "core/scheduler.h"
 #include "platform/http_get.h"
 
@@ -314,6 +315,25 @@ TEST_F(MatchAnnouncement, InitMatchEndsTheDownloadAndKeepsTheRoomSettings)
     EXPECT_EQ(c.match.ReservedMoney, 500.0);
     EXPECT_EQ(c.match.SortRowHeight, 28);
     EXPECT_EQ(c.match.SortPlaceColors[1], 0x00FF03u);
+}
+
+TEST_F(MatchAnnouncement, ALoginKeepsTheServerClockAndTheSignUpLead)
+{
+    c.match.ServerClock = 1'800'000'000u;
+    c.match.ClockSyncTick = c.match.ClockStepTick = 40;
+    c.match.AutoSignLead = 30;
+    match::InitMatch(c);
+    EXPECT_EQ(c.match.AutoSignLead, 30);
+    EXPECT_EQ(c.match.ServerClock, 1'800'000'000u);
+
+    // Once the panel is ready again the clock runs on at once, with no new
+    // clock frame.
+    c.match.MatchPanelReady = -1;
+    c.game.InputEnabled = -1;
+    t.clock.ms = 2040;
+    match::MatchTimerTick(c);
+    EXPECT_EQ(c.match.ServerClock, 1'800'000'002u);
+    EXPECT_EQ(c.MainForm->LblServerTime.Caption, QStringLiteral("2027-01-15 08:00:02"));
 }
 
 TEST_F(MatchAnnouncement, TheDispatcherHandsKind80ToTheMatchHandler)

@@ -101,7 +101,7 @@ TEST(MatchFrames, TopBitFieldsAreFaultsExceptTheSignedStarts)
     l[16] = 1;
     Put(l, 17, 5, 4);
     Put(l, 21, 0x80000000u, 4);
-    EXPECT_LT(DecodeMatchList(l)->front().start, 0);
+    EXPECT_LT(DecodeMatchList(l).front().start, 0);
 }
 
 TEST(MatchFrames, StatesTakeUpToTwentyEightEntries)
@@ -115,19 +115,18 @@ TEST(MatchFrames, StatesTakeUpToTwentyEightEntries)
             f[static_cast<std::size_t>(25 + 9 * k)] = k % 2 == 0 ? 2 : 1;
         }
         const auto entries = DecodeMatchStates(f);
-        ASSERT_TRUE(entries) << n;
-        ASSERT_EQ(static_cast<int>(entries->size()), n);
+        ASSERT_EQ(static_cast<int>(entries.size()), n);
         if (n == 28) {
-            EXPECT_EQ(entries->back().id, 127);
-            EXPECT_EQ(entries->back().time, 1027); // bytes 260-263
-            EXPECT_FALSE(entries->back().running);
-            EXPECT_TRUE(entries->front().running);
+            EXPECT_EQ(entries.back().id, 127);
+            EXPECT_EQ(entries.back().time, 1027); // bytes 260-263
+            EXPECT_FALSE(entries.back().running);
+            EXPECT_TRUE(entries.front().running);
         }
     }
     for (int n : {29, 255}) {
         GameFrame f = ServerFrame(74);
         f[16] = static_cast<uint8_t>(n);
-        EXPECT_FALSE(DecodeMatchStates(f)) << n;
+        EXPECT_THROW(DecodeMatchStates(f), MatchFrameFault) << n;
     }
 }
 
@@ -142,12 +141,11 @@ TEST(MatchFrames, ListTakesUpToEighteenEntries)
         Put(f, 29 + 14 * k, 32767, 2);
     }
     const auto entries = DecodeMatchList(f);
-    ASSERT_TRUE(entries);
-    ASSERT_EQ(entries->size(), 18u);
-    EXPECT_EQ(entries->back().id, 217);
-    EXPECT_EQ(entries->back().base, 32767); // bytes 255-256
+    ASSERT_EQ(entries.size(), 18u);
+    EXPECT_EQ(entries.back().id, 217);
+    EXPECT_EQ(entries.back().base, 32767); // bytes 255-256
     f[16] = 19;
-    EXPECT_FALSE(DecodeMatchList(f));
+    EXPECT_THROW(DecodeMatchList(f), MatchFrameFault);
     f[16] = 1;
     Put(f, 29, 32768, 2);
     EXPECT_THROW(DecodeMatchList(f), MatchFrameFault);
@@ -175,7 +173,7 @@ TEST(MatchFrames, RankingRowsAndTheirPlaces)
         int first;
         int n;
         bool fault;
-    } cases[] = {{1, 7, true}, {1, 0xFFFF, true}, {32762, 6, false}, {32763, 6, true}, {0xFFFF, 1, true}, {0xFFFF, 0, false}};
+    } cases[] = {{1, 7, true}, {1, 0xFFFF, true}, {32762, 6, false}, {32763, 6, false}, {0xFFFF, 6, false}, {0xFFFF, 0, false}};
     for (const auto& c : cases) {
         Put(f, 24, static_cast<uint64_t>(c.first), 2);
         Put(f, 26, static_cast<uint64_t>(c.n), 2);

@@ -6,7 +6,10 @@
 #include "core/messages.h"
 #include "dispatch/dispatcher.h"
 #include "match/match_handlers.h"
+#include "match/match_list_page.h"
+#include "match/match_panel.h"
 #include "platform/controls.h"
+#include "widgets/marquee.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -94,15 +97,10 @@ TEST_F(MatchHandler, TheListReplacesTheInstances)
     EXPECT_EQ(m.MatchInstances[2].StartText, QString()); // no start: not listed
 }
 
-TEST_F(MatchHandler, AListWithoutEntriesHidesTheButtonsAndOneWithTooManyIsDropped)
+TEST_F(MatchHandler, AListWithoutEntriesHidesTheButtons)
 {
     List(Day(20, 0));
     ButtonsOn();
-    Take(F(82).B(16, 19).N(17, 99));
-    EXPECT_EQ(In().Id, kId);
-    EXPECT_FALSE(ButtonsOff());
-    EXPECT_TRUE(m.MatchDataReady);
-
     Take(F(82).B(16, 0));
     EXPECT_EQ(In().Id, kId);
     EXPECT_TRUE(ButtonsOff());
@@ -209,13 +207,10 @@ TEST_F(MatchHandler, StatesOrderSessionsAcrossMidnightByTheServerClock)
     EXPECT_EQ(In().NextStartText, QStringLiteral("00:01:00"));
 }
 
-TEST_F(MatchHandler, ARunningSignUpShowsTheRankingButtonAndTooManyStatesAreDropped)
+TEST_F(MatchHandler, ARunningSignUpShowsTheRankingButton)
 {
     List(Day(20, 0));
     c.MainForm->ImgShowSort.SetVisible(false);
-    Take(F(74).B(16, 29).N(17, kId).N(21, static_cast<uint32_t>(Day(20, 0))).B(25, 2));
-    EXPECT_FALSE(m.MatchListReceived);
-    EXPECT_EQ(In().SignedUp, 0);
     Take(F(74).B(16, 1).N(17, kId).N(21, static_cast<uint32_t>(Day(20, 0))).B(25, 2));
     EXPECT_EQ(In().SessionState, 1);
     EXPECT_TRUE(c.MainForm->ImgShowSort.Visible);
@@ -326,6 +321,34 @@ TEST_F(MatchHandler, SignCountsAndPrizeBasesOfTheCurrentSessionOnly)
     Take(F(87).N(16, 99).N(20, 0).N(24, 31, 2));
     EXPECT_EQ(In().SignCount, 30);
     EXPECT_EQ(match::CountOf(m.MatchList), 1);
+}
+
+TEST_F(MatchHandler, APrizeBaseRedrawsTheDetailOfTheFirstRowEvenWhenItNamesNone)
+{
+    List(Day(20, 0));
+    window::MainForm& form = *c.MainForm;
+    match::BuildMatchPanel(c);
+    match::RebuildMatchList(c);
+    form.Pic_matchDetail->SetVisible(true);
+    match::ShowMatchDetail(c, 1);
+    ASSERT_EQ(form.LblShowName.Tag, QStringLiteral("1"));
+    // The page's first row is a result row: its start label names no row.
+    form.LblMathStart[0].Tag.clear();
+    Take(F(88).N(16, kId).N(20, static_cast<uint32_t>(Day(20, 0))).N(24, 9));
+    EXPECT_EQ(form.LblShowName.Tag, QString());
+    EXPECT_EQ(form.LblShowName.Caption, QString());
+    EXPECT_FALSE(form.ImgSign.Visible);
+}
+
+TEST_F(MatchHandler, ANoticeScrollsOnTheStrip)
+{
+    const widgets::MoveWord& strip = *c.MainForm->moveWord1;
+    const int before = strip.Waiting();
+    Take(F(93).T(16, QStringLiteral("  今晚八点开赛  ")));
+    EXPECT_EQ(strip.Waiting(), before + 1);
+    // A blank notice adds nothing.
+    Take(F(93).T(16, QStringLiteral("   ")));
+    EXPECT_EQ(strip.Waiting(), before + 1);
 }
 
 TEST_F(MatchHandler, PlacesAndTheSummaryLabels)
@@ -464,18 +487,83 @@ TEST_F(MatchHandler, StandingsClearTheSeatsAndShowTheTable)
     EXPECT_FALSE(c.core.SchedWatch.On);
 }
 
+TEST_F(MatchHandler, PlaceAndRankingFramesAreNotReadWhileTheMatchesAreOff)
+{
+    List(Day(20, 0));
+    m.MatchDataReady = m.MatchInfoDownloading = 0;
+    const uint32_t start = static_cast<uint32_t>(Day(20, 0));
+    const struct {
+        const char* what;
+        GameFrame frame;
+    } cases[] = {
+        {"77, id with its top bit set", F(77).N(16, 0x80000007u).N(20, start).N(24, 1)},
+        {"77, place past 32767", F(77).N(16, kId).N(20, start).N(24, 40000)},
+        {"78, points with its top bit set", F(78).N(16, kId).N(20, start).N(24, 1).N(28, 0xFFFFFFFFu)},
+        {"79, seven rows", F(79).N(16, kId).N(20, start).N(24, 1, 2).N(26, 7, 2)},
+        {"79, time with its top bit set", F(79).N(16, kId).N(20, 0x90000000u).N(24, 1, 2).N(26, 1, 2)},
+        {"79, well formed", F(79).N(16, kId).N(20, start).N(24, 1, 2).N(26, 1, 2).T(28, QStringLiteral("甲")).N(60, 5)},
+    };
+    for (const auto& k : cases) {
+        testing_support::TestClient fresh;
+        fresh.client.match.MatchInstances = m.MatchInstances;
+        fresh.client.match.RoomMatchMode = m.RoomMatchMode;
+        fresh.client.core.RecvRing.Append(k.frame.data(), protocol::kFrameSize);
+        core::ReadMsg(fresh.client);
+        dispatch::DispatchServerMsg(fresh.client, fresh.client.core.CurMsg);
+        EXPECT_FALSE(fresh.process.ended) << k.what;
+        EXPECT_TRUE(fresh.dialogs.texts.isEmpty()) << k.what;
+        EXPECT_EQ(fresh.client.match.MatchInstances[1].Place, 0) << k.what;
+        EXPECT_EQ(fresh.client.match.MatchInstances[1].SortEntries.size(), 1u) << k.what;
+        EXPECT_TRUE(fresh.client.MainForm->ListSort->Tag.isEmpty()) << k.what;
+    }
+}
+
+TEST_F(MatchHandler, RankingRowsOfOthersPastPlace32767AreTaken)
+{
+    List(Day(20, 0));
+    c.game.UserInfos[0].Nickname = QStringLiteral("我");
+    c.MainForm->Pic_sortDetail->SetVisible(true);
+    F f(79);
+    f.N(16, kId).N(20, static_cast<uint32_t>(Day(20, 0))).N(24, 32766, 2).N(26, 3, 2);
+    for (int k = 0; k < 3; ++k)
+        f.T(28 + 36 * k, QStringLiteral("他%1").arg(k)).N(60 + 36 * k, static_cast<uint64_t>(10 - k));
+    Take(f);
+    ASSERT_EQ(In().SortEntries.size(), 32769u);
+    EXPECT_EQ(In().SortEntries[32768].nickname, QStringLiteral("他2"));
+    EXPECT_EQ(In().Place, 0);
+    EXPECT_EQ(c.MainForm->LblshowPage[1].Caption, QStringLiteral("/3277")); // no page drawn yet
+    // The last page of such a ranking draws its rows past 32767.
+    QString current, pages, label;
+    int16_t first = 32767;
+    EXPECT_TRUE(match::DrawSortList(c, In().SortEntries, current, pages, label, first));
+    EXPECT_EQ(label, QStringLiteral("3277/3277"));
+    EXPECT_EQ(first, 32761);
+    ASSERT_FALSE(m.SortPrint.Lines.empty());
+    EXPECT_EQ(m.SortPrint.Lines.back().text, QStringLiteral("8"));
+}
+
 TEST_F(MatchHandler, MalformedFramesTakeTheDispatchersFailurePath)
 {
     List(Day(20, 0));
+    const uint32_t start = static_cast<uint32_t>(Day(20, 0));
     const GameFrame frames[] = {
         F(72).N(16, 0x80000007u).B(24, 1),
-        F(79).N(16, kId).N(20, static_cast<uint32_t>(Day(20, 0))).N(24, 1, 2).N(26, 7, 2),
+        F(79).N(16, kId).N(20, start).N(24, 1, 2).N(26, 7, 2),
+        // The player's own row at place 32768.
+        F(79).N(16, kId).N(20, start).N(24, 32767, 2).N(26, 2, 2).T(28, QStringLiteral("他")).T(64, QStringLiteral("我")),
         F(47).N(24, 5),
         F(81).N(16, 0xFFFFFFFFu),
+        F(74).B(16, 29).N(17, kId).N(21, start),
+        F(82).B(16, 19).N(17, kId).N(21, start),
     };
     for (const GameFrame& f : frames) {
         testing_support::TestClient fresh;
         fresh.client.match.MatchDataReady = fresh.client.match.MatchPanelReady = -1;
+        fresh.client.match.MatchInfoMd5 = m.MatchInfoMd5;
+        fresh.client.match.MatchInfoUrl = m.MatchInfoUrl;
+        fresh.client.match.MatchInstances = m.MatchInstances;
+        fresh.client.match.RoomMatchMode = m.RoomMatchMode;
+        fresh.client.game.UserInfos[0].Nickname = QStringLiteral("我");
         fresh.client.core.RecvRing.Append(f.data(), protocol::kFrameSize);
         core::ReadMsg(fresh.client);
         dispatch::DispatchServerMsg(fresh.client, fresh.client.core.CurMsg);

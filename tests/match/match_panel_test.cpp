@@ -701,6 +701,26 @@ TEST_F(ClockFixture, CountdownsAcrossMidnightAndTheNewYear)
     }
 }
 
+// A row drawn before the clock knew its countdown has an empty, zero-wide
+// sign-up label; the clock's text then widens it so that it shows.
+TEST_F(ClockFixture, TheSignUpCountShowsOnceTheClockFillsIt)
+{
+    m.RoomMatchMode = 1;
+    for (uint8_t state : {0, 1}) {
+        SCOPED_TRACE(state);
+        List({Session(7, QStringLiteral("20:00:10"), state, 0)});
+        int16_t page = 1;
+        ASSERT_TRUE(match::InitCurMatchShow(c, page));
+        ASSERT_EQ(f.LblMathNum[0].Caption, QString());
+        f.Pic_matchDetail->show();
+        Start(At(2026, 5, 1, 20, 0, 0));
+        match::MatchTimerTick(c);
+        EXPECT_EQ(f.LblMathNum[0].Caption, QStringLiteral("12人已报名"));
+        EXPECT_GT(f.LblMathNum[0].Width, 40);
+        f.Pic_matchDetail->hide();
+    }
+}
+
 TEST_F(ClockFixture, AdvancesOnceASecondAndGivesTheRefreshButtonBack)
 {
     List({Session(7, QStringLiteral("05-01 20:00:00"))});

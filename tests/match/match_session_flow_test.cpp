@@ -123,7 +123,10 @@ TEST_F(MatchSessionFlow, SignUpPlayRankAndSeeTheChampion)
 
     // The session starts: the player is in it.
     ASSERT_TRUE(RunUntil([&] { return In().SessionState == 1; }));
-    EXPECT_EQ(c.match.LastStartEndState, 1);
+    // The next session, announced with the start, waits while this one runs.
+    ASSERT_TRUE(RunUntil([&] { return !In().NextStartText.isEmpty(); }));
+    EXPECT_EQ(In().StartText, first);
+    EXPECT_EQ(c.match.LastStartEndState, 0);
     EXPECT_TRUE(c.MainForm->ImgShowSort.Visible);
     EXPECT_TRUE(History().contains(first + QStringLiteral("比赛开始了！")));
 
@@ -134,8 +137,8 @@ TEST_F(MatchSessionFlow, SignUpPlayRankAndSeeTheChampion)
     EXPECT_GE(In().Place, 1);
     EXPECT_EQ(In().SortEntries[static_cast<std::size_t>(In().Place)].nickname, QStringLiteral("me"));
 
-    // Two hands later it ends; the next session is announced and becomes
-    // current, the champion is named.
+    // Two hands later it ends; the next session becomes current, the
+    // champion is named.
     ASSERT_TRUE(RunUntil([&] { return table.Match().Sessions() == 1; }));
     EXPECT_EQ(In().LastStartText, first);
     EXPECT_FALSE(In().StartText.isEmpty());
@@ -145,8 +148,8 @@ TEST_F(MatchSessionFlow, SignUpPlayRankAndSeeTheChampion)
     EXPECT_EQ(In().ChampionStartText, first);
     EXPECT_TRUE(History().contains(first + QStringLiteral("比赛结束了！")));
     EXPECT_TRUE(History().contains(QStringLiteral("冠军(") + first + QStringLiteral(")：")));
-    const std::vector<int> ending(kinds.end() - 4, kinds.end());
-    EXPECT_EQ(ending, (std::vector<int>{78, 75, 83, 89}));
+    const std::vector<int> ending(kinds.end() - 3, kinds.end());
+    EXPECT_EQ(ending, (std::vector<int>{78, 75, 89}));
     // The list holds the next session and the result row of the last one.
     EXPECT_EQ(match::CountOf(c.match.MatchList), 2);
 }

@@ -6,6 +6,7 @@
 #include "rewards/chip_panel.h"
 
 #include <QImage>
+#include <cmath>
 
 namespace {
 
@@ -64,8 +65,26 @@ INSTANTIATE_TEST_SUITE_P(Modes, RoomKind,
                                            RoomCase{3, true}),
                          [](const auto& info) { return "mode" + std::to_string(info.param.mode); });
 
-// The match box at the small scale stands at the same window pixels, and the
-// countdown the match clock writes is drawn inside it.
+// The match box lies inside the table at both scales: at the small scale
+// the 800 x 600 table would leave it below its bottom edge at (105, 654).
+TEST(RoomKindBox, TheBoxLiesInsideTheTableAtBothScales)
+{
+    const struct {
+        float scale;
+        QPoint at;
+    } cases[] = {{1.0f, {105, 654}}, {0.78125f, {82, 511}}};
+    for (const auto& k : cases) {
+        BetTable table;
+        table.c.game.ScaleX = table.c.game.ScaleY = k.scale;
+        table.c.match.RoomMatchMode = 2;
+        match::ShowMainFormByMatchType(table.c);
+        EXPECT_EQ(table.f.pic_matchinfo->pos(), k.at) << k.scale;
+        const QRect tableArea(0, 0, static_cast<int>(std::lrint(1024 * k.scale)), static_cast<int>(std::lrint(768 * k.scale)));
+        EXPECT_TRUE(tableArea.contains(table.f.pic_matchinfo->geometry())) << k.scale;
+    }
+}
+
+// The countdown the match clock writes is drawn inside the box.
 TEST(RoomKindBox, TheCountdownIsDrawnInTheBoxAtTheSmallScale)
 {
     BetTable table;
@@ -74,7 +93,6 @@ TEST(RoomKindBox, TheCountdownIsDrawnInTheBoxAtTheSmallScale)
     c.game.ScaleX = c.game.ScaleY = 0.78125f;
     c.match.RoomMatchMode = 2;
     match::ShowMainFormByMatchType(c);
-    EXPECT_EQ(f.pic_matchinfo->pos(), QPoint(105, 654));
 
     const QImage before = f.pic_matchinfo->grab().toImage();
     f.lbl_matchinfo[0].SetCaption(QStringLiteral("00:05:00"));

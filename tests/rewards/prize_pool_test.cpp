@@ -60,6 +60,26 @@ struct PoolTable : BetTable {
 
 } // namespace
 
+TEST(SchedulerTick, TheMatchClockRunsBeforeTheRewardSteps)
+{
+    PoolTable t;
+    Client& c = t.c;
+    // A running match clock, due for its once-a-second step.
+    c.match.MatchPanelReady = -1;
+    c.match.ServerClock = 1'800'000'000u;
+    c.match.ClockSyncTick = c.match.ClockStepTick = 1;
+    c.game.InputEnabled = -1;
+    // A lottery prize about to roll.
+    c.rewards.LotteryPending = -1;
+    c.rewards.MyPrizeRolling = -1;
+    c.rewards.MyPrizeRollState = 0;
+    t.t.clock.ms = 5000;
+    t.t.clock.stepPerRead = 1;
+    core::TimerBong_Timer(c);
+    ASSERT_EQ(c.rewards.MyPrizeRollState, 1);
+    EXPECT_LT(c.match.ClockStepTick, c.rewards.MyPrizeRollTick);
+}
+
 TEST(PrizeDigits, WholeDigitsCutToTheirPlaces)
 {
     const struct {

@@ -71,32 +71,37 @@ struct BagTable : ServiceTable {
     }
 };
 
-TEST(BagFrames, FortyTwoEntriesAreReadAndMoreAreDropped)
+TEST(BagFrames, FortyTwoEntriesAreReadAndMoreAreMalformed)
 {
     std::vector<std::pair<int, uint32_t>> entries;
     for (int k = 0; k < 42; ++k)
         entries.emplace_back(k + 1, static_cast<uint32_t>(k + 100));
     const auto bag = services::DecodeMyGoods(BagFrame(entries));
-    ASSERT_TRUE(bag);
-    ASSERT_EQ(bag->size(), 43u);
-    EXPECT_EQ((*bag)[42], (GoodsStack{42, 141, 0})); // its count ends at byte 268
-    EXPECT_FALSE(services::DecodeMyGoods(BagFrame(entries, 43)));
-    EXPECT_FALSE(services::DecodeMyGoods(BagFrame(entries, 255)));
-    // A count with its top bit set is malformed.
-    EXPECT_FALSE(services::DecodeMyGoods(BagFrame({{3, 5}, {4, 0x80000000u}})));
-    EXPECT_FALSE(services::DecodeGoodsChange(ChangeFrame(3, 0x80000001u)));
+    ASSERT_EQ(bag.size(), 43u);
+    EXPECT_EQ(bag[42], (GoodsStack{42, 141, 0})); // its count ends at byte 268
     EXPECT_EQ(services::DecodeGoodsChange(ChangeFrame(0xFFFF, 0x7FFFFFFF)), (std::pair<int32_t, int32_t>{65535, 0x7FFFFFFF}));
 }
 
-TEST(BagFrames, MalformedFramesLeaveTheBagAsItWas)
+TEST(BagFrames, MalformedFramesTakeTheFailurePathAndLeaveTheBagAsItWas)
 {
-    BagTable t;
-    t.Deliver(BagFrame({{3, 5}}));
     std::vector<std::pair<int, uint32_t>> many(43, {1, 1});
-    t.Deliver(BagFrame(many));
-    t.Deliver(ChangeFrame(3, 0x90000000u));
-    EXPECT_EQ(t.c.services.MyGoods, (std::vector<GoodsStack>{{}, {3, 5, 3}}));
-    EXPECT_FALSE(t.t.process.ended); // no failure path: the frame is simply dropped
+    const struct {
+        const char* what;
+        protocol::GameFrame frame;
+    } cases[] = {
+        {"43 entries", BagFrame(many)},
+        {"255 entries", BagFrame(many, 255)},
+        {"a bag count with its top bit set", BagFrame({{3, 5}, {4, 0x80000000u}})},
+        {"a changed count with its top bit set", ChangeFrame(3, 0x90000000u)},
+    };
+    for (const auto& k : cases) {
+        BagTable t;
+        t.Deliver(BagFrame({{3, 5}}));
+        t.Deliver(k.frame);
+        EXPECT_EQ(t.c.services.MyGoods, (std::vector<GoodsStack>{{}, {3, 5, 3}})) << k.what;
+        EXPECT_TRUE(t.t.process.ended) << k.what;
+        EXPECT_EQ(t.t.dialogs.texts, QStringList{QStringLiteral("fail control%1 ").arg(k.frame[3])}) << k.what;
+    }
 }
 
 struct SplitCase {

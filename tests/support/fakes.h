@@ -20,7 +20,14 @@ namespace testing_support {
 // A clock that moves only when told to, or when a wait lets events run.
 class FakeClock : public platform::Clock {
 public:
-    uint32_t timeGetTime() override { return ms; }
+    // Each read moves time on by `stepPerRead` ms, so a test can tell which
+    // of two readers in one tick came first.
+    uint32_t timeGetTime() override
+    {
+        const uint32_t now = ms;
+        ms += stepPerRead;
+        return now;
+    }
     double secondsSinceMidnight() override { return seconds; }
     // Lets the test's "events" run, then moves time on by the wait asked for.
     void processEvents(int maxWaitMs) override
@@ -39,6 +46,7 @@ public:
     }
 
     uint32_t ms = 0;
+    uint32_t stepPerRead = 0;
     double seconds = 0;
     int eventRounds = 0;
     std::function<void()> onEvents;

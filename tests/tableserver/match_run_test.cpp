@@ -133,12 +133,14 @@ TEST_F(MatchRunTest, ASessionStartsRanksEndsAndAnnouncesTheNext)
 
     run.Advance(seats, 60'000);
     std::vector<MatchRun::Out> out = run.TakeOutgoing();
-    ASSERT_EQ(Kinds(out), (std::vector<int>{75, 77}));
+    // The start, the place, and the next session a minute past this start.
+    ASSERT_EQ(Kinds(out), (std::vector<int>{75, 77, 83}));
     EXPECT_EQ(out[0].frame[24], 1);
+    EXPECT_EQ(Le(out[2].frame, 20), static_cast<uint32_t>(start + 60));
     EXPECT_EQ(run.CurrentStage(), MatchRun::Stage::Running);
     EXPECT_EQ(run.Entrants().size(), 4u); // the robots joined
 
-    // A sign-up while it runs is refused.
+    // A player of the running session plays it out before signing up again.
     run.Command(0, Command(72, 101), names, 61'000);
     out = run.TakeOutgoing();
     EXPECT_EQ(out[0].frame[24], 0);
@@ -161,15 +163,99 @@ TEST_F(MatchRunTest, ASessionStartsRanksEndsAndAnnouncesTheNext)
     run.HandEnded(names, {200, 0, 0, -200}, 80'000);
     out = run.TakeOutgoing();
     // The result comes while the session is still the client's current one.
-    ASSERT_EQ(Kinds(out), (std::vector<int>{78, 75, 83, 89}));
+    ASSERT_EQ(Kinds(out), (std::vector<int>{78, 75, 89}));
     EXPECT_EQ(Le(out[0].frame, 24), 1u); // me: 1160
     EXPECT_EQ(out[1].frame[24], 2);
     EXPECT_EQ(Le(out[1].frame, 20), static_cast<uint32_t>(start));
-    EXPECT_EQ(Le(out[2].frame, 20), static_cast<uint32_t>(kEpoch + 80 + 60));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&out[3].frame[24])), "me");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&out[2].frame[24])), "me");
     EXPECT_EQ(run.CurrentStage(), MatchRun::Stage::SignUp);
+    EXPECT_EQ(run.StartTime(), start + 60); // the session announced at the start
     EXPECT_TRUE(run.Entrants().empty());
     EXPECT_EQ(run.Sessions(), 1);
+    // It starts at its time.
+    EXPECT_EQ(run.NextDeadline(), (start + 60 - kEpoch) * 1000);
+    run.Advance(seats, 119'000);
+    EXPECT_EQ(run.CurrentStage(), MatchRun::Stage::SignUp);
+    run.Advance(seats, 120'000);
+    EXPECT_EQ(run.CurrentStage(), MatchRun::Stage::Running);
+}
+
+TEST_F(MatchRunTest, WhileASessionRunsAPlayerOutsideItSignsUpForTheNext)
+{
+    const std::array<MatchRun::Seat, 4> two{{{"me", false}, {"r1", true}, {"you", false}, {"r3", true}}};
+    const std::array<std::string, 4> twoNames{"me", "r1", "you", "r3"};
+    run.Welcome(0, 0);
+    run.Welcome(2, 0);
+    run.Command(0, Command(72, 101), twoNames, 1000);
+    run.Advance(two, 60'000);
+    run.TakeOutgoing();
+    ASSERT_EQ(run.CurrentStage(), MatchRun::Stage::Running);
+    EXPECT_FALSE(run.SignedUp(2));
+    const int32_t next = run.NextStartTime();
+    EXPECT_EQ(next, run.StartTime() + 60);
+
+    // A login now lists the next session for a player outside the running one.
+    run.Welcome(2, 61'000);
+    std::vector<MatchRun::Out> out = run.TakeOutgoing();
+    ASSERT_EQ(Kinds(out), (std::vector<int>{82, 74, 81}));
+    EXPECT_EQ(Le(out[0].frame, 21), static_cast<uint32_t>(next));
+
+    run.Command(2, Command(72, 101), twoNames, 62'000);
+    out = run.TakeOutgoing();
+    ASSERT_EQ(Kinds(out), (std::vector<int>{72, 87, 87}));
+    EXPECT_EQ(out[0].frame[24], 1);
+    EXPECT_EQ(Le(out[0].frame, 20), static_cast<uint32_t>(next));
+    EXPECT_EQ(Le(out[1].frame, 20), static_cast<uint32_t>(next));
+    ASSERT_EQ(run.NextEntrants().size(), 1u);
+    // The states after a login name that sign-up.
+    run.Advance(two, 64'000);
+    out = run.TakeOutgoing();
+    ASSERT_EQ(Kinds(out, 2), (std::vector<int>{74, 81}));
+    EXPECT_EQ(out[0].frame[16], 1);
+    EXPECT_EQ(Le(out[0].frame, 21), static_cast<uint32_t>(next));
+
+    // The session ends; the next starts at its time with the new entrant.
+    run.HandEnded(twoNames, {0, 0, 0, 0}, 70'000);
+    run.HandEnded(twoNames, {0, 0, 0, 0}, 90'000);
+    EXPECT_EQ(run.StartTime(), next);
+    ASSERT_EQ(run.Entrants().size(), 1u);
+    EXPECT_EQ(run.Entrants()[0].nickname, "you");
+    run.TakeOutgoing();
+    run.Advance(two, 125'000);
+    out = run.TakeOutgoing();
+    EXPECT_EQ(run.CurrentStage(), MatchRun::Stage::Running);
+    EXPECT_TRUE(run.SignedUp(2));
+    EXPECT_FALSE(run.SignedUp(0));
+}
+
+TEST_F(MatchRunTest, TheDocumentsOtherMatchesAreListedAndClosedAtTheirTime)
+{
+    config.listedIds = {101, 102};
+    MatchRun listed{config};
+    listed.Welcome(0, 0);
+    std::vector<MatchRun::Out> out = listed.TakeOutgoing();
+    ASSERT_EQ(Kinds(out), (std::vector<int>{82, 74, 81}));
+    ASSERT_EQ(out[0].frame[16], 2);
+    EXPECT_EQ(Le(out[0].frame, 17), 102u);
+    EXPECT_EQ(Le(out[0].frame, 31), 101u); // the table's own match last
+    const uint32_t at = Le(out[0].frame, 21);
+    EXPECT_EQ(at, static_cast<uint32_t>(kEpoch + 3600));
+
+    listed.Command(0, Command(72, 102), names, 1000);
+    out = listed.TakeOutgoing();
+    ASSERT_EQ(Kinds(out), (std::vector<int>{72, 87}));
+    EXPECT_EQ(out[0].frame[24], 1);
+    EXPECT_EQ(Le(out[0].frame, 20), at);
+
+    // At its time it is closed without a result, and the next one announced.
+    listed.Advance(seats, 60'000); // the table's own session starts
+    listed.TakeOutgoing();
+    listed.Advance(seats, 3'600'000);
+    out = listed.TakeOutgoing();
+    ASSERT_EQ(Kinds(out), (std::vector<int>{75, 83}));
+    EXPECT_EQ(Le(out[0].frame, 16), 102u);
+    EXPECT_EQ(out[0].frame[24], 3);
+    EXPECT_EQ(Le(out[1].frame, 20), at + 3600);
 }
 
 TEST(MatchRunTable, ALoginGetsTheMatchAndTheTableForwardsItsCommands)

@@ -69,9 +69,12 @@ int main(int argc, char** argv)
          QStringLiteral("FILE")},
         {QStringLiteral("match"),
          QStringLiteral("Run a small match on the table: match type 101 of the document, each session announced "
-                        "a minute ahead (see --match-lead) and lasting two hands.")},
+                        "a minute ahead (see --match-lead) and lasting two hands; while one runs, the next is open "
+                        "for sign-up. The document's other match types are listed with a session an hour ahead.")},
         {QStringLiteral("match-lead"), QStringLiteral("Seconds between announcing a match session and its start."),
          QStringLiteral("SECONDS"), QStringLiteral("60")},
+        {QStringLiteral("match-hands"), QStringLiteral("Hands a match session lasts."), QStringLiteral("N"),
+         QStringLiteral("2")},
         {QStringLiteral("match-auto-sign"),
          QStringLiteral("Tell clients to sign up by themselves this many seconds before a session starts (0: not sent)."),
          QStringLiteral("SECONDS"), QStringLiteral("0")},
@@ -90,7 +93,8 @@ int main(int argc, char** argv)
 
     ServerOptions o;
     qint64 port = 0, seed = QDateTime::currentMSecsSinceEpoch() & 0x7FFFFFFF, hands = 0, wait = 5, delay = 700,
-           countdown = 15, reportFee = 0, matchLead = 60, cigarettePrice = 20, autoSign = 0, rewards = 0;
+           countdown = 15, reportFee = 0, matchLead = 60, matchHands = 2, cigarettePrice = 20, autoSign = 0,
+           rewards = 0;
     if (!ReadNumber(p, QStringLiteral("port"), 0, 65535, port)
         || !ReadNumber(p, QStringLiteral("seed"), 0, INT64_MAX, seed)
         || !ReadNumber(p, QStringLiteral("hands"), 0, 1000000, hands)
@@ -99,6 +103,7 @@ int main(int argc, char** argv)
         || !ReadNumber(p, QStringLiteral("countdown"), 2, 99, countdown)
         || !ReadNumber(p, QStringLiteral("report-fee"), 0, INT64_MAX, reportFee)
         || !ReadNumber(p, QStringLiteral("match-lead"), 1, 86400, matchLead)
+        || !ReadNumber(p, QStringLiteral("match-hands"), 1, 1000, matchHands)
         || !ReadNumber(p, QStringLiteral("cigarette-price"), 1, 1000000, cigarettePrice)
         || !ReadNumber(p, QStringLiteral("match-auto-sign"), 0, 86400, autoSign)
         || !ReadNumber(p, QStringLiteral("rewards"), 0, 1000000, rewards))
@@ -113,6 +118,7 @@ int main(int argc, char** argv)
     o.table.reportFee = static_cast<uint64_t>(reportFee);
     o.table.match.on = p.isSet(QStringLiteral("match"));
     o.table.match.signUpSeconds = static_cast<int>(matchLead);
+    o.table.match.hands = static_cast<int>(matchHands);
     o.table.match.epochAtZero = QDateTime::currentSecsSinceEpoch();
     o.table.wallet.on = p.isSet(QStringLiteral("goods"));
     o.table.wallet.cigarettePrice = static_cast<int32_t>(cigarettePrice);
@@ -148,7 +154,11 @@ int main(int argc, char** argv)
                          qPrintable(path));
             return 2;
         }
-        web = std::make_unique<tableserver::MatchInfoWeb>(QFileInfo(path).fileName(), file.readAll());
+        const QByteArray document = file.readAll();
+        // The match on the table runs one match type; the document's others
+        // are listed beside it.
+        o.table.match.listedIds = tableserver::MatchTypeIds(document);
+        web = std::make_unique<tableserver::MatchInfoWeb>(QFileInfo(path).fileName(), document);
         if (!web->Listen()) {
             std::fprintf(stderr, "tableserver: cannot serve the match-info document on 127.0.0.1\n");
             return 1;

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QTcpSocket>
 
 namespace tableserver {
@@ -68,6 +69,22 @@ void MatchInfoWeb::Answer(QTcpSocket* socket, const QByteArray& status, const QB
                        QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     socket->write(reply);
     socket->disconnectFromHost();
+}
+
+std::vector<int32_t> MatchTypeIds(const QByteArray& document)
+{
+    // The ids are ASCII digits, so the GBK document can be searched as Latin-1.
+    const QString text = QString::fromLatin1(document);
+    const qsizetype from = text.indexOf(QStringLiteral("<matchinfo"));
+    const qsizetype to = text.indexOf(QStringLiteral("</matchinfo>"), from);
+    if (from < 0 || to < 0)
+        return {};
+    static const QRegularExpression kType(QStringLiteral("<m\\d+\\s[^>]*?\\bid=\"(\\d{1,9})\""));
+    std::vector<int32_t> ids;
+    QRegularExpressionMatchIterator it = kType.globalMatch(text.mid(from, to - from));
+    while (it.hasNext())
+        ids.push_back(it.next().captured(1).toInt());
+    return ids;
 }
 
 } // namespace tableserver

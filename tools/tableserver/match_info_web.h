@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class QTcpSocket;
 
@@ -38,5 +40,9 @@ private:
     QHash<QTcpSocket*, QByteArray> pending_;
     std::function<void(const QString&)> log_;
 };
+
+// The ids of the match types a match-info document lists (the id attribute
+// of each child of its matchinfo element), in document order.
+std::vector<int32_t> MatchTypeIds(const QByteArray& document);
 
 } // namespace tableserver

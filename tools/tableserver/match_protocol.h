@@ -20,6 +20,7 @@ extern const std::string SignedUp; // "报名成功，请准时参赛"
 extern const std::string Started; // "比赛开始了，祝您好运！"
 extern const std::string Ended; // "本场比赛已经结束。"
 extern const std::string ChampionPrize; // "2000金币"
+extern const std::string TooFew; // "报名人数不足，本场比赛取消"
 } // namespace text
 
 GameFrame MatchSign(int32_t id, int32_t time, bool confirmed, int count, int32_t base, const std::string& text);

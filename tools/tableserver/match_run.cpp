@@ -12,14 +12,25 @@ namespace {
 
 constexpr int64_t kResendMs = 3000;
 constexpr int32_t kStartPoints = 1000;
+// How far ahead a listed match type's session lies.
+constexpr int32_t kListedLeadSeconds = 3600;
+
+bool Has(const std::vector<int>& seats, int seat) { return std::find(seats.begin(), seats.end(), seat) != seats.end(); }
+
+bool Has(const std::vector<MatchEntrant>& entrants, int seat)
+{
+    return std::any_of(entrants.begin(), entrants.end(), [seat](const MatchEntrant& e) { return e.seat == seat; });
+}
 
 } // namespace
 
 MatchRun::MatchRun(const MatchConfig& config) : config_(config) {}
 
-bool MatchRun::SignedUp(int seat) const
+bool MatchRun::SignedUp(int seat) const { return Has(entrants_, seat); }
+
+int32_t MatchRun::ListedStart(int seat) const
 {
-    return std::any_of(entrants_.begin(), entrants_.end(), [seat](const MatchEntrant& e) { return e.seat == seat; });
+    return stage_ == Stage::Running && next_ != 0 && !SignedUp(seat) ? next_ : start_;
 }
 
 std::vector<MatchEntrant> MatchRun::Ranking() const
@@ -45,21 +56,41 @@ void MatchRun::SendWelcomed(const protocol::GameFrame& frame)
             out_.push_back({seat, frame});
 }
 
+void MatchRun::SendStates(int seat, int64_t now)
+{
+    std::vector<mp::StateEntry> mine;
+    if (SignedUp(seat))
+        mine.push_back({config_.instanceId, start_, stage_ == Stage::Running});
+    if (Has(nextEntrants_, seat))
+        mine.push_back({config_.instanceId, next_, false});
+    for (const Listed& l : listed_)
+        if (Has(l.seats, seat))
+            mine.push_back({l.id, l.start, false});
+    out_.push_back({seat, mp::MatchStates(mine)});
+    out_.push_back({seat, mp::ServerTime(Clock(now))});
+}
+
 void MatchRun::Welcome(int seat, int64_t now)
 {
     if (!config_.on)
         return;
-    if (start_ == 0)
+    if (start_ == 0) {
         start_ = Clock(now) + config_.signUpSeconds;
+        for (int32_t id : config_.listedIds)
+            if (id != config_.instanceId)
+                listed_.push_back({id, Clock(now) + kListedLeadSeconds, {}});
+    }
     const auto s = static_cast<std::size_t>(seat & 3);
     welcomed_[s] = true;
     resendAt_[s] = now + kResendMs;
-    out_.push_back({seat, mp::MatchList({{config_.instanceId, start_, config_.duration, config_.prizeBase}})});
-    std::vector<mp::StateEntry> mine;
-    if (SignedUp(seat))
-        mine.push_back({config_.instanceId, start_, stage_ == Stage::Running});
-    out_.push_back({seat, mp::MatchStates(mine)});
-    out_.push_back({seat, mp::ServerTime(Clock(now))});
+    // The table's own match comes last: the result card of its last session,
+    // laid over its row, reaches down over the next row.
+    std::vector<mp::ListEntry> list;
+    for (const Listed& l : listed_)
+        list.push_back({l.id, l.start, config_.duration, config_.prizeBase});
+    list.push_back({config_.instanceId, ListedStart(seat), config_.duration, config_.prizeBase});
+    out_.push_back({seat, mp::MatchList(list)});
+    SendStates(seat, now);
     if (config_.autoSignLead > 0)
         out_.push_back({seat, mp::AutoSignLead(config_.autoSignLead)});
 }
@@ -92,26 +123,40 @@ bool MatchRun::Command(int seat, const protocol::GameFrame& frame, const std::ar
                 out_.push_back({seat, mp::MatchPlace(protocol::MsgMatchSortSummary, id, start_, PlaceOf(seat), e.points)});
         return true;
     }
-    // A sign-up.
-    if (id != config_.instanceId) {
-        out_.push_back({seat, mp::MatchSign(id, start_, false, 0, 0, mp::text::NoSuchMatch)});
+    // A sign-up: for the coming session, or, while one runs, for the next
+    // one; a player in the running session plays it out first.
+    const std::string& nickname = nicknames[static_cast<std::size_t>(seat & 3)];
+    if (id == config_.instanceId) {
+        if (stage_ == Stage::Running && (SignedUp(seat) || next_ == 0)) {
+            out_.push_back({seat, mp::MatchSign(id, start_, false, 0, 0, mp::text::AlreadyRunning)});
+            return true;
+        }
+        const bool forNext = stage_ == Stage::Running;
+        std::vector<MatchEntrant>& list = forNext ? nextEntrants_ : entrants_;
+        const int32_t time = forNext ? next_ : start_;
+        if (!Has(list, seat))
+            list.push_back({seat, nickname, kStartPoints});
+        const int count = static_cast<int>(list.size());
+        out_.push_back({seat, mp::MatchSign(id, time, true, count, config_.prizeBase, mp::text::SignedUp)});
+        SendWelcomed(mp::MatchSignCount(id, time, count, config_.prizeBase));
         return true;
     }
-    if (stage_ == Stage::Running) {
-        out_.push_back({seat, mp::MatchSign(id, start_, false, 0, 0, mp::text::AlreadyRunning)});
+    for (Listed& l : listed_) {
+        if (l.id != id)
+            continue;
+        if (!Has(l.seats, seat))
+            l.seats.push_back(seat);
+        const int count = static_cast<int>(l.seats.size());
+        out_.push_back({seat, mp::MatchSign(id, l.start, true, count, config_.prizeBase, mp::text::SignedUp)});
+        SendWelcomed(mp::MatchSignCount(id, l.start, count, config_.prizeBase));
         return true;
     }
-    if (!SignedUp(seat))
-        entrants_.push_back({seat, nicknames[static_cast<std::size_t>(seat & 3)], kStartPoints});
-    const int count = static_cast<int>(entrants_.size());
-    out_.push_back({seat, mp::MatchSign(id, start_, true, count, config_.prizeBase, mp::text::SignedUp)});
-    SendWelcomed(mp::MatchSignCount(id, start_, count, config_.prizeBase));
+    out_.push_back({seat, mp::MatchSign(id, start_, false, 0, 0, mp::text::NoSuchMatch)});
     return true;
 }
 
 void MatchRun::Start(const std::array<Seat, 4>& seats, int64_t now)
 {
-    (void)now;
     stage_ = Stage::Running;
     handsLeft_ = config_.hands;
     for (int seat = 0; seat < 4; ++seat) {
@@ -122,6 +167,11 @@ void MatchRun::Start(const std::array<Seat, 4>& seats, int64_t now)
     SendWelcomed(mp::MatchStartEnd(config_.instanceId, start_, protocol::match_start_end_byte::Started,
                                    mp::text::Started));
     SendPlaces(protocol::MsgMatchSortSummary);
+    // The next session, a lead past this one's start: players outside this
+    // session can sign up for it at once, the others once theirs has ended.
+    next_ = std::max(start_, Clock(now)) + config_.signUpSeconds;
+    nextEntrants_.clear();
+    SendWelcomed(mp::MatchUpdate(config_.instanceId, next_, config_.duration));
 }
 
 void MatchRun::SendPlaces(int kind)
@@ -138,14 +188,25 @@ void MatchRun::End(int64_t now)
     SendPlaces(protocol::MsgMatchResult);
     SendWelcomed(mp::MatchStartEnd(config_.instanceId, ended, protocol::match_start_end_byte::Ended,
                                    mp::text::Ended));
-    start_ = Clock(now) + config_.signUpSeconds;
-    SendWelcomed(mp::MatchUpdate(config_.instanceId, start_, config_.duration));
     const std::vector<MatchEntrant> r = Ranking();
     if (!r.empty())
         SendWelcomed(mp::MatchChampion(config_.instanceId, ended, r.front().nickname, mp::text::ChampionPrize));
-    entrants_.clear();
+    // The next session was announced at this one's start; it starts once its
+    // time has come, with those who signed up for it meanwhile.
+    start_ = next_ != 0 ? next_ : Clock(now) + config_.signUpSeconds;
+    next_ = 0;
+    entrants_ = std::move(nextEntrants_);
+    nextEntrants_.clear();
     stage_ = Stage::SignUp;
     ++sessions_;
+}
+
+void MatchRun::CloseListed(Listed& l)
+{
+    SendWelcomed(mp::MatchStartEnd(l.id, l.start, protocol::match_start_end_byte::Closed, mp::text::TooFew));
+    l.seats.clear();
+    l.start += kListedLeadSeconds;
+    SendWelcomed(mp::MatchUpdate(l.id, l.start, config_.duration));
 }
 
 void MatchRun::HandEnded(const std::array<std::string, 4>& nicknames, const std::array<int64_t, 4>& gains, int64_t now)
@@ -170,15 +231,14 @@ void MatchRun::Advance(const std::array<Seat, 4>& seats, int64_t now)
         int64_t& at = resendAt_[static_cast<std::size_t>(seat)];
         if (at >= 0 && now >= at) {
             at = -1;
-            std::vector<mp::StateEntry> mine;
-            if (SignedUp(seat))
-                mine.push_back({config_.instanceId, start_, stage_ == Stage::Running});
-            out_.push_back({seat, mp::MatchStates(mine)});
-            out_.push_back({seat, mp::ServerTime(Clock(now))});
+            SendStates(seat, now);
         }
     }
     if (stage_ == Stage::SignUp && start_ != 0 && Clock(now) >= start_)
         Start(seats, now);
+    for (Listed& l : listed_)
+        if (Clock(now) >= l.start)
+            CloseListed(l);
 }
 
 std::optional<int64_t> MatchRun::NextDeadline() const
@@ -189,11 +249,15 @@ std::optional<int64_t> MatchRun::NextDeadline() const
     for (int64_t at : resendAt_)
         if (at >= 0 && (!next || at < *next))
             next = at;
-    if (stage_ == Stage::SignUp && start_ != 0) {
-        const int64_t startMs = (static_cast<int64_t>(start_) - config_.epochAtZero) * 1000;
-        if (!next || startMs < *next)
-            next = startMs;
-    }
+    const auto consider = [&](int32_t at) {
+        const int64_t ms = (static_cast<int64_t>(at) - config_.epochAtZero) * 1000;
+        if (!next || ms < *next)
+            next = ms;
+    };
+    if (stage_ == Stage::SignUp && start_ != 0)
+        consider(start_);
+    for (const Listed& l : listed_)
+        consider(l.start);
     return next;
 }
 

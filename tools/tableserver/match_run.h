@@ -13,6 +13,10 @@ namespace tableserver {
 struct MatchConfig {
     bool on = false;
     int32_t instanceId = 101;   // a match type of the served document
+    // The other match types of the document: listed with a session an hour
+    // ahead that takes sign-ups but never gathers enough players, so at its
+    // time it is closed without a result and the next one announced.
+    std::vector<int32_t> listedIds;
     int signUpSeconds = 60;     // a session starts this long after it is announced
     int32_t duration = 1800;    // the length the list shows, seconds
     int hands = 2;              // hands a session lasts
@@ -36,11 +40,13 @@ struct MatchEntrant {
 // A small match on the table, as a state machine without sockets or clocks:
 // one instance whose sessions follow each other. A session is announced a
 // minute ahead; the players sign up (kind 72); at its start the robots join
-// it and every client hears of the start (75); it lasts a number of hands,
-// and each hand's gains are points, with the place (77) sent after every
-// hand; at its end come the end (75), each player's result (78), the
-// champion (89) and the next session (83). Ranking requests (79) and time
-// requests (81) are answered at any time.
+// it, every client hears of the start (75) and of the next session (83),
+// announced a minute past this one's start, for which players who are not
+// in the running session can sign up at once; a session lasts a number of
+// hands, and each hand's gains are points, with the place (77) sent after
+// every hand; at its end come each player's result (78), the end (75) and
+// the champion (89), and the next session starts once its time has come.
+// Ranking requests (79) and time requests (81) are answered at any time.
 class MatchRun {
 public:
     enum class Stage { SignUp, Running };
@@ -78,21 +84,39 @@ public:
     int32_t Clock(int64_t now) const { return static_cast<int32_t>(config_.epochAtZero + now / 1000); }
     const std::vector<MatchEntrant>& Entrants() const { return entrants_; }
     bool SignedUp(int seat) const;
+    // The next session (announced while one runs; 0 when none) and its sign-ups.
+    int32_t NextStartTime() const { return next_; }
+    const std::vector<MatchEntrant>& NextEntrants() const { return nextEntrants_; }
     int Sessions() const { return sessions_; }
     // The ranking: entrants by points, highest first; equal points keep the
     // order of sign-up.
     std::vector<MatchEntrant> Ranking() const;
 
 private:
+    // A listed match type the table does not run.
+    struct Listed {
+        int32_t id = 0;
+        int32_t start = 0;
+        std::vector<int> seats; // signed up
+    };
+
     void SendWelcomed(const protocol::GameFrame& frame);
+    void SendStates(int seat, int64_t now);
     void Start(const std::array<Seat, 4>& seats, int64_t now);
     void End(int64_t now);
+    void CloseListed(Listed& l);
     int PlaceOf(int seat) const;
     void SendPlaces(int kind);
+    // The session a seat's list names: while one runs, a player outside it
+    // sees the next one.
+    int32_t ListedStart(int seat) const;
 
     MatchConfig config_;
     Stage stage_ = Stage::SignUp;
     int32_t start_ = 0;
+    int32_t next_ = 0;
+    std::vector<MatchEntrant> nextEntrants_;
+    std::vector<Listed> listed_;
     int handsLeft_ = 0;
     int sessions_ = 0;
     std::array<bool, 4> welcomed_{};
