@@ -63,6 +63,7 @@ void InitMatch(Client& c)
     MatchState& m = c.match;
     if (c.plat.http)
         c.plat.http->Cancel();
+    DropMatchDocumentRead(c);
     m.AutoSignLead = 0;
     m.ShowMatchCaptions = QStringList{QString()};
     m.tables.MatchTypes.assign(1, MatchType{});
