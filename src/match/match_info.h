@@ -78,9 +78,9 @@ constexpr int kMaxDocumentDepth = 32;
 // Longest single piece of markup (a tag with its attributes, a text, a
 // comment), in characters; checked also while one is still unfinished, so
 // the reader never takes in much more of it.
-constexpr qsizetype kMaxMarkupChars = 16 * 1024;
+constexpr qsizetype kMaxMarkupChars = 8 * 1024;
 // Characters read in one slice: the most the window waits for at a time.
-constexpr qsizetype kDocumentSliceChars = 16 * 1024;
+constexpr qsizetype kDocumentSliceChars = 8 * 1024;
 
 // The GIF resource id of a goods picture.
 int16_t GoodsPicId(int32_t goodsId);

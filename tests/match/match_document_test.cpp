@@ -315,7 +315,8 @@ TEST(MatchDocument, AReaderStopsAtTheFirstViolationAndOtherwiseReadsSliceBySlice
     int slices = 1;
     while (!sliced.Step())
         ++slices;
-    EXPECT_GE(slices, static_cast<int>(body.size() / kDocumentSliceChars));
+    // A slice ends once it took in its share, with the piece it was in.
+    EXPECT_GE(slices, static_cast<int>(body.size() / (2 * kDocumentSliceChars)));
     MatchTables bySlices, whole;
     ASSERT_EQ(sliced.Finish(bySlices), DocumentResult::Loaded);
     ASSERT_EQ(ReadMatchDocument(xml, 0, whole), DocumentResult::Loaded);
