@@ -436,8 +436,6 @@ MatchDocumentReader::MatchDocumentReader(QByteArray xml, int16_t panelMode) : d(
 
 MatchDocumentReader::~MatchDocumentReader() = default;
 
-bool MatchDocumentReader::Done() const { return d->outcome != State::Outcome::Reading; }
-
 bool MatchDocumentReader::Step(qsizetype chars)
 {
     State& s = *d;

@@ -68,9 +68,9 @@ constexpr int kMaxDocumentEntries = 1000;
 constexpr int kMaxPrizeRows = 100;
 
 // Caps on a match-info document, each far above what a real one needs (a
-// thousand entries in every section, with long texts, stay well inside
-// them). A document past any of them is refused as soon as the reader meets
-// the violation, before the rest is read.
+// thousand match types of some three hundred characters each fit). A
+// document past any of them is refused as soon as the reader meets the
+// violation, before the rest is read.
 // Largest document read, fetched or kept.
 constexpr qint64 kMaxDocumentBytes = 1024 * 1024;
 // Deepest nesting of elements (a real document has three levels).
@@ -112,7 +112,6 @@ public:
     // Reads about `chars` more characters of the document; true once the
     // whole document is read or refused.
     bool Step(qsizetype chars = kDocumentSliceChars);
-    bool Done() const;
 
     // Once done: the outcome, with `tables` changed as it says. The match
     // types are always emptied first. Loaded and NoMatches: the sections
