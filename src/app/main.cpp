@@ -1,5 +1,6 @@
 #include "app/client.h"
 #include "core/startup.h"
+#include "match/match_info.h"
 #include "platform/clock.h"
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
@@ -109,7 +110,8 @@ int main(int argc, char** argv)
     platform::DesktopShell shell;
     platform::QtUdpLink udp;
     platform::LibraryPropPluginLoader plugins;
-    platform::QtHttpGet http;
+    // The transfer is the match-info document's: it stops at that document's cap.
+    platform::QtHttpGet http(match::kMaxDocumentBytes);
     Client client({clock, process, dialogs, tcp, lobby, instance, *sound, web, shell, udp, plugins, &http});
     client.core.AppPath = QApplication::applicationDirPath();
     client.core.DataPath = platform::DataFolder();

@@ -65,6 +65,7 @@ void InitMatch(Client& c)
     MatchState& m = c.match;
     if (c.plat.http)
         c.plat.http->Cancel();
+    DropMatchDocumentRead(c);
     // The server clock, its ticks and the sign-up lead live for the whole
     // run: after a re-login the match clock goes on without waiting for the
     // next clock frame.

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Client;
@@ -39,12 +40,14 @@ struct MatchState {
     int16_t MatchDataReady = 0;       // the document is loaded
     int16_t MatchInfoLoaded = 0;      // the tables hold a loaded document
     int16_t MatchPanelReady = 0;      // the match list may be opened
-    int16_t MatchInfoDownloading = 0; // a download runs
+    int16_t MatchInfoDownloading = 0; // the document is on its way: fetched, or read a slice at a time
     int16_t MatchListReceived = 0;    // the instance states (kind 74) came
     int16_t MatchDetailDirty = 0;
 
     // Goods catalogue, room chip limits and match types of the document.
     MatchTables tables;
+    // The document being read, between slices (GetAllMatch).
+    std::shared_ptr<MatchDocumentRead> DocumentRead;
 
     // The match instances and the rows the list shows (entry 0 empty).
     std::vector<MatchInstance> MatchInstances = std::vector<MatchInstance>(1);

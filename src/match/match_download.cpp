@@ -60,13 +60,21 @@ void SwitchMatchButtonsOff(Client& c)
     }
 }
 
-// Stops a transfer of an earlier announcement: its answer would be checked
-// against this one's MD5.
+QString TmpPath(const QString& folder) { return folder + QStringLiteral("/tmp.xml"); }
+
+// Stops a transfer or a read of an earlier announcement: its document would
+// be checked against this one's MD5.
 void DropRunningDownload(Client& c)
 {
     if (c.plat.http && c.plat.http->Busy()) {
         c.plat.http->Cancel();
         c.match.MatchInfoDownloading = 0;
+    }
+    if (MatchDocumentReading(c)) {
+        DropMatchDocumentRead(c);
+        c.match.MatchInfoDownloading = 0;
+        if (const QString folder = MatchFolder(c); !folder.isEmpty())
+            QFile::remove(TmpPath(folder));
     }
 }
 
@@ -74,6 +82,46 @@ void Refused(Client& c, const char* why, const QString& what)
 {
     qWarning("match-info document refused: %s: %s", why, qUtf8Printable(what.left(80)));
     ClearMatchFlags(c.match);
+}
+
+// The end of a read of the document, from the stored copy or a download:
+// the tables take what the document gave, the flags say whether the
+// matches are on. A download (`tmp` not empty) replaces the stored copy at
+// `path` only when its match types read; otherwise it is deleted and the
+// stored copy stays as it was.
+void DocumentReadDone(Client& c, const MatchDocumentReader& reader, const QString& tmp, const QString& path)
+{
+    MatchState& m = c.match;
+    if (!tmp.isEmpty() && m.AppClosing) {
+        QFile::remove(tmp);
+        ClearMatchFlags(m);
+        return;
+    }
+    MatchTables read = m.tables;
+    const DocumentResult result = reader.Finish(read);
+    if (!tmp.isEmpty()) {
+        if (result != DocumentResult::Loaded) {
+            QFile::remove(tmp);
+        } else if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
+            // rename() replaces the stored copy in one step: a reader sees
+            // the old document or the new one, never a part.
+            QFile::remove(tmp);
+            Refused(c, "cannot replace", path);
+            return;
+        }
+    }
+    m.tables = std::move(read);
+    if (result != DocumentResult::Loaded) {
+        Refused(c, "unreadable document", path);
+        return;
+    }
+    const bool listReceived = m.MatchListReceived != 0;
+    m.MatchDataReady = m.MatchInfoLoaded = -1;
+    m.MatchInfoDownloading = 0;
+    // Instance states that came before the document: the list and the
+    // match buttons follow.
+    if (listReceived)
+        CompleteMatchPanel(c);
 }
 
 } // namespace
@@ -157,10 +205,14 @@ bool checkMd5(Client& c)
         return false;
     }
     const QString path = folder + QLatin1Char('/') + m.MatchInfoFile;
-    if (!QFileInfo(path).isFile()) {
+    const QFileInfo file(path);
+    if (!file.isFile()) {
         m.MatchPanelReady = 0;
         return false;
     }
+    // A copy past the cap is never read; it is fetched anew.
+    if (file.size() > kMaxDocumentBytes)
+        return false;
     return core::FileMD5(path).compare(m.MatchInfoMd5, Qt::CaseInsensitive) == 0;
 }
 
@@ -191,11 +243,19 @@ void MsgMatchInfoUrl(Client& c, const protocol::GameFrame& frame)
         return;
     if (checkMd5(c)) {
         BuildMatchPanel(c);
-        if (GetAllMatch(c)) {
-            m.MatchDataReady = m.MatchInfoLoaded = -1;
-        } else {
-            m.MatchDataReady = m.MatchPanelReady = 0;
+        const QString path = MatchFolder(c) + QLatin1Char('/') + m.MatchInfoFile;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            m.tables.MatchTypes.assign(1, MatchType{});
+            Refused(c, "cannot read", path);
+            return;
         }
+        // Read like a download: the match frames keep acting meanwhile.
+        m.MatchDataReady = 0;
+        m.MatchInfoDownloading = -1;
+        GetAllMatch(c, file.read(kMaxDocumentBytes + 1), [path](Client& c, const MatchDocumentReader& reader) {
+            DocumentReadDone(c, reader, QString(), path);
+        });
         return;
     }
     m.MatchInfoDownloading = -1;
@@ -222,7 +282,11 @@ void OnMatchInfoFetched(Client& c, const platform::HttpReply& reply)
         Refused(c, "no folder to keep it in", folder);
         return;
     }
-    const QString tmp = folder + QStringLiteral("/tmp.xml");
+    if (reply.body.size() > kMaxDocumentBytes) {
+        Refused(c, "larger than a match-info document may be", m.MatchInfoUrl);
+        return;
+    }
+    const QString tmp = TmpPath(folder);
     const QString path = folder + QLatin1Char('/') + m.MatchInfoFile;
     QFile::remove(tmp);
     {
@@ -238,29 +302,12 @@ void OnMatchInfoFetched(Client& c, const platform::HttpReply& reply)
         Refused(c, "MD5 differs from the announced one", m.MatchInfoUrl);
         return;
     }
-    // rename() replaces the stored copy in one step: a reader sees the old
-    // document or the new one, never a part.
-    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(tmp);
-        Refused(c, "cannot replace", path);
-        return;
-    }
-    if (!checkMd5(c)) {
-        Refused(c, "unreadable document", path);
-        return;
-    }
+    // The download is read before it replaces anything: a document that
+    // does not read leaves the stored copy as it was.
     BuildMatchPanel(c);
-    if (!GetAllMatch(c)) {
-        Refused(c, "unreadable document", path);
-        return;
-    }
-    const bool listReceived = m.MatchListReceived != 0;
-    m.MatchDataReady = m.MatchInfoLoaded = -1;
-    m.MatchInfoDownloading = 0;
-    // Instance states that came before the document: the list and the
-    // match buttons follow.
-    if (listReceived)
-        CompleteMatchPanel(c);
+    GetAllMatch(c, reply.body, [tmp, path](Client& c, const MatchDocumentReader& reader) {
+        DocumentReadDone(c, reader, tmp, path);
+    });
 }
 
 } // namespace match

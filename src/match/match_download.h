@@ -35,21 +35,23 @@ QString MatchFolder(Client& c);
 bool IsPlainMatchFileName(const QString& name);
 
 // The handler of kind 80: records the document's address, MD5 and the room
-// settings, then loads the stored copy when its MD5 matches or starts the
-// download.
+// settings, then reads the stored copy when its MD5 matches or starts the
+// download. A read that takes more than one slice goes on between events,
+// with MatchInfoDownloading set as during a download.
 void MsgMatchInfoUrl(Client& c, const protocol::GameFrame& frame);
 
 // MatchInfoFile from the announced address; false when there is none or it
 // is not a plain file name (the matches then stay off).
 bool GetMatchFileName(Client& c);
 
-// True when the stored copy exists and its MD5 is the announced one (letter
-// case ignored).
+// True when the stored copy exists, is within kMaxDocumentBytes and its MD5
+// is the announced one (letter case ignored).
 bool checkMd5(Client& c);
 
-// The end of a download: a good answer is written to "tmp.xml", checked by
-// MD5, moved over the stored copy and loaded; anything else leaves the stored
-// copy as it was and switches the match data off.
+// The end of a download: a good answer within kMaxDocumentBytes is written
+// to "tmp.xml", checked by MD5 and read; only a document whose match types
+// read is moved over the stored copy. Anything else deletes "tmp.xml",
+// leaves the stored copy as it was and switches the match data off.
 void OnMatchInfoFetched(Client& c, const platform::HttpReply& reply);
 
 } // namespace match

@@ -2,13 +2,15 @@
 
 #include "app/client.h"
 #include "core/numeric.h"
-#include "match/match_download.h"
+#include "match/match.h"
 #include "platform/gbk.h"
 
-#include <QDomDocument>
-#include <QFile>
 #include <QRegularExpression>
-#include <cmath>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QXmlStreamReader>
+#include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace match {
@@ -127,72 +129,88 @@ struct Malformed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-QString Attr(const QDomElement& e, const QString& name)
+// An element the reader kept: its name (for messages) and its attributes.
+struct Kept {
+    QString name;
+    QXmlStreamAttributes attrs;
+};
+
+// One of the three sections as the reader met it: its own attributes and
+// the first element of each entry name in it (the prefix and an index from
+// 1 to kMaxDocumentEntries, without leading zeros).
+struct Section {
+    bool present = false;
+    Kept self;
+    std::map<int, Kept> entries;
+};
+
+QString Attr(const Kept& e, const QString& name)
 {
-    if (!e.hasAttribute(name))
-        throw Malformed(QStringLiteral("%1 has no %2").arg(e.tagName(), name).toStdString());
-    return e.attribute(name);
+    if (!e.attrs.hasAttribute(name))
+        throw Malformed(QStringLiteral("%1 has no %2").arg(e.name, name).toStdString());
+    return e.attrs.value(name).toString();
 }
 
-int32_t Lenient32(const QDomElement& e, const QString& name)
+int32_t Lenient32(const Kept& e, const QString& name)
 {
     try {
         return core::CLng(core::LeadingNumber(Attr(e, name)));
     } catch (const core::NumericFault&) {
-        throw Malformed(QStringLiteral("%1 %2 out of range").arg(e.tagName(), name).toStdString());
+        throw Malformed(QStringLiteral("%1 %2 out of range").arg(e.name, name).toStdString());
     }
 }
 
-int16_t Lenient16(const QDomElement& e, const QString& name)
+int16_t Lenient16(const Kept& e, const QString& name)
 {
     try {
         return core::CInt(core::LeadingNumber(Attr(e, name)));
     } catch (const core::NumericFault&) {
-        throw Malformed(QStringLiteral("%1 %2 out of range").arg(e.tagName(), name).toStdString());
+        throw Malformed(QStringLiteral("%1 %2 out of range").arg(e.name, name).toStdString());
     }
 }
 
 // The whole text must be a number.
-int16_t Strict16(const QDomElement& e, const QString& name)
+int16_t Strict16(const Kept& e, const QString& name)
 {
     static const QRegularExpression kWhole(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
     const QString text = Attr(e, name).trimmed();
     if (!kWhole.match(text).hasMatch())
-        throw Malformed(QStringLiteral("%1 %2 is not a number").arg(e.tagName(), name).toStdString());
+        throw Malformed(QStringLiteral("%1 %2 is not a number").arg(e.name, name).toStdString());
     try {
         return core::CInt(text.toDouble());
     } catch (const core::NumericFault&) {
-        throw Malformed(QStringLiteral("%1 %2 out of range").arg(e.tagName(), name).toStdString());
+        throw Malformed(QStringLiteral("%1 %2 out of range").arg(e.name, name).toStdString());
     }
 }
 
-int Count(const QDomElement& section)
+int Count(const Section& section)
 {
-    const int16_t n = Lenient16(section, QStringLiteral("n"));
+    const int16_t n = Lenient16(section.self, QStringLiteral("n"));
     if (n < 0 || n > kMaxDocumentEntries)
-        throw Malformed(QStringLiteral("%1 announces %2 entries").arg(section.tagName()).arg(n).toStdString());
+        throw Malformed(QStringLiteral("%1 announces %2 entries").arg(section.self.name).arg(n).toStdString());
     return n;
 }
 
-QDomElement Child(const QDomElement& section, const QString& letter, int i)
+const Kept* Child(const Section& section, int i)
 {
-    return section.firstChildElement(letter + QString::number(i));
+    const auto it = section.entries.find(i);
+    return it == section.entries.end() ? nullptr : &it->second;
 }
 
-QDomElement RequiredChild(const QDomElement& section, const QString& letter, int i)
+const Kept& RequiredChild(const Section& section, const QString& letter, int i)
 {
-    QDomElement e = Child(section, letter, i);
-    if (e.isNull())
-        throw Malformed(QStringLiteral("%1 lacks %2%3").arg(section.tagName(), letter).arg(i).toStdString());
-    return e;
+    const Kept* e = Child(section, i);
+    if (!e)
+        throw Malformed(QStringLiteral("%1 lacks %2%3").arg(section.self.name, letter).arg(i).toStdString());
+    return *e;
 }
 
-std::vector<GoodsItem> ReadGoods(const QDomElement& section, int16_t panelMode)
+std::vector<GoodsItem> ReadGoods(const Section& section, int16_t panelMode)
 {
     const int n = Count(section);
     std::vector<GoodsItem> goods(static_cast<std::size_t>(n) + 1);
     for (int i = 1; i <= n; ++i) {
-        const QDomElement e = RequiredChild(section, QStringLiteral("g"), i);
+        const Kept& e = RequiredChild(section, QStringLiteral("g"), i);
         GoodsItem& g = goods[static_cast<std::size_t>(i)];
         g.id = Lenient32(e, QStringLiteral("id"));
         g.na = Attr(e, QStringLiteral("na"));
@@ -205,26 +223,26 @@ std::vector<GoodsItem> ReadGoods(const QDomElement& section, int16_t panelMode)
     return goods;
 }
 
-std::vector<ChipLimit> ReadChips(const QDomElement& section)
+std::vector<ChipLimit> ReadChips(const Section& section)
 {
     const int n = Count(section);
     std::vector<ChipLimit> chips(static_cast<std::size_t>(n) + 1);
     for (int i = 1; i <= n; ++i) {
-        const QDomElement e = Child(section, QStringLiteral("roomchipnum"), i);
-        if (e.isNull())
+        const Kept* e = Child(section, i);
+        if (!e)
             continue; // a missing entry stays empty
-        chips[static_cast<std::size_t>(i)].key = Attr(e, QStringLiteral("id"));
-        chips[static_cast<std::size_t>(i)].max = Lenient32(e, QStringLiteral("num"));
+        chips[static_cast<std::size_t>(i)].key = Attr(*e, QStringLiteral("id"));
+        chips[static_cast<std::size_t>(i)].max = Lenient32(*e, QStringLiteral("num"));
     }
     return chips;
 }
 
-std::vector<MatchType> ReadTypes(const QDomElement& section, const std::vector<GoodsItem>& goods)
+std::vector<MatchType> ReadTypes(const Section& section, const std::vector<GoodsItem>& goods)
 {
     const int n = Count(section);
     std::vector<MatchType> types(static_cast<std::size_t>(n) + 1);
     for (int i = 1; i <= n; ++i) {
-        const QDomElement e = RequiredChild(section, QStringLiteral("m"), i);
+        const Kept& e = RequiredChild(section, QStringLiteral("m"), i);
         MatchType& t = types[static_cast<std::size_t>(i)];
         t.id = Lenient32(e, QStringLiteral("id"));
         t.na = Attr(e, QStringLiteral("na"));
@@ -237,6 +255,8 @@ std::vector<MatchType> ReadTypes(const QDomElement& section, const std::vector<G
         t.des = Attr(e, QStringLiteral("des"));
         t.rl = Attr(e, QStringLiteral("rl"));
         t.pz = Attr(e, QStringLiteral("pz"));
+        if (t.pz.isEmpty())
+            throw Malformed(QStringLiteral("%1 has an empty pz").arg(e.name).toStdString());
         t.PrizeRows = BuildPrizeRows(t.pz, goods);
     }
     return types;
@@ -250,37 +270,232 @@ QByteArray DeclaredEncoding(const QByteArray& xml)
     return m.hasMatch() ? m.captured(1).toLower().toLatin1() : QByteArray();
 }
 
-bool ParseXml(const QByteArray& xml, QDomDocument& doc)
+bool IsGbkName(const QByteArray& encoding)
 {
-    const QByteArray encoding = DeclaredEncoding(xml);
-    if (encoding == "gbk" || encoding == "gb2312" || encoding == "gb18030" || encoding == "cp936" ||
-        encoding == "x-gbk")
-        return static_cast<bool>(doc.setContent(platform::gbk::Decode(xml)));
-    return static_cast<bool>(doc.setContent(xml));
+    return encoding == "gbk" || encoding == "gb2312" || encoding == "gb18030" || encoding == "cp936" ||
+           encoding == "x-gbk";
 }
+
+// The three sections in the order they are read, with their entries' prefix.
+constexpr int kSections = 3;
+const QString& SectionName(int k)
+{
+    static const QString kNames[kSections] = {QStringLiteral("item"), QStringLiteral("room_chip"),
+                                              QStringLiteral("matchinfo")};
+    return kNames[k];
+}
+const QString& EntryPrefix(int k)
+{
+    static const QString kPrefixes[kSections] = {QStringLiteral("g"), QStringLiteral("roomchipnum"),
+                                                 QStringLiteral("m")};
+    return kPrefixes[k];
+}
+
+// The index of an entry name: the prefix and 1 to kMaxDocumentEntries in
+// decimal without leading zeros; 0 for any other name.
+int EntryIndex(QStringView name, const QString& prefix)
+{
+    if (!name.startsWith(prefix))
+        return 0;
+    const QStringView digits = name.mid(prefix.size());
+    if (digits.isEmpty() || digits.size() > 4 || digits.front() == u'0')
+        return 0;
+    int i = 0;
+    for (QChar ch : digits) {
+        if (ch < u'0' || ch > u'9')
+            return 0;
+        i = i * 10 + (ch.unicode() - u'0');
+    }
+    return i <= kMaxDocumentEntries ? i : 0;
+}
+
+// Bytes handed to the XML reader at a time.
+constexpr qsizetype kFeedBytes = 4096;
 
 } // namespace
 
-DocumentResult ReadMatchDocument(const QByteArray& xml, int16_t panelMode, MatchTables& tables)
-{
-    QDomDocument doc;
-    if (!ParseXml(xml, doc) || doc.documentElement().isNull()) {
-        tables.MatchTypes.assign(1, MatchType{});
-        return DocumentResult::NoMatches;
+struct MatchDocumentReader::State {
+    enum class Outcome { Reading, WellFormed, NotWellFormed, Refused };
+
+    QByteArray xml;
+    int16_t panelMode = 0;
+    bool gbk = false;
+    QStringDecoder decoder; // for documents in another encoding than GBK
+    qsizetype bytePos = 0;
+    qsizetype fedChars = 0;  // characters handed to the reader
+    qsizetype tokenEnd = 0;  // where the reader's last token ended
+    QXmlStreamReader reader;
+    int depth = 0;
+    bool rootClosed = false;
+    Section sections[kSections];
+    int current = -1; // the section whose entries are being read
+    Outcome outcome = Outcome::Reading;
+    QString why; // what ended the reading early
+
+    void End(Outcome o, const QString& what)
+    {
+        outcome = o;
+        why = what;
     }
-    const QDomElement root = doc.documentElement();
+
+    // Hands the reader the next piece of the document, cut at a character's
+    // end; false when nothing is left.
+    bool Feed()
+    {
+        if (bytePos >= xml.size())
+            return false;
+        QString text;
+        qsizetype used = 0;
+        if (gbk) {
+            QByteArray piece = platform::gbk::CutBytes(xml.mid(bytePos, kFeedBytes + 1), static_cast<int>(kFeedBytes));
+            if (piece.isEmpty())
+                piece = xml.mid(bytePos); // a lead byte without its trail ends the document
+            used = piece.size();
+            text = platform::gbk::Decode(piece);
+        } else {
+            const QByteArray piece = xml.mid(bytePos, kFeedBytes);
+            used = piece.size();
+            text = decoder.decode(piece);
+        }
+        bytePos += used;
+        fedChars += text.size();
+        reader.addData(text);
+        return true;
+    }
+
+    void Take(QXmlStreamReader::TokenType token)
+    {
+        switch (token) {
+        case QXmlStreamReader::StartElement: {
+            if (++depth > kMaxDocumentDepth) {
+                End(Outcome::Refused, QStringLiteral("elements nested deeper than %1 levels").arg(kMaxDocumentDepth));
+                return;
+            }
+            const QStringView name = reader.qualifiedName();
+            if (depth == 2) {
+                current = -1;
+                for (int k = 0; k < kSections; ++k) {
+                    if (name == SectionName(k) && !sections[k].present) {
+                        sections[k].present = true;
+                        sections[k].self = Kept{name.toString(), reader.attributes()};
+                        current = k;
+                    }
+                }
+            } else if (depth == 3 && current >= 0) {
+                Section& section = sections[current];
+                const int i = EntryIndex(name, EntryPrefix(current));
+                if (i > 0 && section.entries.find(i) == section.entries.end())
+                    section.entries.emplace(i, Kept{name.toString(), reader.attributes()});
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (depth == 2)
+                current = -1;
+            if (--depth == 0)
+                rootClosed = true;
+            break;
+        case QXmlStreamReader::DTD:
+            // A real document declares nothing; a DTD only serves entity tricks.
+            End(Outcome::Refused, QStringLiteral("a document type declaration"));
+            break;
+        case QXmlStreamReader::EndDocument: End(Outcome::WellFormed, QString()); break;
+        default: break;
+        }
+    }
+};
+
+MatchDocumentReader::MatchDocumentReader(QByteArray xml, int16_t panelMode) : d(std::make_unique<State>())
+{
+    State& s = *d;
+    s.panelMode = panelMode;
+    s.reader.setNamespaceProcessing(false);
+    if (xml.size() > kMaxDocumentBytes) {
+        s.End(State::Outcome::Refused, QStringLiteral("%1 bytes").arg(xml.size()));
+        return;
+    }
+    const QByteArray declared = DeclaredEncoding(xml);
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(xml, u'<');
+    if (!marked && IsGbkName(declared)) {
+        s.gbk = true;
+        // GBK text ends at its first zero byte.
+        const qsizetype nul = xml.indexOf('\0');
+        if (nul >= 0)
+            xml.truncate(nul);
+    } else if (marked) {
+        s.decoder = QStringDecoder(*marked);
+    } else if (!declared.isEmpty()) {
+        s.decoder = QStringDecoder(declared.constData());
+    } else {
+        s.decoder = QStringDecoder(QStringConverter::Utf8);
+    }
+    if (!s.gbk && !s.decoder.isValid())
+        s.End(State::Outcome::NotWellFormed, QStringLiteral("unknown encoding %1").arg(QString::fromLatin1(declared)));
+    s.xml = std::move(xml);
+}
+
+MatchDocumentReader::~MatchDocumentReader() = default;
+
+bool MatchDocumentReader::Step(qsizetype chars)
+{
+    State& s = *d;
+    qsizetype fed = 0;
+    while (s.outcome == State::Outcome::Reading) {
+        const QXmlStreamReader::TokenType token = s.reader.readNext();
+        if (!s.reader.hasError()) {
+            const qsizetype end = s.reader.characterOffset();
+            if (end - s.tokenEnd > kMaxMarkupChars) {
+                s.End(State::Outcome::Refused, QStringLiteral("markup longer than %1 characters").arg(kMaxMarkupChars));
+                break;
+            }
+            s.tokenEnd = end;
+            s.Take(token);
+            continue;
+        }
+        if (s.reader.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+            s.End(State::Outcome::NotWellFormed, s.reader.errorString());
+            break;
+        }
+        // The reader needs more of the document to finish its token.
+        if (s.fedChars - s.tokenEnd > kMaxMarkupChars) {
+            s.End(State::Outcome::Refused, QStringLiteral("markup longer than %1 characters").arg(kMaxMarkupChars));
+            break;
+        }
+        if (fed >= chars)
+            return false;
+        const qsizetype before = s.fedChars;
+        if (!s.Feed()) {
+            if (s.rootClosed)
+                s.End(State::Outcome::WellFormed, QString());
+            else
+                s.End(State::Outcome::NotWellFormed, QStringLiteral("the document ends early"));
+            break;
+        }
+        fed += std::max<qsizetype>(1, s.fedChars - before);
+    }
+    return true;
+}
+
+DocumentResult MatchDocumentReader::Finish(MatchTables& tables) const
+{
+    const State& s = *d;
+    tables.MatchTypes.assign(1, MatchType{});
+    switch (s.outcome) {
+    case State::Outcome::Refused:
+        qWarning("match-info document refused: %s", qUtf8Printable(s.why));
+        return DocumentResult::Refused;
+    case State::Outcome::Reading:
+    case State::Outcome::NotWellFormed: return DocumentResult::NoMatches;
+    case State::Outcome::WellFormed: break;
+    }
     MatchTables read = tables;
     try {
-        const QDomElement item = root.firstChildElement(QStringLiteral("item"));
-        if (!item.isNull())
-            read.GoodsInfo = ReadGoods(item, panelMode);
-        const QDomElement chips = root.firstChildElement(QStringLiteral("room_chip"));
-        if (!chips.isNull())
-            read.ChipLimits = ReadChips(chips);
-        const QDomElement info = root.firstChildElement(QStringLiteral("matchinfo"));
-        read.MatchTypes.assign(1, MatchType{});
-        if (!info.isNull())
-            read.MatchTypes = ReadTypes(info, read.GoodsInfo);
+        if (s.sections[0].present)
+            read.GoodsInfo = ReadGoods(s.sections[0], s.panelMode);
+        if (s.sections[1].present)
+            read.ChipLimits = ReadChips(s.sections[1]);
+        if (s.sections[2].present)
+            read.MatchTypes = ReadTypes(s.sections[2], read.GoodsInfo);
     } catch (const Malformed& e) {
         qWarning("match-info document refused: %s", e.what());
         return DocumentResult::Malformed;
@@ -289,21 +504,57 @@ DocumentResult ReadMatchDocument(const QByteArray& xml, int16_t panelMode, Match
     return CountOf(tables.MatchTypes) > 0 ? DocumentResult::Loaded : DocumentResult::NoMatches;
 }
 
-bool GetAllMatch(Client& c)
+DocumentResult ReadMatchDocument(const QByteArray& xml, int16_t panelMode, MatchTables& tables)
 {
-    MatchState& m = c.match;
-    const QString name = m.MatchInfoFile.trimmed();
-    const QString folder = MatchFolder(c);
-    if (name.isEmpty() || folder.isEmpty() || !IsPlainMatchFileName(name)) {
-        m.tables.MatchTypes.assign(1, MatchType{});
-        return false;
+    MatchDocumentReader reader(xml, panelMode);
+    while (!reader.Step(kMaxDocumentBytes)) {
     }
-    QFile file(folder + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDocumentBytes) {
-        m.tables.MatchTypes.assign(1, MatchType{});
-        return false;
-    }
-    return ReadMatchDocument(file.readAll(), m.MatchPanelMode, m.tables) == DocumentResult::Loaded;
+    return reader.Finish(tables);
 }
+
+class MatchDocumentRead {
+public:
+    MatchDocumentRead(const QByteArray& xml, int16_t panelMode, DocumentDone done)
+        : reader(xml, panelMode), done(std::move(done))
+    {
+    }
+    MatchDocumentReader reader;
+    DocumentDone done;
+    // The context of the next slice: a dropped read's slice never runs.
+    QObject slices;
+};
+
+namespace {
+
+void ReadSlice(Client& c, const std::shared_ptr<MatchDocumentRead>& read)
+{
+    if (c.match.DocumentRead != read)
+        return; // dropped
+    if (!read->reader.Step()) {
+        // The rest after the events that are waiting.
+        const std::weak_ptr<MatchDocumentRead> weak = read;
+        QTimer::singleShot(0, &read->slices, [&c, weak] {
+            if (const std::shared_ptr<MatchDocumentRead> r = weak.lock())
+                ReadSlice(c, r);
+        });
+        return;
+    }
+    c.match.DocumentRead.reset();
+    read->done(c, read->reader);
+}
+
+} // namespace
+
+void GetAllMatch(Client& c, const QByteArray& xml, DocumentDone done)
+{
+    c.match.tables.MatchTypes.assign(1, MatchType{});
+    auto read = std::make_shared<MatchDocumentRead>(xml, c.match.MatchPanelMode, std::move(done));
+    c.match.DocumentRead = read;
+    ReadSlice(c, read);
+}
+
+void DropMatchDocumentRead(Client& c) { c.match.DocumentRead.reset(); }
+
+bool MatchDocumentReading(const Client& c) { return c.match.DocumentRead != nullptr; }
 
 } // namespace match

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class Client;
@@ -64,8 +66,21 @@ inline int16_t CountOf(const auto& table) { return static_cast<int16_t>(table.si
 constexpr int kMaxDocumentEntries = 1000;
 // Most prize rows of one match type; further rows are not read.
 constexpr int kMaxPrizeRows = 100;
-// Largest match-info document read or fetched.
-constexpr qint64 kMaxDocumentBytes = 4 * 1024 * 1024;
+
+// Caps on a match-info document, each far above what a real one needs (a
+// thousand match types of some three hundred characters each fit). A
+// document past any of them is refused as soon as the reader meets the
+// violation, before the rest is read.
+// Largest document read, fetched or kept.
+constexpr qint64 kMaxDocumentBytes = 1024 * 1024;
+// Deepest nesting of elements (a real document has three levels).
+constexpr int kMaxDocumentDepth = 32;
+// Longest single piece of markup (a tag with its attributes, a text, a
+// comment), in characters; checked also while one is still unfinished, so
+// the reader never takes in much more of it.
+constexpr qsizetype kMaxMarkupChars = 8 * 1024;
+// Characters read in one slice: the most the window waits for at a time.
+constexpr qsizetype kDocumentSliceChars = 8 * 1024;
 
 // The GIF resource id of a goods picture.
 int16_t GoodsPicId(int32_t goodsId);
@@ -78,20 +93,58 @@ PrizeTable BuildPrizeRows(const QString& pz, const std::vector<GoodsItem>& goods
 
 enum class DocumentResult {
     Loaded,    // the match types were read
-    NoMatches, // no document element, no matchinfo section, or none in it
-    Malformed, // a section breaks the format: nothing was changed
+    NoMatches, // not well-formed, no document element, no matchinfo section, or none in it
+    Malformed, // a section breaks the format: only the match types were emptied
+    Refused,   // past a cap (size, depth, length of markup) or with a DTD: only the match types were emptied
 };
 
 // Reads a match-info document (XML bytes, in the encoding its declaration
-// names: GBK or UTF-8) into `tables`. Loaded: all sections present replace
-// their tables. NoMatches: the match types are emptied, goods and chip limits
-// replaced by the sections that were there. Malformed: `tables` is left as it
-// was. `panelMode` 2 takes goods prices from "pricenorth", others from "price".
+// names: GBK or another; UTF-8 without one) a slice at a time with a
+// streaming reader, keeping only the three sections and their entries, and
+// stops at the first violation of the caps.
+class MatchDocumentReader {
+public:
+    MatchDocumentReader(QByteArray xml, int16_t panelMode);
+    ~MatchDocumentReader();
+    MatchDocumentReader(const MatchDocumentReader&) = delete;
+    MatchDocumentReader& operator=(const MatchDocumentReader&) = delete;
+
+    // Reads about `chars` more characters of the document; true once the
+    // whole document is read or refused.
+    bool Step(qsizetype chars = kDocumentSliceChars);
+
+    // Once done: the outcome, with `tables` changed as it says. The match
+    // types are always emptied first. Loaded and NoMatches: the sections
+    // that were there replace their tables (the match types from
+    // `matchinfo`). Malformed, Refused: nothing else changes.
+    // `panelMode` 2 takes goods prices from "pricenorth", others from "price".
+    DocumentResult Finish(MatchTables& tables) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+// Reads a whole match-info document at once into `tables` (see Finish).
 DocumentResult ReadMatchDocument(const QByteArray& xml, int16_t panelMode, MatchTables& tables);
 
-// Loads the file MatchInfoFile of the match folder into the client's tables;
-// true when the match types were read. A missing file, a blank name or any
-// failure of ReadMatchDocument gives false.
-bool GetAllMatch(Client& c);
+// Reads a match-info document into the client without holding the window
+// up: the match types are emptied at once, the first slice is read at once,
+// and every further slice runs from the event loop, so frames, the
+// scheduler and the lobby are served in between. `done` runs once with the
+// finished reader (a document of one slice before GetAllMatch returns),
+// unless the read was dropped first; it applies the outcome itself with
+// MatchDocumentReader::Finish. A new read drops the one before.
+using DocumentDone = std::function<void(Client&, const MatchDocumentReader&)>;
+void GetAllMatch(Client& c, const QByteArray& xml, DocumentDone done);
+
+// Drops the running read, if any: its `done` never runs.
+void DropMatchDocumentRead(Client& c);
+
+// True while a read started by GetAllMatch runs.
+bool MatchDocumentReading(const Client& c);
+
+// The running read of GetAllMatch; held by the match state.
+class MatchDocumentRead;
 
 } // namespace match

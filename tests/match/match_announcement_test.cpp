@@ -250,15 +250,31 @@ TEST_F(MatchAnnouncement, ADownloadThatEndsWhileTheProgramClosesWritesNothing)
     EXPECT_EQ(c.match.MatchDataReady, 0);
 }
 
-TEST_F(MatchAnnouncement, AFetchedDocumentThatDoesNotParseIsKeptButSwitchesTheDataOff)
+TEST_F(MatchAnnouncement, AFetchedDocumentThatDoesNotReadLeavesTheStoredCopyAsItWas)
 {
-    const QByteArray broken = "<info><item n=\"1\"/><matchinfo n=\"1\"/></info>";
-    Announce(Md5Of(broken), QStringLiteral("http://h/m.xml"));
-    t.http.AnswerOk(broken);
-    EXPECT_EQ(Read(QStringLiteral("m.xml")), broken);
-    EXPECT_EQ(c.match.MatchInfoDownloading, 0);
-    EXPECT_EQ(c.match.MatchDataReady, 0);
-    EXPECT_EQ(c.match.MatchInfoLoaded, 0);
+    const QByteArray old = SampleDocument(QStringLiteral("旧赛"));
+    QByteArray deep = "<info>";
+    for (int i = 0; i < 100; ++i)
+        deep += "<a>";
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"malformed", "<info><item n=\"1\"/><matchinfo n=\"1\"/></info>"},
+        {"not well-formed", "<info><matchinfo n=\"1\">"},
+        {"empty prizes", SampleDocument().replace("pz=\"1;g:1000\"", "pz=\"\"")},
+        {"nested too deep", deep},
+    };
+    for (const auto& [what, broken] : cases) {
+        SCOPED_TRACE(what);
+        Store(QStringLiteral("m.xml"), old);
+        c.match.MatchInfoLoaded = 0;
+        Announce(Md5Of(broken), QStringLiteral("http://h/m.xml"));
+        t.http.AnswerOk(broken);
+        EXPECT_EQ(Read(QStringLiteral("m.xml")), old);
+        EXPECT_EQ(AllFiles(), QStringList{QStringLiteral("data/matches/m.xml")});
+        EXPECT_EQ(c.match.MatchInfoDownloading, 0);
+        EXPECT_EQ(c.match.MatchDataReady, 0);
+        EXPECT_EQ(c.match.MatchInfoLoaded, 0);
+        EXPECT_EQ(match::CountOf(c.match.tables.MatchTypes), 0);
+    }
 }
 
 TEST_F(MatchAnnouncement, ANewAnnouncementDropsTheRunningDownload)

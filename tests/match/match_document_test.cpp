@@ -1,6 +1,6 @@
 // The match-info document: goods, room chip limits and match types read from
 // GBK XML; fee texts and prize rows built from their strings; broken
-// documents leave the tables as they were.
+// documents and documents past the caps empty the match types only.
 #include "match/match_info.h"
 
 #include "platform/gbk.h"
@@ -95,7 +95,7 @@ TEST(MatchDocument, PriceRegionTwoReadsTheNorthernPriceAndNeedsOnlyIt)
 
     const QString northOnly = QStringLiteral(
         "<r><item n=\"1\"><g1 id=\"3\" na=\"a\" des=\"\" un=\"\" sid=\"0\" pricenorth=\"7\"/></item>"
-        "<matchinfo n=\"1\"><m1 id=\"1\" na=\"x\" rm=\"\" mtype=\"1\" ex=\"\" ut=\"0\" utl=\"0\" des=\"\" rl=\"\" pz=\"\"/>"
+        "<matchinfo n=\"1\"><m1 id=\"1\" na=\"x\" rm=\"\" mtype=\"1\" ex=\"\" ut=\"0\" utl=\"0\" des=\"\" rl=\"\" pz=\"1;g:1\"/>"
         "</matchinfo></r>");
     EXPECT_EQ(Loaded(northOnly, 2).GoodsInfo[1].price, 7);
     MatchTables t;
@@ -114,7 +114,7 @@ TEST(MatchDocument, AMissingRoomChipEntryStaysEmpty)
     const MatchTables t = Loaded(QStringLiteral(
         "<r><room_chip n=\"3\"><roomchipnum1 id=\"1\" num=\"10\"/><roomchipnum3 id=\"3\" num=\"30\"/></room_chip>"
         "<matchinfo n=\"1\"><m1 id=\"1\" na=\"x\" rm=\"\" mtype=\"1\" ex=\"\" ut=\"0\" utl=\"0\" des=\"\" rl=\"\" "
-        "pz=\"\"/></matchinfo></r>"));
+        "pz=\"1;g:1\"/></matchinfo></r>"));
     ASSERT_EQ(CountOf(t.ChipLimits), 3);
     EXPECT_EQ(t.ChipLimits[1].max, 10);
     EXPECT_EQ(t.ChipLimits[2].key, QString());
@@ -168,11 +168,16 @@ TEST(MatchDocument, DocumentsWithoutMatchesEmptyTheMatchTypesOnly)
     EXPECT_EQ(t.ChipLimits[1].key, QStringLiteral("5"));
 }
 
-TEST(MatchDocument, ABrokenDocumentLeavesEveryTableAsItWas)
+TEST(MatchDocument, ABrokenDocumentEmptiesTheMatchTypesAndLeavesTheOtherTables)
 {
     const QString goodMatch = QStringLiteral(
         "<matchinfo n=\"1\"><m1 id=\"1\" na=\"x\" rm=\"\" mtype=\"1\" ex=\"\" ut=\"0\" utl=\"0\" des=\"\" rl=\"\" "
-        "pz=\"\"/></matchinfo>");
+        "pz=\"1;g:1\"/></matchinfo>");
+    const QString entry = QStringLiteral("<m1 id=\"1\" na=\"x\" rm=\"\" mtype=\"%1\" ex=\"\" ut=\"0\" utl=\"0\" "
+                                         "des=\"\" rl=\"\" %2/>");
+    auto matches = [&](const QString& mtype, const QString& pz) {
+        return QStringLiteral("<r><matchinfo n=\"1\">") + entry.arg(mtype, pz) + QStringLiteral("</matchinfo></r>");
+    };
     const struct {
         const char* what;
         QString body;
@@ -182,8 +187,10 @@ TEST(MatchDocument, ABrokenDocumentLeavesEveryTableAsItWas)
         {"count over the cap", QStringLiteral("<r><item n=\"30000\"/>") + goodMatch + QStringLiteral("</r>")},
         {"count beyond 16 bits", QStringLiteral("<r><item n=\"70000\"/>") + goodMatch + QStringLiteral("</r>")},
         {"missing goods entry", QStringLiteral("<r><item n=\"1\"/>") + goodMatch + QStringLiteral("</r>")},
-        {"missing match entry", QStringLiteral("<r><matchinfo n=\"2\"><m1 id=\"1\" na=\"x\" rm=\"\" mtype=\"1\" "
-                                               "ex=\"\" ut=\"0\" utl=\"0\" des=\"\" rl=\"\" pz=\"\"/></matchinfo></r>")},
+        {"goods entry with a leading zero", QStringLiteral("<r><item n=\"1\"><g01 id=\"1\" na=\"a\" des=\"\" un=\"\" "
+                                                           "sid=\"1\" price=\"1\"/></item>") + goodMatch + QStringLiteral("</r>")},
+        {"missing match entry", QStringLiteral("<r><matchinfo n=\"2\">") + entry.arg(QStringLiteral("1"), QStringLiteral("pz=\"1;g:1\"")) +
+                                    QStringLiteral("</matchinfo></r>")},
         {"goods entry without sid",
          QStringLiteral("<r><item n=\"1\"><g1 id=\"1\" na=\"a\" des=\"\" un=\"\" price=\"1\"/></item>") + goodMatch +
              QStringLiteral("</r>")},
@@ -193,10 +200,9 @@ TEST(MatchDocument, ABrokenDocumentLeavesEveryTableAsItWas)
         {"price beyond 32 bits",
          QStringLiteral("<r><item n=\"1\"><g1 id=\"1\" na=\"a\" des=\"\" un=\"\" sid=\"1\" price=\"3000000000\"/>"
                         "</item>") + goodMatch + QStringLiteral("</r>")},
-        {"mtype not a number", QStringLiteral("<r><matchinfo n=\"1\"><m1 id=\"1\" na=\"x\" rm=\"\" mtype=\"2a\" ex=\"\" "
-                                              "ut=\"0\" utl=\"0\" des=\"\" rl=\"\" pz=\"\"/></matchinfo></r>")},
-        {"match entry without pz", QStringLiteral("<r><matchinfo n=\"1\"><m1 id=\"1\" na=\"x\" rm=\"\" mtype=\"1\" "
-                                                  "ex=\"\" ut=\"0\" utl=\"0\" des=\"\" rl=\"\"/></matchinfo></r>")},
+        {"mtype not a number", matches(QStringLiteral("2a"), QStringLiteral("pz=\"1;g:1\""))},
+        {"match entry without pz", matches(QStringLiteral("1"), QString())},
+        {"empty pz", matches(QStringLiteral("1"), QStringLiteral("pz=\"\""))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,9 +210,119 @@ TEST(MatchDocument, ABrokenDocumentLeavesEveryTableAsItWas)
         EXPECT_EQ(ReadMatchDocument(Gbk(c.body), 0, t), DocumentResult::Malformed);
         EXPECT_EQ(CountOf(t.GoodsInfo), 2);
         EXPECT_EQ(CountOf(t.ChipLimits), 2);
-        ASSERT_EQ(CountOf(t.MatchTypes), 1);
-        EXPECT_EQ(t.MatchTypes[1].na, QStringLiteral("周赛"));
+        EXPECT_EQ(CountOf(t.MatchTypes), 0);
+        ASSERT_EQ(t.MatchTypes.size(), 1u);
+        EXPECT_EQ(t.MatchTypes[0].na, QString());
     }
+}
+
+namespace {
+
+// The worked document with `inner` inside `levels` further elements around
+// its sections.
+QByteArray Nested(int levels)
+{
+    QString open, close;
+    for (int i = 0; i < levels; ++i) {
+        open += QStringLiteral("<d>");
+        close += QStringLiteral("</d>");
+    }
+    QString body = kWorked;
+    body.replace(QStringLiteral("</info>"), QStringLiteral("<x>") + open + close + QStringLiteral("</x></info>"));
+    return Gbk(body);
+}
+
+// The worked document with a text of `chars` characters in the description
+// of its match (GBK: two bytes each).
+QByteArray WithDescription(int chars)
+{
+    QString body = kWorked;
+    body.replace(QStringLiteral("des=\"周末的比赛\""), QStringLiteral("des=\"%1\"").arg(QString(chars, QChar(u'赛'))));
+    return Gbk(body);
+}
+
+} // namespace
+
+TEST(MatchDocument, DocumentsPastTheCapsAreRefusedAndOnlyEmptyTheMatchTypes)
+{
+    QByteArray huge = Gbk(kWorked);
+    huge.append(QByteArray(kMaxDocumentBytes - huge.size() + 1, ' '));
+    QByteArray longComment = Gbk(kWorked);
+    longComment.replace("<item", "<!--" + QByteArray(kMaxMarkupChars + 10, '-').replace("--", "-x") + "--><item");
+    QString manyAttributes;
+    for (int i = 0; manyAttributes.size() <= kMaxMarkupChars; ++i)
+        manyAttributes += QStringLiteral(" a%1=\"\"").arg(i);
+    QString wideTag = kWorked;
+    wideTag.replace(QStringLiteral("<m1 "), QStringLiteral("<m1") + manyAttributes + QLatin1Char(' '));
+    const struct {
+        const char* what;
+        QByteArray xml;
+    } cases[] = {
+        {"one level deeper than the cap", Nested(kMaxDocumentDepth - 1)},
+        {"far deeper", Gbk(QStringLiteral("<r>") + QString(300000, QLatin1Char('<')).replace(QLatin1Char('<'), QStringLiteral("<a>")))},
+        {"one byte over the size cap", huge},
+        {"a document type declaration", Gbk(QStringLiteral("<!DOCTYPE info [<!ENTITY e \"x\">]>") + kWorked)},
+        {"a tag of many attributes longer than the cap", Gbk(wideTag)},
+        {"an attribute longer than the cap", WithDescription(kMaxMarkupChars + 1)},
+        {"a comment longer than the cap", longComment},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchTables t = Loaded(kWorked);
+        EXPECT_EQ(ReadMatchDocument(c.xml, 0, t), DocumentResult::Refused);
+        EXPECT_EQ(CountOf(t.MatchTypes), 0);
+        EXPECT_EQ(CountOf(t.GoodsInfo), 2);
+        EXPECT_EQ(CountOf(t.ChipLimits), 2);
+    }
+}
+
+TEST(MatchDocument, DocumentsUpToTheCapsRead)
+{
+    // Root, x and the nested elements: exactly as deep as allowed.
+    MatchTables t;
+    EXPECT_EQ(ReadMatchDocument(Nested(kMaxDocumentDepth - 2), 0, t), DocumentResult::Loaded);
+    // A description of most of the cap, in GBK characters that straddle
+    // the pieces the reader is handed.
+    const int chars = static_cast<int>(kMaxMarkupChars) - 300;
+    ASSERT_EQ(ReadMatchDocument(WithDescription(chars), 0, t), DocumentResult::Loaded);
+    EXPECT_EQ(t.MatchTypes[1].des, QString(chars, QChar(u'赛')));
+    EXPECT_EQ(t.MatchTypes[1].pz, QStringLiteral("1;g:1000|2;g:500;1:2"));
+}
+
+TEST(MatchDocument, AReaderStopsAtTheFirstViolationAndOtherwiseReadsSliceBySlice)
+{
+    // Deep from the start and just under the size cap: refused within the
+    // first slice.
+    QByteArray deep = Gbk(QString());
+    while (deep.size() + 3 <= kMaxDocumentBytes)
+        deep += "<a>";
+    MatchDocumentReader refused(deep, 0);
+    EXPECT_TRUE(refused.Step());
+    MatchTables t;
+    EXPECT_EQ(refused.Finish(t), DocumentResult::Refused);
+
+    // A document of many slices: each Step reads one, and the outcome is the
+    // one of a whole read.
+    QString body = QStringLiteral("<info><matchinfo n=\"%1\">").arg(kMaxDocumentEntries);
+    for (int i = 1; i <= kMaxDocumentEntries; ++i)
+        body += QStringLiteral("<m%1 id=\"%1\" na=\"第%1场\" rm=\"每晚开赛\" mtype=\"1\" ex=\"g:100\" ut=\"64\" utl=\"4\" "
+                               "des=\"%2\" rl=\"打满八局\" pz=\"1;g:1000|2;g:500\"/>")
+                    .arg(i)
+                    .arg(QString(100, QChar(u'比')));
+    body += QStringLiteral("</matchinfo></info>");
+    const QByteArray xml = Gbk(body);
+    MatchDocumentReader sliced(xml, 0);
+    int slices = 1;
+    while (!sliced.Step())
+        ++slices;
+    // A slice ends once it took in its share, with the piece it was in.
+    EXPECT_GE(slices, static_cast<int>(body.size() / (2 * kDocumentSliceChars)));
+    MatchTables bySlices, whole;
+    ASSERT_EQ(sliced.Finish(bySlices), DocumentResult::Loaded);
+    ASSERT_EQ(ReadMatchDocument(xml, 0, whole), DocumentResult::Loaded);
+    ASSERT_EQ(CountOf(bySlices.MatchTypes), kMaxDocumentEntries);
+    EXPECT_EQ(bySlices.MatchTypes[kMaxDocumentEntries].na, whole.MatchTypes[kMaxDocumentEntries].na);
+    EXPECT_EQ(bySlices.MatchTypes[kMaxDocumentEntries].na, QStringLiteral("第1000场"));
 }
 
 TEST(MatchDocument, LenientNumbersTakeTheLeadingNumberRoundedHalfToEven)
@@ -214,7 +330,7 @@ TEST(MatchDocument, LenientNumbersTakeTheLeadingNumberRoundedHalfToEven)
     const MatchTables t = Loaded(QStringLiteral(
         "<r><item n=\" 1x\"><g1 id=\" 2.5\" na=\"a\" des=\"\" un=\"\" sid=\"zz\" price=\"abc\"/></item>"
         "<matchinfo n=\"1\"><m1 id=\"3.5\" na=\"x\" rm=\"\" mtype=\" 2 \" ex=\"\" ut=\"12 people\" utl=\"\" des=\"\" "
-        "rl=\"\" pz=\"\"/></matchinfo></r>"));
+        "rl=\"\" pz=\"1;g:1\"/></matchinfo></r>"));
     EXPECT_EQ(t.GoodsInfo[1].id, 2);
     EXPECT_EQ(t.GoodsInfo[1].PicId, 569);
     EXPECT_EQ(t.GoodsInfo[1].price, 0);
@@ -222,7 +338,6 @@ TEST(MatchDocument, LenientNumbersTakeTheLeadingNumberRoundedHalfToEven)
     EXPECT_EQ(t.MatchTypes[1].mtype, 2);
     EXPECT_EQ(t.MatchTypes[1].ut, 12);
     EXPECT_EQ(t.MatchTypes[1].utl, 0);
-    EXPECT_TRUE(t.MatchTypes[1].PrizeRows.empty());
 }
 
 TEST(MatchDocument, GoodsPicturesFollowTheGoodsId)
