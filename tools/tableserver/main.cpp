@@ -84,7 +84,7 @@ int main(int argc, char** argv)
         {QStringLiteral("goods"),
          QStringLiteral("Players have goods: a bag of cigarettes after login, purchases, bets and prize lists.")},
         {QStringLiteral("cigarette-price"), QStringLiteral("Coins a cigarette costs (with --goods)."),
-         QStringLiteral("COINS"), QStringLiteral("20")},
+         QStringLiteral("COINS"), QStringLiteral("200")},
         {QStringLiteral("rewards"),
          QStringLiteral("After every Nth hand give each player a lottery prize of 5000 and a jade reward of 12 "
                         "(0: never)."),
@@ -94,7 +94,7 @@ int main(int argc, char** argv)
 
     ServerOptions o;
     qint64 port = 0, seed = QDateTime::currentMSecsSinceEpoch() & 0x7FFFFFFF, hands = 0, wait = 5, delay = 700,
-           countdown = 15, robotReady = 0, reportFee = 0, matchLead = 60, cigarettePrice = 20, autoSign = 0, rewards = 0;
+           countdown = 15, robotReady = 0, reportFee = 0, matchLead = 60, cigarettePrice = 200, autoSign = 0, rewards = 0;
     if (!ReadNumber(p, QStringLiteral("port"), 0, 65535, port)
         || !ReadNumber(p, QStringLiteral("seed"), 0, INT64_MAX, seed)
         || !ReadNumber(p, QStringLiteral("hands"), 0, 1000000, hands)
