@@ -39,9 +39,9 @@ struct TipCase {
 
 void PrintTo(const TipCase& k, std::ostream* os) { *os << k.name; }
 
-class RestingPointer : public testing::TestWithParam<TipCase> {};
+class PointerAtRest : public testing::TestWithParam<TipCase> {};
 
-TEST_P(RestingPointer, ShowsTheTooltipOfTheControlUnderIt)
+TEST_P(PointerAtRest, ShowsTheTooltipOfTheControlUnderIt)
 {
     if (!OnXDisplay())
         GTEST_SKIP() << "no X display";
@@ -68,7 +68,7 @@ TEST_P(RestingPointer, ShowsTheTooltipOfTheControlUnderIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Controls, RestingPointer,
+    Controls, PointerAtRest,
     testing::Values(
         TipCase{"the rules button", [](ButtonTable& t) { return CentreOf(t.f.AnNiu[window::AnNiuRules]); },
                 QStringLiteral("点击这里了解游戏规则")},
