@@ -136,6 +136,11 @@ void OnHandStart(Client& c, const protocol::GameCmd& msg)
     c.rewards.LeaveResetDue = -1;
     if (c.frmExit->Visible())
         c.frmExit->Unload();
+    // The last hand's score window gives way to the new hand, whether it is
+    // open or still waiting behind the reward displays: it would cover the
+    // player's tiles. The score button opens it again.
+    c.Score->Hide();
+    c.results.ScorePending = 0;
     s.LeaveAfterHand = false;
     if (g.WatchMode) {
         core::ClearTable(c);

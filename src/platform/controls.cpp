@@ -1,11 +1,13 @@
 #include "platform/controls.h"
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintEvent>
 #include <QTextLayout>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -415,9 +417,45 @@ void Label::CopyFrom(const GraphicControl& other)
 
 // ---- GraphicSurface ----
 
+namespace {
+
+// The window system asks a widget for its tooltip once the pointer has
+// rested over it: on a surface the control that would take a click there
+// shows its ToolTipText, for as long as the pointer stays on that control.
+class ControlToolTips : public QObject {
+public:
+    explicit ControlToolTips(GraphicSurface* surface) : QObject(surface), surface_(surface) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != surface_ || event->type() != QEvent::ToolTip)
+            return false;
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QPoint at = help->pos();
+        // A windowed child lies above every graphic control, so a control
+        // under it has no tooltip to show; a control without a text shows
+        // none, not the tooltip of what lies under it.
+        const GraphicControl* c = surface_->childAt(at)
+                                      ? nullptr
+                                      : surface_->ControlAt(static_cast<float>(at.x()), static_cast<float>(at.y()));
+        if (c && !c->ToolTipText.isEmpty())
+            QToolTip::showText(help->globalPos(), c->ToolTipText, surface_, c->PaintRect().toAlignedRect());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+private:
+    GraphicSurface* surface_;
+};
+
+} // namespace
+
 GraphicSurface::GraphicSurface(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
+    installEventFilter(new ControlToolTips(this));
 }
 
 GraphicSurface::~GraphicSurface()

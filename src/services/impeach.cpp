@@ -2,6 +2,9 @@
 
 #include "app/client.h"
 
+#include <QFontMetricsF>
+#include <cmath>
+
 namespace services {
 
 namespace {
@@ -68,8 +71,15 @@ void cmdImpeach_Click(Client& c)
     ImpeachForm& f = ImpeachWindow(c);
     f.Lbl_imp.FontSize = 14;
     f.Lbl_imp.SetCaption(ImpeachQuestion(g.ImpeachAllowed != 0, g.ImpeachFee));
-    // Centred above the buttons.
-    f.Lbl_imp.Move(10, 8, static_cast<float>(f.width() - 20), f.pbCloseMe.Top - 12);
+    // The label takes the size of its text and stands centred above the
+    // buttons, clear of the window's title.
+    QFont font = f.font();
+    font.setPointSizeF(f.Lbl_imp.FontSize);
+    const QString text = QString(f.Lbl_imp.Caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QSizeF size = QFontMetricsF(font, &f).boundingRect(QRectF(0, 0, 10000, 10000), Qt::AlignLeft, text).size();
+    const auto width = static_cast<float>(std::ceil(size.width()) + 2);
+    const auto height = static_cast<float>(std::ceil(size.height()));
+    f.Lbl_imp.Move((static_cast<float>(f.width()) - width) / 2, (f.pbCloseMe.Top - height) / 2, width, height);
     f.Lbl_imp.SetVisible(true);
     f.Lbl_imp.ZOrder(0);
     if (f.isVisible()) {

@@ -3,7 +3,9 @@
 #include "table_fixture.h"
 
 #include "core/exit_windows.h"
+#include "core/scheduler.h"
 #include "core/table_reset.h"
+#include "results/result_forms.h"
 #include "table/reset.h"
 #include "table/tiles.h"
 #include "window/main_form.h"
@@ -333,6 +335,25 @@ TEST(Kind4, WithoutAReportOfferTheResetStateStays)
     t.Deliver(HandStartFrame(1, {1, 1, 1, 1}));
     EXPECT_EQ(t.client.game.ImpeachOffered, 0);
     EXPECT_EQ(t.client.game.ImpeachAllowed, 0);
+}
+
+TEST(Kind4, TheLastHandsScoreWindowGivesWayToTheNewHand)
+{
+    // Open over the table, or still due after the reward displays: either
+    // way the new hand's tiles stay uncovered, now and on later ticks.
+    for (const bool open : {true, false}) {
+        Table t;
+        t.SeatFour(0);
+        if (open)
+            t.client.Score->Show();
+        t.client.results.ScorePending = -1;
+        t.client.results.HandEndTick = t.clock.ms;
+        t.Deliver(HandStartFrame(1, {1, 1, 1, 1}));
+        t.clock.Advance(5000);
+        core::TimerBong_Timer(t.client);
+        EXPECT_FALSE(t.client.Score->Visible()) << "open " << open;
+        EXPECT_EQ(t.client.results.ScorePending, 0);
+    }
 }
 
 TEST(Kind4, ASpectatorsTableIsClearedFirst)

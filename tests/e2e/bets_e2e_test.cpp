@@ -72,7 +72,7 @@ TEST(BetsEndToEnd, TheBetAndAPurchaseChangeTheWalletTheServerReports)
     ASSERT_TRUE(server.WaitForLine(QStringLiteral("staked 1 cigarettes"), 30000)) << tail();
     ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=86 "), 5000)) << tail();
 
-    // Between hands the player buys one cigarette at 20 coins: the panel opens
+    // Between hands the player buys one cigarette at 200 coins: the panel opens
     // from the strip with a quantity of 1, and its buy button sends it.
     ASSERT_TRUE(server.WaitForLine(QStringLiteral("hand won"), 60000)) << tail();
     static const QRegularExpression kBought(QStringLiteral("bought 1 cigarettes, coins=(\\d+)"));

@@ -121,6 +121,29 @@ TEST(ResultWindows, TheControlsLieWhereTheWindowsDrawThem)
     }
 }
 
+TEST(ResultWindows, TheRedTotalsOfTheHistoryStandOnALightGround)
+{
+    // The caption and the totals are written in red; under them the
+    // window's picture is light, so they read.
+    Windows t;
+    t.hero.show();
+    const QImage& back = t.hero.BackPicture.image;
+    ASSERT_FALSE(back.isNull());
+    std::vector<const platform::Label*> labels = {&t.hero.Label2};
+    for (int i = 0; i < 4; ++i)
+        labels.push_back(&t.hero.sumScore[i]);
+    for (const platform::Label* label : labels) {
+        const QRect r = label->PaintRect().toRect() & back.rect();
+        ASSERT_FALSE(r.isEmpty());
+        int light = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                light += QColor(back.pixel(x, y)).lightness() >= 200 ? 1 : 0;
+        EXPECT_GE(light * 10, r.width() * r.height() * 9) << label->Name.toStdString() << " " << label->Index;
+    }
+    t.hero.hide();
+}
+
 TEST(ResultWindows, TheFirstShowingCentresOverTheTableInPixelsAndLaterOnesKeepThePlace)
 {
     Windows t;

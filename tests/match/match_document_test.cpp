@@ -4,6 +4,8 @@
 #include "match/match_info.h"
 
 #include "platform/gbk.h"
+#include "rewards/chip_panel.h"
+#include "wallet.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -422,4 +424,27 @@ TEST(MatchDocument, TheTableServersSampleDocumentLoads)
     EXPECT_EQ(t.MatchTypes[1].na, QStringLiteral("梅花杯"));
     EXPECT_EQ(t.MatchTypes[1].PrizeRows[2].prize, QStringLiteral("1罐茶叶"));
     EXPECT_EQ(t.MatchTypes[2].FeeText, QStringLiteral("500金币+2香烟"));
+}
+
+TEST(MatchDocument, TheSampleCigarettePriceIsTheOneTheServerChargesAndTheRulesName)
+{
+    // The betting rules text names a price per region: the document's price
+    // for region 1, its northern price for region 2.
+    QFile file(QStringLiteral(TABLESERVER_MATCH_INFO));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray doc = file.readAll();
+    const QString rules = rewards::ChipRulesText();
+    for (const int region : {1, 2}) {
+        MatchTables t;
+        ASSERT_EQ(ReadMatchDocument(doc, region, t), DocumentResult::Loaded);
+        int32_t price = -1;
+        for (int i = 1; i <= CountOf(t.GoodsInfo); ++i)
+            if (t.GoodsInfo[static_cast<std::size_t>(i)].id == 3)
+                price = t.GoodsInfo[static_cast<std::size_t>(i)].price;
+        const QString named = (region == 1 ? QStringLiteral("南方电信") : QStringLiteral("北方网通")) +
+                              QString::number(price) + QStringLiteral("金币");
+        EXPECT_TRUE(rules.contains(named)) << region << " " << price;
+        if (region == 1)
+            EXPECT_EQ(price, tableserver::WalletConfig{}.cigarettePrice);
+    }
 }

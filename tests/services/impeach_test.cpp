@@ -5,6 +5,7 @@
 #include "protocol/codec.h"
 #include "services/impeach.h"
 
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 using namespace services;
@@ -45,6 +46,16 @@ TEST_P(ImpeachQuestionText, StatesTheFee)
     EXPECT_TRUE(t.Window()->isVisible());
     EXPECT_EQ(t.Window()->Lbl_imp.Caption, GetParam().text);
     EXPECT_FLOAT_EQ(t.Window()->Lbl_imp.FontSize, 14);
+    // Sized to its lines and centred above the buttons, so the first line
+    // keeps clear of the window's title.
+    const ImpeachForm& w = *t.Window();
+    const platform::Label& label = w.Lbl_imp;
+    QFont font = w.font();
+    font.setPointSizeF(14);
+    const int lines = static_cast<int>(GetParam().text.count(QStringLiteral("\r\n"))) + 1;
+    EXPECT_GE(label.Height, lines * QFontMetricsF(font, &w).height() - 1);
+    EXPECT_FLOAT_EQ(label.Top, (w.pbCloseMe.Top - label.Height) / 2);
+    EXPECT_FLOAT_EQ(label.Left, (static_cast<float>(w.width()) - label.Width) / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -91,6 +91,23 @@ TEST(FrmVip, ASeatWithALevelOpensTheOfferWithItsPicture)
     }
 }
 
+TEST(FrmVip, ItsPictureCoversTheWholeWindowCornersIncluded)
+{
+    // The window is a plain rectangle: a picture with see-through corners
+    // would leave the bare window showing there.
+    ServiceTable t;
+    for (int16_t level = 0; level <= 6; ++level) {
+        FrmVip_initFrm(t.c, level);
+        ASSERT_TRUE(t.c.services.FrmVip);
+        const VipForm& vip = *t.c.services.FrmVip;
+        const QImage& picture = vip.BackPicture.image;
+        ASSERT_EQ(picture.size(), vip.size()) << level;
+        const int r = picture.width() - 1, b = picture.height() - 1;
+        for (const QPoint corner : {QPoint(0, 0), QPoint(r, 0), QPoint(0, b), QPoint(r, b)})
+            EXPECT_EQ(qAlpha(picture.pixel(corner)), 255) << level << " at " << corner.x() << "," << corner.y();
+    }
+}
+
 TEST(FrmVip, TheRechargeLinkIsBuiltOnceAndOpenedThroughTheWebOpener)
 {
     ServiceTable t;

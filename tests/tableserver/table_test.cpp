@@ -446,6 +446,54 @@ TEST(BetweenHands, SilentClientCountsAsReadyAfterAWhile)
     EXPECT_EQ(t.HandsPlayed(), 2);
 }
 
+TEST(BetweenHands, RobotsWaitForThePlayerUpToTheirReadyWait)
+{
+    struct Case {
+        const char* name;
+        int robotReadyMs;
+        int64_t playerReadyAt; // -1: the player stays silent
+        int64_t robotsReadyAt;
+    };
+    const Case cases[] = {
+        {"robots ready at once", 0, -1, 0},
+        {"the player's ready brings the robots", 8000, 3000, 3000},
+        {"a silent player: the robots' own wait", 8000, -1, 8000},
+    };
+    for (const Case& k : cases) {
+        TableConfig c = Quick();
+        c.hands = 2;
+        c.robotReadyMs = k.robotReadyMs;
+        c.readyWaitMs = 30000;
+        Table t(c);
+        SeatPlayer p;
+        p.autoReady = false;
+        p.claimOps = 0;
+        t.Login("alice", 0);
+        ts_test::Pump(t, {&p}, 0);
+        ASSERT_EQ(t.CurrentPhase(), Phase::BetweenHands) << k.name;
+        const auto marks = [&p] {
+            return std::count_if(p.received.begin(), p.received.end(),
+                                 [](const protocol::GameFrame& f) { return ts_test::Kind(f) == protocol::MsgPlayerReady; });
+        };
+        if (k.robotsReadyAt > 0) {
+            ts_test::Pump(t, {&p}, k.robotsReadyAt - 1);
+            EXPECT_EQ(marks(), 0) << k.name;
+        }
+        if (k.playerReadyAt >= 0)
+            t.ClientFrame(0, ClientFrame(protocol::CmdReady, 1, 0, {0, 0, 0, 1}, p.token), k.playerReadyAt);
+        ts_test::Pump(t, {&p}, k.robotsReadyAt);
+        EXPECT_GE(marks(), 3) << k.name;
+        if (k.playerReadyAt >= 0) {
+            EXPECT_TRUE(t.Finished()) << k.name; // the second and last hand was played
+        } else {
+            // The hand waits for the player.
+            EXPECT_EQ(marks(), 3) << k.name;
+            EXPECT_EQ(t.CurrentPhase(), Phase::BetweenHands) << k.name;
+            EXPECT_EQ(t.NextDeadline(), std::optional<int64_t>(30000)) << k.name;
+        }
+    }
+}
+
 TEST(GameOver, AfterTheLastHand)
 {
     TableConfig c = Quick(9);

@@ -22,7 +22,8 @@ class BuyTest : public ::testing::TestWithParam<BuyCase> {};
 TEST_P(BuyTest, CoinsPayForWhatIsBoughtOrNothingChanges)
 {
     const BuyCase& k = GetParam();
-    WalletConfig config; // 20 coins a cigarette, 10 to start with
+    WalletConfig config; // 10 cigarettes to start with
+    config.cigarettePrice = 20;
     Wallet w = FreshWallet(config);
     int64_t coins = k.coins;
     EXPECT_EQ(Buy(w, coins, k.order, config, k.reserve).empty(), k.taken);
@@ -142,6 +143,7 @@ TableConfig Waiting()
 {
     TableConfig c;
     c.wallet.on = true;
+    c.wallet.cigarettePrice = 20;
     c.robotWaitMs = 60000; // the game does not start by itself
     return c;
 }

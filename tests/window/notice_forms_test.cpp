@@ -149,4 +149,27 @@ TEST(RulesWindow, AClickOnTheTextOrTheWindowHidesIt)
     }
 }
 
+TEST(RulesWindow, TheRulesThatComeWithTheProgramShowWholeInTheirLabel)
+{
+    QFile source(QStringLiteral(MJ_RULE_SOURCE));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(source.readAll());
+    ASSERT_FALSE(text.isEmpty());
+
+    TestClient t;
+    t.client.core.AppPath = QStringLiteral(MJ_PROGRAM_FOLDER);
+    window::ShowRules(t.client);
+    QApplication::processEvents();
+    window::RuleForm& f = *t.client.FrmRule;
+    EXPECT_EQ(f.Label1.Caption, QStringLiteral("Kavelin规则"));
+    EXPECT_EQ(f.LblInfo.Caption, text);
+    // The label neither scrolls nor grows: every line must fit its height.
+    QFont font = f.font();
+    font.setPointSizeF(f.LblInfo.FontSize);
+    const QFontMetrics metrics(font, &f);
+    const QRect needed = metrics.boundingRect(QRect(0, 0, static_cast<int>(f.LblInfo.Width), 100000),
+                                              Qt::AlignTop | Qt::TextWordWrap, text);
+    EXPECT_LE(needed.height(), static_cast<int>(f.LblInfo.Height));
+}
+
 } // namespace

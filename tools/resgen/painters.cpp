@@ -548,7 +548,10 @@ QImage VipPanel(int w, int h, int level)
     g.setColorAt(1, QColor(30, 10, 50));
     p.setPen(QPen(QColor(240, 200, 90), 3));
     p.setBrush(g);
-    p.drawRoundedRect(QRectF(1.5, 1.5, w - 3, h - 3), 14, 14);
+    // Square corners: the window is a plain rectangle, and rounded ones
+    // would leave its bare corners showing.
+    p.setPen(QPen(QColor(240, 200, 90), 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawRect(QRectF(1.5, 1.5, w - 3, h - 3));
     DrawFittedText(p, QRectF(20, 14, w - 70, 34), QStringLiteral("会员特权"), HeiFont(30), QColor(255, 220, 120));
     const QString title = level == 0 ? QStringLiteral("普通玩家") : QStringLiteral("VIP %1").arg(level);
     DrawFittedText(p, QRectF(40, 60, w - 80, 70), title, HeiFont(60), QColor(255, 240, 170), QColor(150, 80, 10), 4);
@@ -1038,6 +1041,14 @@ void SunkenPanel(QPainter& p, const QRectF& r)
     p.drawRoundedRect(r, 4, 4);
 }
 
+// A light plate for text the window writes in red.
+void LightPanel(QPainter& p, const QRectF& r)
+{
+    p.setPen(QPen(QColor(214, 170, 78), 1));
+    p.setBrush(QColor(250, 238, 205));
+    p.drawRoundedRect(r, 4, 4);
+}
+
 void WindowMark(QPainter& p, const QRectF& r, bool close)
 {
     const Scheme s = ButtonScheme(0, close ? kRedBase : kBlueBase);
@@ -1094,8 +1105,10 @@ QImage ResultPanel(int w, int h, int kind, const QString& caption)
             const double width = i == 3 ? 126 : 128;
             SunkenPanel(p, QRectF(x, 20, width, 50));
             SunkenPanel(p, QRectF(x, 73, width, 316));
-            SunkenPanel(p, QRectF(x, 402, width, 36));
+            // The totals are written in red: on a light plate, not the felt.
+            LightPanel(p, QRectF(x, 402, width, 36));
         }
+        LightPanel(p, QRectF(22, 402, 106, 36)); // under the caption of the totals
         WindowMark(p, QRectF(608, 8, 21, 17), false);
         WindowMark(p, QRectF(630, 8, 19, 17), true);
         break;

@@ -57,6 +57,10 @@ int main(int argc, char** argv)
         {QStringLiteral("robot-delay"),
          QStringLiteral("Milliseconds a robot thinks before it acts (paces the game)."), QStringLiteral("MS"),
          QStringLiteral("700")},
+        {QStringLiteral("robot-ready"),
+         QStringLiteral("Seconds a robot waits after a hand before it is ready, unless every player is ready "
+                        "sooner (0: it readies at once)."),
+         QStringLiteral("SECONDS"), QStringLiteral("0")},
         {QStringLiteral("countdown"),
          QStringLiteral("Seconds a turn prompt gives a player to decide (2-99)."), QStringLiteral("SECONDS"),
          QStringLiteral("15")},
@@ -83,7 +87,7 @@ int main(int argc, char** argv)
         {QStringLiteral("goods"),
          QStringLiteral("Players have goods: a bag of cigarettes after login, purchases, bets and prize lists.")},
         {QStringLiteral("cigarette-price"), QStringLiteral("Coins a cigarette costs (with --goods)."),
-         QStringLiteral("COINS"), QStringLiteral("20")},
+         QStringLiteral("COINS"), QStringLiteral("200")},
         {QStringLiteral("rewards"),
          QStringLiteral("After every Nth hand give each player a lottery prize of 5000 and a jade reward of 12 "
                         "(0: never)."),
@@ -93,13 +97,14 @@ int main(int argc, char** argv)
 
     ServerOptions o;
     qint64 port = 0, seed = QDateTime::currentMSecsSinceEpoch() & 0x7FFFFFFF, hands = 0, wait = 5, delay = 700,
-           countdown = 15, reportFee = 0, matchLead = 60, matchHands = 2, cigarettePrice = 20, autoSign = 0,
-           rewards = 0;
+           countdown = 15, robotReady = 0, reportFee = 0, matchLead = 60, matchHands = 2, cigarettePrice = 200,
+           autoSign = 0, rewards = 0;
     if (!ReadNumber(p, QStringLiteral("port"), 0, 65535, port)
         || !ReadNumber(p, QStringLiteral("seed"), 0, INT64_MAX, seed)
         || !ReadNumber(p, QStringLiteral("hands"), 0, 1000000, hands)
         || !ReadNumber(p, QStringLiteral("robot-wait"), 0, 3600, wait)
         || !ReadNumber(p, QStringLiteral("robot-delay"), 0, 60000, delay)
+        || !ReadNumber(p, QStringLiteral("robot-ready"), 0, 3600, robotReady)
         || !ReadNumber(p, QStringLiteral("countdown"), 2, 99, countdown)
         || !ReadNumber(p, QStringLiteral("report-fee"), 0, INT64_MAX, reportFee)
         || !ReadNumber(p, QStringLiteral("match-lead"), 1, 86400, matchLead)
@@ -114,6 +119,7 @@ int main(int argc, char** argv)
     o.table.hands = static_cast<int>(hands);
     o.table.robotWaitMs = static_cast<int>(wait * 1000);
     o.table.robotDelayMs = static_cast<int>(delay);
+    o.table.robotReadyMs = static_cast<int>(robotReady * 1000);
     o.table.countdownSeconds = static_cast<int>(countdown);
     o.table.reportFee = static_cast<uint64_t>(reportFee);
     o.table.match.on = p.isSet(QStringLiteral("match"));

@@ -1002,10 +1002,15 @@ void Table::EndHand(const HandOutcome& outcomeIn, int64_t now)
         return;
     }
     phase_ = Phase::BetweenHands;
+    // Robots wait for the players, when there are any.
+    bool anyPlayer = false;
+    for (int seat = 0; seat < 4; ++seat)
+        anyPlayer = anyPlayer || !RobotPlays(seat);
+    const int robotReady = anyPlayer ? std::max(config_.robotDelayMs, config_.robotReadyMs) : config_.robotDelayMs;
     for (int seat = 0; seat < 4; ++seat) {
         Seat& s = S(seat);
         s.ready = false;
-        s.readyAt = RobotPlays(seat) ? now + config_.robotDelayMs : now + config_.readyWaitMs;
+        s.readyAt = RobotPlays(seat) ? now + robotReady : now + config_.readyWaitMs;
     }
 }
 
@@ -1016,8 +1021,18 @@ void Table::MarkReady(int seat, int64_t now)
         return;
     s.ready = true;
     SendAll(proto::PlayerReady(s.name));
-    if (std::all_of(seats_.begin(), seats_.end(), [](const Seat& x) { return x.ready; }))
+    if (std::all_of(seats_.begin(), seats_.end(), [](const Seat& x) { return x.ready; })) {
         StartHand(now);
+        return;
+    }
+    // Robots that wait for the players follow once every player is ready.
+    bool playersReady = true;
+    for (int k = 0; k < 4; ++k)
+        playersReady = playersReady && (RobotPlays(k) || S(k).ready);
+    if (playersReady)
+        for (int k = 0; k < 4; ++k)
+            if (!S(k).ready)
+                S(k).readyAt = std::min(S(k).readyAt, now + config_.robotDelayMs);
 }
 
 void Table::ActFor(int seat, int64_t now)

@@ -24,6 +24,11 @@ struct TableConfig {
     int hands = 0;              // stop after this many hands; 0 = no limit
     int robotWaitMs = 5000;     // after the first login, free seats go to robots
     int robotDelayMs = 700;     // how long a robot (or a lost client's seat) thinks
+    // Between hands a robot readies this long after the hand's end, or
+    // robotDelayMs after every seat a person plays is ready, whichever comes
+    // first; so a player's own ready starts the next hand. 0: robots ready
+    // robotDelayMs after the hand's end.
+    int robotReadyMs = 0;
     int countdownSeconds = 15;  // the countdown a turn prompt shows
     uint64_t reportFee = 0;     // above 0: every hand offers every seat to report a cheater for this fee
     int graceMs = 10000;        // after the countdown, the server acts for a silent client

@@ -18,7 +18,7 @@ constexpr int kMaxBagEntries = 42;        // entries one bag frame holds
 
 struct WalletConfig {
     bool on = false;              // players have goods (--goods): bags, purchases, bets, prize lists
-    int32_t cigarettePrice = 20;  // coins per cigarette, as the sample match-info document says
+    int32_t cigarettePrice = 200; // coins per cigarette, as the sample match-info document says
     int32_t startCigarettes = 10; // every player starts with these
 };
 
