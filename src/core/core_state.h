@@ -65,6 +65,11 @@ struct CoreState {
     // Above 0 while a table procedure pauses in the middle of a frame: the
     // scheduler ticks on, but no received frame is taken from the ring.
     int DispatchHolds = 0;
+    // True while a tick runs: the 50 ms timer keeps running, but a timeout
+    // that comes while a tick lets events run (a wait inside a frame's
+    // handling) is passed over, as if the timer were off. A dispatch hold
+    // clears it for its pause, so the tick goes on meanwhile.
+    bool TickRunning = false;
 
     // Command-line settings.
     QByteArray UserName; // GBK bytes
