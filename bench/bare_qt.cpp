@@ -3,7 +3,9 @@
 // and ends. With --text it also writes one line of the table's own text
 // ("正在连接服务器...", the first system message) in the default font: what
 // any program pays to draw text at all (the font configuration, the font
-// database and a font for Chinese).
+// database and a font for Chinese). With --timer (bench/idle) it writes that
+// line, keeps running and runs an empty 50 ms timer: what the idle client's
+// tick is measured against.
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
@@ -15,7 +17,7 @@ namespace {
 
 class Window : public QWidget {
 public:
-    explicit Window(bool text) : text_(text) {}
+    Window(bool text, bool stay) : text_(text), stay_(stay) {}
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -27,6 +29,8 @@ protected:
         if (painted_)
             return;
         painted_ = true;
+        if (stay_)
+            return;
         QTimer::singleShot(0, [] {
             std::fputs("first paint\n", stdout);
             std::fflush(stdout);
@@ -36,6 +40,7 @@ protected:
 
 private:
     bool text_;
+    bool stay_;
     bool painted_ = false;
 };
 
@@ -44,8 +49,14 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const bool text = argc > 1 && std::strcmp(argv[1], "--text") == 0;
-    Window window(text);
+    const bool timer = argc > 1 && std::strcmp(argv[1], "--timer") == 0;
+    const bool text = timer || (argc > 1 && std::strcmp(argv[1], "--text") == 0);
+    Window window(text, timer);
+    QTimer tick;
+    if (timer) {
+        QObject::connect(&tick, &QTimer::timeout, [] {});
+        tick.start(50);
+    }
     window.resize(1024, 768);
     window.show();
     return QApplication::exec();

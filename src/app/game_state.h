@@ -79,8 +79,10 @@ struct GameState {
     int16_t OpSent = 0;
     int16_t ChipRefreshDue = 0;
     int16_t PicAniRunning = 0;
-    double DecisionSecondMark = 0;
-    double ReadySecondMark = 0;
+    // When the decision and ready countdowns last stepped, on the monotonic
+    // millisecond clock.
+    uint32_t DecisionStepTick = 0;
+    uint32_t ReadyStepTick = 0;
 
     // Speech pictures.
     int16_t SpeakShown = 0;

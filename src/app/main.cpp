@@ -88,10 +88,9 @@ private:
 
 int main(int argc, char** argv)
 {
-    // The browser engine, loaded later by the first web panel that gets a
-    // page, shares its OpenGL contexts; that must be set before the
-    // application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No shared OpenGL context here: the web panels' module makes it when the
+    // first panel gets an address (platform::PrepareSharedOpenGLContext), so
+    // a table without web content loads no OpenGL at all.
     QApplication app(argc, argv);
     // The sound module loads on a worker thread once the table has been
     // painted (a window that never paints holds it back for two seconds).

@@ -65,6 +65,11 @@ struct CoreState {
     // Above 0 while a table procedure pauses in the middle of a frame: the
     // scheduler ticks on, but no received frame is taken from the ring.
     int DispatchHolds = 0;
+    // True while a tick runs: the 50 ms timer keeps running, but a timeout
+    // that comes while a tick lets events run (a wait inside a frame's
+    // handling) is passed over, as if the timer were off. A dispatch hold
+    // clears it for its pause, so the tick goes on meanwhile.
+    bool TickRunning = false;
 
     // Command-line settings.
     QByteArray UserName; // GBK bytes
@@ -89,9 +94,6 @@ struct CoreState {
     uint8_t ProxyState = 0;
     // Set while a SOCKS5 handshake runs: by when it must have ended.
     std::optional<platform::Deadline> ProxyDeadline;
-    // Ticks of the 50 ms timer under way (a tick can run inside a wait of
-    // another): while one runs, its own end switches the timer on again.
-    int TickDepth = 0;
     int32_t ReconnectId = 0;
     int16_t ReconnectTries = 0;
     int16_t ReconnectCountdown = 0;

@@ -20,15 +20,15 @@ constexpr int32_t kGreen = 0xFF00;
 constexpr int32_t kRed = 0xFF;
 constexpr int16_t kF1 = 112;
 
-// A step is due once a second has passed since the last one, or the clock
-// went back past midnight. A due step sets the mark.
-bool StepDue(Client& c, const SchedTask& task, double& mark)
+// A step is due once a second has passed since the last one, on the
+// monotonic millisecond clock (cheap to read every tick, and unmoved by
+// midnight or a change of the local time). A due step sets the mark.
+bool StepDue(Client& c, const SchedTask& task, uint32_t& mark)
 {
     if (!task.On || !c.game.InputEnabled)
         return false;
-    const double now = c.plat.clock.secondsSinceMidnight();
-    const double since = now - mark;
-    if (since < 1.0 && since >= 0)
+    const uint32_t now = c.plat.clock.timeGetTime();
+    if (platform::ElapsedMs(mark, now) < 1000)
         return false;
     mark = now;
     return true;
@@ -54,7 +54,7 @@ void HideCountdown(Client& c)
 void SchedDecisionTask(Client& c)
 {
     GameState& g = c.game;
-    if (!StepDue(c, c.core.SchedDecision, g.DecisionSecondMark))
+    if (!StepDue(c, c.core.SchedDecision, g.DecisionStepTick))
         return;
     if (g.Countdown > 0) {
         --g.Countdown;
@@ -130,7 +130,7 @@ void SchedReadyTask(Client& c)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
-    if (!StepDue(c, c.core.SchedReady, g.ReadySecondMark))
+    if (!StepDue(c, c.core.SchedReady, g.ReadyStepTick))
         return;
     if (g.Countdown > 0) {
         --g.Countdown;

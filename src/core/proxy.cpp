@@ -34,9 +34,8 @@ void Fail(Client& c, const QString& text)
     if (c.frmReconnect->Loaded)
         return;
     s.SchedWatch.Start();
-    // Inside a tick the tick's own end switches the timer on; switched on
-    // now, a wait later in the tick could start a second tick within it.
-    if (s.TickDepth == 0)
+    // Inside a tick the tick's own end keeps the timer running.
+    if (!s.TickRunning)
         c.MainForm->TimerBong->SetEnabled(true);
 }
 

@@ -179,9 +179,11 @@ void SchedWatchTask(Client& c)
 void TimerBong_Timer(Client& c)
 {
     CoreState& s = c.core;
-    platform::Timer& timer = *c.MainForm->TimerBong;
-    timer.SetEnabled(false);
-    ++s.TickDepth;
+    // No tick inside a tick. The timer itself is not stopped and restarted
+    // for that, which would cost two timer registrations every 50 ms.
+    if (s.TickRunning)
+        return;
+    s.TickRunning = true;
 
     for (SchedTask* t : {&s.SchedSend, &s.SchedReceive, &s.SchedLogin, &s.SchedBlink, &s.SchedWatch,
                          &s.SchedDecision, &s.SchedReady})
@@ -226,8 +228,11 @@ void TimerBong_Timer(Client& c)
     for (const auto& step : s.Hooks.TickEnd)
         step();
 
-    --s.TickDepth;
-    timer.SetEnabled(true);
+    s.TickRunning = false;
+    // The timer runs on after every tick, also when a step stopped it.
+    platform::Timer& timer = *c.MainForm->TimerBong;
+    if (!timer.Enabled())
+        timer.SetEnabled(true);
 }
 
 void HoldDispatch(Client& c, float seconds)
@@ -237,14 +242,19 @@ void HoldDispatch(Client& c, float seconds)
         return;
     CoreState& s = c.core;
     platform::Timer& timer = *c.MainForm->TimerBong;
-    // The pause usually comes inside a tick, whose timer is off: it runs
-    // again meanwhile, and is left as it was found.
+    // The pause usually comes inside a tick, which holds the ticks back: they
+    // run again meanwhile, and the timer and the tick are left as found.
     const bool ticking = timer.Enabled();
+    const bool inTick = s.TickRunning;
     ++s.DispatchHolds;
-    timer.SetEnabled(true);
+    s.TickRunning = false;
+    if (!ticking)
+        timer.SetEnabled(true);
     platform::WaitUntil(c.plat.clock, platform::Deadline::InMs(c.plat.clock, static_cast<uint32_t>(std::min(ms, 60000.0))));
     --s.DispatchHolds;
-    timer.SetEnabled(ticking);
+    s.TickRunning = inTick;
+    if (!ticking)
+        timer.SetEnabled(false);
 }
 
 void TimerKeepAlive_Timer(Client& c)

@@ -9,10 +9,7 @@
 #include "window/main_form.h"
 #include "window/pictures.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QPointer>
-#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -260,8 +257,7 @@ void MatchTimerTick(Client& c)
     if (sinceStep > 0)
         m.ServerClock += static_cast<uint32_t>(sinceStep / 1000);
     m.ClockStepTick = now;
-    f.LblServerTime.SetCaption(QDateTime::fromSecsSinceEpoch(m.ServerClock, QTimeZone::utc())
-                                   .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    f.LblServerTime.SetCaption(UtcClockText(m.ServerClock));
 
     if (m.SortRequestTick > 0 && static_cast<int32_t>(now - m.SortRequestTick) >= 15500) {
         m.SortRequestTick = 0;

@@ -1,8 +1,8 @@
 #include "match/time_texts.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QRegularExpression>
-#include <QTimeZone>
+#include <QTime>
 
 #include <cstdlib>
 
@@ -21,13 +21,53 @@ QString MinutesSeconds(int32_t s)
     return t;
 }
 
+// The moments are plain UTC seconds: reckoned from the day number, without
+// the date-time classes and their time zones (the match clock reads them
+// every second).
+constexpr int64_t kEpochJulianDay = 2440588; // 1970-01-01
+constexpr int64_t kDaySeconds = 86400;
+
+int64_t DayOf(int64_t seconds) { return seconds >= 0 ? seconds / kDaySeconds : -((-seconds - 1) / kDaySeconds) - 1; }
+
+QDate UtcDate(int64_t seconds) { return QDate::fromJulianDay(kEpochJulianDay + DayOf(seconds)); }
+
+int64_t UtcSeconds(QDate day, QTime time)
+{
+    return (day.toJulianDay() - kEpochJulianDay) * kDaySeconds + time.msecsSinceStartOfDay() / 1000;
+}
+
+// "hh:mm:ss" of the second of the day.
+QString ClockOfDay(int64_t seconds)
+{
+    const int64_t s = seconds - DayOf(seconds) * kDaySeconds;
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / 3600, 2, 10, QLatin1Char('0'))
+        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace
+
+QString UtcClockText(int64_t seconds)
+{
+    const QDate day = UtcDate(seconds);
+    return QStringLiteral("%1-%2-%3 ")
+               .arg(day.year(), 4, 10, QLatin1Char('0'))
+               .arg(day.month(), 2, 10, QLatin1Char('0'))
+               .arg(day.day(), 2, 10, QLatin1Char('0')) +
+           ClockOfDay(seconds);
+}
 
 QString TimeNumToStr(int32_t n, int16_t mode, int16_t roomMatchMode)
 {
     if (mode != 0) {
-        const QDateTime moment = QDateTime::fromSecsSinceEpoch(n, QTimeZone::utc());
-        return moment.toString(roomMatchMode == 1 ? QStringLiteral("hh:mm:ss") : QStringLiteral("MM-dd hh:mm:ss"));
+        if (roomMatchMode == 1)
+            return ClockOfDay(n);
+        const QDate day = UtcDate(n);
+        return QStringLiteral("%1-%2 ")
+                   .arg(day.month(), 2, 10, QLatin1Char('0'))
+                   .arg(day.day(), 2, 10, QLatin1Char('0')) +
+               ClockOfDay(n);
     }
     const int32_t days = n / 86400;
     const int32_t s = n % 86400;
@@ -52,7 +92,7 @@ std::optional<int64_t> TimeTextMoment(const QString& text, int64_t serverClock)
     const QTime time(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(5).toInt());
     if (!time.isValid())
         return std::nullopt;
-    const QDateTime clock = QDateTime::fromSecsSinceEpoch(serverClock > 0 ? serverClock : 0, QTimeZone::utc());
+    const QDate today = UtcDate(serverClock > 0 ? serverClock : 0);
     const auto nearest = [serverClock](int64_t best, int64_t candidate) {
         if (serverClock <= 0)
             return best; // no clock: the first reading stands
@@ -62,8 +102,8 @@ std::optional<int64_t> TimeTextMoment(const QString& text, int64_t serverClock)
     if (m.captured(1).isEmpty()) {
         // A time of day: yesterday, today or tomorrow of the clock.
         for (int d = -1; d <= 1; ++d) {
-            const QDate day = clock.date().addDays(serverClock > 0 ? d : 0);
-            const int64_t t = QDateTime(day, time, QTimeZone::utc()).toSecsSinceEpoch();
+            const QDate day = today.addDays(serverClock > 0 ? d : 0);
+            const int64_t t = UtcSeconds(day, time);
             best = best ? nearest(*best, t) : t;
         }
         return best;
@@ -72,16 +112,16 @@ std::optional<int64_t> TimeTextMoment(const QString& text, int64_t serverClock)
     const int dayOfMonth = m.captured(2).toInt();
     // A date without its year: the nearest year that has this day (a 29th
     // of February only every fourth year).
-    const int year = clock.date().year();
+    const int year = today.year();
     for (int y = year - 4; y <= year + 4; ++y) {
         const QDate day(serverClock > 0 ? y : 1970, month, dayOfMonth);
         if (!day.isValid())
             continue;
-        const int64_t t = QDateTime(day, time, QTimeZone::utc()).toSecsSinceEpoch();
+        const int64_t t = UtcSeconds(day, time);
         best = best ? nearest(*best, t) : t;
     }
     if (!best && QDate(1972, month, dayOfMonth).isValid())
-        best = QDateTime(QDate(1972, month, dayOfMonth), time, QTimeZone::utc()).toSecsSinceEpoch();
+        best = UtcSeconds(QDate(1972, month, dayOfMonth), time);
     return best;
 }
 

@@ -6,6 +6,10 @@
 
 namespace match {
 
+// The moment `seconds` after 1970-01-01 00:00 as "yyyy-MM-dd hh:mm:ss", with
+// no time-zone shift: the match clock's caption.
+QString UtcClockText(int64_t seconds);
+
 // Mode not 0: the moment n seconds after 1970-01-01 00:00 (no time-zone
 // shift), "hh:mm:ss" when the room's match mode is 1, else "MM-DD hh:mm:ss".
 // Mode 0: the duration n in seconds ("1天1小时1分1秒", "0秒").

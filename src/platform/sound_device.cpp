@@ -50,6 +50,15 @@ bool IsPlayableWaveFile(const QString& path)
     return false;
 }
 
+bool WaveFileChecks::Playable(const QString& path)
+{
+    if (const auto known = known_.constFind(path); known != known_.constEnd())
+        return *known;
+    const bool playable = IsPlayableWaveFile(path);
+    known_.insert(path, playable);
+    return playable;
+}
+
 double GainOfHundredthsDb(int hundredthsDb)
 {
     if (hundredthsDb <= -10000)
@@ -73,7 +82,7 @@ public:
 
 std::unique_ptr<SoundBuffer> SilentSoundDevice::CreateBufferFromFile(const QString& path)
 {
-    if (!IsPlayableWaveFile(path))
+    if (!checks_.Playable(path))
         return nullptr;
     return std::make_unique<SilentBuffer>();
 }
@@ -240,7 +249,7 @@ bool ModuleSoundDevice::OpenEngine()
 
 std::unique_ptr<SoundBuffer> ModuleSoundDevice::CreateBufferFromFile(const QString& path)
 {
-    if (!open_ || !IsPlayableWaveFile(path))
+    if (!open_ || !checks_.Playable(path))
         return nullptr;
     if (openPending_) {
         auto d = std::make_shared<Deferred>();

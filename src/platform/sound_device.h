@@ -2,6 +2,7 @@
 
 #include "platform/sound_engine.h"
 
+#include <QHash>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -40,6 +41,17 @@ public:
 // hold: the check every device makes before it accepts a file.
 bool IsPlayableWaveFile(const QString& path);
 
+// IsPlayableWaveFile, remembered per file for the life of the object: the
+// sound pack beside the program does not change while it runs, and a sound
+// played on every discard need not have its header read every time.
+class WaveFileChecks {
+public:
+    bool Playable(const QString& path);
+
+private:
+    QHash<QString, bool> known_;
+};
+
 // Linear gain (0 to 1) of an attenuation in hundredths of a decibel.
 double GainOfHundredthsDb(int hundredthsDb);
 
@@ -49,6 +61,9 @@ class SilentSoundDevice : public SoundDevice {
 public:
     bool Open() override { return true; }
     std::unique_ptr<SoundBuffer> CreateBufferFromFile(const QString& path) override;
+
+private:
+    WaveFileChecks checks_;
 };
 
 // The sound module of a program folder: <folder>/mjclient_sound.so.
@@ -96,6 +111,7 @@ private:
     // Set by the loader thread, read once it has been joined.
     SoundEngineFactory factory_ = nullptr;
     QString loadError_;
+    WaveFileChecks checks_;
     bool tried_ = false;
     bool open_ = false;
     bool openPending_ = false; // Open answered before the module had loaded

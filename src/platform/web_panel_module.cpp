@@ -1,12 +1,53 @@
 #include "platform/web_panel_module.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibrary>
+#include <QOpenGLContext>
 #include <QResizeEvent>
 #include <QTimer>
+#include <cstdio>
+
+// Qt's own setter of the application-wide shared OpenGL context, exported by
+// QtGui (its header is not installed). The application calls it at start-up
+// when Qt::AA_ShareOpenGLContexts is set; here it is called only once the
+// browser engine is wanted.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
 
 namespace platform {
+
+void PrepareSharedOpenGLContext()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || QOpenGLContext::globalShareContext())
+        return;
+    // What the application does at start-up with the attribute set: one
+    // context that every later context shares with, kept for the rest of the
+    // run (also when it cannot be made, as there). Making it loads the
+    // window system's OpenGL integration and driver, which a table without
+    // web content never needs.
+    // The attribute still matters after start-up (the engine's view keeps
+    // its scene across a change of window only with it); this Qt build
+    // warns that it comes late, which here is on purpose: that one line is
+    // left out of the log.
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& where, const QString& text) {
+        if (text.contains(QLatin1String("must be set before QCoreApplication is created")))
+            return;
+        if (previous)
+            previous(type, where, text);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, where, text)));
+    });
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qInstallMessageHandler(previous);
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
 
 QString WebEngineModulePath(const QString& programFolder)
 {
@@ -23,6 +64,8 @@ WebEngineFactory WebEngineModule::Factory()
         qWarning("web panels stay empty: no browser engine module at %s", qPrintable(path_));
         return nullptr;
     }
+    // The engine checks for the shared context as its library is loaded.
+    PrepareSharedOpenGLContext();
     QLibrary library(path_);
     if (!library.load()) {
         qWarning("web panels stay empty: %s", qPrintable(library.errorString()));

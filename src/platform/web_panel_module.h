@@ -7,6 +7,11 @@
 
 namespace platform {
 
+// Makes the application-wide shared OpenGL context that the browser engine
+// draws through, if there is none yet: the engine needs it before its
+// library is loaded. Does nothing without a GUI application.
+void PrepareSharedOpenGLContext();
+
 // The browser-engine module of a program folder: <folder>/mjclient_webengine.so.
 QString WebEngineModulePath(const QString& programFolder);
 

@@ -64,6 +64,7 @@ int32_t Apng::LoadAnimation(int32_t ResId, int32_t left, int32_t top, int32_t Co
     // A sheet with fewer pixels than cells would have empty cells.
     if (size.isEmpty() || size.width() < CountX || size.height() < CountY)
         return 0;
+    resId_ = ResId;
     bytes_ = *bytes;
     sheet_ = QImage();
     countX_ = CountX;
@@ -77,11 +78,21 @@ int32_t Apng::LoadAnimation(int32_t ResId, int32_t left, int32_t top, int32_t Co
 
 const QImage& Apng::Sheet() const
 {
-    if (!bytes_.isEmpty()) {
+    if (sheet_.isNull() && countX_ > 0) {
+        if (bytes_.isEmpty())
+            bytes_ = platform::LoadResData(resId_, QStringLiteral("GIF")).value_or(QByteArray());
         sheet_ = DecodeSheetPicture(bytes_);
         bytes_.clear();
     }
     return sheet_;
+}
+
+void Apng::ReleaseSheet()
+{
+    if (sheet_.isNull())
+        return;
+    sheet_ = QImage();
+    bytes_.clear();
 }
 
 void Apng::Pause(int32_t FrameIndex)
@@ -92,6 +103,15 @@ void Apng::Pause(int32_t FrameIndex)
         frame_ = FrameIndex;
         Repaint();
     }
+    if (!isVisible())
+        ReleaseSheet();
+}
+
+void Apng::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!running_)
+        ReleaseSheet();
 }
 
 void Apng::Start(int32_t FrameIndex, int32_t Interval)

@@ -27,7 +27,8 @@ public:
     // cell smaller than a pixel, or a missing or undecodable resource leaves
     // the control as it was.
     int32_t LoadAnimation(int32_t ResId, int32_t left, int32_t top, int32_t CountX, int32_t CountY);
-    // Stops the timer; a FrameIndex of 0 or more is shown.
+    // Stops the timer; a FrameIndex of 0 or more is shown. A hidden control
+    // lets its decoded sheet go (see ReleaseSheet).
     void Pause(int32_t FrameIndex = -1);
     // A FrameIndex of 0 or more is shown; an Interval above 0 becomes the
     // timer's interval; then the timer runs (a timer without a positive
@@ -45,20 +46,30 @@ public:
     QSize CellSize() const { return QSize(cellWidth_, cellHeight_); }
     // The sheet's rectangle of the cell on display; empty with no sheet.
     QRect CellRect() const;
-    // The sheet's picture (decoded on first use).
+    // The sheet's picture (decoded on first use, and again after a release).
     const QImage& Sheet() const;
+    // Whether the sheet's picture is decoded now.
+    bool SheetDecoded() const { return !sheet_.isNull(); }
+    // Lets the decoded picture go; the sheet is read from its resource and
+    // decoded again when next drawn or read. Done by itself when the
+    // animation stops on a hidden control, or the control is hidden while
+    // no animation runs: a large sheet (the jade reward's, 1400 x 1400)
+    // would otherwise hold its pixels for the rest of the run.
+    void ReleaseSheet();
     bool Running() const { return running_; }
     int32_t Interval() const { return interval_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // Reduces the frame index to the cells of the sheet and redraws.
     void Repaint();
 
-    // The sheet's bytes until it is first decoded, then its picture
+    // The sheet's resource, its bytes until it is decoded, then its picture
     // (premultiplied alpha, top row first).
+    int32_t resId_ = 0;
     mutable QByteArray bytes_;
     mutable QImage sheet_;
     int32_t countX_ = 0;

@@ -3,8 +3,8 @@
 #include "app/client.h"
 #include "platform/resources.h"
 #include "widgets/gif_frames.h"
+#include "window/picture_cache.h"
 
-#include <QHash>
 #include <QImage>
 #include <cstdint>
 #include <limits>
@@ -39,20 +39,27 @@ QImage DecodePictureData(const QByteArray& bytes)
     return widgets::GifFirstFrame(bytes);
 }
 
+PictureCache& Kept()
+{
+    // One per program: the embedded pictures are the same for every window.
+    static PictureCache kept(kPictureCacheBudget, kPictureCacheLargest);
+    return kept;
+}
+
 // Reads and decodes the resource; a null picture when anything fails.
-// The embedded pictures never change while the program runs and are
-// reloaded on every turn (operation buttons, tiles, dice), so each is
-// decoded once; QImage shares its pixels, and a copy detaches when written.
+// The embedded pictures never change while the program runs and the small
+// ones are reloaded on every turn (operation buttons, tiles, dice), so those
+// are kept decoded, within a bound; QImage shares its pixels, and a copy
+// detaches when written.
 platform::Picture Decode(int id, const QString& type)
 {
     if (id < std::numeric_limits<int16_t>::min() || id > std::numeric_limits<int16_t>::max())
         return {};
     if (type.compare(QLatin1String("GIF"), Qt::CaseInsensitive) != 0)
         return {};
-    static QHash<int, QImage> decoded; // only pictures that decoded; at most one per resource
     platform::Picture picture;
-    if (const auto known = decoded.constFind(id); known != decoded.constEnd()) {
-        picture.image = *known;
+    if (std::optional<QImage> known = Kept().Find(id)) {
+        picture.image = std::move(*known);
     } else {
         const std::optional<QByteArray> bytes = platform::LoadResData(id, type);
         if (!bytes)
@@ -60,7 +67,7 @@ platform::Picture Decode(int id, const QString& type)
         picture.image = DecodePictureData(*bytes);
         if (picture.image.isNull())
             return {};
-        decoded.insert(id, picture.image);
+        Kept().Insert(id, picture.image);
     }
     picture.resourceId = id;
     return picture;
@@ -115,6 +122,8 @@ bool LoadGifResource(const QString& id, const QString& type, platform::HasPictur
 }
 
 platform::Picture LoadGifPicture(int id, const QString& type) { return Decode(id, type); }
+
+const PictureCache& KeptPictures() { return Kept(); }
 
 platform::Picture LoadGifPicture(const QString& id, const QString& type)
 {

@@ -9,6 +9,14 @@ class Client;
 
 namespace window {
 
+class PictureCache;
+
+// The bound of the decoded pictures kept for reuse: 4 MiB of pixels in all,
+// none larger than 256 KiB (every tile, button, die and avatar fits; the
+// backgrounds and large panels are decoded when loaded).
+constexpr qsizetype kPictureCacheBudget = 4 * 1024 * 1024;
+constexpr qsizetype kPictureCacheLargest = 256 * 1024;
+
 // The picture id tables: every picture of the table window named by role,
 // each entry the decimal text of a resource number. Filled once by
 // InitPicIds at start-up, read everywhere after.
@@ -52,5 +60,8 @@ bool LoadGifResource(const QString& id, const QString& type, platform::HasPictur
 // picture on failure.
 platform::Picture LoadGifPicture(int id, const QString& type);
 platform::Picture LoadGifPicture(const QString& id, const QString& type);
+
+// The decoded pictures LoadGifResource and LoadGifPicture keep for reuse.
+const PictureCache& KeptPictures();
 
 } // namespace window

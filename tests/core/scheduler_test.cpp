@@ -13,6 +13,8 @@
 #include "window/main_form.h"
 #include "window/notice_forms.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -92,6 +94,51 @@ TEST(Scheduler, FramesGoOutOnePerTickInOrder)
     EXPECT_TRUE(t.TakeSent().isEmpty());
     EXPECT_FALSE(t.client.core.SchedSend.On); // switched itself off
     EXPECT_TRUE(t.client.MainForm->TimerBong->Enabled());
+}
+
+// The 50 ms timer runs on through a tick: a timeout that comes while the
+// tick lets events run starts no tick inside it, and a dispatch hold inside
+// the tick lets the ticks go on during its pause.
+TEST(Scheduler, TheTimerRunsThroughATickAndOnlyADispatchHoldLetsTicksRunInsideIt)
+{
+    Connected t;
+    Client& c = t.client;
+    platform::Timer& timer = *c.MainForm->TimerBong;
+    timer.SetEnabled(true);
+    const int timerId = timer.timerId();
+    int ticks = 0;
+    int ticksInHold = 0;
+    bool activeInTick = false;
+    c.core.Hooks.TickStart.push_back([&] {
+        ++ticks;
+        if (ticks != 1)
+            return;
+        activeInTick = timer.isActive();
+        // Real events for three of the timer's periods: its timeouts come.
+        QEventLoop loop;
+        QTimer::singleShot(170, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_EQ(ticks, 1) << "a tick ran inside the tick";
+        // A hold's pause: the ticks run (the fake clock's events stand for
+        // the timer's timeouts).
+        t.clock.onEvents = [&] {
+            const int before = ticks;
+            TimerBong_Timer(c);
+            ticksInHold += ticks - before;
+        };
+        HoldDispatch(c, 0.2f);
+        t.clock.onEvents = nullptr;
+    });
+    TimerBong_Timer(c);
+    EXPECT_TRUE(activeInTick) << "the timer was stopped for the tick";
+    EXPECT_GT(ticksInHold, 0) << "no tick during the hold";
+    EXPECT_EQ(ticks, 1 + ticksInHold);
+    EXPECT_EQ(c.core.DispatchHolds, 0);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.timerId(), timerId) << "the timer was restarted";
+    // The next tick runs as usual.
+    TimerBong_Timer(c);
+    EXPECT_EQ(ticks, 2 + ticksInHold);
 }
 
 TEST(Scheduler, NothingIsSentWhileDisconnectedAndFramesStayQueued)
@@ -520,7 +567,7 @@ TEST(Countdowns, OwnRunOutHidesTheFalseWinNotice)
     }
 }
 
-TEST(Countdowns, StandStillWhileInputIsDisabledAndCountAcrossMidnight)
+TEST(Countdowns, StandStillWhileInputIsDisabled)
 {
     Connected t;
     Client& c = t.client;
@@ -530,15 +577,44 @@ TEST(Countdowns, StandStillWhileInputIsDisabledAndCountAcrossMidnight)
     t.clock.Advance(3000);
     t.Tick();
     EXPECT_EQ(c.game.Countdown, 5);
+}
 
-    c.game.InputEnabled = -1;
-    t.clock.seconds = 86399.9;
-    c.game.DecisionSecondMark = 86399.5;
-    t.Tick();
-    EXPECT_EQ(c.game.Countdown, 5); // not yet a second
-    t.clock.seconds = 0.2;          // past midnight
-    t.Tick();
-    EXPECT_EQ(c.game.Countdown, 4);
+// The countdowns step by the monotonic millisecond clock: a second of it is
+// a step, whatever the local time does meanwhile (midnight, a clock set
+// back or forward), and its wrap at 2^32 is no jump.
+TEST(Countdowns, StepOncePerSecondOfTheMonotonicClockWhateverTheLocalTimeDoes)
+{
+    struct Case {
+        const char* what;
+        uint32_t mark, now;   // the last step and the tick, on the millisecond clock
+        double localNow;      // local seconds since midnight at the tick
+        bool steps;
+    };
+    const Case cases[] = {
+        {"a second on both clocks", 5000, 6000, 101.0, true},
+        {"not yet a second", 5000, 5999, 100.999, false},
+        {"across midnight", 5000, 5500, 0.3, false},
+        {"across midnight, a second on", 5000, 6000, 0.8, true},
+        {"local time set back an hour", 5000, 5100, 3600.1, false},
+        {"local time set forward an hour", 5000, 5100, 7200.1, false},
+        {"local time standing still", 5000, 6000, 100.0, true},
+        {"across the millisecond clock's wrap", 0xFFFFFE00u, 0x000001F0u, 101.0, true},
+        {"just before the wrap, not yet a second", 0xFFFFFE00u, 0x000001E0u, 100.9, false},
+    };
+    for (const Case& k : cases) {
+        for (const bool ready : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (ready ? " (ready)" : " (decision)"));
+            Connected t;
+            Client& c = t.client;
+            c.game.Countdown = 5;
+            (ready ? c.core.SchedReady : c.core.SchedDecision).Start();
+            (ready ? c.game.ReadyStepTick : c.game.DecisionStepTick) = k.mark;
+            t.clock.ms = k.now;
+            t.clock.seconds = k.localNow;
+            t.Tick();
+            EXPECT_EQ(c.game.Countdown, k.steps ? 4 : 5);
+        }
+    }
 }
 
 TEST(Countdowns, ReadyCountdownSendsOneReadyCommand)

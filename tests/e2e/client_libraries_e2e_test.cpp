@@ -75,6 +75,35 @@ TEST(ClientLibrariesEndToEnd, TheTableStartsWithoutTheBrowserEngine)
     EXPECT_TRUE(lobby->WaitForExit(5000));
 }
 
+// On a real window system the table is drawn without OpenGL: no GL
+// integration, no driver, no shader compiler, until a web panel gets a page.
+TEST(ClientLibrariesEndToEnd, OnAnXServerTheTableStartsWithoutOpenGL)
+{
+    XServer x;
+    if (x.Display().isEmpty())
+        GTEST_SKIP() << "no Xvfb";
+    QTemporaryDir runtime;
+    SilentServer table;
+    auto lobby = StartLobby(table.server.serverPort(), x.OnThisServer(IsolatedEnvironment(runtime)));
+    const qint64 pid = ClientPid(*lobby);
+    ASSERT_GT(pid, 0) << lobby->Lines().join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 15000)) << lobby->Lines().join('\n').toStdString();
+
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QStringList mapped = QString::fromUtf8(maps.readAll()).split(QLatin1Char('\n'));
+    EXPECT_FALSE(mapped.filter(QStringLiteral("libqxcb.so")).isEmpty()) << "the client runs on X";
+    // (Qt links the small GL dispatch libraries itself; the integration, the
+    // vendor library and the driver come only with a context.)
+    for (const char* library : {"libqxcb-glx-integration", "libqxcb-egl-integration", "libGLX_mesa", "libEGL_mesa",
+                                "_dri.so", "libgallium", "libLLVM", "libglapi", "webengine"}) {
+        const QStringList found = mapped.filter(QLatin1String(library), Qt::CaseInsensitive);
+        EXPECT_TRUE(found.isEmpty()) << library << ": " << found.join('\n').toStdString();
+    }
+    lobby->Write("quit\n");
+    EXPECT_TRUE(lobby->WaitForExit(5000));
+}
+
 TEST(ClientLibrariesEndToEnd, WithTheFirstPaintHookTheClientPrintsAndEndsAfterShowingItsTable)
 {
     QTemporaryDir runtime;

@@ -1,6 +1,7 @@
 // Time and duration texts of the match frames.
 #include "match/time_texts.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 using namespace match;
@@ -37,6 +38,22 @@ TEST(TimeTexts, MomentsAcrossMidnight)
         EXPECT_EQ(TimeNumToStr(c.n, 1, 2), c.match) << c.n;
         EXPECT_EQ(TimeNumToStr(c.n, -1, 0), c.match) << c.n;
     }
+}
+
+// The match clock's caption: the server clock as a UTC date and time,
+// reckoned without the date-time classes; they stay the reference.
+TEST(TimeTexts, ServerClockCaptionIsTheUtcDateAndTime)
+{
+    const int64_t cases[] = {0,          59,         86399,      86400,      951782400 /* 2000-02-29 */,
+                             1709164801, 1735689599, 1735689600, 2147483647, 4294967295 /* the clock's last */,
+                             -1,         -86401};
+    for (const int64_t n : cases)
+        EXPECT_EQ(UtcClockText(n), QDateTime::fromSecsSinceEpoch(n, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+            << n;
+    EXPECT_EQ(UtcClockText(1709164801), QStringLiteral("2024-02-29 00:00:01"));
+    // Before 1970 too, for the moment texts of negative numbers.
+    EXPECT_EQ(TimeNumToStr(-1, 1, 2), QStringLiteral("12-31 23:59:59"));
+    EXPECT_EQ(TimeNumToStr(-1, 1, 1), QStringLiteral("23:59:59"));
 }
 
 TEST(TimeTexts, ClockDurations)

@@ -1,7 +1,10 @@
 // The real web panels: the browser-engine module, loaded with a panel's first
-// address, and a page served by the test on 127.0.0.1 under the offscreen
-// platform. The engine starts once per test program run, so the tests that
-// start it are few. A module that is missing or broken fails the pages.
+// address, and a page served by the test on 127.0.0.1, under the offscreen
+// platform and (the WebPanelsOnAnXServer run) on a virtual X server. The
+// engine starts once per test program run, so the tests that start it are
+// few. A module that is missing or broken fails the pages. Like the program,
+// the test program makes no shared OpenGL context of its own: the panel makes
+// it before it loads the engine.
 #include "platform/web_panel_module.h"
 
 #include "app/client.h"
@@ -16,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
+#include <QOpenGLContext>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -35,13 +40,6 @@ constexpr bool kSanitized = false;
 #endif
 
 constexpr int kLoadLimitMs = 20000;
-
-// As the program does in main: the engine, loaded after the application
-// exists, needs the application's shared OpenGL context.
-const bool kSharedContexts = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
 
 // The browser engine's view inside a panel, found by its class name: the
 // test program does not link the engine.
@@ -172,6 +170,11 @@ TEST_F(EnginePanelTest, FirstPanelShowsALoadedPageAndHidesOnAnError)
 
     panel.Navigate(server.Url(QStringLiteral("/page")));
     ASSERT_TRUE(WaitFor([&] { return !panel.isHidden(); })) << "the page did not load";
+    // The engine draws through the shared context the panel made for it; on
+    // a window system with OpenGL it is a working one.
+    ASSERT_NE(QOpenGLContext::globalShareContext(), nullptr);
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        EXPECT_TRUE(QOpenGLContext::globalShareContext()->isValid());
     EXPECT_EQ(panel.pos(), QPoint(938, 682));
     EXPECT_EQ(panel.LocationURL(), server.Url(QStringLiteral("/page")));
     QWidget* view = EngineViewOf(panel);
@@ -246,16 +249,20 @@ TEST_F(EnginePanelTest, TheEngineModuleIsLoadedWithTheFirstAddressAndNotBefore)
     int completed = 0;
     QObject::connect(&panel, &platform::WebPanel::DocumentComplete, [&] { ++completed; });
 
-    // Shown, painted and given an address that is refused: still no engine.
+    // Shown, painted and given an address that is refused: still no engine,
+    // and no OpenGL unless another test has loaded the engine before.
+    const bool engineRanBefore = QOpenGLContext::globalShareContext() != nullptr;
     panel.Navigate(QStringLiteral("file:///etc/hostname"));
     WaitFor([] { return false; }, 100);
     EXPECT_FALSE(panels.Module().IsLoaded());
     EXPECT_FALSE(ProcessHasLoaded(module));
     EXPECT_EQ(EngineViewOf(panel), nullptr);
+    EXPECT_EQ(QOpenGLContext::globalShareContext() != nullptr, engineRanBefore);
 
     panel.Navigate(server.Url(QStringLiteral("/page")));
     EXPECT_TRUE(panels.Module().IsLoaded());
     EXPECT_TRUE(ProcessHasLoaded(module));
+    EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return completed == 1; })) << "the page did not load";
     EXPECT_EQ(panel.LocationURL(), server.Url(QStringLiteral("/page")));
     QWidget* view = EngineViewOf(panel);

@@ -2,6 +2,7 @@
 // display of a hand's reward.
 
 #include "rewards/jade.h"
+#include "rewards/reward_ticks.h"
 #include "support/test_client.h"
 #include "widgets/sprite_sheet.h"
 #include "window/main_form.h"
@@ -180,6 +181,26 @@ INSTANTIATE_TEST_SUITE_P(
                     AmountCase{"12345", {140, 156, 172, 188, 204}, {1, 2, 3, 4, 5}},
                     AmountCase{"4a", {180, 200}, {4, 0}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// The jade animation's sheet (1400 x 1400, 7.5 MiB decoded) is let go when
+// the display ends, and decoded again for the next reward.
+TEST(JadeDisplay, ItsEndLetsTheLargeSheetGo)
+{
+    JadeDisplay t;
+    t.c.MainForm->show();
+    t.c.rewards.JadeRewardText = QStringLiteral("12");
+    rewards::ShowJadeReward(t.c);
+    widgets::Apng& finish = *t.c.rewards.APNG_Jadefinish;
+    ASSERT_FALSE(finish.Sheet().isNull()); // as its first paint reads it
+    rewards::JadeRewardTimer(t.c);
+    EXPECT_TRUE(finish.SheetDecoded()) << "still on show";
+    t.clock.ms += 5000;
+    rewards::JadeRewardTimer(t.c);
+    EXPECT_FALSE(finish.isVisibleTo(t.c.MainForm->pic1));
+    EXPECT_FALSE(finish.SheetDecoded());
+    rewards::ShowJadeReward(t.c);
+    EXPECT_EQ(finish.Sheet().size(), QSize(1400, 1400));
+}
 
 TEST(JadeDisplay, AShorterAmountRemovesTheExtraDigits)
 {

@@ -111,4 +111,40 @@ QByteArray FileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+XServer::XServer(const QString& screen)
+{
+    // -displayfd: the server picks a free display and prints its number.
+    process_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                           QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!process_.waitForStarted(5000))
+        return;
+    QByteArray out;
+    WaitFor([&] {
+        out += process_.readAllStandardOutput();
+        return out.contains('\n') || process_.state() == QProcess::NotRunning;
+    }, 10000);
+    bool ok = false;
+    const int number = out.trimmed().toInt(&ok);
+    if (ok && number >= 0)
+        display_ = QStringLiteral(":%1").arg(number);
+}
+
+XServer::~XServer()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(2000);
+        }
+    }
+}
+
+QProcessEnvironment XServer::OnThisServer(QProcessEnvironment env) const
+{
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    return env;
+}
+
 } // namespace testing_support

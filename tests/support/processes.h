@@ -56,4 +56,21 @@ QByteArray FileBytes(const QString& path);
 // private runtime folder (instance lock, lobby sockets) and a fixed screen.
 QProcessEnvironment IsolatedEnvironment(const QTemporaryDir& runtime);
 
+// A virtual X server (Xvfb) of its own, for a test that needs a real window
+// system: what X costs (its OpenGL integration, fonts over the wire) never
+// shows under the offscreen platform. Display() is empty when Xvfb is not
+// installed or did not start. The server ends with the object.
+class XServer {
+public:
+    explicit XServer(const QString& screen = QStringLiteral("1280x1024x24"));
+    ~XServer();
+    const QString& Display() const { return display_; }
+    // The environment with the client on this server instead of offscreen.
+    QProcessEnvironment OnThisServer(QProcessEnvironment env) const;
+
+private:
+    QProcess process_;
+    QString display_;
+};
+
 } // namespace testing_support

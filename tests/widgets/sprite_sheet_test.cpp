@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -196,3 +197,41 @@ TEST_P(SpriteSheetCells, TheHeadersSizeIsTheDecodedSheets)
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramSheets, SpriteSheetCells, testing::Values(801, 802, 803, 804, 805));
+
+// A sheet's pixels are let go once its animation has stopped and the control
+// is hidden, in either order, and decoded again, the same, when next drawn;
+// a sheet on show, or still animating while hidden, keeps them.
+TEST(SpriteSheet, AStoppedHiddenSheetLetsItsPixelsGoAndDecodesAgainWhenDrawn)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Apng&)> after; // from a running, shown, drawn sheet
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"paused, then hidden", [](Apng& a) { a.Pause(); a.hide(); }, false},
+        {"hidden, then paused", [](Apng& a) { a.hide(); a.Pause(); }, false},
+        {"paused on a cell, then hidden", [](Apng& a) { a.Pause(3); a.hide(); }, false},
+        {"paused, still shown", [](Apng& a) { a.Pause(); }, true},
+        {"hidden, still running", [](Apng& a) { a.hide(); }, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Panel panel;
+        Apng& ani = *panel.ani;
+        ani.resize(350, 350);
+        ani.LoadAnimation(kJade, 0, 0, 4, 4);
+        ani.Start(2, 200);
+        ASSERT_FALSE(ani.SheetDecoded()) << "decoded only when drawn";
+        const QImage drawn = Expected(ani, ani.CellRect());
+        ASSERT_TRUE(ani.SheetDecoded());
+        k.after(ani);
+        EXPECT_EQ(ani.SheetDecoded(), k.decoded);
+        // Shown again: the same cell, decoded anew.
+        ani.Pause(2);
+        ani.show();
+        EXPECT_EQ(Expected(ani, ani.CellRect()), drawn);
+        EXPECT_TRUE(ani.SheetDecoded());
+        EXPECT_LE(Difference(panel.Shown(), Expected(ani, QRect(ani.CellRect().topLeft(), QSize(22, 29)))), 2);
+    }
+}

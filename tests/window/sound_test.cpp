@@ -97,6 +97,42 @@ TEST(DirectSound, SilentDeviceOpensAndAcceptsOnlyWaveFiles)
     EXPECT_EQ(device.CreateBufferFromFile(QString()), nullptr);
 }
 
+// A device reads a file's wave header once: what it found stands for the
+// rest of its life, whatever becomes of the file; a new device looks again.
+TEST(DirectSound, ADeviceChecksEachFileOnce)
+{
+    struct Case {
+        const char* what;
+        bool goodFirst, goodThen;
+    };
+    for (const Case& k : {Case{"good, then spoilt", true, false}, Case{"bad, then mended", false, true},
+                          Case{"good, then removed", true, false}}) {
+        SCOPED_TRACE(k.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("v.wav");
+        const auto write = [&](bool good) {
+            QFile::remove(path);
+            if (good) {
+                WriteWave(path);
+            } else if (std::string(k.what).find("removed") == std::string::npos) {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("RIFF junk, not a wave");
+            }
+        };
+        write(k.goodFirst);
+        platform::SilentSoundDevice device;
+        ASSERT_TRUE(device.Open());
+        EXPECT_EQ(device.CreateBufferFromFile(path) != nullptr, k.goodFirst);
+        write(k.goodThen);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(device.CreateBufferFromFile(path) != nullptr, k.goodFirst) << "play " << i;
+        platform::SilentSoundDevice fresh;
+        ASSERT_TRUE(fresh.Open());
+        EXPECT_EQ(fresh.CreateBufferFromFile(path) != nullptr, k.goodThen);
+    }
+}
+
 // ---- the shared channel ---------------------------------------------------
 
 TEST_F(SoundTest, StartUpTuneLoopsAtFullVolume)

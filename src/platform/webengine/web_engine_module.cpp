@@ -45,15 +45,16 @@ bool EngineCanStart()
 }
 
 // The engine, loaded after the application exists, draws through the
-// application's shared OpenGL context and fails hard without it: the program
-// sets Qt::AA_ShareOpenGLContexts before making its application.
+// application's shared OpenGL context and fails hard without it: the panel
+// makes that context before it loads this module
+// (platform::PrepareSharedOpenGLContext).
 bool SharedContextReady()
 {
     if (QOpenGLContext::globalShareContext())
         return true;
     static bool warned = false;
     if (!warned)
-        qWarning("web panels stay empty: Qt::AA_ShareOpenGLContexts was not set before the application was made");
+        qWarning("web panels stay empty: no shared OpenGL context was made before the engine was loaded");
     warned = true;
     return false;
 }
