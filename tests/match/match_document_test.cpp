@@ -444,7 +444,8 @@ TEST(MatchDocument, TheSampleCigarettePriceIsTheOneTheServerChargesAndTheRulesNa
         const QString named = (region == 1 ? QStringLiteral("南方电信") : QStringLiteral("北方网通")) +
                               QString::number(price) + QStringLiteral("金币");
         EXPECT_TRUE(rules.contains(named)) << region << " " << price;
-        if (region == 1)
+        if (region == 1) {
             EXPECT_EQ(price, tableserver::WalletConfig{}.cigarettePrice);
+        }
     }
 }

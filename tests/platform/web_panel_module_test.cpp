@@ -173,8 +173,9 @@ TEST_F(EnginePanelTest, FirstPanelShowsALoadedPageAndHidesOnAnError)
     // The engine draws through the shared context the panel made for it; on
     // a window system with OpenGL it is a working one.
     ASSERT_NE(QOpenGLContext::globalShareContext(), nullptr);
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         EXPECT_TRUE(QOpenGLContext::globalShareContext()->isValid());
+    }
     EXPECT_EQ(panel.pos(), QPoint(938, 682));
     EXPECT_EQ(panel.LocationURL(), server.Url(QStringLiteral("/page")));
     QWidget* view = EngineViewOf(panel);
