@@ -27,12 +27,13 @@ struct F1Steps {
     bool sideWindows;  // settings, exit dialog, results and rules hidden, countdown cut to 0
     bool emoticons;    // the emoticon picker hidden
     bool plugin;       // the plug-in hears F1 here (the others passed it on before)
+    bool unloadExit;   // the exit dialog is unloaded (back to its design), not only hidden
 };
 
-constexpr F1Steps kFormF1{true, false, false, false};
-constexpr F1Steps kChatF1{false, true, true, false};
-constexpr F1Steps kTableF1{false, true, false, true};
-constexpr F1Steps kSysmsgF1{true, true, true, true};
+constexpr F1Steps kFormF1{true, false, false, false, false};
+constexpr F1Steps kChatF1{false, true, true, false, false};
+constexpr F1Steps kTableF1{false, true, false, true, false};
+constexpr F1Steps kSysmsgF1{true, true, true, true, true};
 
 platform::Form* Made(const std::function<platform::Form*()>& window) { return window ? window() : nullptr; }
 
@@ -63,7 +64,10 @@ void BossKey(Client& c, const F1Steps& steps)
         Hide(c.huifu.get());
     if (steps.sideWindows) {
         Hide(Made(c.window.VosSet));
-        Hide(c.frmExit.get());
+        if (steps.unloadExit && c.frmExit)
+            c.frmExit->Unload();
+        else
+            Hide(c.frmExit.get());
         Hide(c.Hero.get());
         Hide(c.Score.get());
         Hide(Made(c.window.FrmRule));

@@ -136,6 +136,10 @@ void Minimise(Client& c)
     HideIfShown(Made(c.window.FrmRule));
     if (c.frmBiaoqing)
         c.frmBiaoqing->hide();
+    // The report button goes with the table; the next discard of a hand
+    // with an offer shows it again.
+    c.MainForm->cmdImpeach.SetVisible(false);
+    c.MainForm->cmdImpeach.Enabled = false;
     keys::Form_KeyDown(c, kKeyF1, 0);
 }
 

@@ -80,6 +80,7 @@ struct BossKeyCase {
     int16_t keyPreview;
     bool quickPhrasesHidden;
     bool emoticonsHidden;
+    bool exitUnloaded; // the exit dialog back to its design, not only hidden
 };
 
 class BossKey : public testing::TestWithParam<BossKeyCase> {};
@@ -95,6 +96,9 @@ TEST_P(BossKey, F1HidesTheSideWindowsAndMinimisesTableAndLobby)
         w->show();
     t.c.huifu->show();
     t.c.frmBiaoqing->show();
+    // The exit dialog as a showing left it: loaded, with the start warning.
+    t.c.frmExit->MarkLoaded();
+    t.c.frmExit->Label3.SetVisible(true);
 
     QTest::keyClick(WidgetOf(t, k.target), Qt::Key_F1);
 
@@ -102,6 +106,8 @@ TEST_P(BossKey, F1HidesTheSideWindowsAndMinimisesTableAndLobby)
         EXPECT_FALSE(w->isVisible()) << NameOf(k.target) << " " << w->objectName().toStdString();
     EXPECT_EQ(!t.c.huifu->isVisible(), k.quickPhrasesHidden) << NameOf(k.target);
     EXPECT_EQ(!t.c.frmBiaoqing->isVisible(), k.emoticonsHidden) << NameOf(k.target);
+    EXPECT_EQ(t.c.frmExit->Unloaded(), k.exitUnloaded) << NameOf(k.target);
+    EXPECT_EQ(t.c.frmExit->Label3.Visible, !k.exitUnloaded) << NameOf(k.target);
     EXPECT_EQ(t.c.game.F1Minimized, -1);
     EXPECT_EQ(t.c.game.CountdownStart, 0);
     EXPECT_TRUE(t.f.isMinimized());
@@ -110,11 +116,11 @@ TEST_P(BossKey, F1HidesTheSideWindowsAndMinimisesTableAndLobby)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BossKey,
-                         testing::Values(BossKeyCase{Target::Table, -1, true, false},
-                                         BossKeyCase{Target::Table, 0, false, false},
-                                         BossKeyCase{Target::Chat, -1, true, true},
-                                         BossKeyCase{Target::Chat, 0, false, true},
-                                         BossKeyCase{Target::Sysmsg, 0, true, true}));
+                         testing::Values(BossKeyCase{Target::Table, -1, true, false, false},
+                                         BossKeyCase{Target::Table, 0, false, false, false},
+                                         BossKeyCase{Target::Chat, -1, true, true, false},
+                                         BossKeyCase{Target::Chat, 0, false, true, false},
+                                         BossKeyCase{Target::Sysmsg, 0, true, true, true}));
 
 // ---- Esc ----
 

@@ -326,10 +326,15 @@ TEST(MainButtons, MinimiseButtonHidesTheSideWindowsAndRunsTheBossKey)
                                                &t.settings,      &t.rules,        t.c.frmBiaoqing.get()};
     for (QWidget* w : side)
         w->show();
+    // The report button of a hand with an offer goes too.
+    t.f.cmdImpeach.SetVisible(true);
+    t.f.cmdImpeach.Enabled = true;
     t.Click(t.f.AnNiu[4]);
     EXPECT_TRUE(t.f.isMinimized());
     for (QWidget* w : side)
         EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_FALSE(t.f.cmdImpeach.Visible);
+    EXPECT_FALSE(t.f.cmdImpeach.Enabled);
     EXPECT_EQ(t.c.game.F1Minimized, -1);
     EXPECT_EQ(t.c.game.CountdownStart, 8) << "the window's own F1 leaves the countdown";
     EXPECT_EQ(t.plugin->calls, QStringList{QStringLiteral("SetKeyDown(112)")});
