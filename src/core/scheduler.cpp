@@ -49,7 +49,10 @@ void SchedBlink(Client& c)
         tiles[t.LastDiscardImage].SetVisible(true);
     }
 
-    int entry = 2;
+    // At rest the chat button shows its normal picture, or its lit one
+    // while the pointer is over it (the hover reset puts the normal one
+    // back), so that the blink does not undo the hover within 400 ms.
+    int entry = c.window.AnNiuHoverShown[kChatButton] != 0 ? 3 : 2;
     if (c.chat.ChatBlinkCount >= 1) {
         --c.chat.ChatBlinkCount;
         entry = c.chat.ChatBlinkCount % 2 == 0 ? 3 : 2;

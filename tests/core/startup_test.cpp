@@ -171,6 +171,13 @@ TEST(Startup, FullLineSettings)
     EXPECT_EQ(t.client.MainForm->Sysmsg[0]->List(0), QStringLiteral("正在连接服务器..."));
     EXPECT_TRUE(t.client.MainForm->isVisible());
     EXPECT_TRUE(t.lobby.handler != nullptr);
+    // The main buttons start on their normal pictures.
+    for (int i = 0; i <= 8; ++i) {
+        const int entry = i <= 2 ? 2 * i : 2 * i + 2;
+        EXPECT_EQ(t.client.MainForm->AnNiu[i].PictureId(), t.client.window.PicIds.AnNiuPicIds[entry].toInt())
+            << "button " << i;
+        EXPECT_EQ(t.client.window.AnNiuHoverShown[static_cast<std::size_t>(i)], 0) << "button " << i;
+    }
     // No match document is read yet, so the room counts as a normal one: the
     // betting strip shows and the match box does not.
     EXPECT_EQ(t.client.match.RoomMatchMode, 1);

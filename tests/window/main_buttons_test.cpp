@@ -10,6 +10,7 @@
 #include "chat/huifu_form.h"
 #include "chat/talk_form.h"
 #include "core/exit_windows.h"
+#include "core/scheduler.h"
 #include "platform/gbk.h"
 #include "platform/lobby_link.h"
 #include "results/result_forms.h"
@@ -75,6 +76,32 @@ INSTANTIATE_TEST_SUITE_P(
                     ButtonHoverCase{6, 0, -1, 14, 15, "可以查看本次游戏的所有牌局详细结果"},
                     ButtonHoverCase{7, 0, -1, 16, 17, "点击这里了解游戏规则"},
                     ButtonHoverCase{8, 0, -1, 18, 19, "退出游戏"}));
+
+// The blink task sets the chat button's picture every 400 ms; at rest it
+// leaves the hover picture of a pointer over the button.
+TEST(MainButtons, TheChatButtonKeepsItsHoverPictureWhileThePointerRestsOnIt)
+{
+    ButtonTable t;
+    t.c.core.SchedBlink.Start();
+    platform::Image& chat = t.f.AnNiu[window::AnNiuChat];
+    const auto tickFor = [&t](int ticks) {
+        for (int i = 0; i < ticks; ++i)
+            core::TimerBong_Timer(t.c);
+    };
+    t.MoveTo(chat);
+    tickFor(16);
+    EXPECT_EQ(chat.PictureId(), Gif(t.c, 3));
+    t.MoveTo(t.Cloth());
+    tickFor(16);
+    EXPECT_EQ(chat.PictureId(), Gif(t.c, 2));
+    // A new line from another seat still blinks it, over a hover too.
+    t.MoveTo(chat);
+    t.c.chat.ChatBlinkCount = 8;
+    tickFor(8);
+    EXPECT_EQ(chat.PictureId(), Gif(t.c, 2));
+    tickFor(8);
+    EXPECT_EQ(chat.PictureId(), Gif(t.c, 3));
+}
 
 TEST(MainButtons, SmallLayoutButtonsUseTheirOwnPictures)
 {
