@@ -104,9 +104,12 @@ void ShowMainFormByMatchType(Client& c)
             strip->hide();
         // Where the strip stands on the full-size table, at the table's
         // scale: unscaled, (105, 654) would lie below a small 800 x 600
-        // table, and the player would never see the countdown.
-        f.pic_matchinfo->move(static_cast<int>(std::lrint(105 * c.game.ScaleX)),
-                              static_cast<int>(std::lrint(654 * c.game.ScaleY)));
+        // table, and the player would never see the countdown. Its size
+        // scales too, so that it ends where the chat bar begins.
+        f.pic_matchinfo->setGeometry(static_cast<int>(std::lrint(105 * c.game.ScaleX)),
+                                     static_cast<int>(std::lrint(654 * c.game.ScaleY)),
+                                     static_cast<int>(std::lrint(window::MainForm::kMatchBoxWidth * c.game.ScaleX)),
+                                     static_cast<int>(std::lrint(window::MainForm::kMatchBoxHeight * c.game.ScaleY)));
         f.pic_matchinfo->show();
     } else {
         if (strip)

@@ -105,6 +105,9 @@ public:
     platform::PictureBox* Pic_sortDetail;
     platform::PictureBox* Pic_Jadetask;
     platform::PictureBox* pic_matchinfo; // the match box of match rooms, where the betting strip stands elsewhere
+    // Its size on the full-size table: it ends where the chat bar begins.
+    static constexpr int kMatchBoxWidth = 527;
+    static constexpr int kMatchBoxHeight = 33;
     std::array<platform::PictureBox*, 3> Picture_ani{};
     platform::PictureBox* pic_gskh_back; // the video-site prompt
 

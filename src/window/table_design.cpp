@@ -443,7 +443,7 @@ void ApplyTableDesign(MainForm& f)
     // The match box stands where the betting strip stands in other rooms:
     // the countdown (or the match clock label before and between sessions),
     // the sign-up count and the number the server gives.
-    f.pic_matchinfo->setGeometry(105, 654, 528, 33);
+    f.pic_matchinfo->setGeometry(105, 654, MainForm::kMatchBoxWidth, MainForm::kMatchBoxHeight);
     QPalette box = f.pic_matchinfo->palette();
     box.setColor(QPalette::Window, QColor(0x12, 0x3A, 0x26));
     f.pic_matchinfo->setPalette(box);

@@ -80,7 +80,12 @@ TEST(RoomKindBox, TheBoxLiesInsideTheTableAtBothScales)
         match::ShowMainFormByMatchType(table.c);
         EXPECT_EQ(table.f.pic_matchinfo->pos(), k.at) << k.scale;
         const QRect tableArea(0, 0, static_cast<int>(std::lrint(1024 * k.scale)), static_cast<int>(std::lrint(768 * k.scale)));
-        EXPECT_TRUE(tableArea.contains(table.f.pic_matchinfo->geometry())) << k.scale;
+        const QRect box = table.f.pic_matchinfo->geometry();
+        EXPECT_TRUE(tableArea.contains(box)) << k.scale;
+        // It leaves the chat bar (from 632 on the full-size table) and its
+        // buttons uncovered.
+        EXPECT_LE(box.right() + 1, std::lrint(632 * k.scale)) << k.scale;
+        EXPECT_GE(box.right() + 1, std::lrint(620 * k.scale)) << k.scale;
     }
 }
 
