@@ -134,16 +134,19 @@ void MsgMatchSort(Client& c, const protocol::GameFrame& f)
     if (n == 0)
         return;
     const QString& own = c.game.UserInfos[0].Nickname;
+    // A row names the player only by a nickname the player has: an empty one
+    // (not known yet, or an empty row) is nobody's.
+    const auto isOwn = [&own](const MatchSortRow& row) { return !own.isEmpty() && row.nickname == own; };
     // Rows of other players may lie past place 32767; the player's own place
     // must fit its 16 bits.
     for (int k = 0; k < n; ++k)
-        if (s.rows[static_cast<std::size_t>(k)].nickname == own && s.first + k > 32767)
+        if (isOwn(s.rows[static_cast<std::size_t>(k)]) && s.first + k > 32767)
             throw MatchFrameFault("own ranking place " + std::to_string(s.first + k) + " above 32767");
     in->SortEntries.resize(static_cast<std::size_t>(s.first + n));
     for (int k = 0; k < n; ++k) {
         const MatchSortRow& row = s.rows[static_cast<std::size_t>(k)];
         in->SortEntries[static_cast<std::size_t>(s.first + k)] = SortEntry{row.nickname, row.points};
-        if (row.nickname == own) {
+        if (isOwn(row)) {
             in->Place = static_cast<int16_t>(s.first + k);
             in->Points = row.points;
         }

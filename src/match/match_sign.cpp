@@ -32,7 +32,6 @@ uint32_t SignTickNow(Client& c) { return std::max<uint32_t>(1, c.plat.clock.time
 
 int ListCount(Client& c) { return CountOf(c.match.MatchList); }
 
-// The detail area for a MatchList row; a row the list does not hold is not shown.
 // The detail area for a row; a row that names no session row (0 for an
 // empty Tag) leaves the area cleared.
 void ShowRow(Client& c, int row)

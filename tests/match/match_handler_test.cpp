@@ -542,6 +542,22 @@ TEST_F(MatchHandler, RankingRowsOfOthersPastPlace32767AreTaken)
     EXPECT_EQ(m.SortPrint.Lines.back().text, QStringLiteral("8"));
 }
 
+TEST_F(MatchHandler, AnEmptyNicknameIsNobodysPlace)
+{
+    // Before the player's nickname is known, empty rows past 32767 are taken
+    // as others' rows, and no row gives the player a place.
+    List(Day(20, 0));
+    c.game.UserInfos[0].Nickname.clear();
+    F f(79);
+    f.N(16, kId).N(20, static_cast<uint32_t>(Day(20, 0))).N(24, 32767, 2).N(26, 2, 2);
+    f.T(28, QStringLiteral("他")).N(60, 9);
+    Take(f);
+    EXPECT_TRUE(t.dialogs.texts.isEmpty());
+    ASSERT_EQ(In().SortEntries.size(), 32769u);
+    EXPECT_TRUE(In().SortEntries[32768].nickname.isEmpty());
+    EXPECT_EQ(In().Place, 0);
+}
+
 TEST_F(MatchHandler, MalformedFramesTakeTheDispatchersFailurePath)
 {
     List(Day(20, 0));
