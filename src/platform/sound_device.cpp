@@ -52,10 +52,18 @@ bool IsPlayableWaveFile(const QString& path)
 
 bool WaveFileChecks::Playable(const QString& path)
 {
-    if (const auto known = known_.constFind(path); known != known_.constEnd())
-        return *known;
+    const QFileInfo info(NativePath(path));
+    if (!info.isFile()) {
+        known_.remove(path);
+        return false;
+    }
+    const qint64 size = info.size();
+    const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+    if (const auto known = known_.constFind(path);
+        known != known_.constEnd() && known->size == size && known->modified == modified)
+        return known->playable;
     const bool playable = IsPlayableWaveFile(path);
-    known_.insert(path, playable);
+    known_.insert(path, Known{size, modified, playable});
     return playable;
 }
 

@@ -41,15 +41,21 @@ public:
 // hold: the check every device makes before it accepts a file.
 bool IsPlayableWaveFile(const QString& path);
 
-// IsPlayableWaveFile, remembered per file for the life of the object: the
-// sound pack beside the program does not change while it runs, and a sound
-// played on every discard need not have its header read every time.
+// IsPlayableWaveFile, remembered per file while the file stays as it was
+// (same size and modification time): a sound played on every discard need
+// not have its header read every time, and a file removed or replaced while
+// the program runs is checked again.
 class WaveFileChecks {
 public:
     bool Playable(const QString& path);
 
 private:
-    QHash<QString, bool> known_;
+    struct Known {
+        qint64 size = -1;
+        qint64 modified = 0; // milliseconds since the epoch
+        bool playable = false;
+    };
+    QHash<QString, Known> known_;
 };
 
 // Linear gain (0 to 1) of an attenuation in hundredths of a decibel.

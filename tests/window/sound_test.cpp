@@ -6,8 +6,10 @@
 
 #include "platform/program_folder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -97,39 +99,68 @@ TEST(DirectSound, SilentDeviceOpensAndAcceptsOnlyWaveFiles)
     EXPECT_EQ(device.CreateBufferFromFile(QString()), nullptr);
 }
 
-// A device reads a file's wave header once: what it found stands for the
-// rest of its life, whatever becomes of the file; a new device looks again.
-TEST(DirectSound, ADeviceChecksEachFileOnce)
+// A device reads a file's wave header once and keeps the answer while the
+// file keeps its size and modification time; a file removed or changed is
+// checked again.
+TEST(DirectSound, ADeviceChecksEachFileOnceWhileItStaysAsItWas)
 {
+    enum class Then { Spoilt, SpoiltInPlace, Mended, Removed };
     struct Case {
         const char* what;
-        bool goodFirst, goodThen;
+        bool goodFirst;
+        Then then;
+        bool playableThen; // what the same device answers afterwards
     };
-    for (const Case& k : {Case{"good, then spoilt", true, false}, Case{"bad, then mended", false, true},
-                          Case{"good, then removed", true, false}}) {
+    for (const Case& k : {Case{"good, then spoilt", true, Then::Spoilt, false},
+                          Case{"bad, then mended", false, Then::Mended, true},
+                          Case{"good, then removed", true, Then::Removed, false},
+                          // Same size and time: the header is not read again.
+                          Case{"good, then spoilt in place", true, Then::SpoiltInPlace, true}}) {
         SCOPED_TRACE(k.what);
         QTemporaryDir dir;
         const QString path = dir.filePath("v.wav");
-        const auto write = [&](bool good) {
-            QFile::remove(path);
-            if (good) {
-                WriteWave(path);
-            } else if (std::string(k.what).find("removed") == std::string::npos) {
-                QFile f(path);
-                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                f.write("RIFF junk, not a wave");
-            }
+        const auto writeJunk = [&](qint64 size) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QByteArray junk("RIFF junk, not a wave");
+            if (size > 0)
+                junk = junk.leftJustified(size, 'x', true);
+            f.write(junk);
         };
-        write(k.goodFirst);
+        if (k.goodFirst)
+            WriteWave(path);
+        else
+            writeJunk(0);
         platform::SilentSoundDevice device;
         ASSERT_TRUE(device.Open());
         EXPECT_EQ(device.CreateBufferFromFile(path) != nullptr, k.goodFirst);
-        write(k.goodThen);
+
+        const qint64 size = QFileInfo(path).size();
+        const QDateTime modified = QFileInfo(path).lastModified();
+        switch (k.then) {
+        case Then::Spoilt:
+            writeJunk(0);
+            break;
+        case Then::SpoiltInPlace: {
+            writeJunk(size);
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+            break;
+        }
+        case Then::Mended:
+            QFile::remove(path);
+            WriteWave(path);
+            break;
+        case Then::Removed:
+            QFile::remove(path);
+            break;
+        }
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(device.CreateBufferFromFile(path) != nullptr, k.goodFirst) << "play " << i;
+            EXPECT_EQ(device.CreateBufferFromFile(path) != nullptr, k.playableThen) << "play " << i;
         platform::SilentSoundDevice fresh;
         ASSERT_TRUE(fresh.Open());
-        EXPECT_EQ(fresh.CreateBufferFromFile(path) != nullptr, k.goodThen);
+        EXPECT_EQ(fresh.CreateBufferFromFile(path) != nullptr, k.then == Then::Mended);
     }
 }
 
