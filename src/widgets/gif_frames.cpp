@@ -133,6 +133,13 @@ const QImage& GifAnimation::Compose(int i)
     }
     if (canvas_.Image().isNull() || i == composed_)
         return canvas_.Image();
+    // A frame builds on the frames before it: frames passed over since the
+    // last one shown (never painted, or a jump) are composed first, from
+    // the start of the pass when the animation went back.
+    for (int k = composed_ >= 0 && composed_ < i ? composed_ + 1 : 0; k < i; ++k) {
+        BuildFrame(k);
+        canvas_.Show(k == 0, Frame(k), Indices(k), PaletteOf(k));
+    }
     BuildFrame(i);
     composed_ = i;
     return canvas_.Show(i == 0, Frame(i), Indices(i), PaletteOf(i));

@@ -73,7 +73,9 @@ public:
     // The canvas as it shows frame i (see GifCanvas::Show); builds the
     // frame first when it is not built yet. Frame i asked for again right
     // after itself is the same picture, not composed a second time, so a
-    // repaint shows what the first paint showed.
+    // repaint shows what the first paint showed; frames passed over are
+    // composed on the way, so frame i shows the same whatever was asked
+    // for before it.
     const QImage& Compose(int i);
 
 private:

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <random>
+#include <vector>
 
 using giftest::Bytes;
 using giftest::GifBuilder;
@@ -275,6 +276,39 @@ TEST(GifCompose, DisposalAndTransparencyAsTheFramesSay)
         // and going round starts again on a clear canvas
         EXPECT_EQ(a.Compose(0).pixel(0, 0), c0) << c.name;
     }
+}
+
+// Frame i is the same picture whether the frames before it were shown or
+// passed over (a control hidden meanwhile, or repaints merged).
+TEST(GifCompose, AFramePassedOverIsComposedOnTheWay)
+{
+    // Each frame keeps what came before (disposal 1) and adds one pixel.
+    GifBuilder g("GIF89a", 3, 1, 0x82);
+    g.Table(8).Control(1, 1).Solid(0, 0, 1, 1, 1);
+    g.Control(1, 1).Solid(1, 0, 1, 1, 2);
+    g.Control(1, 1).Solid(2, 0, 1, 1, 3).Trailer();
+    GifAnimation inOrder;
+    ASSERT_EQ(inOrder.Load(g.b), 3);
+    inOrder.Compose(0);
+    inOrder.Compose(1);
+    const QImage last = inOrder.Compose(2);
+    const struct {
+        const char* name;
+        std::vector<int> asked; // frames asked for before the last one
+    } paths[] = {{"straight to the last", {}}, {"first, then the last", {0}}, {"round again", {0, 1, 2, 0}}};
+    for (const auto& p : paths) {
+        GifAnimation a;
+        ASSERT_EQ(a.Load(g.b), 3);
+        for (int i : p.asked)
+            a.Compose(i);
+        EXPECT_EQ(a.Compose(2), last) << p.name;
+    }
+    // Back to a middle frame: the pass starts again and frame 1 shows what
+    // frames 0 and 1 draw, without frame 2's pixel.
+    const QImage middle = inOrder.Compose(1);
+    EXPECT_NE(middle.pixel(0, 0), 0u);
+    EXPECT_NE(middle.pixel(1, 0), 0u);
+    EXPECT_EQ(middle.pixel(2, 0), 0u);
 }
 
 TEST(GifCompose, AnOpaqueFrameShowsTheColourThatWasTransparentBefore)
