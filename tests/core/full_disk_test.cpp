@@ -12,7 +12,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using testing_support::SmallFileSystem;
+using testing_support::FullDisk;
+using testing_support::RunOnFullDisk;
 using testing_support::TestClient;
 
 namespace {
@@ -46,28 +47,28 @@ class FullDiskTest : public ::testing::TestWithParam<SaveCase> {};
 TEST_P(FullDiskTest, KeepsTheFileAndTellsThePlayerOnce)
 {
     const SaveCase& k = GetParam();
-    SmallFileSystem disk;
-    if (!disk.Mounted())
-        GTEST_SKIP() << "no small file system can be mounted here (needs root)";
-    TestClient t;
-    Client& c = t.client;
-    c.core.DataPath = disk.Path();
-    c.game.Players[0].Name = "alice";
-    k.first(c);
-    const QString path = disk.FilePath(QString::fromLatin1(k.file));
-    const QByteArray before = Bytes(path);
-    ASSERT_FALSE(before.isEmpty());
-    EXPECT_EQ(Mentions(*c.Talk->Text1, QString::fromLatin1(k.file)), 0);
+    RunOnFullDisk([&k](FullDisk& disk) {
+        TestClient t;
+        Client& c = t.client;
+        c.core.DataPath = disk.Path();
+        c.game.Players[0].Name = "alice";
+        k.first(c);
+        const QString path = disk.FilePath(QString::fromLatin1(k.file));
+        const QByteArray before = Bytes(path);
+        ASSERT_FALSE(before.isEmpty());
+        EXPECT_EQ(Mentions(*c.Talk->Text1, QString::fromLatin1(k.file)), 0);
 
-    disk.Fill();
-    k.again(c);
-    k.again(c);
-    EXPECT_EQ(Bytes(path), before);
-    EXPECT_EQ(disk.Files(), QStringList{QString::fromLatin1(k.file)});
-    const QString told = QStringLiteral("文件") + QString::fromLatin1(k.file) +
-                         QStringLiteral("未能保存(磁盘已满或不能写入)，原文件保持不变!");
-    EXPECT_EQ(Mentions(*c.Talk->Text1, QString::fromLatin1(k.file)), 1);
-    EXPECT_EQ(Mentions(*c.MainForm->Sysmsg[0], told) + Mentions(*c.MainForm->Sysmsg[1], told), 1);
+        disk.Fill();
+        k.again(c);
+        k.again(c);
+        disk.Free();
+        EXPECT_EQ(Bytes(path), before);
+        EXPECT_EQ(disk.Files(), QStringList{QString::fromLatin1(k.file)});
+        const QString told = QStringLiteral("文件") + QString::fromLatin1(k.file) +
+                             QStringLiteral("未能保存(磁盘已满或不能写入)，原文件保持不变!");
+        EXPECT_EQ(Mentions(*c.Talk->Text1, QString::fromLatin1(k.file)), 1);
+        EXPECT_EQ(Mentions(*c.MainForm->Sysmsg[0], told) + Mentions(*c.MainForm->Sysmsg[1], told), 1);
+    });
 }
 
 void FillSheet(Client& c, const QString& text)

@@ -98,19 +98,19 @@ TEST(Profile, BackslashPathsReachTheSameFile)
 // temporary file is left behind.
 TEST(Profile, AFullDiskKeepsTheOldFileAndReportsFalse)
 {
-    testing_support::SmallFileSystem disk;
-    if (!disk.Mounted())
-        GTEST_SKIP() << "no small file system can be mounted here (needs root)";
-    const QString path = disk.FilePath(QStringLiteral("p.ini"));
-    const QByteArray before("[s]\r\nk=old\r\n");
-    Put(path, before);
-    disk.Fill();
-    EXPECT_FALSE(profile::WriteString("s", QByteArray("k"), QByteArray("new"), path));
-    EXPECT_FALSE(profile::WriteString("s", QByteArray("j"), QByteArray(20000, 'v'), path)); // past the write buffer
-    EXPECT_FALSE(profile::WriteString("s", QByteArray("k"), std::nullopt, path));
-    EXPECT_FALSE(profile::WriteStrings("s", {{"k", "new"}, {"j", "w"}}, path));
-    EXPECT_EQ(Bytes(path), before);
-    EXPECT_EQ(disk.Files(), QStringList{QStringLiteral("p.ini")});
+    testing_support::RunOnFullDisk([](testing_support::FullDisk& disk) {
+        const QString path = disk.FilePath(QStringLiteral("p.ini"));
+        const QByteArray before("[s]\r\nk=old\r\n");
+        Put(path, before);
+        disk.Fill();
+        EXPECT_FALSE(profile::WriteString("s", QByteArray("k"), QByteArray("new"), path));
+        EXPECT_FALSE(profile::WriteString("s", QByteArray("j"), QByteArray(20000, 'v'), path)); // past the write buffer
+        EXPECT_FALSE(profile::WriteString("s", QByteArray("k"), std::nullopt, path));
+        EXPECT_FALSE(profile::WriteStrings("s", {{"k", "new"}, {"j", "w"}}, path));
+        disk.Free();
+        EXPECT_EQ(Bytes(path), before);
+        EXPECT_EQ(disk.Files(), QStringList{QStringLiteral("p.ini")});
+    });
 }
 
 } // namespace

@@ -1,65 +1,53 @@
 #pragma once
 
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QString>
-#include <QTemporaryDir>
-
-#include <sys/mount.h>
+#include <QStringList>
+#include <functional>
+#include <sys/resource.h>
 
 namespace testing_support {
 
-// A small file system of its own (a 64 KiB tmpfs) mounted on a temporary
-// folder for one test, and unmounted when it goes. Mounting needs root (the
-// tests and CI run as root); where it cannot be made, Mounted() is false and
-// the test skips.
-class SmallFileSystem {
+// The folder of one check on a full disk; see RunOnFullDisk.
+class FullDisk {
 public:
-    SmallFileSystem()
-    {
-        if (dir_.isValid())
-            mounted_ = ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~SmallFileSystem()
-    {
-        if (mounted_)
-            ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
-    }
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    enum class Way {
+        SmallFileSystem, // a 64 KiB tmpfs of its own: writes fail with ENOSPC
+        FileSizeLimit,   // the process's file size limit: writes fail with EFBIG
+    };
+    FullDisk(QString path, Way way);
 
-    bool Mounted() const { return mounted_; }
-    QString Path() const { return dir_.path(); }
-    QString FilePath(const QString& name) const { return dir_.filePath(name); }
+    const QString& Path() const { return path_; }
+    QString FilePath(const QString& name) const;
 
-    // Fills every byte left with a file of its own: after this no write of
-    // any length finds room.
-    void Fill()
-    {
-        QFile filler(FilePath(QStringLiteral("filler")));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return;
-        const QByteArray block(512, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-        const QByteArray one(1, 'x');
-        while (filler.write(one) == 1) {
-        }
-    }
+    // Until Free(), no write of any length to the folder finds room: the
+    // small file system is filled to its last byte, or the file size limit
+    // is set to nothing.
+    void Fill();
+    void Free();
 
     // The names in the folder besides the filler, to see that no temporary
     // file is left behind.
-    QStringList Files() const
-    {
-        QStringList names = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
-        names.removeAll(QStringLiteral("filler"));
-        return names;
-    }
+    QStringList Files() const;
 
 private:
-    QTemporaryDir dir_;
-    bool mounted_ = false;
+    QString path_;
+    Way way_;
+    rlimit saved_{};
 };
+
+// Runs `check` in a child process on an empty folder of its own, whose disk
+// it can make full, so that nothing the check sets up outlives it. The child
+// makes the disk, then starts this test program again to run only the
+// current test, whose RunOnFullDisk then runs the check. The disk is
+// - a 64 KiB tmpfs mounted in a mount namespace of the child's own: one it
+//   may make as root, else one inside a new user namespace where that is
+//   allowed. The mount is seen by no other process and goes with the child,
+//   even when the child crashes;
+// - else (an unprivileged container) the child's file size limit, which
+//   fails every write the way a full disk does for the code under test.
+// MJ_TEST_NO_MOUNT=1 in the environment takes the file size limit at once.
+// The child prints its failures as they come; the test fails when the check
+// failed or the child died, and skips only when no child can be started.
+void RunOnFullDisk(const std::function<void(FullDisk&)>& check);
 
 } // namespace testing_support
