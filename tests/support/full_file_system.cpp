@@ -29,6 +29,9 @@ const QString kFiller = QStringLiteral("filler");
 constexpr char kChildVariable[] = "MJ_TEST_FULL_DISK_CHILD";
 // The child's exit status when the test program could not be started again.
 constexpr int kNotStarted = 127;
+// The child's exit status once it ran the check and the check passed: a
+// child that ends with 0 ran no check (its filter matched no test).
+constexpr int kCheckPassed = 42;
 
 // Everything the child does between fork and exec, made before the fork:
 // the test process may have threads (Qt paints with a pool of them), so the
@@ -188,7 +191,10 @@ void RunOnFullDisk(const std::function<void(FullDisk&)>& check)
         FullDisk disk(QFile::decodeName(given.mid(space + 1)),
                       given.left(space) == "tmpfs" ? FullDisk::Way::SmallFileSystem : FullDisk::Way::FileSizeLimit);
         check(disk);
-        return;
+        // The parent learns from the status that the check ran, and how.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(::testing::Test::HasFailure() ? 1 : kCheckPassed);
     }
 
     QTemporaryDir folder;
@@ -224,8 +230,12 @@ void RunOnFullDisk(const std::function<void(FullDisk&)>& check)
     if (WIFEXITED(status) && WEXITSTATUS(status) == kNotStarted)
         GTEST_SKIP() << "no full disk can be made: the test program cannot be started again in a child process";
     ::testing::Test::RecordProperty("full_disk", how);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCheckPassed)
         return;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        ADD_FAILURE() << "the child process (" << how << ") ran no check: its test filter matched no test";
+        return;
+    }
     ADD_FAILURE() << "the check on a full disk (" << how << ") failed in its child process, "
                   << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
                                           : "exit status " + std::to_string(WEXITSTATUS(status)))

@@ -46,8 +46,9 @@ private:
 // - else (an unprivileged container) the child's file size limit, which
 //   fails every write the way a full disk does for the code under test.
 // MJ_TEST_NO_MOUNT=1 in the environment takes the file size limit at once.
-// The child prints its failures as they come; the test fails when the check
-// failed or the child died, and skips only when no child can be started.
+// The child prints its failures as they come and tells by its exit status
+// that the check ran and passed; the test fails when the check failed, did
+// not run or the child died, and skips only when no child can be started.
 void RunOnFullDisk(const std::function<void(FullDisk&)>& check);
 
 } // namespace testing_support
