@@ -9,9 +9,11 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <QXmlStreamReader>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace match {
 
@@ -35,17 +37,35 @@ int16_t GoodsPicId(int32_t goodsId)
 
 namespace {
 
-const GoodsItem* FindGoods(const std::vector<GoodsItem>& goods, double id)
-{
-    for (std::size_t i = 1; i < goods.size(); ++i)
-        if (static_cast<double>(goods[i].id) == id)
-            return &goods[i];
-    return nullptr;
-}
+// The goods of a catalogue by id: the first entry (from 1) of each id, so a
+// look-up finds what a scan from entry 1 finds, without scanning.
+class GoodsIndex {
+public:
+    explicit GoodsIndex(const std::vector<GoodsItem>& goods) : goods(goods)
+    {
+        first.reserve(goods.size());
+        for (std::size_t i = 1; i < goods.size(); ++i)
+            first.emplace(goods[i].id, i); // keeps an earlier entry of the same id
+    }
 
-} // namespace
+    // The entry whose id equals `id` (a number read from a text), if any.
+    const GoodsItem* Find(double id) const
+    {
+        if (!(id >= std::numeric_limits<int32_t>::min() && id <= std::numeric_limits<int32_t>::max()))
+            return nullptr;
+        const auto whole = static_cast<int32_t>(id);
+        if (static_cast<double>(whole) != id)
+            return nullptr;
+        const auto it = first.find(whole);
+        return it == first.end() ? nullptr : &goods[it->second];
+    }
 
-QString BuildFeeText(const QString& ex, const std::vector<GoodsItem>& goods)
+private:
+    const std::vector<GoodsItem>& goods;
+    std::unordered_map<int32_t, std::size_t> first;
+};
+
+QString FeeText(const QString& ex, const GoodsIndex& goods)
 {
     QString fee;
     bool first = true;
@@ -61,7 +81,7 @@ QString BuildFeeText(const QString& ex, const std::vector<GoodsItem>& goods)
         QString add;
         if (kind == QLatin1String("g")) {
             add = amount + QStringLiteral("金币");
-        } else if (const GoodsItem* g = FindGoods(goods, core::LeadingNumber(kind))) {
+        } else if (const GoodsItem* g = goods.Find(core::LeadingNumber(kind))) {
             add = amount + g->na;
         } else {
             continue;
@@ -74,7 +94,7 @@ QString BuildFeeText(const QString& ex, const std::vector<GoodsItem>& goods)
     return fee;
 }
 
-PrizeTable BuildPrizeRows(const QString& pz, const std::vector<GoodsItem>& goods)
+PrizeTable PrizeRows(const QString& pz, const GoodsIndex& goods)
 {
     if (pz.isEmpty())
         return {};
@@ -108,7 +128,7 @@ PrizeTable BuildPrizeRows(const QString& pz, const std::vector<GoodsItem>& goods
             } else if (core::LeadingNumber(kind) == 1.0) {
                 add = QStringLiteral("翡翠奖励×") + amount;
                 out.jade = amount;
-            } else if (const GoodsItem* g = FindGoods(goods, core::LeadingNumber(kind))) {
+            } else if (const GoodsItem* g = goods.Find(core::LeadingNumber(kind))) {
                 add = amount + g->un + g->na;
             } else {
                 continue;
@@ -120,6 +140,18 @@ PrizeTable BuildPrizeRows(const QString& pz, const std::vector<GoodsItem>& goods
         }
     }
     return table;
+}
+
+} // namespace
+
+QString BuildFeeText(const QString& ex, const std::vector<GoodsItem>& goods)
+{
+    return FeeText(ex, GoodsIndex(goods));
+}
+
+PrizeTable BuildPrizeRows(const QString& pz, const std::vector<GoodsItem>& goods)
+{
+    return PrizeRows(pz, GoodsIndex(goods));
 }
 
 namespace {
@@ -240,6 +272,7 @@ std::vector<ChipLimit> ReadChips(const Section& section)
 std::vector<MatchType> ReadTypes(const Section& section, const std::vector<GoodsItem>& goods)
 {
     const int n = Count(section);
+    const GoodsIndex index(goods);
     std::vector<MatchType> types(static_cast<std::size_t>(n) + 1);
     for (int i = 1; i <= n; ++i) {
         const Kept& e = RequiredChild(section, QStringLiteral("m"), i);
@@ -249,7 +282,7 @@ std::vector<MatchType> ReadTypes(const Section& section, const std::vector<Goods
         t.rm = Attr(e, QStringLiteral("rm"));
         t.mtype = Strict16(e, QStringLiteral("mtype"));
         t.ex = Attr(e, QStringLiteral("ex"));
-        t.FeeText = BuildFeeText(t.ex, goods);
+        t.FeeText = FeeText(t.ex, index);
         t.ut = Lenient32(e, QStringLiteral("ut"));
         t.utl = Lenient32(e, QStringLiteral("utl"));
         t.des = Attr(e, QStringLiteral("des"));
@@ -257,7 +290,7 @@ std::vector<MatchType> ReadTypes(const Section& section, const std::vector<Goods
         t.pz = Attr(e, QStringLiteral("pz"));
         if (t.pz.isEmpty())
             throw Malformed(QStringLiteral("%1 has an empty pz").arg(e.name).toStdString());
-        t.PrizeRows = BuildPrizeRows(t.pz, goods);
+        t.PrizeRows = PrizeRows(t.pz, index);
     }
     return types;
 }

@@ -402,6 +402,32 @@ TEST(MatchDocument, PrizeRows)
         EXPECT_EQ(BuildPrizeRows(c.pz, goods), c.rows) << qPrintable(c.pz);
 }
 
+TEST(MatchDocument, GoodsAreTheFirstEntryFromOneOfTheirId)
+{
+    // Entry 0 is never named; an id that repeats names its first entry; a
+    // kind names the id its leading number equals exactly.
+    std::vector<GoodsItem> goods(4);
+    goods[1].id = 15;
+    goods[1].na = QStringLiteral("香烟");
+    goods[1].un = QStringLiteral("包");
+    goods[2].id = 15;
+    goods[2].na = QStringLiteral("雪茄");
+    goods[3].id = 0;
+    goods[3].na = QStringLiteral("茶叶");
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("15:1"), QStringLiteral("1香烟")},
+        {QStringLiteral("15.0:1"), QStringLiteral("1香烟")},
+        {QStringLiteral("15.5:1"), QString()},
+        {QStringLiteral("x:1"), QStringLiteral("1茶叶")},
+        {QStringLiteral("-0:1"), QStringLiteral("1茶叶")},
+        {QStringLiteral("4294967311:1"), QString()},
+    };
+    for (const auto& [ex, fee] : cases)
+        EXPECT_EQ(BuildFeeText(ex, goods), fee) << qPrintable(ex);
+    EXPECT_EQ(BuildPrizeRows(QStringLiteral("1;15:2"), goods)[0].prize, QStringLiteral("2包香烟"));
+    EXPECT_EQ(BuildFeeText(QStringLiteral("0:1"), {GoodsItem{}}), QString());
+}
+
 TEST(MatchDocument, PrizeRowsStopAtTheirCap)
 {
     QStringList rows;
