@@ -224,9 +224,21 @@ BENCHMARK(BM_CharacterReferences)->Unit(benchmark::kMillisecond);
 
 void BM_GoodsItems(benchmark::State& state)
 {
-    ReadInSlices(state, GoodsItems(kMaxDocumentBytes, 1), DocumentResult::Loaded);
+    ReadInSlices(state, GoodsItems(kMaxDocumentBytes, 1), DocumentResult::Refused);
 }
 BENCHMARK(BM_GoodsItems)->Unit(benchmark::kMillisecond);
+
+void BM_GoodsItemsUpToTheirCap(benchmark::State& state)
+{
+    ReadInSlices(state, GoodsItems(kMaxFeeAndPrizeItems, 1), DocumentResult::Loaded);
+}
+BENCHMARK(BM_GoodsItemsUpToTheirCap)->Unit(benchmark::kMillisecond);
+
+void BM_LongGoodsName(benchmark::State& state)
+{
+    ReadInSlices(state, GoodsItems(kMaxDocumentBytes, kMaxMarkupChars - 128), DocumentResult::Refused);
+}
+BENCHMARK(BM_LongGoodsName)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

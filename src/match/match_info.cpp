@@ -37,6 +37,42 @@ int16_t GoodsPicId(int32_t goodsId)
 
 namespace {
 
+// A document past a cap met while its texts are built.
+struct PastCap : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The work of building the fee texts and prize rows of one document: the
+// items of its strings and the characters of its texts, each up to its cap
+// when `capped`.
+class TextWork {
+public:
+    explicit TextWork(bool capped) : capped(capped) {}
+
+    // `count` more items, before their string is split.
+    void Items(qsizetype count)
+    {
+        items += count;
+        if (capped && items > kMaxFeeAndPrizeItems)
+            throw PastCap(QStringLiteral("more than %1 fee and prize items").arg(kMaxFeeAndPrizeItems).toStdString());
+    }
+
+    // `count` more characters, before they are appended.
+    void Chars(qsizetype count)
+    {
+        chars += count;
+        if (capped && chars > kMaxFeeAndPrizeChars)
+            throw PastCap(QStringLiteral("fee and prize texts longer than %1 characters")
+                              .arg(kMaxFeeAndPrizeChars)
+                              .toStdString());
+    }
+
+private:
+    bool capped;
+    qsizetype items = 0;
+    qsizetype chars = 0;
+};
+
 // The goods of a catalogue by id: the first entry (from 1) of each id, so a
 // look-up finds what a scan from entry 1 finds, without scanning.
 class GoodsIndex {
@@ -65,8 +101,9 @@ private:
     std::unordered_map<int32_t, std::size_t> first;
 };
 
-QString FeeText(const QString& ex, const GoodsIndex& goods)
+QString FeeText(const QString& ex, const GoodsIndex& goods, TextWork& work)
 {
+    work.Items(ex.count(QLatin1Char(';')) + 1);
     QString fee;
     bool first = true;
     for (const QString& rawPart : ex.split(QLatin1Char(';'))) {
@@ -86,6 +123,7 @@ QString FeeText(const QString& ex, const GoodsIndex& goods)
         } else {
             continue;
         }
+        work.Chars(add.size() + (first ? 0 : 1));
         if (!first)
             fee += QLatin1Char('+');
         fee += add;
@@ -94,10 +132,11 @@ QString FeeText(const QString& ex, const GoodsIndex& goods)
     return fee;
 }
 
-PrizeTable PrizeRows(const QString& pz, const GoodsIndex& goods)
+PrizeTable PrizeRows(const QString& pz, const GoodsIndex& goods, TextWork& work)
 {
     if (pz.isEmpty())
         return {};
+    work.Items(pz.count(QLatin1Char(';')) + pz.count(QLatin1Char('|')) + 1);
     QStringList rows = pz.split(QLatin1Char('|'));
     if (rows.size() > kMaxPrizeRows)
         rows = rows.mid(0, kMaxPrizeRows);
@@ -111,6 +150,7 @@ PrizeTable PrizeRows(const QString& pz, const GoodsIndex& goods)
             break;
         PrizeRow& out = table[static_cast<std::size_t>(r)];
         out.place = QStringLiteral("第") + columns[0] + QStringLiteral("名");
+        work.Chars(out.place.size());
         if (columns[1].isEmpty())
             break;
         bool first = true;
@@ -133,6 +173,7 @@ PrizeTable PrizeRows(const QString& pz, const GoodsIndex& goods)
             } else {
                 continue;
             }
+            work.Chars(add.size() + (first ? 0 : 1));
             if (!first)
                 out.prize += QLatin1Char('+');
             out.prize += add;
@@ -146,12 +187,14 @@ PrizeTable PrizeRows(const QString& pz, const GoodsIndex& goods)
 
 QString BuildFeeText(const QString& ex, const std::vector<GoodsItem>& goods)
 {
-    return FeeText(ex, GoodsIndex(goods));
+    TextWork work(false);
+    return FeeText(ex, GoodsIndex(goods), work);
 }
 
 PrizeTable BuildPrizeRows(const QString& pz, const std::vector<GoodsItem>& goods)
 {
-    return PrizeRows(pz, GoodsIndex(goods));
+    TextWork work(false);
+    return PrizeRows(pz, GoodsIndex(goods), work);
 }
 
 namespace {
@@ -273,6 +316,7 @@ std::vector<MatchType> ReadTypes(const Section& section, const std::vector<Goods
 {
     const int n = Count(section);
     const GoodsIndex index(goods);
+    TextWork work(true);
     std::vector<MatchType> types(static_cast<std::size_t>(n) + 1);
     for (int i = 1; i <= n; ++i) {
         const Kept& e = RequiredChild(section, QStringLiteral("m"), i);
@@ -282,7 +326,7 @@ std::vector<MatchType> ReadTypes(const Section& section, const std::vector<Goods
         t.rm = Attr(e, QStringLiteral("rm"));
         t.mtype = Strict16(e, QStringLiteral("mtype"));
         t.ex = Attr(e, QStringLiteral("ex"));
-        t.FeeText = FeeText(t.ex, index);
+        t.FeeText = FeeText(t.ex, index, work);
         t.ut = Lenient32(e, QStringLiteral("ut"));
         t.utl = Lenient32(e, QStringLiteral("utl"));
         t.des = Attr(e, QStringLiteral("des"));
@@ -290,7 +334,7 @@ std::vector<MatchType> ReadTypes(const Section& section, const std::vector<Goods
         t.pz = Attr(e, QStringLiteral("pz"));
         if (t.pz.isEmpty())
             throw Malformed(QStringLiteral("%1 has an empty pz").arg(e.name).toStdString());
-        t.PrizeRows = PrizeRows(t.pz, index);
+        t.PrizeRows = PrizeRows(t.pz, index, work);
     }
     return types;
 }
@@ -532,6 +576,9 @@ DocumentResult MatchDocumentReader::Finish(MatchTables& tables) const
     } catch (const Malformed& e) {
         qWarning("match-info document refused: %s", e.what());
         return DocumentResult::Malformed;
+    } catch (const PastCap& e) {
+        qWarning("match-info document refused: %s", e.what());
+        return DocumentResult::Refused;
     }
     tables = std::move(read);
     return CountOf(tables.MatchTypes) > 0 ? DocumentResult::Loaded : DocumentResult::NoMatches;
