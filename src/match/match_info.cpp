@@ -9,9 +9,11 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <QXmlStreamReader>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace match {
 
@@ -35,18 +37,73 @@ int16_t GoodsPicId(int32_t goodsId)
 
 namespace {
 
-const GoodsItem* FindGoods(const std::vector<GoodsItem>& goods, double id)
-{
-    for (std::size_t i = 1; i < goods.size(); ++i)
-        if (static_cast<double>(goods[i].id) == id)
-            return &goods[i];
-    return nullptr;
-}
+// A document past a cap met while its texts are built.
+struct PastCap : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
-} // namespace
+// The work of building the fee texts and prize rows of one document: the
+// items of its strings and the characters of its texts, each up to its cap
+// when `capped`.
+class TextWork {
+public:
+    explicit TextWork(bool capped) : capped(capped) {}
 
-QString BuildFeeText(const QString& ex, const std::vector<GoodsItem>& goods)
+    // `count` more items, before their string is split.
+    void Items(qsizetype count)
+    {
+        items += count;
+        if (capped && items > kMaxFeeAndPrizeItems)
+            throw PastCap(QStringLiteral("more than %1 fee and prize items").arg(kMaxFeeAndPrizeItems).toStdString());
+    }
+
+    // `count` more characters, before they are appended.
+    void Chars(qsizetype count)
+    {
+        chars += count;
+        if (capped && chars > kMaxFeeAndPrizeChars)
+            throw PastCap(QStringLiteral("fee and prize texts longer than %1 characters")
+                              .arg(kMaxFeeAndPrizeChars)
+                              .toStdString());
+    }
+
+private:
+    bool capped;
+    qsizetype items = 0;
+    qsizetype chars = 0;
+};
+
+// The goods of a catalogue by id: the first entry (from 1) of each id, so a
+// look-up finds what a scan from entry 1 finds, without scanning.
+class GoodsIndex {
+public:
+    explicit GoodsIndex(const std::vector<GoodsItem>& goods) : goods(goods)
+    {
+        first.reserve(goods.size());
+        for (std::size_t i = 1; i < goods.size(); ++i)
+            first.emplace(goods[i].id, i); // keeps an earlier entry of the same id
+    }
+
+    // The entry whose id equals `id` (a number read from a text), if any.
+    const GoodsItem* Find(double id) const
+    {
+        if (!(id >= std::numeric_limits<int32_t>::min() && id <= std::numeric_limits<int32_t>::max()))
+            return nullptr;
+        const auto whole = static_cast<int32_t>(id);
+        if (static_cast<double>(whole) != id)
+            return nullptr;
+        const auto it = first.find(whole);
+        return it == first.end() ? nullptr : &goods[it->second];
+    }
+
+private:
+    const std::vector<GoodsItem>& goods;
+    std::unordered_map<int32_t, std::size_t> first;
+};
+
+QString FeeText(const QString& ex, const GoodsIndex& goods, TextWork& work)
 {
+    work.Items(ex.count(QLatin1Char(';')) + 1);
     QString fee;
     bool first = true;
     for (const QString& rawPart : ex.split(QLatin1Char(';'))) {
@@ -61,11 +118,12 @@ QString BuildFeeText(const QString& ex, const std::vector<GoodsItem>& goods)
         QString add;
         if (kind == QLatin1String("g")) {
             add = amount + QStringLiteral("金币");
-        } else if (const GoodsItem* g = FindGoods(goods, core::LeadingNumber(kind))) {
+        } else if (const GoodsItem* g = goods.Find(core::LeadingNumber(kind))) {
             add = amount + g->na;
         } else {
             continue;
         }
+        work.Chars(add.size() + (first ? 0 : 1));
         if (!first)
             fee += QLatin1Char('+');
         fee += add;
@@ -74,10 +132,11 @@ QString BuildFeeText(const QString& ex, const std::vector<GoodsItem>& goods)
     return fee;
 }
 
-PrizeTable BuildPrizeRows(const QString& pz, const std::vector<GoodsItem>& goods)
+PrizeTable PrizeRows(const QString& pz, const GoodsIndex& goods, TextWork& work)
 {
     if (pz.isEmpty())
         return {};
+    work.Items(pz.count(QLatin1Char(';')) + pz.count(QLatin1Char('|')) + 1);
     QStringList rows = pz.split(QLatin1Char('|'));
     if (rows.size() > kMaxPrizeRows)
         rows = rows.mid(0, kMaxPrizeRows);
@@ -91,6 +150,7 @@ PrizeTable BuildPrizeRows(const QString& pz, const std::vector<GoodsItem>& goods
             break;
         PrizeRow& out = table[static_cast<std::size_t>(r)];
         out.place = QStringLiteral("第") + columns[0] + QStringLiteral("名");
+        work.Chars(out.place.size());
         if (columns[1].isEmpty())
             break;
         bool first = true;
@@ -108,11 +168,12 @@ PrizeTable BuildPrizeRows(const QString& pz, const std::vector<GoodsItem>& goods
             } else if (core::LeadingNumber(kind) == 1.0) {
                 add = QStringLiteral("翡翠奖励×") + amount;
                 out.jade = amount;
-            } else if (const GoodsItem* g = FindGoods(goods, core::LeadingNumber(kind))) {
+            } else if (const GoodsItem* g = goods.Find(core::LeadingNumber(kind))) {
                 add = amount + g->un + g->na;
             } else {
                 continue;
             }
+            work.Chars(add.size() + (first ? 0 : 1));
             if (!first)
                 out.prize += QLatin1Char('+');
             out.prize += add;
@@ -120,6 +181,20 @@ PrizeTable BuildPrizeRows(const QString& pz, const std::vector<GoodsItem>& goods
         }
     }
     return table;
+}
+
+} // namespace
+
+QString BuildFeeText(const QString& ex, const std::vector<GoodsItem>& goods)
+{
+    TextWork work(false);
+    return FeeText(ex, GoodsIndex(goods), work);
+}
+
+PrizeTable BuildPrizeRows(const QString& pz, const std::vector<GoodsItem>& goods)
+{
+    TextWork work(false);
+    return PrizeRows(pz, GoodsIndex(goods), work);
 }
 
 namespace {
@@ -240,6 +315,8 @@ std::vector<ChipLimit> ReadChips(const Section& section)
 std::vector<MatchType> ReadTypes(const Section& section, const std::vector<GoodsItem>& goods)
 {
     const int n = Count(section);
+    const GoodsIndex index(goods);
+    TextWork work(true);
     std::vector<MatchType> types(static_cast<std::size_t>(n) + 1);
     for (int i = 1; i <= n; ++i) {
         const Kept& e = RequiredChild(section, QStringLiteral("m"), i);
@@ -249,7 +326,7 @@ std::vector<MatchType> ReadTypes(const Section& section, const std::vector<Goods
         t.rm = Attr(e, QStringLiteral("rm"));
         t.mtype = Strict16(e, QStringLiteral("mtype"));
         t.ex = Attr(e, QStringLiteral("ex"));
-        t.FeeText = BuildFeeText(t.ex, goods);
+        t.FeeText = FeeText(t.ex, index, work);
         t.ut = Lenient32(e, QStringLiteral("ut"));
         t.utl = Lenient32(e, QStringLiteral("utl"));
         t.des = Attr(e, QStringLiteral("des"));
@@ -257,7 +334,7 @@ std::vector<MatchType> ReadTypes(const Section& section, const std::vector<Goods
         t.pz = Attr(e, QStringLiteral("pz"));
         if (t.pz.isEmpty())
             throw Malformed(QStringLiteral("%1 has an empty pz").arg(e.name).toStdString());
-        t.PrizeRows = BuildPrizeRows(t.pz, goods);
+        t.PrizeRows = PrizeRows(t.pz, index, work);
     }
     return types;
 }
@@ -499,6 +576,9 @@ DocumentResult MatchDocumentReader::Finish(MatchTables& tables) const
     } catch (const Malformed& e) {
         qWarning("match-info document refused: %s", e.what());
         return DocumentResult::Malformed;
+    } catch (const PastCap& e) {
+        qWarning("match-info document refused: %s", e.what());
+        return DocumentResult::Refused;
     }
     tables = std::move(read);
     return CountOf(tables.MatchTypes) > 0 ? DocumentResult::Loaded : DocumentResult::NoMatches;

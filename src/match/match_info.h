@@ -81,6 +81,15 @@ constexpr int kMaxDocumentDepth = 32;
 constexpr qsizetype kMaxMarkupChars = 8 * 1024;
 // Characters read in one slice: the most the window waits for at a time.
 constexpr qsizetype kDocumentSliceChars = 8 * 1024;
+// The fee texts and prize rows are built once the document is read, in one
+// go; two caps bound that work, and a document past one is refused as soon
+// as the building meets it. Most items in the fee and prize strings of all
+// match types together: the parts of each `ex` and the rows and items of
+// each `pz`, the pieces between ';' and '|' (a real match type has a few).
+constexpr qsizetype kMaxFeeAndPrizeItems = 8 * 1024;
+// Most characters of the fee texts and prize rows built, in all: an item
+// repeats the name of the goods it names.
+constexpr qsizetype kMaxFeeAndPrizeChars = 256 * 1024;
 
 // The GIF resource id of a goods picture.
 int16_t GoodsPicId(int32_t goodsId);
@@ -95,7 +104,8 @@ enum class DocumentResult {
     Loaded,    // the match types were read
     NoMatches, // not well-formed, no document element, no matchinfo section, or none in it
     Malformed, // a section breaks the format: only the match types were emptied
-    Refused,   // past a cap (size, depth, length of markup) or with a DTD: only the match types were emptied
+    Refused,   // past a cap (size, depth, length of markup, fee and prize items or characters) or with a DTD: only
+               // the match types were emptied
 };
 
 // Reads a match-info document (XML bytes, in the encoding its declaration

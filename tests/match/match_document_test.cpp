@@ -7,8 +7,10 @@
 #include "rewards/chip_panel.h"
 #include "wallet.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using namespace match;
 
@@ -243,6 +245,50 @@ QByteArray WithDescription(int chars)
     return Gbk(body);
 }
 
+// Match types of the given fee and prize strings, after a catalogue of one
+// goods entry, id 2, named `goodsName`.
+QByteArray WithTypes(const std::vector<std::pair<QString, QString>>& types, const QString& goodsName = QStringLiteral("a"))
+{
+    QString body = QStringLiteral("<r><item n=\"1\"><g1 id=\"2\" na=\"%1\" des=\"\" un=\"\" sid=\"0\" price=\"0\"/></item>"
+                                  "<matchinfo n=\"%2\">")
+                       .arg(goodsName)
+                       .arg(types.size());
+    for (std::size_t i = 0; i < types.size(); ++i)
+        body += QStringLiteral("<m%1 id=\"%1\" na=\"x\" rm=\"\" mtype=\"1\" ex=\"%2\" ut=\"0\" utl=\"0\" des=\"\" rl=\"\" "
+                               "pz=\"%3\"/>")
+                    .arg(i + 1)
+                    .arg(types[i].first, types[i].second);
+    return Gbk(body + QStringLiteral("</matchinfo></r>"));
+}
+
+// Fee and prize strings of `items` items in all: fees of up to 1,500
+// parts, each with a prize row of only a place.
+QByteArray FeeAndPrizeItems(qsizetype items)
+{
+    std::vector<std::pair<QString, QString>> types;
+    for (qsizetype left = items; left > 0;) {
+        qsizetype parts = std::min<qsizetype>(1500, left - 1);
+        if (left - 1 - parts == 1)
+            --parts; // the last entry needs a fee part and a prize row
+        QStringList fee(parts, QStringLiteral("g:1"));
+        types.emplace_back(fee.join(QLatin1Char(';')), QStringLiteral("1"));
+        left -= parts + 1;
+    }
+    return WithTypes(types);
+}
+
+// Fee texts of kMaxFeeAndPrizeChars + `extra` characters in all: 512 match
+// types whose fee is one item naming the goods, the first with a longer
+// amount. (A prize row of only a place builds no text.)
+QByteArray FeeAndPrizeChars(int extra)
+{
+    static_assert(kMaxFeeAndPrizeChars % 512 == 0);
+    const int name = static_cast<int>(kMaxFeeAndPrizeChars / 512) - 1;
+    std::vector<std::pair<QString, QString>> types(512, {QStringLiteral("2:1"), QStringLiteral("1")});
+    types[0].first = QStringLiteral("2:") + QString(1 + extra, QLatin1Char('1'));
+    return WithTypes(types, QString(name, QLatin1Char('a')));
+}
+
 } // namespace
 
 TEST(MatchDocument, DocumentsPastTheCapsAreRefusedAndOnlyEmptyTheMatchTypes)
@@ -267,6 +313,8 @@ TEST(MatchDocument, DocumentsPastTheCapsAreRefusedAndOnlyEmptyTheMatchTypes)
         {"a tag of many attributes longer than the cap", Gbk(wideTag)},
         {"an attribute longer than the cap", WithDescription(kMaxMarkupChars + 1)},
         {"a comment longer than the cap", longComment},
+        {"one fee or prize item more than their cap", FeeAndPrizeItems(kMaxFeeAndPrizeItems + 1)},
+        {"fee and prize texts one character longer than their cap", FeeAndPrizeChars(1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -289,6 +337,80 @@ TEST(MatchDocument, DocumentsUpToTheCapsRead)
     ASSERT_EQ(ReadMatchDocument(WithDescription(chars), 0, t), DocumentResult::Loaded);
     EXPECT_EQ(t.MatchTypes[1].des, QString(chars, QChar(u'赛')));
     EXPECT_EQ(t.MatchTypes[1].pz, QStringLiteral("1;g:1000|2;g:500;1:2"));
+    // As many fee and prize items, and characters of their texts, as allowed.
+    ASSERT_EQ(ReadMatchDocument(FeeAndPrizeItems(kMaxFeeAndPrizeItems), 0, t), DocumentResult::Loaded);
+    EXPECT_EQ(t.MatchTypes[1].FeeText, QStringList(1500, QStringLiteral("1金币")).join(QLatin1Char('+')));
+    ASSERT_EQ(ReadMatchDocument(FeeAndPrizeChars(0), 0, t), DocumentResult::Loaded);
+    ASSERT_EQ(CountOf(t.MatchTypes), 512);
+    EXPECT_EQ(t.MatchTypes[512].FeeText.size(), kMaxFeeAndPrizeChars / 512);
+}
+
+namespace {
+
+// The costliest documents to build the texts of: the most goods, the last
+// one (id 2) named by `nameChars` characters, and up to `types` match types
+// (as many as the size cap allows) whose fee and 100 prize rows are lists
+// of 2,000 items naming it.
+QByteArray GoodsItemsDocument(int types, int nameChars)
+{
+    QByteArray goods = "<item n=\"" + QByteArray::number(kMaxDocumentEntries) + "\">";
+    for (int i = 1; i <= kMaxDocumentEntries; ++i) {
+        const bool last = i == kMaxDocumentEntries;
+        goods += "<g" + QByteArray::number(i) + " id=\"" + (last ? "2" : QByteArray::number(1000 + i)) + "\" na=\"" +
+                 (last ? QByteArray(nameChars, 'a') : "a") + "\" des=\"\" un=\"\" sid=\"0\" price=\"0\"/>";
+    }
+    goods += "</item>";
+    QByteArrayList fee(200, "2:1");
+    QByteArrayList rows;
+    for (int r = 1; r <= kMaxPrizeRows; ++r)
+        rows << QByteArray::number(r) + QByteArray(";2:1").repeated(17);
+    const QByteArray entry = "<m0 id=\"1\" na=\"\" rm=\"\" mtype=\"1\" ex=\"" + fee.join(';') +
+                             "\" ut=\"0\" utl=\"0\" des=\"\" rl=\"\" pz=\"" + rows.join('|') + "\"/>";
+    QByteArray entries;
+    int n = 0;
+    while (n < types && goods.size() + entries.size() + entry.size() + 200 <= kMaxDocumentBytes) {
+        QByteArray next = entry;
+        entries += next.replace("<m0 ", "<m" + QByteArray::number(++n) + " ");
+    }
+    return "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<info>" + goods + "<matchinfo n=\"" + QByteArray::number(n) +
+           "\">" + entries + "</matchinfo></info>";
+}
+
+} // namespace
+
+TEST(MatchDocument, TheCostliestTextsWithinTheCapsHoldTheWindowBriefly)
+{
+    const struct {
+        const char* what;
+        QByteArray xml;
+        DocumentResult result;
+    } cases[] = {
+        {"items naming the last goods, up to the size cap", GoodsItemsDocument(kMaxDocumentEntries, 1),
+         DocumentResult::Refused},
+        {"items naming the last goods, up to their cap",
+         GoodsItemsDocument(static_cast<int>(kMaxFeeAndPrizeItems / 2000), 1), DocumentResult::Loaded},
+        {"items naming goods of a long name", GoodsItemsDocument(kMaxDocumentEntries, kMaxMarkupChars - 128),
+         DocumentResult::Refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Every slice, and the last one with Finish, as the table runs them.
+        MatchDocumentReader reader(c.xml, 0);
+        MatchTables t;
+        qint64 longest = 0;
+        for (bool done = false; !done;) {
+            QElapsedTimer clock;
+            clock.start();
+            done = reader.Step();
+            if (done) {
+                EXPECT_EQ(reader.Finish(t), c.result);
+            }
+            longest = std::max(longest, clock.elapsed());
+        }
+        // A few milliseconds on a build machine; generous for slow and
+        // instrumented builds.
+        EXPECT_LT(longest, 250);
+    }
 }
 
 TEST(MatchDocument, AReaderStopsAtTheFirstViolationAndOtherwiseReadsSliceBySlice)
@@ -400,6 +522,32 @@ TEST(MatchDocument, PrizeRows)
     };
     for (const auto& c : cases)
         EXPECT_EQ(BuildPrizeRows(c.pz, goods), c.rows) << qPrintable(c.pz);
+}
+
+TEST(MatchDocument, GoodsAreTheFirstEntryFromOneOfTheirId)
+{
+    // Entry 0 is never named; an id that repeats names its first entry; a
+    // kind names the id its leading number equals exactly.
+    std::vector<GoodsItem> goods(4);
+    goods[1].id = 15;
+    goods[1].na = QStringLiteral("香烟");
+    goods[1].un = QStringLiteral("包");
+    goods[2].id = 15;
+    goods[2].na = QStringLiteral("雪茄");
+    goods[3].id = 0;
+    goods[3].na = QStringLiteral("茶叶");
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("15:1"), QStringLiteral("1香烟")},
+        {QStringLiteral("15.0:1"), QStringLiteral("1香烟")},
+        {QStringLiteral("15.5:1"), QString()},
+        {QStringLiteral("x:1"), QStringLiteral("1茶叶")},
+        {QStringLiteral("-0:1"), QStringLiteral("1茶叶")},
+        {QStringLiteral("4294967311:1"), QString()},
+    };
+    for (const auto& [ex, fee] : cases)
+        EXPECT_EQ(BuildFeeText(ex, goods), fee) << qPrintable(ex);
+    EXPECT_EQ(BuildPrizeRows(QStringLiteral("1;15:2"), goods)[0].prize, QStringLiteral("2包香烟"));
+    EXPECT_EQ(BuildFeeText(QStringLiteral("0:1"), {GoodsItem{}}), QString());
 }
 
 TEST(MatchDocument, PrizeRowsStopAtTheirCap)
