@@ -170,7 +170,9 @@ void MsgMyGoods(Client& c, const protocol::GameFrame& frame)
 
 GoodsChange MsgGoodsChange(Client& c, const protocol::GameFrame& frame)
 {
-    const auto [goodsId, count] = DecodeGoodsChange(frame);
+    const std::pair<int32_t, int32_t> change = DecodeGoodsChange(frame);
+    const int32_t goodsId = change.first; // plain names: the lambda below captures one
+    const int32_t count = change.second;
     std::vector<GoodsStack>& bag = c.services.MyGoods;
     GoodsChange out{goodsId, GetMyGoodsCount(bag, goodsId), 0};
     auto entry = std::find_if(bag.begin() + 1, bag.end(), [&](const GoodsStack& e) { return e.GoodsId == goodsId; });
