@@ -3,7 +3,7 @@
 // default bet of one, the server takes that bet at the start of the hand and
 // reports the new stock; between hands the player opens the purchase panel on
 // the betting strip and buys one cigarette, which the server pays with coins
-// and reports back with the new stock and the coins left.
+// and reports back with the new stock and what the coins paid.
 #include "support/mouse.h"
 #include "support/processes.h"
 #include "screen_client.h"
@@ -89,7 +89,8 @@ TEST(BetsEndToEnd, TheBetAndAPurchaseChangeTheWalletTheServerReports)
         15000);
     ASSERT_TRUE(done) << tail();
     // The coins before the purchase are the starting 10000 plus the hand's
-    // result; the server reports the stock (9 + 1) and the coins left.
+    // result; the server reports the stock (9 + 1) and the 200 coins paid,
+    // as a gold change the client adds to the money its seat shows.
     bool stockSent = false, coinsSent = false;
     const auto reported = [&] {
         const QStringList lines = server.Lines();
@@ -99,7 +100,8 @@ TEST(BetsEndToEnd, TheBetAndAPurchaseChangeTheWalletTheServerReports)
                 boughtAt = i;
         for (int i = boughtAt + 1; boughtAt >= 0 && i < lines.size(); ++i) {
             stockSent = stockSent || lines[i].startsWith(QStringLiteral("OUT seat=0 kind=86 "));
-            coinsSent = coinsSent || lines[i].startsWith(QStringLiteral("OUT seat=0 kind=20 "));
+            coinsSent = coinsSent || (lines[i].startsWith(QStringLiteral("OUT seat=0 kind=91 ")) &&
+                                      lines[i].contains(QStringLiteral("gold-change -200 ")));
         }
         return stockSent && coinsSent;
     };

@@ -195,6 +195,36 @@ TEST_F(PanelFixture, LayoutAtBothScales)
     }
 }
 
+// The ranking button as the table shows it: its picture stretched over
+// 57 x 65 and no caption of its own. The podium stands in its upper half and
+// the word in its lower half; the pointer over it brings the hover picture.
+TEST_F(PanelFixture, TheRankingButtonShowsAPodiumAndItsWord)
+{
+    f.ImgShowSort.SetVisible(true);
+    f.ImgShowSort.Enabled = true;
+    ShowTable();
+    const QRect area(qRound(f.ImgShowSort.Left), qRound(f.ImgShowSort.Top), 57, 65);
+    ASSERT_EQ(QSizeF(f.ImgShowSort.Width, f.ImgShowSort.Height), QSizeF(57, 65));
+    const auto shot = [&] { return f.pic1->grab(area).toImage().convertToFormat(QImage::Format_RGB32); };
+    // Gold of the podium, and the pale fill of the word's strokes.
+    const auto count = [](const QImage& image, int top, int bottom, auto wanted) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += wanted(QColor(image.pixel(x, y))) ? 1 : 0;
+        return n;
+    };
+    const auto gold = [](QColor c) { return c.red() >= 235 && c.green() >= 180 && c.blue() <= 150; };
+    const auto pale = [](QColor c) { return c.red() >= 240 && c.green() >= 220 && c.blue() >= 150; };
+    const QImage normal = shot();
+    EXPECT_GE(count(normal, 0, 31, gold), 80);
+    EXPECT_GE(count(normal, 33, 65, pale), 160);
+    EXPECT_EQ(count(normal, 0, 31, pale), 0);
+
+    Move(f.pic1, testing_support::CentreOf(f.ImgShowSort));
+    EXPECT_NE(shot(), normal);
+}
+
 TEST_F(PanelFixture, ASecondBuildCreatesNothingAndEmptiesTheLoadedPrizeLines)
 {
     List({Session(7, QStringLiteral("05-01 20:00:00"))});

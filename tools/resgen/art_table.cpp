@@ -93,7 +93,9 @@ const Row kRows[] = {
     {477, 477, R::StreakBackdrop, 150, 150, "", "0", "1", F::Gif, B::Given, "backdrop of the streak animation"},
     // Match panels.
     {510, 511, R::Tab, 94, 36, "", "0|1", "1", F::Gif, B::Given, "match list tab"},
-    {512, 513, R::Tab, 93, 29, "", "0|1", "1", F::Gif, B::Given, "ranking tab"},
+    // The ranking button stretches its picture over 57 x 65 and prints no
+    // caption of its own: the picture carries the podium and the word.
+    {512, 513, R::RankingTab, 93, 29, "排名", "0|1", "1", F::Gif, B::Given, "ranking button"},
     {514, 515, R::CloseMark, 25, 25, "", "0|1", "1", F::Gif, B::Given, "close buttons"},
     {520, 520, R::Tab, 85, 32, "", "0", "1", F::Gif, B::Given, "match list name"},
     {522, 523, R::RowBar, 324, 52, "", "0|1", "1", F::Gif, B::Given, "match list row"},

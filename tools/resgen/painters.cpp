@@ -459,6 +459,34 @@ QImage Tab(int w, int h, int state, const QString& caption)
     return image;
 }
 
+// The ranking button: its control stretches the picture over 57 x 65, so the
+// picture is drawn for that size and squeezed into w x h, and the stretch
+// gives the podium and the caption their shape back.
+QImage RankingTab(int w, int h, int state, const QString& caption)
+{
+    constexpr double kShownW = 57;
+    constexpr double kShownH = 65;
+    QImage image = Canvas(w, h);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(w / kShownW, h / kShownH);
+    const Scheme s = ButtonScheme(state, QColor(120, 70, 30));
+    Pill(p, QRectF(0, 0, kShownW, kShownH), s, 7);
+    // A podium: second, first and third place.
+    const QColor gold = state == 1 ? QColor(255, 236, 150) : QColor(250, 205, 90);
+    const double base = 29;
+    const double bars[3][2] = {{11, 9}, {23, 15}, {35, 6}}; // left, height
+    p.setPen(QPen(Shade(gold, 0.55), 1));
+    for (const auto& bar : bars)
+        p.fillRect(QRectF(bar[0], base - bar[1], 11, bar[1]), gold);
+    for (const auto& bar : bars)
+        p.drawRect(QRectF(bar[0], base - bar[1], 11, bar[1]));
+    p.drawLine(QPointF(8, base), QPointF(kShownW - 8, base));
+    DrawFittedText(p, QRectF(4, 33, kShownW - 8, 28), caption, HeiFont(26, true), s.text, QColor(60, 25, 5), 2.5);
+    return image;
+}
+
 QImage RowBar(int w, int h, int state)
 {
     QImage image = Canvas(w, h);
@@ -1334,6 +1362,7 @@ std::vector<Frame> PaintArt(const Art& a)
     case Role::Button: return Still(CaptionButton(a.w, a.h, a.caption, a.param, kGoldBase));
     case Role::Tab: return Still(Tab(a.w, a.h, a.param, QString()));
     case Role::CaptionTab: return Still(Tab(a.w, a.h, a.param, a.caption));
+    case Role::RankingTab: return Still(RankingTab(a.w, a.h, a.param, a.caption));
     case Role::RowBar: return Still(RowBar(a.w, a.h, a.param));
     case Role::CloseMark: return Still(CloseMark(a.w, a.h, a.param));
     case Role::Arrow: return Still(Arrow(a.w, a.h, a.param));

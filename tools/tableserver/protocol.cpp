@@ -503,6 +503,17 @@ std::string Describe(const GameFrame& f, bool fromClient)
     case protocol::MsgReconnectReply:
         o << " reconnectreply result=" << (d(3) & 0xFF);
         break;
+    case protocol::MsgGoldChange:
+    case protocol::MsgSeatGoldChange: {
+        namespace gb = protocol::gold_byte;
+        o << (c.kind == protocol::MsgGoldChange ? " gold-change " : " seat-gold-change ")
+          << (f[gb::Sign] == 0 ? "+" : "-") << Little(f, gb::Magnitude, 8);
+        if (c.kind == protocol::MsgGoldChange)
+            o << " text=" << Printable(Bytes(f, gb::Text, protocol::match_frame_byte::TextLast - gb::Text + 1));
+        else
+            o << " account=" << Printable(Bytes(f, gb::Account, gb::AccountLast - gb::Account + 1));
+        break;
+    }
     case protocol::MsgPrizeNotice: {
         namespace pn = protocol::prize_notice_byte;
         const int mode = static_cast<int>(Little(f, pn::Mode, 2));

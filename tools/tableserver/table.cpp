@@ -1261,13 +1261,18 @@ void Table::OnGoods(int seat, const protocol::GameFrame& f)
     const GoodsOrder order = ReadGoodsOrder(f);
     std::string why;
     if (order.subCode == 2) {
+        const int64_t before = s.coins;
         why = Buy(s.wallet, s.coins, order, config_.wallet, static_cast<int64_t>(config_.matchInfo.reserve));
         if (why.empty()) {
             Tell(seat, "bought " + std::to_string(order.count) + " cigarettes, coins=" + std::to_string(s.coins));
-            // The new stock, and the coins in the seat's own user record.
-            Emit(seat, proto::GoodsChange(kCigarettes, s.wallet.Count(kCigarettes)));
             s.user.coins = static_cast<uint64_t>(s.coins);
-            Send(seat, proto::UserInfo(s.user, proto::SeatBit(seat)));
+            // The new stock, and what the coins paid: to the buyer with a
+            // system line, to the other players for the buyer's seat.
+            Emit(seat, proto::GoodsChange(kCigarettes, s.wallet.Count(kCigarettes)));
+            Emit(seat, proto::GoldChange(s.coins - before, proto::kPurchaseText));
+            for (int other = 0; other < 4; ++other)
+                if (other != seat && Listening(other))
+                    Emit(other, proto::SeatGoldChange(s.coins - before, s.user.account));
         }
     } else if (order.subCode == 3) {
         why = SetBet(s.wallet, order);

@@ -47,7 +47,9 @@ struct TableConfig {
         std::string url;
         std::string md5;
         int region = 1;
-        uint32_t reserve = 0;
+        // The coins a purchase leaves untouched; the client keeps back the
+        // same (200 also when none is announced or the announcement says 0).
+        uint32_t reserve = 200;
     } matchInfo;
     // A small match on the table (match_run.h); off unless asked for.
     MatchConfig match;
