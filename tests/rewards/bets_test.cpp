@@ -247,6 +247,35 @@ TEST(BetBox, TheBetButtonLiesOnTheStripNotOnTheTable)
     EXPECT_EQ(t.b.Pic_prize->geometry(), QRect(104, 654, 528, 33));
 }
 
+// The strip lies inside the table at both scales: on the small table it
+// stands at its place scaled, ends where the chat bar begins and above the
+// system boxes, and everything on it lies inside it, the bet box too.
+TEST(BetStrip, LiesInsideTheTableAtBothScales)
+{
+    const struct {
+        float scale;
+        QRect strip;
+    } cases[] = {{1.0f, {104, 654, 528, 33}}, {0.78125f, {81, 511, 412, 30}}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.scale);
+        BetTable t(200, k.scale);
+        const QRect strip = t.b.Pic_prize->geometry();
+        EXPECT_EQ(strip, k.strip);
+        EXPECT_TRUE(t.b.Pic_prize->isVisible());
+        EXPECT_TRUE(t.f.pic1->rect().contains(strip));
+        EXPECT_LE(strip.right() + 1, t.f.imgLocation.Left);
+        EXPECT_LE(strip.bottom() + 1, t.f.Sysmsg[0]->y());
+        const QRectF inside(0, 0, strip.width(), strip.height());
+        for (const platform::GraphicControl* g : t.b.Pic_prize->ZOrderList()) {
+            const QRectF box(g->Left, g->Top, g->Width, g->Height);
+            EXPECT_TRUE(inside.contains(box)) << g->Name.toStdString() << "(" << g->Index << ")";
+        }
+        EXPECT_TRUE(QRect(QPoint(), strip.size()).contains(t.b.Txt_chip->geometry()));
+        // The cigarette icon draws its picture to its size.
+        EXPECT_TRUE(t.b.Img_yan.Stretch || t.b.Img_yan.GetPicture().image.size() == QSize(32, 32));
+    }
+}
+
 TEST(RefreshChipBox, SendsOnlyChangesUnlessForced)
 {
     BetTable t;

@@ -879,7 +879,9 @@ QImage BannerSheet(int w, int h)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const double cell = h / 3.0;
-    const QStringList captions = {QStringLiteral("奖池累计"), QStringLiteral("恭喜中奖"), QStringLiteral("谢谢参与")};
+    // Three frames of one banner: the player won a prize, so every frame
+    // says so; only the lights along its edges move on. The caption keeps
+    // left of the digits, which the table lays from 140 pixels on.
     for (int i = 0; i < 3; ++i) {
         const QRectF r(6, i * cell + 8, w - 12, cell - 16);
         QLinearGradient g(r.topLeft(), r.bottomLeft());
@@ -888,8 +890,16 @@ QImage BannerSheet(int w, int h)
         p.setPen(QPen(QColor(250, 210, 90), 3));
         p.setBrush(g);
         p.drawRoundedRect(r, 20, 20);
-        DrawFittedText(p, QRectF(r.left() + 20, r.top() + 12, r.width() * 0.4, r.height() - 24), captions[i], HeiFont(60),
-                       QColor(255, 230, 140), QColor(120, 40, 0), 4);
+        DrawFittedText(p, QRectF(r.left() + 14, r.top() + 14, 112, r.height() - 28), QStringLiteral("恭喜中奖"),
+                       HeiFont(40), QColor(255, 230, 140), QColor(120, 40, 0), 3);
+        p.setPen(Qt::NoPen);
+        for (int k = 0; k < 24; ++k) {
+            const bool lit = k % 3 == i;
+            p.setBrush(lit ? QColor(255, 250, 190) : QColor(190, 120, 40));
+            const double x = r.left() + 24 + k * (r.width() - 48) / 23.0;
+            p.drawEllipse(QPointF(x, r.top() + 5), lit ? 3.5 : 2.5, lit ? 3.5 : 2.5);
+            p.drawEllipse(QPointF(x, r.bottom() - 5), lit ? 3.5 : 2.5, lit ? 3.5 : 2.5);
+        }
     }
     return image;
 }

@@ -357,6 +357,9 @@ void Table::ClientFrame(int seat, const protocol::GameFrame& frame, int64_t now)
     case protocol::CmdPrizePool:
         OnPrizePool(seat, frame);
         return;
+    case protocol::CmdImpeach:
+        OnReport(seat, frame);
+        return;
     case protocol::CmdReady:
         if (!proto::IsReady(frame))
             Refuse(seat, frame, "unknown table status");
@@ -422,6 +425,24 @@ void Table::OnChat(int seat, const protocol::GameFrame& f)
         proto::RobotPhrase(robot, S(robot).user.nickname, S(robot).name, chatRng_.Below(proto::kRobotPhrases));
     for (int to = 0; to < 4; ++to)
         Send(to, answer);
+}
+
+void Table::OnReport(int seat, const protocol::GameFrame& f)
+{
+    Seat& s = S(seat);
+    if (config_.reportFee == 0 || phase_ != Phase::Playing) {
+        Refuse(seat, f, "no report offered");
+        return;
+    }
+    // The first report of a hand is recorded: the client marks it, and both
+    // take the fee after the hand. A second one is only answered.
+    if (s.reported) {
+        Send(seat, proto::ReportReply(seat, 0, proto::text::ReportedAlready));
+        return;
+    }
+    s.reported = true;
+    Tell(seat, "reported a cheater; the fee of " + std::to_string(config_.reportFee) + " goes after the hand");
+    Send(seat, proto::ReportReply(seat, 1, proto::text::ReportTaken));
 }
 
 void Table::OnTurnFrame(int seat, const proto::ClientFrame& c, const protocol::GameFrame& f, int64_t now)
@@ -616,6 +637,7 @@ void Table::StartHand(int64_t now)
     for (Seat& s : seats_) {
         s.hand = SeatHand{};
         s.ready = false;
+        s.reported = false;
     }
     pending_ = {};
     await_ = Await::None;
@@ -975,6 +997,16 @@ void Table::EndHand(const HandOutcome& outcomeIn, int64_t now)
     for (int seat = 0; seat < 4; ++seat) {
         S(seat).coins += st.amounts[Idx(seat)];
         SendAll(proto::SeatResult(seat, st.amounts[Idx(seat)], st.fans[Idx(seat)], text));
+    }
+    // A report costs its fee after the hand, when the coins cover it (the
+    // client takes it off its money display with the score sheet).
+    const auto fee = static_cast<int64_t>(config_.reportFee);
+    for (int seat = 0; seat < 4; ++seat) {
+        Seat& s = S(seat);
+        if (!s.reported || s.coins < fee)
+            continue;
+        s.coins -= fee;
+        Tell(seat, "report fee " + std::to_string(fee) + " taken, coins=" + std::to_string(s.coins));
     }
     for (int seat = 0; seat < 4; ++seat)
         for (int k = 0; k < 4; ++k)
