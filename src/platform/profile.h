@@ -10,8 +10,8 @@
 
 // INI files read and written like the classic profile functions: sections in
 // square brackets, key=value lines, names compared without regard to ASCII
-// case, text handled as raw bytes (the callers pass GBK). Every call goes to
-// the file; nothing is cached.
+// case, text handled as raw bytes (the callers pass GBK). Every call of the
+// functions goes to the file; a Snapshot keeps what one read of it gave.
 //
 // Only a regular file is read or written: a symbolic link in the file's
 // place is not followed, and a FIFO, device or folder is not opened (no call
