@@ -3,6 +3,8 @@
 #include "platform/gbk.h"
 #include "platform/profile.h"
 
+#include <algorithm>
+
 namespace core {
 
 namespace {
@@ -15,14 +17,13 @@ bool classIniFile::WriteIniKey(const QString& strSection, const QString& strKey,
     return platform::profile::WriteString(gbk::Encode(strSection), gbk::Encode(strKey), gbk::Encode(strValue), path_);
 }
 
-QString classIniFile::GetIniKey(const QString& strSection, const QString& strKey) const
+namespace {
+
+// The value as it comes back through the buffer: it lands at the start of a
+// buffer of spaces, cut to 1023 bytes and closed by a NUL; the whole buffer is
+// then trimmed and its NULs removed, so trailing spaces inside quotes stay.
+QString FromBuffer(QByteArray buffer)
 {
-    namespace gbk = platform::gbk;
-    // The value lands at the start of a buffer of spaces; the whole buffer is
-    // then trimmed and its NULs removed, so trailing spaces inside quotes stay.
-    QByteArray buffer(kBufferSize, ' ');
-    platform::profile::GetString(gbk::Encode(strSection), gbk::Encode(strKey), QByteArray(), buffer.data(),
-                                 kBufferSize, path_);
     qsizetype b = 0;
     qsizetype e = buffer.size();
     while (b < e && buffer[b] == ' ')
@@ -31,7 +32,18 @@ QString classIniFile::GetIniKey(const QString& strSection, const QString& strKey
         --e;
     buffer = buffer.mid(b, e - b);
     buffer.replace('\0', QByteArray());
-    return gbk::Decode(buffer);
+    return platform::gbk::Decode(buffer);
+}
+
+} // namespace
+
+QString classIniFile::GetIniKey(const QString& strSection, const QString& strKey) const
+{
+    namespace gbk = platform::gbk;
+    QByteArray buffer(kBufferSize, ' ');
+    platform::profile::GetString(gbk::Encode(strSection), gbk::Encode(strKey), QByteArray(), buffer.data(),
+                                 kBufferSize, path_);
+    return FromBuffer(buffer);
 }
 
 bool classIniFile::DelIniKey(const QString& SectionName, const QString& KeyWord)
@@ -54,6 +66,31 @@ QString classIniFile::JoinPath(const QString& folder, const QString& file)
     while (n.startsWith(QLatin1Char('\\')))
         n.remove(0, 1);
     return f + QLatin1Char('\\') + n;
+}
+
+IniFileSnapshot::IniFileSnapshot(const QString& path, qint64 maxBytes)
+    : file_(platform::profile::Snapshot::Read(path, maxBytes))
+{
+}
+
+QString IniFileSnapshot::GetIniKey(const QString& strSection, const QString& strKey) const
+{
+    namespace gbk = platform::gbk;
+    const QByteArray value = file_.Get(gbk::Encode(strSection), gbk::Encode(strKey), QByteArray());
+    QByteArray buffer(kBufferSize, ' ');
+    const qsizetype n = std::min<qsizetype>(value.size(), kBufferSize - 1);
+    std::copy(value.constData(), value.constData() + n, buffer.data());
+    buffer[n] = '\0';
+    return FromBuffer(buffer);
+}
+
+bool IniFileSnapshot::WriteIniKeys(const QString& strSection, const QList<std::pair<QString, QString>>& keys)
+{
+    namespace gbk = platform::gbk;
+    QList<std::pair<QByteArray, QByteArray>> pairs;
+    for (const auto& [key, value] : keys)
+        pairs.append({gbk::Encode(key), gbk::Encode(value)});
+    return file_.WriteStrings(gbk::Encode(strSection), pairs);
 }
 
 } // namespace core

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/profile.h"
+
+#include <QList>
 #include <QString>
+#include <utility>
 
 namespace core {
 
@@ -26,6 +30,23 @@ public:
 
 private:
     QString path_;
+};
+
+// One INI file read once for many keys: GetIniKey answers as classIniFile's
+// does, from what was read. For a file that a lookup visits key by key.
+class IniFileSnapshot {
+public:
+    // A file larger than maxBytes is refused unread, like a file that is no
+    // regular file (a link, a FIFO): it reads as empty and is not written.
+    IniFileSnapshot(const QString& path, qint64 maxBytes);
+
+    QString GetIniKey(const QString& strSection, const QString& strKey) const;
+    // Writes the keys in order with one replacement of the file; false when
+    // the file is refused or could not be written (it is then unchanged).
+    bool WriteIniKeys(const QString& strSection, const QList<std::pair<QString, QString>>& keys);
+
+private:
+    platform::profile::Snapshot file_;
 };
 
 } // namespace core

@@ -2,6 +2,7 @@
 
 #include "platform/gbk.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
 #include <QFile>
 #include <cstring>
@@ -190,8 +191,10 @@ QString Md5Bytes(std::size_t n, const uint8_t* bytes)
 QString FileMD5(const QString& path)
 {
     Md5 md5;
-    QFile f(platform::NativePath(path));
-    if (f.open(QIODevice::ReadOnly)) {
+    // A link or a FIFO in the file's place is not read: the digest is that
+    // of no bytes, as for a file that cannot be opened.
+    QFile f;
+    if (platform::OpenRegularFile(f, path, QIODevice::ReadOnly)) {
         char chunk[64 * 1024];
         for (;;) {
             const qint64 got = f.read(chunk, sizeof chunk);

@@ -4,6 +4,7 @@
 #include "core/exit_windows.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 #include "platform/tcp_link.h"
 #include "platform/wait.h"
 #include "window/web_panels.h"
@@ -141,7 +142,7 @@ void ResetSession(Client& c)
     c.frmOtherExit->Hide();
 
     const QString archive = s.DataPath + QStringLiteral("/info.zq");
-    if (!s.DataPath.isEmpty() && QFile::exists(archive))
+    if (!s.DataPath.isEmpty() && platform::KindOf(archive) != platform::FileKind::Missing)
         QFile::remove(archive);
     c.core.Hooks.UnloadSpeakBoxes();
 

@@ -12,6 +12,7 @@
 #include "platform/instance_lock.h"
 #include "platform/lobby_link.h"
 #include "platform/process.h"
+#include "platform/profile.h"
 #include "platform/tcp_link.h"
 #include "window/web_panels.h"
 #include "protocol/kinds.h"
@@ -334,7 +335,9 @@ bool Form_Load(Client& c, const QByteArray& commandLine, QSize screen)
     window::MainForm& f = *c.MainForm;
     try {
         ResetRings(c);
-        if (!c.plat.instance.TryAcquire()) {
+        // One client to a runtime folder and one to a data folder: a second
+        // client would share (and at once delete) the running one's files.
+        if (!c.plat.instance.TryAcquire(s.DataPath)) {
             c.plat.dialogs.MsgBox(QStringLiteral("Kavelin游戏已经运行！"), kWarning, platform::Dialogs::Warning);
             RestoreLobbyWindow(c);
             c.plat.process.endNow(kStartupFailedExit);
@@ -343,6 +346,9 @@ bool Form_Load(Client& c, const QByteArray& commandLine, QSize screen)
         // A hand archive left by an earlier run would answer for this run's
         // hands, whose numbers start again at 1.
         results::DeleteHandArchive(c);
+        // Saves of an earlier run killed in their last step leave their whole
+        // new text beside the file; no client of this folder saves now.
+        platform::profile::RemoveLeftoverSaves(s.DataPath, {QStringLiteral("info.zq"), QStringLiteral("userinfo.ini")});
         g.HoverEnabled = -1;
         g.AutoPlay = 0;
         g.CountdownStart = 8;

@@ -7,6 +7,7 @@
 #include "match/match_panel.h"
 #include "platform/gbk.h"
 #include "platform/http_get.h"
+#include "platform/regular_file.h"
 #include "protocol/kinds.h"
 #include "window/main_form.h"
 
@@ -150,7 +151,9 @@ QString MatchFolder(Client& c)
     if (c.core.DataPath.isEmpty())
         return QString();
     const QString folder = c.core.DataPath + QStringLiteral("/matches");
-    if (!QDir().mkpath(folder))
+    // A link in the folder's place would take the documents out of the
+    // data folder.
+    if (!QDir().mkpath(folder) || platform::KindOf(folder) != platform::FileKind::Folder)
         return QString();
     return folder;
 }
@@ -205,13 +208,14 @@ bool checkMd5(Client& c)
         return false;
     }
     const QString path = folder + QLatin1Char('/') + m.MatchInfoFile;
-    const QFileInfo file(path);
-    if (!file.isFile()) {
+    // Only a regular file is a stored copy: a link or a FIFO in its place is
+    // not read, and the document is fetched anew.
+    if (platform::KindOf(path) != platform::FileKind::Regular) {
         m.MatchPanelReady = 0;
         return false;
     }
     // A copy past the cap is never read; it is fetched anew.
-    if (file.size() > kMaxDocumentBytes)
+    if (QFileInfo(path).size() > kMaxDocumentBytes)
         return false;
     return core::FileMD5(path).compare(m.MatchInfoMd5, Qt::CaseInsensitive) == 0;
 }
@@ -244,8 +248,8 @@ void MsgMatchInfoUrl(Client& c, const protocol::GameFrame& frame)
     if (checkMd5(c)) {
         BuildMatchPanel(c);
         const QString path = MatchFolder(c) + QLatin1Char('/') + m.MatchInfoFile;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        QFile file;
+        if (!platform::OpenRegularFile(file, path, QIODevice::ReadOnly)) {
             m.tables.MatchTypes.assign(1, MatchType{});
             Refused(c, "cannot read", path);
             return;
@@ -290,8 +294,8 @@ void OnMatchInfoFetched(Client& c, const platform::HttpReply& reply)
     const QString path = folder + QLatin1Char('/') + m.MatchInfoFile;
     QFile::remove(tmp);
     {
-        QFile out(tmp);
-        if (!out.open(QIODevice::WriteOnly) || out.write(reply.body) != reply.body.size() || !out.flush()) {
+        QFile out;
+        if (!platform::OpenRegularFile(out, tmp, QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(reply.body) != reply.body.size() || !out.flush()) {
             QFile::remove(tmp);
             Refused(c, "cannot write", tmp);
             return;

@@ -1,10 +1,14 @@
 #include "platform/profile.h"
 
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QList>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
@@ -93,13 +97,28 @@ QByteArray JoinLines(const QList<QByteArray>& lines)
     return all;
 }
 
-QList<QByteArray> ReadLines(const QString& path, bool* exists)
+using State = Snapshot::State;
+
+// The lines of the file; none when it is missing or refused. A file larger
+// than maxBytes (when not negative) is refused before anything is read.
+QList<QByteArray> ReadLines(const QString& path, State* state, qint64 maxBytes = -1)
 {
-    QFile f(NativePath(path));
-    *exists = f.open(QIODevice::ReadOnly);
-    if (!*exists)
+    QFile f;
+    if (!OpenRegularFile(f, path, QIODevice::ReadOnly)) {
+        *state = errno == ENOENT || errno == ENOTDIR ? State::Missing : State::Refused;
         return {};
-    return SplitLines(f.readAll());
+    }
+    if (maxBytes >= 0 && f.size() > maxBytes) {
+        *state = State::Refused;
+        return {};
+    }
+    const QByteArray all = maxBytes >= 0 ? f.read(maxBytes + 1) : f.readAll();
+    if (f.error() != QFileDevice::NoError || (maxBytes >= 0 && all.size() > maxBytes)) {
+        *state = State::Refused;
+        return {};
+    }
+    *state = State::Read;
+    return SplitLines(all);
 }
 
 // Index of the header line of the section, or -1.
@@ -171,12 +190,33 @@ bool Edit(QList<QByteArray>& lines, const QByteArray& section, const std::option
     return true;
 }
 
+// Applies several writes to the lines in order, as one write each would
+// leave them.
+void EditAll(QList<QByteArray>& lines, const QByteArray& section,
+             const QList<std::pair<QByteArray, QByteArray>>& pairs)
+{
+    // A line break inside a name or value splits its line once the file is
+    // read again: the next key must find the lines as it would then.
+    bool split = false;
+    for (const auto& [key, value] : pairs) {
+        if (split)
+            lines = SplitLines(JoinLines(lines));
+        Edit(lines, section, key, value);
+        split = section.contains('\n') || key.contains('\n') || value.contains('\n');
+    }
+}
+
 // Replaces the file as a whole, so a failed write leaves the old file. The
 // new text is flushed and synced and its errors looked at before the
 // commit: the commit itself does not see a buffered write that failed (a
 // full disk) and would put an empty or short file over the old one.
 bool Save(const QList<QByteArray>& lines, const QString& path)
 {
+    // The save would write through a link to its target: only a regular
+    // file is replaced.
+    const FileKind kind = KindOf(path);
+    if (kind != FileKind::Missing && kind != FileKind::Regular)
+        return false;
     QSaveFile out(NativePath(path));
     if (!out.open(QIODevice::WriteOnly))
         return false;
@@ -198,8 +238,8 @@ int GetString(const QByteArray& section, const QByteArray& key, const QByteArray
     if (!buffer || size <= 0)
         return 0;
     QByteArray value = Trimmed(def);
-    bool exists = false;
-    const QList<QByteArray> lines = ReadLines(path, &exists);
+    State state = State::Missing;
+    const QList<QByteArray> lines = ReadLines(path, &state);
     const int header = FindSection(lines, Trimmed(section));
     if (header >= 0) {
         const int at = FindKey(lines, header, SectionEnd(lines, header), Trimmed(key));
@@ -215,8 +255,10 @@ int GetString(const QByteArray& section, const QByteArray& key, const QByteArray
 bool WriteString(const QByteArray& sectionIn, const std::optional<QByteArray>& keyIn,
                  const std::optional<QByteArray>& value, const QString& path)
 {
-    bool exists = false;
-    QList<QByteArray> lines = ReadLines(path, &exists);
+    State state = State::Missing;
+    QList<QByteArray> lines = ReadLines(path, &state);
+    if (state == State::Refused)
+        return false;
     if (!Edit(lines, Trimmed(sectionIn), keyIn, value))
         return true;
     return Save(lines, path);
@@ -227,19 +269,83 @@ bool WriteStrings(const QByteArray& sectionIn, const QList<std::pair<QByteArray,
 {
     if (pairs.isEmpty())
         return true;
-    const QByteArray section = Trimmed(sectionIn);
-    bool exists = false;
-    QList<QByteArray> lines = ReadLines(path, &exists);
-    // A line break inside a name or value splits its line once the file is
-    // read again: the next key must find the lines as it would then.
-    bool split = false;
-    for (const auto& [key, value] : pairs) {
-        if (split)
-            lines = SplitLines(JoinLines(lines));
-        Edit(lines, section, key, value);
-        split = section.contains('\n') || key.contains('\n') || value.contains('\n');
-    }
+    State state = State::Missing;
+    QList<QByteArray> lines = ReadLines(path, &state);
+    if (state == State::Refused)
+        return false;
+    EditAll(lines, Trimmed(sectionIn), pairs);
     return Save(lines, path);
+}
+
+Snapshot Snapshot::Read(const QString& path, qint64 maxBytes)
+{
+    Snapshot s;
+    s.path_ = path;
+    s.lines_ = ReadLines(path, &s.state_, maxBytes);
+    s.Index();
+    return s;
+}
+
+void Snapshot::Index()
+{
+    index_.clear();
+    QHash<QByteArray, QByteArray>* keys = nullptr; // the current section, when it is its name's first
+    for (const QByteArray& line : lines_) {
+        if (const std::optional<QByteArray> name = SectionName(line)) {
+            const QByteArray lower = name->toLower();
+            keys = index_.contains(lower) ? nullptr : &index_[lower];
+            continue;
+        }
+        if (!keys)
+            continue;
+        if (const std::optional<QByteArray> key = KeyOf(line)) {
+            const QByteArray lower = key->toLower();
+            if (!keys->contains(lower))
+                keys->insert(lower, ValueOf(line));
+        }
+    }
+}
+
+QByteArray Snapshot::Get(const QByteArray& section, const QByteArray& key, const QByteArray& def) const
+{
+    const auto s = index_.constFind(Trimmed(section).toLower());
+    if (s == index_.cend())
+        return Trimmed(def);
+    const auto k = s->constFind(Trimmed(key).toLower());
+    return k == s->cend() ? Trimmed(def) : *k;
+}
+
+bool Snapshot::WriteStrings(const QByteArray& section, const QList<std::pair<QByteArray, QByteArray>>& pairs)
+{
+    if (state_ == State::Refused)
+        return false;
+    if (pairs.isEmpty())
+        return true;
+    QList<QByteArray> lines = lines_;
+    EditAll(lines, Trimmed(section), pairs);
+    if (!Save(lines, path_))
+        return false;
+    lines_ = SplitLines(JoinLines(lines));
+    state_ = State::Read;
+    Index();
+    return true;
+}
+
+void RemoveLeftoverSaves(const QString& folder, const QStringList& names)
+{
+    if (folder.isEmpty() || names.isEmpty())
+        return;
+    QStringList escaped;
+    for (const QString& name : names)
+        escaped << QRegularExpression::escape(name);
+    const QRegularExpression leftover(QStringLiteral("^(?:%1)\\.[A-Za-z0-9]{6}$").arg(escaped.join(QLatin1Char('|'))));
+    const QDir dir(NativePath(folder));
+    // Links are listed as what they are, not as what they lead to.
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QString path = dir.filePath(entry);
+        if (leftover.match(entry).hasMatch() && KindOf(path) == FileKind::Regular)
+            QFile::remove(path);
+    }
 }
 
 } // namespace platform::profile

@@ -6,6 +6,7 @@
 #include "platform/controls.h"
 #include "platform/gbk.h"
 #include "platform/profile.h"
+#include "platform/regular_file.h"
 #include "results/result_forms.h"
 #include "window/pictures.h"
 
@@ -133,8 +134,10 @@ QString HandArchivePath(const Client& c)
 
 void DeleteHandArchive(const Client& c)
 {
+    // A link or a FIFO in the archive's place goes too (not what a link
+    // leads to): the next sheet is written to a file of its own.
     const QString path = HandArchivePath(c);
-    if (!path.isEmpty() && QFile::exists(path))
+    if (!path.isEmpty() && platform::KindOf(path) != platform::FileKind::Missing)
         QFile::remove(path);
 }
 

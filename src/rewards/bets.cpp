@@ -5,7 +5,6 @@
 #include "core/ini_file.h"
 #include "core/numeric.h"
 #include "platform/gbk.h"
-#include "platform/profile.h"
 #include "results/result_forms.h"
 #include "rewards/goods_cmd.h"
 #include "rewards/prize_pool.h"
@@ -15,7 +14,6 @@
 #include "window/main_form.h"
 #include "window/pictures.h"
 
-#include <QFile>
 #include <cmath>
 
 namespace rewards {
@@ -25,6 +23,11 @@ namespace {
 const QString kSection = QStringLiteral("user");
 // Most users a garbled "num" makes the bet read or write look through.
 constexpr int kMaxIniUsers = 1000;
+// The largest userinfo.ini that is read. A user takes at most about 80
+// bytes (a 16-byte name escaped to 48, its two keys, a bet of five digits),
+// so a thousand of them fit in 80 KiB; a larger file than this is damaged
+// and refused unread, so that no goods frame holds the table up reading it.
+constexpr qint64 kMaxUserInfoBytes = 1024 * 1024;
 
 QString LocalName(const Client& c) { return platform::gbk::Decode(c.game.Players[0].Name); }
 
@@ -43,10 +46,21 @@ void SetBoxText(platform::TextBox* box, const QString& text)
 
 // The number of users recorded; a garbled count is cut to the users a
 // lookup may visit.
-int UsersRecorded(const core::classIniFile& ini)
+int UsersRecorded(const core::IniFileSnapshot& ini)
 {
     return static_cast<int>(std::clamp(std::nearbyint(core::LeadingNumber(ini.GetIniKey(kSection, QStringLiteral("num")))),
                                        0.0, static_cast<double>(kMaxIniUsers)));
+}
+
+// The entry number of the user in the file, 0 when none of the recorded
+// users has that name.
+int EntryOf(const core::IniFileSnapshot& ini, const QString& name)
+{
+    const int num = UsersRecorded(ini);
+    for (int i = 1; i <= num; ++i)
+        if (ini.GetIniKey(kSection, QString::number(i) + QStringLiteral("username")) == name)
+            return i;
+    return 0;
 }
 
 } // namespace
@@ -105,20 +119,16 @@ QString UserInfoIniPath(const Client& c)
 int16_t LoadDefaultChip(Client& c)
 {
     const QString path = UserInfoIniPath(c);
-    if (path.isEmpty() || !QFile::exists(path))
+    if (path.isEmpty())
         return 1;
-    core::classIniFile ini;
-    ini.setINIFileName(path);
-    const QString me = IniSafeName(LocalName(c));
-    const int num = UsersRecorded(ini);
-    for (int i = 1; i <= num; ++i) {
-        if (ini.GetIniKey(kSection, QString::number(i) + QStringLiteral("username")) != me)
-            continue;
-        const double chip = std::nearbyint(core::LeadingNumber(ini.GetIniKey(kSection, QString::number(i) + QStringLiteral("chip"))));
-        // Beyond 16 bits a stored bet is taken as the largest one.
-        return chip < 1 ? int16_t{1} : static_cast<int16_t>(std::min(chip, 32767.0));
-    }
-    return 1;
+    // One read of the file for the whole lookup.
+    const core::IniFileSnapshot ini(path, kMaxUserInfoBytes);
+    const int i = EntryOf(ini, IniSafeName(LocalName(c)));
+    if (i == 0)
+        return 1;
+    const double chip = std::nearbyint(core::LeadingNumber(ini.GetIniKey(kSection, QString::number(i) + QStringLiteral("chip"))));
+    // Beyond 16 bits a stored bet is taken as the largest one.
+    return chip < 1 ? int16_t{1} : static_cast<int16_t>(std::min(chip, 32767.0));
 }
 
 void SaveDefaultChip(Client& c, int16_t chip)
@@ -126,36 +136,37 @@ void SaveDefaultChip(Client& c, int16_t chip)
     const QString path = UserInfoIniPath(c);
     if (path.isEmpty())
         return;
-    core::classIniFile ini;
-    ini.setINIFileName(path);
+    core::IniFileSnapshot ini(path, kMaxUserInfoBytes);
     const QString me = IniSafeName(LocalName(c));
-    const int num = UsersRecorded(ini);
-    for (int i = 1; i <= num; ++i)
-        if (ini.GetIniKey(kSection, QString::number(i) + QStringLiteral("username")) == me) {
-            if (!ini.WriteIniKey(kSection, QString::number(i) + QStringLiteral("chip"), QString::number(chip)))
-                chat::ReportFileNotSaved(c, QStringLiteral("userinfo.ini"));
-            return;
-        }
-    // The new record's three keys go in one replacement of the file: a write
-    // that fails (a full disk) leaves no count without its name behind.
-    namespace gbk = platform::gbk;
-    const QString n = QString::number(num + 1);
-    const QList<std::pair<QByteArray, QByteArray>> record = {
-        {"num", gbk::Encode(n)},
-        {gbk::Encode(n + QStringLiteral("username")), gbk::Encode(me)},
-        {gbk::Encode(n + QStringLiteral("chip")), gbk::Encode(QString::number(chip))}};
-    if (!platform::profile::WriteStrings(gbk::Encode(kSection), record, path))
+    const int i = EntryOf(ini, me);
+    bool saved = false;
+    if (i > 0) {
+        saved = ini.WriteIniKeys(kSection, {{QString::number(i) + QStringLiteral("chip"), QString::number(chip)}});
+    } else {
+        // The new record's three keys go in one replacement of the file: a
+        // write that fails (a full disk) leaves no count without its name
+        // behind.
+        const QString n = QString::number(UsersRecorded(ini) + 1);
+        saved = ini.WriteIniKeys(kSection, {{QStringLiteral("num"), n},
+                                            {n + QStringLiteral("username"), me},
+                                            {n + QStringLiteral("chip"), QString::number(chip)}});
+    }
+    // A refused file (too large, a link, a FIFO) is left as it is, like one
+    // that cannot be written.
+    if (!saved)
         chat::ReportFileNotSaved(c, QStringLiteral("userinfo.ini"));
 }
 
 double BoxNumber(const QString& text) { return core::LeadingNumber(text); }
 
-void RefreshChipBox(Client& c, bool force)
+namespace {
+
+// RefreshChipBox with the default bet already looked up.
+void RefreshChipBoxWith(Client& c, bool force, int16_t def)
 {
     BetsState& b = c.rewards.Bets;
     if (!b.Txt_chip)
         return;
-    const int16_t def = LoadDefaultChip(c);
     const int32_t owned = GetMyGoodsCount(c, kCigarettes);
     const int32_t before = WholeNumber(BoxNumber(b.Txt_chip->Text()));
     if (owned <= 0)
@@ -167,6 +178,14 @@ void RefreshChipBox(Client& c, bool force)
     const int32_t now = WholeNumber(BoxNumber(b.Txt_chip->Text()));
     if (now > 0 && (now != before || force))
         SendGoodsCmd(c, kGoodsBet, kCigarettes, now);
+}
+
+} // namespace
+
+void RefreshChipBox(Client& c, bool force)
+{
+    if (c.rewards.Bets.Txt_chip)
+        RefreshChipBoxWith(c, force, LoadDefaultChip(c));
 }
 
 void Txt_chip_Change(Client& c)
@@ -257,8 +276,9 @@ void OnGoodsChangeFrame(Client& c, const protocol::GameFrame& frame)
         const int32_t before = change.Before;
         const double bet = b.Txt_chip ? BoxNumber(b.Txt_chip->Text()) : 0;
         const int16_t def = LoadDefaultChip(c);
+        // The refresh takes the default just read: one read of the file.
         if ((after < before && bet > after) || (after > before && bet != def))
-            RefreshChipBox(c, false);
+            RefreshChipBoxWith(c, false, def);
         if (after < before)
             c.game.ChipRefreshDue = -1;
         b.Lb_mysmoke.SetCaption(QString::number(after));

@@ -4,11 +4,13 @@
 #include "platform/clock.h"
 #include "platform/udp_link.h"
 #include "platform/gbk.h"
+#include "platform/regular_file.h"
 #include "services/gm_form.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 namespace services {
 
@@ -289,14 +291,17 @@ void TimerClick_Timer(Client& c)
 
 void AppendTextFile(const QString& path, const QString& text, qint64 maxBytes)
 {
-    const QFileInfo info(path);
-    if (maxBytes > 0 && info.exists() && info.size() >= maxBytes) {
+    // Only a regular file is moved aside and written: a link in its place
+    // would lead the entries out of the folder, a FIFO would hold the
+    // window up until someone read it. Either is left alone, unwritten.
+    const bool regular = platform::KindOf(path) == platform::FileKind::Regular;
+    if (maxBytes > 0 && regular && QFileInfo(path).size() >= maxBytes) {
         const QString older = path + QStringLiteral(".1");
-        QFile::remove(older);
-        QFile::rename(path, older);
+        QFile::remove(older); // a link there goes, not what it leads to
+        std::rename(QFile::encodeName(path).constData(), QFile::encodeName(older).constData());
     }
-    QFile file(path);
-    if (!file.open(QIODevice::Append))
+    QFile file;
+    if (!platform::OpenRegularFile(file, path, QIODevice::WriteOnly | QIODevice::Append))
         return;
     QByteArray bytes;
     for (const QString& piece : text.split(QLatin1Char('\n')))

@@ -3,6 +3,7 @@
 #include "app/client.h"
 #include "platform/clock.h"
 #include "platform/gbk.h"
+#include "platform/regular_file.h"
 #include "platform/udp_link.h"
 #include "services/gm_channel.h"
 #include "services/gm_packet.h"
@@ -270,8 +271,10 @@ void FrmGm_ImgHistory_Click(Client& c)
         return;
     GmForm& f = *c.services.FrmGm;
     const QString path = GmLogPath(c);
-    QFile log(path);
-    if (!path.isEmpty() && log.exists() && log.open(QIODevice::ReadOnly)) {
+    // Only a regular file is shown: no link out of the folder, no FIFO to
+    // wait on.
+    QFile log;
+    if (!path.isEmpty() && platform::OpenRegularFile(log, path, QIODevice::ReadOnly)) {
         f.TxtInfo->SetMaxLength(0);
         f.TxtInfo->clear();
         // The log is GBK with CR LF line ends; shown with plain line breaks.

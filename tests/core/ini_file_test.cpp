@@ -63,6 +63,8 @@ TEST_F(IniFixture, ValueLongerThan1023BytesIsCut)
     const QString longValue(1500, QLatin1Char('q'));
     ini.WriteIniKey(QStringLiteral("s"), QStringLiteral("k"), longValue);
     EXPECT_EQ(ini.GetIniKey(QStringLiteral("s"), QStringLiteral("k")), longValue.left(1023));
+    EXPECT_EQ(core::IniFileSnapshot(Path(), 1 << 20).GetIniKey(QStringLiteral("s"), QStringLiteral("k")),
+              longValue.left(1023));
 }
 
 struct ReadCase {
@@ -75,10 +77,13 @@ void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class IniReadTest : public IniFixture, public ::testing::WithParamInterface<ReadCase> {};
 
+// The same value key by key and from the file read once.
 TEST_P(IniReadTest, ValueAsStored)
 {
     WriteRaw(QByteArray("; comment\r\n[ sec ]\r\n") + GetParam().line + "\r\n[next]\r\nk=other\r\n");
     EXPECT_EQ(ini.GetIniKey(QStringLiteral("sec"), QStringLiteral("k")), QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(core::IniFileSnapshot(Path(), 1 << 20).GetIniKey(QStringLiteral("SEC "), QStringLiteral(" k")),
+              QString::fromUtf8(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,7 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"unbalanced_quote", "k=\"abc", "\"abc"}, ReadCase{"empty", "k=", ""},
                       ReadCase{"key_case", "K=upper", "upper"},
                       ReadCase{"gbk", "k=\xD6\xD0\xCE\xC4", "中文"},
-                      ReadCase{"equals_in_value", "k=a=b", "a=b"}),
+                      ReadCase{"equals_in_value", "k=a=b", "a=b"},
+                      ReadCase{"first_of_two_keys", "k=first\r\nK=second", "first"},
+                      // Only the first section of a name is looked in.
+                      ReadCase{"later_section_of_the_name", "j=1\r\n[SEC]\r\nk=late", ""},
+                      ReadCase{"comment_is_no_key", ";k=no", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniFixture, GbkNamesAndValuesRoundTrip)

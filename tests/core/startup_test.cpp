@@ -1,9 +1,14 @@
 #include "core/startup.h"
 
 #include "platform/instance_lock.h"
+#include "support/file_probes.h"
 #include "support/test_client.h"
 #include "window/main_form.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -325,6 +330,105 @@ TEST(Startup, SecondInstanceIsRefused)
     // Once the first instance is gone, the next one starts.
     TestClient later(name);
     EXPECT_TRUE(Form_Load(later.client, Line(), kScreen));
+}
+
+// Two clients of one user: the lock of the runtime folder and the lock of
+// the data folder each make the later one a second instance, so two desktop
+// sessions (two runtime folders) never share the files of one data folder.
+// The refused client leaves the running one's files as they are.
+struct InstanceCase {
+    const char* name;
+    bool sameRuntime;
+    bool sameData;
+    bool refused;
+};
+void PrintTo(const InstanceCase& c, std::ostream* os) { *os << c.name; }
+
+class SecondClient : public ::testing::TestWithParam<InstanceCase> {};
+
+TEST_P(SecondClient, IsRefusedWhenItSharesAFolder)
+{
+    const InstanceCase& k = GetParam();
+    QTemporaryDir dataA, dataB;
+    const QString lockA = TestClient::UniqueLockName();
+    const QString lockB = TestClient::UniqueLockName();
+    const QString archive = dataA.filePath(QStringLiteral("info.zq"));
+    const QString pending = dataA.filePath(QStringLiteral("info.zq.Kq3ZxA")); // a save being committed
+    {
+        TestClient first(lockA);
+        first.client.core.DataPath = dataA.path();
+        ASSERT_TRUE(Form_Load(first.client, Line(), kScreen));
+        for (const QString& path : {archive, pending}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[juNum:1]\r\nname( 0 )=alice\r\n");
+        }
+
+        TestClient second(k.sameRuntime ? lockA : lockB);
+        second.client.core.DataPath = k.sameData ? dataA.path() : dataB.path();
+        EXPECT_EQ(Form_Load(second.client, Line(), kScreen), !k.refused);
+        EXPECT_EQ(second.process.ended, k.refused);
+        EXPECT_EQ(second.dialogs.texts,
+                  k.refused ? QStringList{QStringLiteral("Kavelin游戏已经运行！")} : QStringList{});
+        EXPECT_EQ(second.tcp.connects, k.refused ? 0 : 1);
+        EXPECT_TRUE(QFile::exists(archive)) << "the running client's hands stay";
+        EXPECT_TRUE(QFile::exists(pending)) << "the running client's save stays";
+    }
+    // Once both are gone, a client on the first folders starts.
+    TestClient later(lockA);
+    later.client.core.DataPath = dataA.path();
+    EXPECT_TRUE(Form_Load(later.client, Line(), kScreen));
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, SecondClient,
+                         ::testing::Values(InstanceCase{"same_runtime_same_data", true, true, true},
+                                           InstanceCase{"same_runtime_other_data", true, false, true},
+                                           InstanceCase{"other_runtime_same_data", false, true, true},
+                                           InstanceCase{"other_runtime_other_data", false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A save killed while it was being committed leaves its whole temporary file
+// beside the file (info.zq.XXXXXX, six letters or digits). Start-up clears
+// these, and only these: other names, links and FIFOs stay, and so do the
+// files the links lead to.
+TEST(Startup, LeftoverTemporariesOfTheAtomicSaveAreCleared)
+{
+    QTemporaryDir data, outside;
+    const QDir d(data.path());
+    const QString target = outside.filePath(QStringLiteral("target"));
+    const auto put = [](const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[juNum:1]\r\n");
+    };
+    put(target);
+    const QStringList leftovers = {QStringLiteral("info.zq.Ab3xYz"), QStringLiteral("info.zq.MKKZLT"),
+                                   QStringLiteral("userinfo.ini.q0w9e8")};
+    const QStringList kept = {QStringLiteral("userinfo.ini"),       QStringLiteral("info.zq.1"),
+                              QStringLiteral("info.zq.Ab3xYzW"),    QStringLiteral("info.zq.Ab3-yz"),
+                              QStringLiteral("info.zq.Ab3xY"),      QStringLiteral("chat.ini.Ab3xYz"),
+                              QStringLiteral("Gm.log.txt.Ab3xYz"),  QStringLiteral("xinfo.zq.Ab3xYz"),
+                              QStringLiteral("info.zqAb3xYz")};
+    for (const QString& name : leftovers + kept)
+        put(d.filePath(name));
+    ASSERT_TRUE(d.mkdir(QStringLiteral("matches")));
+    put(d.filePath(QStringLiteral("matches/info.zq.Ab3xYz")));
+    ASSERT_TRUE(testing_support::MakeLink(target, d.filePath(QStringLiteral("info.zq.LinkAb"))));
+    ASSERT_TRUE(testing_support::MakeFifo(d.filePath(QStringLiteral("info.zq.FifoAb"))));
+    ASSERT_TRUE(d.mkdir(QStringLiteral("userinfo.ini.Folder")));
+
+    TestClient t;
+    t.client.core.DataPath = data.path();
+    ASSERT_TRUE(Form_Load(t.client, Line(), kScreen));
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(d.filePath(name))) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(d.filePath(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(d.filePath(QStringLiteral("matches/info.zq.Ab3xYz"))));
+    EXPECT_TRUE(QFileInfo(d.filePath(QStringLiteral("info.zq.LinkAb"))).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_TRUE(QFileInfo(d.filePath(QStringLiteral("info.zq.FifoAb"))).exists());
+    EXPECT_TRUE(QFileInfo(d.filePath(QStringLiteral("userinfo.ini.Folder"))).isDir());
 }
 
 struct FaultCase {

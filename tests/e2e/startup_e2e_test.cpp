@@ -179,6 +179,48 @@ TEST(StartupEndToEnd, RefusedFieldsEndWithAFailureCodeAndOneLine)
     }
 }
 
+// Two desktop sessions of one user: two runtime folders, one data folder.
+// The second client is a second instance: it shows its message box (Return
+// closes it on the client's screen) and ends with the failure code, without
+// connecting and without deleting the running client's hand archive.
+TEST(StartupEndToEnd, ASecondClientOnTheSameDataFolderIsASecondInstance)
+{
+    QTemporaryDir runtime, otherRuntime;
+    Table first, second;
+    const QProcessEnvironment env = IsolatedEnvironment(runtime);
+    auto lobby = LobbyWithClient(Line(QStringLiteral("0"), first.Port(), QString(), 0, QString(), QString()), env,
+                                 LobbyTitle(), QStringLiteral("1280x1024"));
+    ASSERT_TRUE(WaitFor([&] { return first.received.size() >= 272; }, 15000)) << LastLines(*lobby);
+    const QString archive = env.value(QStringLiteral("MJCLIENT_DATA_DIR")) + QStringLiteral("/info.zq");
+    {
+        QFile f(archive);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[juNum:1]\r\nname( 0 )=alice\r\n");
+    }
+
+    QProcessEnvironment otherEnv = IsolatedEnvironment(otherRuntime);
+    otherEnv.insert(QStringLiteral("MJCLIENT_DATA_DIR"), env.value(QStringLiteral("MJCLIENT_DATA_DIR")));
+    const int vncPort = FreePort();
+    otherEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1280x1024:port=%1").arg(vncPort));
+    Program client(QStringLiteral(MJ_CLIENT_PROGRAM),
+                   {Line(QStringLiteral("0"), second.Port(), QString(), 0, QString(), QString())}, otherEnv);
+    RfbInput input;
+    ASSERT_TRUE(input.Connect(vncPort, 15000)) << LastLines(client);
+    const bool ended = WaitFor(
+        [&] {
+            input.Press(0xFF0D);
+            return client.WaitForExit(500);
+        },
+        20000);
+    ASSERT_TRUE(ended) << LastLines(client);
+    EXPECT_EQ(client.ExitCode(), 1);
+    EXPECT_EQ(second.peer, nullptr);
+    EXPECT_TRUE(QFile::exists(archive));
+    EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited"))) << "the first client runs on";
+    lobby->Write("quit\n");
+    EXPECT_TRUE(lobby->WaitForExit(10000));
+}
+
 TEST(StartupEndToEnd, ProxyThatClosesAfterTheGreetingIsReported)
 {
     // A scripted proxy: it accepts, reads the client's greeting and closes

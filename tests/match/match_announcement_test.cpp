@@ -7,6 +7,9 @@
 #include "match/match_clock.h"
 #include "core/scheduler.h"
 #include "platform/http_get.h"
+#include "support/file_probes.h"
+
+#include <QFileInfo>
 
 using namespace match_testing;
 using namespace testing_support;
@@ -415,3 +418,56 @@ TEST_F(MatchAnnouncement, AHostileAddressNeverWritesOutsideTheMatchFolder)
     t.http.AnswerOk(doc);
     EXPECT_EQ(AllFiles(), QStringList{QStringLiteral("data/matches/y.xml")});
 }
+
+// A link or a FIFO in place of the stored copy, or a link in place of the
+// match folder: the client reads nothing through them and writes nothing
+// outside the data folder. A stored copy that is no plain file is fetched
+// anew and replaces it; a match folder that is a link keeps the matches off.
+struct SpecialCopyCase {
+    const char* name;
+    enum { LinkCopy, FifoCopy, LinkFolder } kind;
+};
+void PrintTo(const SpecialCopyCase& k, std::ostream* os) { *os << k.name; }
+
+class SpecialStoredCopy : public MatchFixture, public ::testing::WithParamInterface<SpecialCopyCase> {};
+
+TEST_P(SpecialStoredCopy, IsNeitherReadNorWrittenThrough)
+{
+    const auto kind = GetParam().kind;
+    QTemporaryDir outside;
+    const QByteArray doc = SampleDocument();
+    const QString target = outside.filePath(QStringLiteral("m.xml"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(doc);
+    }
+    if (kind == SpecialCopyCase::LinkFolder) {
+        ASSERT_TRUE(MakeLink(outside.path(), Folder()));
+    } else {
+        QDir().mkpath(Folder());
+        ASSERT_TRUE(kind == SpecialCopyCase::LinkCopy ? MakeLink(target, Stored(QStringLiteral("m.xml")))
+                                                      : MakeFifo(Stored(QStringLiteral("m.xml"))));
+    }
+    EXPECT_TRUE(ReturnsWithoutFifoHelp({Stored(QStringLiteral("m.xml"))}, [&] {
+        Announce(Md5Of(doc), QStringLiteral("http://127.0.0.1:9/m.xml"));
+        if (!t.http.requests.isEmpty())
+            t.http.AnswerOk(doc);
+    })) << "the client waited on the FIFO";
+    EXPECT_EQ(t.http.requests, QStringList{QStringLiteral("http://127.0.0.1:9/m.xml")}) << "fetched anew";
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("m.xml")});
+    if (kind == SpecialCopyCase::LinkFolder) {
+        EXPECT_EQ(c.match.MatchDataReady, 0);
+    } else {
+        EXPECT_EQ(c.match.MatchDataReady, -1);
+        EXPECT_EQ(AllFiles(), QStringList{QStringLiteral("data/matches/m.xml")});
+        EXPECT_FALSE(QFileInfo(Stored(QStringLiteral("m.xml"))).isSymLink());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MatchAnnouncement, SpecialStoredCopy,
+                         ::testing::Values(SpecialCopyCase{"link_copy", SpecialCopyCase::LinkCopy},
+                                           SpecialCopyCase{"fifo_copy", SpecialCopyCase::FifoCopy},
+                                           SpecialCopyCase{"link_folder", SpecialCopyCase::LinkFolder}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -1,10 +1,14 @@
 // Several keys of one section written in one go end the file exactly as one
 // write per key does.
 #include "platform/profile.h"
+#include "support/file_probes.h"
 #include "support/full_file_system.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace profile = platform::profile;
@@ -112,5 +116,70 @@ TEST(Profile, AFullDiskKeepsTheOldFileAndReportsFalse)
         EXPECT_EQ(disk.Files(), QStringList{QStringLiteral("p.ini")});
     });
 }
+
+// A FIFO or a symbolic link where an INI file should be: no call waits on
+// the FIFO, none reads or writes through the link; reads give the default,
+// writes fail and leave both as they were.
+struct SpecialFileCase {
+    const char* name;
+    bool fifo; // else a link to a file outside the folder
+    std::function<bool(const QString& path)> call; // true when the call did what a regular file allows
+};
+void PrintTo(const SpecialFileCase& c, std::ostream* os) { *os << c.name; }
+
+class SpecialFile : public testing::TestWithParam<SpecialFileCase> {};
+
+TEST_P(SpecialFile, IsNeitherWaitedOnNorFollowed)
+{
+    QTemporaryDir dir, outside;
+    const QString path = dir.filePath(QStringLiteral("info.zq"));
+    const QString target = outside.filePath(QStringLiteral("target.ini"));
+    const QByteArray outsideBytes("[s]\r\nk=outside\r\n");
+    Put(target, outsideBytes);
+    if (GetParam().fifo)
+        ASSERT_TRUE(testing_support::MakeFifo(path));
+    else
+        ASSERT_TRUE(testing_support::MakeLink(target, path));
+    bool did = true;
+    EXPECT_TRUE(testing_support::ReturnsWithoutFifoHelp({path}, [&] { did = GetParam().call(path); }))
+        << "the call waited on the FIFO";
+    EXPECT_FALSE(did);
+    EXPECT_EQ(Bytes(target), outsideBytes);
+    const QFileInfo after(path);
+    EXPECT_EQ(after.isSymLink(), !GetParam().fifo);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("info.zq")});
+}
+
+bool ReadsAValue(const QString& path)
+{
+    char buffer[64];
+    return profile::GetString("s", "k", "default", buffer, sizeof buffer, path) != 7 ||
+           QByteArray(buffer) != "default";
+}
+bool Writes(const QString& path) { return profile::WriteString("s", QByteArray("k"), QByteArray("new"), path); }
+bool DeletesAKey(const QString& path) { return profile::WriteString("s", QByteArray("k"), std::nullopt, path); }
+bool DeletesASection(const QString& path) { return profile::WriteString("s", std::nullopt, QByteArray(), path); }
+bool WritesSeveral(const QString& path) { return profile::WriteStrings("s", {{"k", "new"}, {"j", "w"}}, path); }
+bool ReadsOnceAndWrites(const QString& path)
+{
+    profile::Snapshot snapshot = profile::Snapshot::Read(path, 1 << 20);
+    return snapshot.state() != profile::Snapshot::State::Refused || snapshot.Get("s", "k", "default") != "default" ||
+           snapshot.WriteStrings("s", {{"k", "new"}});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profile, SpecialFile,
+    testing::Values(SpecialFileCase{"fifo_read", true, ReadsAValue}, SpecialFileCase{"fifo_write", true, Writes},
+                    SpecialFileCase{"fifo_delete_key", true, DeletesAKey},
+                    SpecialFileCase{"fifo_delete_section", true, DeletesASection},
+                    SpecialFileCase{"fifo_write_several", true, WritesSeveral},
+                    SpecialFileCase{"fifo_snapshot", true, ReadsOnceAndWrites},
+                    SpecialFileCase{"link_read", false, ReadsAValue}, SpecialFileCase{"link_write", false, Writes},
+                    SpecialFileCase{"link_delete_key", false, DeletesAKey},
+                    SpecialFileCase{"link_delete_section", false, DeletesASection},
+                    SpecialFileCase{"link_write_several", false, WritesSeveral},
+                    SpecialFileCase{"link_snapshot", false, ReadsOnceAndWrites}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

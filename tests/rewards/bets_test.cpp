@@ -3,9 +3,11 @@
 #include "chat/talk_form.h"
 #include "core/ini_file.h"
 #include "platform/gbk.h"
+#include "support/file_probes.h"
 #include "table.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using testing_support::BetTable;
@@ -150,6 +152,118 @@ TEST(DefaultChip, HostileNamesRoundTripWithoutBreakingTheFile)
     EXPECT_EQ(sections, 1);
     EXPECT_EQ(rewards::IniSafeName("alice"), "alice"); // plain names stay as they are
 }
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void PutFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Times the "not saved" line names userinfo.ini in the system messages.
+int NotSavedLines(const BetTable& t)
+{
+    int n = 0;
+    for (const platform::ListBox* list : {t.f.Sysmsg[0], t.f.Sysmsg[1]})
+        for (int i = 0; i < list->ListCount(); ++i)
+            n += list->List(i).contains(QStringLiteral("文件userinfo.ini未能保存")) ? 1 : 0;
+    return n;
+}
+
+// A thousand users, the local player the last of them: each goods frame and
+// each confirmed bet opens the file once, however many users it holds.
+TEST(DefaultChip, AThousandUsersAreReadOnceAnOperation)
+{
+    BetTable t;
+    QByteArray ini = "[user]\r\nnum=1000\r\n";
+    for (int i = 1; i < 1000; ++i)
+        ini += QByteArray::number(i) + "username=player" + QByteArray::number(i) + "\r\n" + QByteArray::number(i) +
+               "chip=" + QByteArray::number(i % 90 + 1) + "\r\n";
+    ini += "1000username=alice\r\n1000chip=12\r\n";
+    PutFile(rewards::UserInfoIniPath(t.c), ini);
+    testing_support::FileAccesses file(t.data.path(), "userinfo.ini");
+    ASSERT_TRUE(file.Valid());
+
+    t.GiveBag({{3, 50}});
+    EXPECT_EQ(t.b.Txt_chip->Text(), "12");
+    EXPECT_EQ(file.Opens(), 1);
+    // A rising stock while the box shows another bet: the default is looked
+    // up for the check and for the refresh, from one read.
+    BetTable::Type(t.b.Txt_chip, "5");
+    t.ChangeGoods(3, 60);
+    EXPECT_EQ(t.b.Txt_chip->Text(), "12");
+    EXPECT_EQ(file.Opens(), 2);
+    BetTable::Type(t.b.Txt_chip, "7");
+    BetTable::Click(t.f.Img_chip_bt);
+    EXPECT_EQ(file.Opens(), 3);
+    EXPECT_EQ(rewards::LoadDefaultChip(t.c), 7);
+    core::classIniFile check;
+    check.setINIFileName(rewards::UserInfoIniPath(t.c));
+    EXPECT_EQ(check.GetIniKey("user", "num"), "1000");
+    EXPECT_EQ(check.GetIniKey("user", "999chip"), "10");
+}
+
+// A file far beyond what a thousand users need is refused like a damaged
+// one, without being read: the default bet is 1, a confirmed bet is not
+// saved into it (the player is told), and the file keeps its bytes.
+TEST(DefaultChip, AFileFarBeyondAThousandUsersIsRefusedUnread)
+{
+    BetTable t;
+    QByteArray ini = "[user]\r\nnum=1\r\n1username=alice\r\n1chip=12\r\n";
+    const QByteArray padding = ";" + QByteArray(1021, 'x') + "\r\n";
+    while (ini.size() < 5 * 1024 * 1024)
+        ini += padding;
+    const QString path = rewards::UserInfoIniPath(t.c);
+    PutFile(path, ini);
+    testing_support::FileAccesses file(t.data.path(), "userinfo.ini");
+    ASSERT_TRUE(file.Valid());
+
+    t.GiveBag({{3, 50}});
+    EXPECT_EQ(t.b.Txt_chip->Text(), "1");
+    t.ChangeGoods(3, 60);
+    BetTable::Type(t.b.Txt_chip, "7");
+    BetTable::Click(t.f.Img_chip_bt);
+    EXPECT_EQ(t.SentGoods().back(), (GoodsCmd{3, 3, 7})) << "the bet itself goes out";
+    EXPECT_EQ(file.Reads(), 0);
+    EXPECT_EQ(FileBytes(path), ini);
+    EXPECT_EQ(NotSavedLines(t), 1);
+}
+
+// A FIFO or a link in place of userinfo.ini: the goods frames and a bet
+// neither wait on the FIFO nor read or write through the link.
+class SpecialUserInfo : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SpecialUserInfo, IsNeitherWaitedOnNorFollowed)
+{
+    const bool fifo = GetParam();
+    BetTable t;
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("elsewhere.ini"));
+    const QByteArray outsideBytes("[user]\r\nnum=1\r\n1username=alice\r\n1chip=12\r\n");
+    PutFile(target, outsideBytes);
+    const QString path = rewards::UserInfoIniPath(t.c);
+    ASSERT_TRUE(fifo ? testing_support::MakeFifo(path) : testing_support::MakeLink(target, path));
+
+    EXPECT_TRUE(testing_support::ReturnsWithoutFifoHelp({path}, [&] {
+        t.GiveBag({{3, 50}});
+        t.ChangeGoods(3, 40);
+        BetTable::Type(t.b.Txt_chip, "7");
+        BetTable::Click(t.f.Img_chip_bt);
+    })) << "the client waited on the FIFO";
+    EXPECT_EQ(t.SentGoods().front(), (GoodsCmd{3, 3, 1})) << "the default bet is 1";
+    EXPECT_EQ(FileBytes(target), outsideBytes);
+    EXPECT_EQ(QFileInfo(path).isSymLink(), !fifo);
+    EXPECT_EQ(NotSavedLines(t), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultChip, SpecialUserInfo, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "fifo" : "link"); });
 
 // --- The bet box and the bet button -------------------------------------------
 

@@ -1,6 +1,9 @@
 // The customer-service window, driven by the mouse and the keyboard.
 #include "service_fixture.h"
 
+#include "support/file_probes.h"
+
+#include <QFileInfo>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -277,6 +280,44 @@ TEST(FrmGm, HistoryShowsTheLogWhenThereIsOne)
     EXPECT_FALSE(w.form->ImgHistory.Visible);
     EXPECT_TRUE(w.form->ImgHf.Visible);
 }
+
+// A FIFO or a link in place of Gm.log.txt: a reply is shown without
+// waiting on the FIFO or writing through the link, and the history shows
+// neither (it is no log of this client's).
+class SpecialGmLog : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SpecialGmLog, IsNeitherWaitedOnNorFollowed)
+{
+    const bool fifo = GetParam();
+    OpenWindow w;
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("elsewhere.txt"));
+    const QByteArray outsideBytes = platform::gbk::Encode(QStringLiteral("别处的文字\r\n"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(outsideBytes);
+    }
+    const QString path = GmLogPath(w.c);
+    ASSERT_TRUE(fifo ? testing_support::MakeFifo(path) : testing_support::MakeLink(target, path));
+
+    EXPECT_TRUE(testing_support::ReturnsWithoutFifoHelp({path}, [&] {
+        ServiceTable::Click(w.form, w.form->ImgHistory);
+    })) << "the history waited on the FIFO";
+    EXPECT_EQ(w.form->CurrentLayout(), GmForm::Layout::Writing) << "no history was shown";
+    EXPECT_FALSE(w.form->TxtInfo->Text().contains(QStringLiteral("别处")));
+    EXPECT_TRUE(testing_support::ReturnsWithoutFifoHelp({path}, [&] {
+        w.udp.Arrive(ReplyDatagram(QByteArray("\x11\x22\x33\x44", 4), QStringLiteral("请稍候"), 1));
+    })) << "the log waited on the FIFO";
+    EXPECT_TRUE(w.form->TxtInfo->Text().endsWith(QStringLiteral("\n请稍候")));
+    QFile check(target);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), outsideBytes);
+    EXPECT_EQ(QFileInfo(path).isSymLink(), !fifo);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrmGm, SpecialGmLog, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "fifo" : "link"); });
 
 TEST(FrmGm, ASendAfterTheWindowClosedTheSocketReopensIt)
 {
