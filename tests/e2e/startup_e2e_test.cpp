@@ -8,6 +8,7 @@
 
 #include <QStandardPaths>
 #include <QTcpSocket>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -278,6 +279,95 @@ TEST(StartupEndToEnd, AFloodingServerNeitherEndsTheClientNorLosesTheConnection)
     WaitFor([] { return false; }, 2000);
     EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited"))) << lobby->Lines().join('\n').toStdString();
     EXPECT_EQ(table.peer->state(), QAbstractSocket::ConnectedState);
+    lobby->Write("quit\n");
+    EXPECT_TRUE(lobby->WaitForExit(5000));
+}
+
+namespace {
+
+// The resident memory of a process in KiB, from /proc; 0 when unknown.
+qint64 ResidentKiB(qint64 pid)
+{
+    const QByteArray status = FileBytes(QStringLiteral("/proc/%1/status").arg(pid));
+    for (const QByteArray& line : status.split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+} // namespace
+
+// A logged-in client whose server writes frames as fast as it can. The
+// client takes its frames at its own pace and reads from the connection no
+// further ahead than its receive ring and a small socket buffer, so the
+// flood meets back-pressure: the server gets few bytes out, the client's
+// memory stays where it was, and its keep-alives keep coming.
+TEST(StartupEndToEnd, AFloodingServerMeetsBackPressureAndTheKeepAlivesGoOn)
+{
+    QTemporaryDir runtime;
+    Table table;
+    auto lobby = StartLobby(runtime, Line(QStringLiteral("0"), table.Port(), QString(), 0, QString(), QString()));
+    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 15000)) << lobby->Lines().join('\n').toStdString();
+    const QStringList started = lobby->Lines().filter(QStringLiteral("started "));
+    ASSERT_EQ(started.size(), 1);
+    const qint64 pid = started[0].section(QLatin1Char(' '), 1, 1).toLongLong();
+
+    // The login is accepted (the keep-alives start) and the lobby hears so.
+    QByteArray accepted(272, '\0');
+    accepted[3] = 18;
+    accepted[15] = 1;
+    table.peer->write(accepted);
+    ASSERT_TRUE(WaitFor([&] { return lobby->Lines().filter(QStringLiteral("message 0x303 Olvenhall")).size() >= 2; },
+                        15000))
+        << lobby->Lines().join('\n').toStdString();
+    const qint64 baseline = ResidentKiB(pid);
+    ASSERT_GT(baseline, 0);
+
+    // Frames of a kind the client drops (no plug-in runs), written as fast as
+    // the connection takes them; a client that never pushes back makes the
+    // writer stop at 1 GiB, so that the test fails without taking the
+    // machine's memory.
+    QByteArray block;
+    for (int n = 0; n < 256; ++n) {
+        QByteArray f(272, '\0');
+        f[3] = static_cast<char>(200);
+        block += f;
+    }
+    constexpr qint64 kStop = qint64(1) << 30;
+    qint64 written = 0;
+    QTcpSocket* peer = table.peer;
+    const auto pump = [&] {
+        while (peer->state() == QAbstractSocket::ConnectedState && peer->bytesToWrite() < 4 * block.size() &&
+               written + peer->bytesToWrite() < kStop)
+            peer->write(block);
+    };
+    QObject::connect(peer, &QTcpSocket::bytesWritten, [&](qint64 n) {
+        written += n;
+        pump();
+    });
+    const int sent = table.received.size();
+    const auto keepAlives = [&] {
+        int n = 0;
+        for (int at = sent; at + 272 <= table.received.size(); at += 272)
+            n += table.received[at + 3] == 24 ? 1 : 0;
+        return n;
+    };
+    pump();
+
+    // Three keep-alives (about 15 s) with the flood going on all the while.
+    qint64 peak = baseline;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            peak = std::max(peak, ResidentKiB(pid));
+            return keepAlives() >= 3;
+        },
+        120000))
+        << written << " bytes out; " << lobby->Lines().join('\n').toStdString();
+    peak = std::max(peak, ResidentKiB(pid));
+    EXPECT_LT(written, qint64(128) << 20) << "the client read ahead without bound";
+    EXPECT_LT(peak - baseline, 64 * 1024) << "resident " << baseline << " KiB, then " << peak << " KiB";
+    EXPECT_EQ(peer->state(), QAbstractSocket::ConnectedState);
+    EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited")));
     lobby->Write("quit\n");
     EXPECT_TRUE(lobby->WaitForExit(5000));
 }
