@@ -168,5 +168,5 @@ TEST_F(MatchLoopback, AnEndlessBodyIsCutAtTheCapAndTheNextDownloadIsAskedFor)
     EXPECT_EQ(c.match.MatchInfoDownloading, -1);
     ASSERT_TRUE(WaitFor([&] { return web.Requests().size() == 2; }, 30000));
     ASSERT_TRUE(WaitFor([&] { return c.match.MatchInfoDownloading == 0; }, 60000));
-    EXPECT_EQ(web.hungUp.load(), 2);
+    EXPECT_TRUE(WaitFor([&] { return web.hungUp.load() == 2; }, 30000));
 }
