@@ -2,6 +2,7 @@
 #include "core/startup.h"
 #include "match/match_info.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
 #include "platform/http_get.h"
@@ -17,8 +18,10 @@
 #include "window/main_form.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -84,6 +87,46 @@ private:
     bool painted_ = false;
 };
 
+// For the end-to-end tests: with MJCLIENT_TRACE_SHOWN set, the program
+// prints what the player is shown, one line each: "message box: TEXT" when a
+// message box opens, and "system box N: LINE | LINE" when system-message box
+// N is painted with other lines than it showed before.
+class ShownTextTrace : public QObject {
+public:
+    explicit ShownTextTrace(const std::array<platform::ListBox*, 2>& boxes) : boxes_(boxes) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* box = qobject_cast<QMessageBox*>(watched))
+                Say(QStringLiteral("message box: ") + box->text());
+        } else if (event->type() == QEvent::Paint) {
+            for (std::size_t i = 0; i < boxes_.size(); ++i) {
+                if (watched != boxes_[i]->viewport())
+                    continue;
+                QStringList lines;
+                for (int n = 0; n < boxes_[i]->ListCount(); ++n)
+                    lines << boxes_[i]->List(n);
+                const QString shown = lines.join(QStringLiteral(" | "));
+                if (shown != shown_[i]) {
+                    shown_[i] = shown;
+                    Say(QStringLiteral("system box %1: %2").arg(i).arg(shown));
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static void Say(const QString& line)
+    {
+        std::fputs(line.toUtf8().constData(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    std::array<platform::ListBox*, 2> boxes_;
+    std::array<QString, 2> shown_;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -132,6 +175,11 @@ int main(int argc, char** argv)
         screen = QSize(forced[0].toInt(), forced[1].toInt());
     FirstPaint firstPaint(gate);
     client.MainForm->installEventFilter(&firstPaint);
+    std::unique_ptr<ShownTextTrace> trace;
+    if (qEnvironmentVariableIsSet("MJCLIENT_TRACE_SHOWN")) {
+        trace = std::make_unique<ShownTextTrace>(client.MainForm->Sysmsg);
+        app.installEventFilter(trace.get());
+    }
     if (!core::Form_Load(client, commandLine, screen))
         return core::kStartupFailedExit;
     return QApplication::exec();

@@ -94,6 +94,10 @@ struct CoreState {
     uint8_t ProxyState = 0;
     // Set while a SOCKS5 handshake runs: by when it must have ended.
     std::optional<platform::Deadline> ProxyDeadline;
+    // The proxy's failure has been shown for the connection being made: the
+    // reconnect's further attempts fail quietly. Cleared when a connection
+    // through the proxy stands and when the lobby asks for a new one.
+    bool ProxyFailureShown = false;
     int32_t ReconnectId = 0;
     int16_t ReconnectTries = 0;
     int16_t ReconnectCountdown = 0;

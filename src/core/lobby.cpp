@@ -50,7 +50,8 @@ void Connect(Client& c)
         f.TimerBong->SetEnabled(true);
         s.SchedLogin.Start();
     } else if (s.ConnectMode == 5) {
-        s.SchedLogin.Stop();
+        // A connection the lobby asks for anew: its failure is shown again.
+        s.ProxyFailureShown = false;
         ProxyConnect(c);
     }
     c.game.AnNiuPressed[2] = 0;

@@ -20,23 +20,42 @@ void ProxyRingReset(Client& c) { c.core.ProxyRing.Read = c.core.ProxyRing.Write 
 // The message for a proxy that refused, hung up or fell silent.
 QString ProxyFailedText() { return QStringLiteral("请求代理失败！"); }
 
-// Ends the handshake: the message once, then the socket closed. The closed
+// Ends the handshake: the message, then the socket closed. The closed
 // socket is then the connection watch's, as a lost connection is: it tells
 // the plug-in, ends the client when the lobby has gone and, after a login,
 // starts the reconnect. While the reconnect window drives attempts, its own
 // timer makes the next one.
+//
+// The player is told once per lost connection: the reconnect's further
+// attempts fail quietly, under its own system line. Once the table window is
+// up the box does not hold the client: the ticks, the lobby link and the
+// reconnect's timers go on while it is open. Without a reconnect, the
+// system line says what failed, and the scheduler's login task goes on
+// telling the lobby (0x16) that no connection stands.
 void Fail(Client& c, const QString& text)
 {
     CoreState& s = c.core;
+    window::MainForm& f = *c.MainForm;
     s.ProxyDeadline.reset();
-    c.plat.dialogs.MsgBox(text);
+    const bool reconnecting = c.frmReconnect->Loaded;
+    if (!reconnecting) {
+        f.Sysmsg[0]->Clear();
+        f.Sysmsg[0]->AddItem(text);
+    }
+    if (!s.ProxyFailureShown) {
+        s.ProxyFailureShown = true;
+        if (f.isVisible())
+            c.plat.dialogs.MsgBoxNoWait(text);
+        else
+            c.plat.dialogs.MsgBox(text);
+    }
     c.plat.tcp.Close();
-    if (c.frmReconnect->Loaded)
+    if (reconnecting)
         return;
     s.SchedWatch.Start();
     // Inside a tick the tick's own end keeps the timer running.
     if (!s.TickRunning)
-        c.MainForm->TimerBong->SetEnabled(true);
+        f.TimerBong->SetEnabled(true);
 }
 
 QByteArray Bytes(const protocol::GameFrame& f) { return QByteArray(reinterpret_cast<const char*>(f.data()), protocol::kFrameSize); }
@@ -47,6 +66,8 @@ void Succeed(Client& c, int replyLength)
     window::MainForm& f = *c.MainForm;
     s.DirectConnection = true;
     s.ProxyDeadline.reset();
+    s.ProxyFailureShown = false;
+    s.SchedLogin.Stop();
     PostLobbyMessage(c, LobbyMsgLeave);
     f.Sysmsg[0]->Clear();
     f.Sysmsg[0]->AddItem(QStringLiteral("连接代理服务器成功！"));
@@ -119,6 +140,9 @@ void ProxyConnect(Client& c)
     ResetRings(c);
     s.DirectConnection = false;
     s.ProxyDeadline.reset();
+    // Until the handshake has made the connection, the login task tells the
+    // lobby every 200 ms that it is being made, as for a direct connection.
+    s.SchedLogin.Start();
     tcp.Connect(s.ProxyHost, s.ProxyPort);
 
     // The wait lets events run and ends when the connection stands, when it

@@ -34,6 +34,11 @@ void ShowSeconds(ReconnectForm& f, int16_t n) { f.lbTime.SetCaption(QString::num
 void OpenReconnectWindow(Client& c)
 {
     ReconnectForm& f = *c.frmReconnect;
+    // Loading a loaded window does nothing: a connection found lost again
+    // while the reconnect runs (a proxy that hangs up on an attempt) does
+    // not start it over, so its attempts keep counting towards the last.
+    if (f.Loaded)
+        return;
     f.Loaded = true;
     c.core.ReconnectTries = 0;
     c.core.ReconnectCountdown = 1;
@@ -101,7 +106,6 @@ void ReconnectServer(Client& c, protocol::GameFrame& frame)
         c.plat.tcp.Connect(s.ServerHost, s.ServerPort);
         s.SchedLogin.Start();
     } else if (s.ConnectMode == 5) {
-        s.SchedLogin.Stop();
         ProxyConnect(c);
     }
 }

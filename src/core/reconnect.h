@@ -25,7 +25,7 @@ public:
 constexpr int kReconnectAttempts = 2000;
 
 // Loads the reconnect window (hidden): one second, then an attempt every
-// three seconds.
+// three seconds. Does nothing while it is loaded.
 void OpenReconnectWindow(Client& c);
 void UnloadReconnectWindow(Client& c);
 void TimerReconnect_Timer(Client& c);

@@ -147,6 +147,13 @@ void SchedLoginTask(Client& c)
 {
     CoreState& s = c.core;
     PostLobbyMessage(c, LobbyMsgConnect);
+    // Through a proxy the handshake sends the login once the connection to
+    // the game server stands (and ends this task); until then the lobby hears
+    // the connection is being made, as for a direct one.
+    if (s.ConnectMode == 5) {
+        s.SchedLogin.Count = 0;
+        return;
+    }
     if (Connected(c)) {
         s.LoginPending = true;
         PostLobbyMessage(c, LobbyMsgLeave);

@@ -427,7 +427,6 @@ bool Form_Load(Client& c, const QByteArray& commandLine, QSize screen)
             f.TimerBong->SetEnabled(true);
             s.SchedLogin.Start();
         } else if (s.ConnectMode == 5) {
-            s.SchedLogin.Stop();
             ProxyConnect(c);
         }
 

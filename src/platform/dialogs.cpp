@@ -5,6 +5,12 @@
 
 namespace platform {
 
+WidgetDialogs::~WidgetDialogs()
+{
+    for (const QPointer<QMessageBox>& box : open_)
+        delete box.data();
+}
+
 void WidgetDialogs::MsgBox(const QString& text, const QString& caption, Icon icon)
 {
     QMessageBox box;
@@ -17,6 +23,17 @@ void WidgetDialogs::MsgBox(const QString& text, const QString& caption, Icon ico
     box.setWindowTitle(caption.isEmpty() ? QApplication::applicationName() : caption);
     box.setText(text);
     box.exec();
+}
+
+void WidgetDialogs::MsgBoxNoWait(const QString& text)
+{
+    std::erase_if(open_, [](const QPointer<QMessageBox>& box) { return box.isNull(); });
+    auto* box = new QMessageBox;
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(QApplication::applicationName());
+    box->setText(text);
+    box->show();
+    open_.emplace_back(box);
 }
 
 } // namespace platform

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <vector>
+
+class QMessageBox;
 
 namespace platform {
 
@@ -10,11 +14,20 @@ public:
     enum Icon { NoIcon = 0, Information = 1, Warning = 2, Critical = 3 };
     virtual ~Dialogs() = default;
     virtual void MsgBox(const QString& text, const QString& caption = QString(), Icon icon = NoIcon) = 0;
+    // The same box, without waiting for it: the call returns at once and the
+    // client goes on (its timers, sockets and lobby link) while the box is
+    // open; OK closes it.
+    virtual void MsgBoxNoWait(const QString& text) { MsgBox(text); }
 };
 
 class WidgetDialogs : public Dialogs {
 public:
+    ~WidgetDialogs() override;
     void MsgBox(const QString& text, const QString& caption, Icon icon) override;
+    void MsgBoxNoWait(const QString& text) override;
+
+private:
+    std::vector<QPointer<QMessageBox>> open_; // boxes shown without waiting
 };
 
 } // namespace platform

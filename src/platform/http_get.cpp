@@ -54,39 +54,53 @@ void QtHttpGet::Get(const QUrl& url, Done done)
     }
     if (!manager_)
         manager_ = new QNetworkAccessManager(this);
+    current_ = url;
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Each redirect is looked at before it is followed (OnRedirected).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
     QNetworkReply* reply = manager_->get(request);
+    // Qt's transfer reads no further ahead than this of what readyRead has
+    // handed over: without the bound a fast body piles up in memory behind
+    // readyRead, which then comes only once the sender pauses.
+    reply->setReadBufferSize(kReadAheadBytes);
     reply_ = reply;
     QObject::connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && OverCap(length.toLongLong())) {
-            HttpReply r;
-            r.outcome = HttpReply::Outcome::TooLarge;
-            r.error = QStringLiteral("announced %1 bytes").arg(length.toLongLong());
-            Finish(std::move(r));
-        }
+        if (length.isValid() && OverCap(length.toLongLong()))
+            Refuse(HttpReply::Outcome::TooLarge, QStringLiteral("announced %1 bytes").arg(length.toLongLong()));
     });
-    QObject::connect(reply, &QNetworkReply::redirected, this, [this](const QUrl& to) {
-        if (!IsWebAddress(to)) {
-            HttpReply r;
-            r.outcome = HttpReply::Outcome::Refused;
-            r.error = QStringLiteral("redirected away from http and https");
-            Finish(std::move(r));
-        }
-    });
+    QObject::connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& to) { OnRedirected(reply, to); });
     QObject::connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        body_ += reply->readAll();
-        if (OverCap(body_.size())) {
-            HttpReply r;
-            r.outcome = HttpReply::Outcome::TooLarge;
-            r.error = QStringLiteral("more than %1 bytes").arg(maxBytes_);
-            Finish(std::move(r));
-        }
+        body_ += reply->read(maxBytes_ + 1 - body_.size());
+        if (OverCap(body_.size()))
+            Refuse(HttpReply::Outcome::TooLarge, QStringLiteral("more than %1 bytes").arg(maxBytes_));
     });
     QObject::connect(reply, &QNetworkReply::finished, this, &QtHttpGet::OnFinished);
     timer_.start(timeoutMs_);
+}
+
+void QtHttpGet::Refuse(HttpReply::Outcome outcome, const QString& why)
+{
+    HttpReply r;
+    r.outcome = outcome;
+    r.error = why;
+    Finish(std::move(r));
+}
+
+void QtHttpGet::OnRedirected(QNetworkReply* reply, const QUrl& to)
+{
+    if (!IsWebAddress(to)) {
+        Refuse(HttpReply::Outcome::Refused, QStringLiteral("redirected away from http and https: %1").arg(to.toString()));
+    } else if (to.host().compare(current_.host(), Qt::CaseInsensitive) != 0) {
+        Refuse(HttpReply::Outcome::Refused, QStringLiteral("redirected to another host: %1").arg(to.toString()));
+    } else if (current_.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+               to.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
+        Refuse(HttpReply::Outcome::Refused, QStringLiteral("redirected from https to http: %1").arg(to.toString()));
+    } else {
+        current_ = to;
+        emit reply->redirectAllowed();
+    }
 }
 
 void QtHttpGet::OnFinished()
@@ -96,16 +110,23 @@ void QtHttpGet::OnFinished()
         return;
     HttpReply r;
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    body_ += reply->readAll();
+    body_ += reply->read(maxBytes_ + 1 - body_.size());
+    const QNetworkReply::NetworkError error = reply->error();
+    // Errors below 200 are the connection's and the proxy's: no answer came
+    // from where the transfer went, whatever status an earlier redirect had.
+    const bool unreached = error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
     if (OverCap(body_.size())) {
         r.outcome = HttpReply::Outcome::TooLarge;
         r.error = QStringLiteral("more than %1 bytes").arg(maxBytes_);
+    } else if (unreached) {
+        r.outcome = HttpReply::Outcome::Failed;
+        r.error = QStringLiteral("cannot fetch %1: %2").arg(current_.toString(), reply->errorString());
     } else if (r.status != 0 && r.status != 200) {
         r.outcome = HttpReply::Outcome::BadStatus;
-        r.error = QStringLiteral("HTTP status %1").arg(r.status);
-    } else if (reply->error() != QNetworkReply::NoError || r.status != 200) {
+        r.error = QStringLiteral("HTTP status %1 from %2").arg(r.status).arg(current_.toString());
+    } else if (error != QNetworkReply::NoError || r.status != 200) {
         r.outcome = HttpReply::Outcome::Failed;
-        r.error = reply->errorString();
+        r.error = QStringLiteral("cannot fetch %1: %2").arg(current_.toString(), reply->errorString());
     } else {
         r.outcome = HttpReply::Outcome::Ok;
         r.body = body_;

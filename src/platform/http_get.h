@@ -44,11 +44,17 @@ public:
 
 // The real transfer over QNetworkAccessManager: only http and https, status
 // 200 required, the body capped at `maxBytes` and the whole transfer at
-// `timeoutMs`. Redirects are followed only to http or https addresses.
+// `timeoutMs`. The body is counted as it arrives, whatever length the answer
+// announces (a chunked body announces none), and the transfer reads no
+// further ahead of that count than kReadAheadBytes, so a body that never
+// ends is cut at the cap. Redirects are followed only to the host of the
+// address asked for, and not from https to http. A refusal or a time-out
+// aborts the transfer at once.
 class QtHttpGet : public QObject, public HttpGet {
 public:
     static constexpr qint64 kDefaultMaxBytes = 4 * 1024 * 1024;
     static constexpr int kDefaultTimeoutMs = 30000;
+    static constexpr qint64 kReadAheadBytes = 64 * 1024;
 
     explicit QtHttpGet(qint64 maxBytes = kDefaultMaxBytes, int timeoutMs = kDefaultTimeoutMs);
     ~QtHttpGet() override;
@@ -59,6 +65,8 @@ public:
 
 private:
     void Finish(HttpReply reply);
+    void Refuse(HttpReply::Outcome outcome, const QString& why);
+    void OnRedirected(QNetworkReply* reply, const QUrl& to);
     void OnFinished();
     bool OverCap(qint64 size) const { return size > maxBytes_; }
 
@@ -66,6 +74,7 @@ private:
     int timeoutMs_;
     QNetworkAccessManager* manager_ = nullptr; // made with the first Get
     QPointer<QNetworkReply> reply_;
+    QUrl current_; // the address being fetched: the one asked for, or where a redirect led
     QTimer timer_;
     Done done_;
     QByteArray body_;

@@ -11,6 +11,7 @@ QtTcpLink::QtTcpLink(QObject* parent) : TcpLink(parent), socket_(new QTcpSocket(
     // names one, and then the client speaks SOCKS5 to it itself. (This also
     // spares the system proxy lookup at every connect.)
     socket_->setProxy(QNetworkProxy::NoProxy);
+    socket_->setReadBufferSize(kReadAheadBytes);
     connect(socket_, &QTcpSocket::readyRead, this, [this] { emit DataArrival(socket_->bytesAvailable()); });
     connect(socket_, &QTcpSocket::connected, this, [this] { emit ConnectEvent(); });
     connect(socket_, &QTcpSocket::disconnected, this, [this] { emit CloseEvent(); });

@@ -48,10 +48,16 @@ signals:
     void ErrorEvent(int number, const QString& description);
 };
 
-// The real link over QTcpSocket.
+// The real link over QTcpSocket. It reads from the connection no further
+// ahead than kReadAheadBytes of what has been taken: a peer that sends faster
+// than the client takes its bytes meets TCP's back-pressure instead of
+// filling the client's memory. Bytes left waiting are taken with Read as
+// room is made; no new DataArrival comes for them.
 class QtTcpLink : public TcpLink {
     Q_OBJECT
 public:
+    static constexpr qint64 kReadAheadBytes = 64 * 1024;
+
     explicit QtTcpLink(QObject* parent = nullptr);
 
     int State() const override;

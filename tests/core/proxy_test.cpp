@@ -9,6 +9,7 @@
 #include "core/reconnect.h"
 #include "support/fake_prop_plugin.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -43,6 +44,14 @@ struct ProxyFixture : ::testing::Test {
         QByteArray b = t.tcp.sent;
         t.tcp.sent.clear();
         return b;
+    }
+    // A whole handshake without authentication: the connection stands.
+    void ConnectThroughTheProxy()
+    {
+        ProxyConnect(t.client);
+        t.tcp.Arrive(QByteArray("\x05\x00", 2));
+        t.tcp.Arrive(QByteArray("\x05\x00\x00\x01\x0A\x01\x02\x03\x1F\x40", 10));
+        ASSERT_TRUE(t.client.core.DirectConnection);
     }
     QByteArray Login() const
     {
@@ -182,13 +191,20 @@ TEST_P(ProxyBrokenHandshakeTest, ShowsTheProxyFailureOnceWithinTheWait)
     EXPECT_FALSE(t.client.core.DirectConnection);
 
     // Shown once: the watch goes on looking at the closed socket, as after a
-    // refusal, and the lobby hears what it hears after a refusal: no word
-    // that the connection stands.
+    // refusal; the table's system line says what failed, and the lobby hears
+    // what it hears while a direct connection is not made: 0x16 every 200 ms,
+    // no word that the connection stands.
     t.tcp.sent.clear();
-    TickFor(2000);
+    t.lobby.posted.clear();
+    for (int i = 0; i < 40; ++i) {
+        t.clock.Advance(50);
+        TimerBong_Timer(t.client);
+    }
     EXPECT_EQ(t.dialogs.texts.size(), 1);
     EXPECT_TRUE(t.tcp.sent.isEmpty());
-    EXPECT_TRUE(t.lobby.posted.empty());
+    EXPECT_EQ(t.lobby.posted, std::vector<uint32_t>(10, LobbyMsgConnect));
+    EXPECT_EQ(t.client.MainForm->Sysmsg[0]->ListCount(), 1);
+    EXPECT_EQ(t.client.MainForm->Sysmsg[0]->List(0), QStringLiteral("请求代理失败！"));
     EXPECT_FALSE(t.process.ended);
 }
 
@@ -336,42 +352,115 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"silent", [](TestClient& t) { ProxyConnect(t.client); }, QStringLiteral("请求代理失败！")}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Before any login the watch has no reconnect to start: the table waits for
-// the lobby, and when the lobby's window goes, the client ends.
-TEST_F(ProxyFixture, AnUnreachableProxyAtStartUpEndsTheClientOnceTheLobbyHasGone)
+// Before any login the watch has no reconnect to start: the table shows what
+// failed in place of "正在连接服务器...", the lobby hears 0x16 (no connection
+// stands) and may ask for another, whose failure is shown again; when the
+// lobby's window goes, the client ends.
+TEST_F(ProxyFixture, AnUnreachableProxyAtStartUpWaitsForTheLobby)
 {
+    t.client.MainForm->Sysmsg[0]->AddItem(QStringLiteral("正在连接服务器..."));
     Unreachable(t);
     ASSERT_EQ(t.dialogs.texts, QStringList{QStringLiteral("请求代理失败！")});
+    EXPECT_EQ(t.dialogs.notWaitedFor, 0); // the table is not up yet
     TickUntil(t, [] { return false; }, 2000);
     EXPECT_FALSE(t.process.ended);
     EXPECT_FALSE(t.client.frmReconnect->Loaded);
+    EXPECT_EQ(t.client.MainForm->Sysmsg[0]->ListCount(), 1);
+    EXPECT_EQ(t.client.MainForm->Sysmsg[0]->List(0), QStringLiteral("请求代理失败！"));
+    EXPECT_GE(t.lobby.posted.size(), 9u);
+    EXPECT_TRUE(std::all_of(t.lobby.posted.begin(), t.lobby.posted.end(),
+                            [](uint32_t m) { return m == LobbyMsgConnect; }));
+
+    // The lobby asks again; the table is up now, so the box holds nothing.
+    t.client.MainForm->show();
+    MainWndProc(t.client, LobbyMsgConnect, 0, 0);
+    EXPECT_EQ(t.tcp.connects, 2);
+    EXPECT_EQ(t.dialogs.texts.size(), 2);
+    EXPECT_EQ(t.dialogs.notWaitedFor, 1);
+    TickUntil(t, [] { return false; }, 1000);
+    EXPECT_EQ(t.dialogs.texts.size(), 2);
+
     t.lobby.exists = false;
     TickUntil(t, [this] { return t.process.ended; }, 2000);
     EXPECT_TRUE(t.process.ended);
-    EXPECT_EQ(t.dialogs.texts.size(), 1);
 }
 
-// A reconnect through a proxy that keeps refusing: each attempt shows the
-// refusal and the reconnect's own timer makes the next one (the watch does
-// not start the reconnect over), until the last attempt ends the client.
-TEST_F(ProxyFixture, AReconnectThroughARefusingProxyRunsToItsEnd)
+namespace {
+
+// How the proxy stays gone for the attempts of a reconnect.
+struct GoneProxyCase {
+    const char* name;
+    bool hangsUp; // takes the connection and hangs up, instead of refusing it
+};
+void PrintTo(const GoneProxyCase& c, std::ostream* os) { *os << c.name; }
+
+} // namespace
+
+class GoneProxyTest : public ProxyFixture, public ::testing::WithParamInterface<GoneProxyCase> {};
+
+// A reconnect through a proxy that stays gone: the loss is told once, in a
+// box that does not hold the client up; every further attempt fails quietly
+// under "正在重新连接服务器..." while the lobby hears 0x16, and the
+// reconnect's own timer makes the next attempt (a hang-up the watch finds
+// does not start the reconnect over), until the last attempt ends the
+// client.
+TEST_P(GoneProxyTest, TheReconnectRunsToItsEndWithOneMessage)
 {
+    const bool hangsUp = GetParam().hangsUp;
+    t.client.MainForm->show();
+    ConnectThroughTheProxy();
     t.client.core.ReconnectArmed = true;
-    t.client.core.LobbyTitle = t.lobby.title;
-    Unreachable(t);
+    t.tcp.PeerCloses(); // the connection through the proxy is lost
     TickUntil(t, [this] { return t.client.frmReconnect->Loaded; }, 2000);
     ASSERT_TRUE(t.client.frmReconnect->Loaded);
+    t.clock.onEvents = [this, hangsUp] {
+        if (t.tcp.state == platform::TcpLink::Connecting)
+            t.tcp.state = hangsUp ? platform::TcpLink::Connected : platform::TcpLink::Error;
+    };
     TimerReconnect_Timer(t.client);
+    t.lobby.posted.clear();
     for (int attempt = 0; attempt <= kReconnectAttempts && !t.process.ended; ++attempt) {
         TimerCount_Timer(t.client);
-        TickUntil(t, [] { return false; }, 100);
+        if (hangsUp)
+            t.tcp.PeerCloses();
+        // The first attempts are given their 3 s; the rest are hurried.
+        TickUntil(t, [] { return false; }, attempt < 3 ? 3000 : 100);
         ASSERT_FALSE(t.client.core.SchedWatch.On) << attempt;
+        ASSERT_EQ(t.dialogs.texts, QStringList{QStringLiteral("请求代理失败！")}) << attempt;
+        ASSERT_EQ(t.client.MainForm->Sysmsg[0]->List(0), QStringLiteral("正在重新连接服务器...")) << attempt;
     }
+    EXPECT_EQ(t.dialogs.notWaitedFor, 1);
     EXPECT_FALSE(t.process.ended);
+    EXPECT_EQ(t.tcp.connects, 1 + kReconnectAttempts + 1);
     EXPECT_EQ(t.client.core.ReconnectTries, kReconnectAttempts + 1);
+    EXPECT_GE(std::count(t.lobby.posted.begin(), t.lobby.posted.end(), LobbyMsgConnect), 3 * 14);
+    EXPECT_EQ(std::count(t.lobby.posted.begin(), t.lobby.posted.end(), LobbyMsgLeave), 0);
     TimerCount_Timer(t.client);
     EXPECT_TRUE(t.process.ended);
-    EXPECT_EQ(t.dialogs.texts.size(), kReconnectAttempts + 3);
+    EXPECT_EQ(t.dialogs.texts.size(), 2);
     EXPECT_EQ(t.dialogs.texts.back(), QStringLiteral("重连失败，请检查您的网络！"));
     EXPECT_EQ(t.lobby.commands, std::vector<uint32_t>{platform::LobbyLink::kScRestore});
+}
+
+INSTANTIATE_TEST_SUITE_P(Proxy, GoneProxyTest,
+                         ::testing::Values(GoneProxyCase{"refuses", false}, GoneProxyCase{"hangs_up", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Once a connection through the proxy stands again, a later loss is told
+// again.
+TEST_F(ProxyFixture, ALaterLossIsToldAgain)
+{
+    t.client.core.ReconnectArmed = true;
+    Unreachable(t);
+    ASSERT_EQ(t.dialogs.texts.size(), 1);
+    t.clock.onEvents = [this] {
+        if (t.tcp.state == platform::TcpLink::Connecting)
+            t.tcp.state = platform::TcpLink::Connected;
+    };
+    ConnectThroughTheProxy();
+    EXPECT_FALSE(t.client.core.SchedLogin.On);
+    t.tcp.PeerCloses();
+    t.clock.onEvents = [this] { t.tcp.state = platform::TcpLink::Error; };
+    ProxyConnect(t.client);
+    EXPECT_EQ(t.dialogs.texts.size(), 2);
 }

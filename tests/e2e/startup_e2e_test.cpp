@@ -8,6 +8,7 @@
 
 #include <QStandardPaths>
 #include <QTcpSocket>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -59,13 +60,13 @@ std::unique_ptr<Program> StartLobby(const QTemporaryDir& runtime, const QString&
 }
 
 // A real SOCKS5 proxy on loopback that wants the user puser/ppass; the
-// returned port is where it listens once it answers.
-std::unique_ptr<Program> StartProxy(int& port)
+// returned port is where it listens once it answers (`at`, or a free one).
+std::unique_ptr<Program> StartProxy(int& port, int at = 0)
 {
     const QString microsocks = QStandardPaths::findExecutable(QStringLiteral("microsocks"));
     if (microsocks.isEmpty())
         return nullptr;
-    port = FreePort();
+    port = at != 0 ? at : FreePort();
     auto proxy = std::make_unique<Program>(
         microsocks,
         QStringList{QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port),
@@ -254,9 +255,11 @@ TEST(StartupEndToEnd, ProxyThatClosesAfterTheGreetingIsReported)
 }
 
 // A proxy port that refuses the connection. Once the player has closed the
-// message (Return on the client's screen), the connection watch looks after
-// the closed socket as after a lost connection: when the lobby's windows go,
-// the client ends instead of waiting at its table for ever.
+// message (Return on the client's screen), the client shows what a lost
+// connection before a login shows: the table's system line says what failed
+// (no longer "正在连接服务器..."), and the lobby hears 0x16 every 200 ms, as
+// while a direct connection is not made. When the lobby's windows go, the
+// client ends instead of waiting at its table for ever.
 TEST(StartupEndToEnd, ARefusingProxyLeavesTheClosedSocketToTheConnectionWatch)
 {
     const int refusing = FreePort(); // nothing listens there
@@ -265,11 +268,14 @@ TEST(StartupEndToEnd, ARefusingProxyLeavesTheClosedSocketToTheConnectionWatch)
     const int vncPort = FreePort();
     QProcessEnvironment env = IsolatedEnvironment(runtime);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1280x1024:port=%1").arg(vncPort));
+    env.insert(QStringLiteral("MJCLIENT_TRACE_SHOWN"), QStringLiteral("1"));
     auto lobby = LobbyWithClient(Line(QStringLiteral("5"), table.Port(), QStringLiteral("127.0.0.1"), refusing,
                                       QStringLiteral("puser"), QStringLiteral("ppass")),
                                  env, LobbyTitle(), QStringLiteral("1280x1024"));
     RfbInput input;
     ASSERT_TRUE(input.Connect(vncPort, 15000)) << lobby->Lines().join('\n').toStdString();
+    ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("message box: 请求代理失败！"), 15000))
+        << lobby->Lines().join('\n').toStdString();
     // The refusal's message box comes up while the client starts, before it
     // restores the lobby's window; Return closes it and the start-up goes on.
     const bool closed = WaitFor(
@@ -279,12 +285,95 @@ TEST(StartupEndToEnd, ARefusingProxyLeavesTheClosedSocketToTheConnectionWatch)
         },
         20000);
     ASSERT_TRUE(closed) << lobby->Lines().join('\n').toStdString();
-    WaitFor([] { return false; }, 1000);
+
+    // The table shows the failure, and the lobby is told the client has no
+    // connection: 0x16, again and again.
+    ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("system box 0: 请求代理失败！"), 15000))
+        << lobby->Lines().join('\n').toStdString();
+    const auto connectPosts = [&] { return lobby->Lines().filter(QStringLiteral("message 0x16 Olvenhall")).size(); };
+    ASSERT_TRUE(WaitFor([&] { return connectPosts() >= 3; }, 15000)) << lobby->Lines().join('\n').toStdString();
+    const QStringList shown = lobby->Lines().filter(QStringLiteral("system box 0:"));
+    EXPECT_EQ(shown.last(), QStringLiteral("system box 0: 请求代理失败！")) << shown.join('\n').toStdString();
+    EXPECT_EQ(lobby->Lines().filter(QStringLiteral("message box:")).size(), 1);
     EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited")));
 
     lobby->Write("vanish\n");
     EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("exited"), 10000)) << lobby->Lines().join('\n').toStdString();
     EXPECT_EQ(table.peer, nullptr);
+}
+
+// Logged in through a real proxy, the client loses the proxy: the proxy
+// ends, and what answers at its port afterwards hangs up at once. The
+// player gets one message for the loss; the reconnect goes on behind it
+// every 3 s, quietly, with "正在重新连接服务器..." on the table and 0x16 to
+// the lobby while no connection stands, as for a direct connection. Once the
+// proxy is back, the reconnect frame reaches the server.
+TEST(StartupEndToEnd, AProxyLostAfterTheLoginGivesOneMessageAndTheReconnectGoesOnQuietly)
+{
+    int proxyPort = 0;
+    auto proxy = StartProxy(proxyPort);
+    ASSERT_TRUE(proxy) << "microsocks is installed by scripts/setup";
+    QTemporaryDir runtime;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    std::vector<QByteArray> received; // per connection
+    std::vector<QTcpSocket*> peers;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = server.nextPendingConnection()) {
+            const std::size_t at = received.size();
+            received.emplace_back();
+            peers.push_back(s);
+            QObject::connect(s, &QTcpSocket::readyRead, [&, s, at] { received[at] += s->readAll(); });
+        }
+    });
+    QProcessEnvironment env = IsolatedEnvironment(runtime);
+    env.insert(QStringLiteral("MJCLIENT_TRACE_SHOWN"), QStringLiteral("1"));
+    auto lobby = LobbyWithClient(Line(QStringLiteral("5"), server.serverPort(), QStringLiteral("127.0.0.1"), proxyPort,
+                                      QStringLiteral("puser"), QStringLiteral("ppass")),
+                                 env, LobbyTitle(), QStringLiteral("1280x1024"));
+    ASSERT_TRUE(WaitFor([&] { return !received.empty() && received[0].size() >= 272; }, 15000))
+        << lobby->Lines().join('\n').toStdString();
+
+    // The login is accepted: from now on a lost connection is reconnected.
+    QByteArray accepted(272, '\0');
+    accepted[3] = 18;
+    accepted[15] = 1;
+    peers[0]->write(accepted);
+    ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("system box 0: 连接服务器成功！"), 15000))
+        << lobby->Lines().join('\n').toStdString();
+    const int before = lobby->Lines().size();
+
+    // The proxy ends; at its port a listener that hangs up on every caller.
+    proxy.reset();
+    QTcpServer hangUp;
+    int attempts = 0;
+    QObject::connect(&hangUp, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = hangUp.nextPendingConnection()) {
+            ++attempts;
+            s->abort();
+            s->deleteLater();
+        }
+    });
+    ASSERT_TRUE(WaitFor([&] { return hangUp.listen(QHostAddress::LocalHost, static_cast<quint16>(proxyPort)); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return attempts >= 4; }, 60000)) << attempts << " attempts; " << lobby->Lines().join(QLatin1Char(10)).toStdString();
+
+    const QStringList since = lobby->Lines().mid(before);
+    EXPECT_EQ(since.filter(QStringLiteral("message box:")), QStringList{QStringLiteral("message box: 请求代理失败！")})
+        << since.join('\n').toStdString();
+    EXPECT_GE(since.filter(QStringLiteral("message 0x16 Olvenhall")).size(), 3) << since.join('\n').toStdString();
+    EXPECT_EQ(lobby->Lines().filter(QStringLiteral("system box 0:")).last(),
+              QStringLiteral("system box 0: 正在重新连接服务器..."));
+    EXPECT_FALSE(since.join('\n').contains(QStringLiteral("exited")));
+
+    // The proxy comes back: the next attempt carries the reconnect frame.
+    hangUp.close();
+    proxy = StartProxy(proxyPort, proxyPort);
+    ASSERT_TRUE(proxy);
+    ASSERT_TRUE(WaitFor([&] { return received.size() >= 2 && received.back().size() >= 272; }, 30000))
+        << lobby->Lines().join('\n').toStdString();
+    EXPECT_EQ(static_cast<uint8_t>(received.back()[3]), 28);
+    lobby->Write("quit\n");
+    EXPECT_TRUE(lobby->WaitForExit(5000));
 }
 
 // A server that floods the client: a burst of 10,000 frames in one write,
@@ -320,6 +409,95 @@ TEST(StartupEndToEnd, AFloodingServerNeitherEndsTheClientNorLosesTheConnection)
     WaitFor([] { return false; }, 2000);
     EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited"))) << lobby->Lines().join('\n').toStdString();
     EXPECT_EQ(table.peer->state(), QAbstractSocket::ConnectedState);
+    lobby->Write("quit\n");
+    EXPECT_TRUE(lobby->WaitForExit(5000));
+}
+
+namespace {
+
+// The resident memory of a process in KiB, from /proc; 0 when unknown.
+qint64 ResidentKiB(qint64 pid)
+{
+    const QByteArray status = FileBytes(QStringLiteral("/proc/%1/status").arg(pid));
+    for (const QByteArray& line : status.split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+} // namespace
+
+// A logged-in client whose server writes frames as fast as it can. The
+// client takes its frames at its own pace and reads from the connection no
+// further ahead than its receive ring and a small socket buffer, so the
+// flood meets back-pressure: the server gets few bytes out, the client's
+// memory stays where it was, and its keep-alives keep coming.
+TEST(StartupEndToEnd, AFloodingServerMeetsBackPressureAndTheKeepAlivesGoOn)
+{
+    QTemporaryDir runtime;
+    Table table;
+    auto lobby = StartLobby(runtime, Line(QStringLiteral("0"), table.Port(), QString(), 0, QString(), QString()));
+    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 15000)) << lobby->Lines().join('\n').toStdString();
+    const QStringList started = lobby->Lines().filter(QStringLiteral("started "));
+    ASSERT_EQ(started.size(), 1);
+    const qint64 pid = started[0].section(QLatin1Char(' '), 1, 1).toLongLong();
+
+    // The login is accepted (the keep-alives start) and the lobby hears so.
+    QByteArray accepted(272, '\0');
+    accepted[3] = 18;
+    accepted[15] = 1;
+    table.peer->write(accepted);
+    ASSERT_TRUE(WaitFor([&] { return lobby->Lines().filter(QStringLiteral("message 0x303 Olvenhall")).size() >= 2; },
+                        15000))
+        << lobby->Lines().join('\n').toStdString();
+    const qint64 baseline = ResidentKiB(pid);
+    ASSERT_GT(baseline, 0);
+
+    // Frames of a kind the client drops (no plug-in runs), written as fast as
+    // the connection takes them; a client that never pushes back makes the
+    // writer stop at 1 GiB, so that the test fails without taking the
+    // machine's memory.
+    QByteArray block;
+    for (int n = 0; n < 256; ++n) {
+        QByteArray f(272, '\0');
+        f[3] = static_cast<char>(200);
+        block += f;
+    }
+    constexpr qint64 kStop = qint64(1) << 30;
+    qint64 written = 0;
+    QTcpSocket* peer = table.peer;
+    const auto pump = [&] {
+        while (peer->state() == QAbstractSocket::ConnectedState && peer->bytesToWrite() < 4 * block.size() &&
+               written + peer->bytesToWrite() < kStop)
+            peer->write(block);
+    };
+    QObject::connect(peer, &QTcpSocket::bytesWritten, [&](qint64 n) {
+        written += n;
+        pump();
+    });
+    const int sent = table.received.size();
+    const auto keepAlives = [&] {
+        int n = 0;
+        for (int at = sent; at + 272 <= table.received.size(); at += 272)
+            n += table.received[at + 3] == 24 ? 1 : 0;
+        return n;
+    };
+    pump();
+
+    // Three keep-alives (about 15 s) with the flood going on all the while.
+    qint64 peak = baseline;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            peak = std::max(peak, ResidentKiB(pid));
+            return keepAlives() >= 3;
+        },
+        120000))
+        << written << " bytes out; " << lobby->Lines().join('\n').toStdString();
+    peak = std::max(peak, ResidentKiB(pid));
+    EXPECT_LT(written, qint64(128) << 20) << "the client read ahead without bound";
+    EXPECT_LT(peak - baseline, 64 * 1024) << "resident " << baseline << " KiB, then " << peak << " KiB";
+    EXPECT_EQ(peer->state(), QAbstractSocket::ConnectedState);
+    EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited")));
     lobby->Write("quit\n");
     EXPECT_TRUE(lobby->WaitForExit(5000));
 }

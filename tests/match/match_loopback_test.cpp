@@ -4,9 +4,11 @@
 #include "match_fixture.h"
 
 #include "platform/http_get.h"
+#include "support/endless_web.h"
 #include "support/processes.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -141,4 +143,30 @@ TEST_F(MatchLoopback, TheTransferRunsWhileTheEventLoopDoesOtherWork)
     EXPECT_EQ(c.match.MatchInfoDownloading, -1);
     EXPECT_TRUE(AllFiles().isEmpty());
     ASSERT_TRUE(WaitFor([&] { return c.match.MatchDataReady == -1; }, 10000));
+}
+
+// A document without a length that never ends: the transfer is cut where
+// the document's cap is reached, at once and not at the time limit; nothing
+// is stored, and the next announcement's download is asked for.
+TEST_F(MatchLoopback, AnEndlessBodyIsCutAtTheCapAndTheNextDownloadIsAskedFor)
+{
+    platform::QtHttpGet asRun(match::kMaxDocumentBytes, 120000);
+    c.plat.http = &asRun;
+    const auto restore = qScopeGuard([this] { c.plat.http = &http; });
+    const QByteArray doc = SampleDocument();
+    EndlessWeb web;
+    const QString url = web.Url(QStringLiteral("/files/m.xml")).toString();
+    Announce(Md5Of(doc), url);
+    ASSERT_EQ(c.match.MatchInfoDownloading, -1);
+    ASSERT_TRUE(WaitFor([&] { return c.match.MatchInfoDownloading == 0; }, 60000)) << web.written.load() << " bytes out";
+    EXPECT_TRUE(WaitFor([&] { return web.hungUp.load() == 1; }, 30000));
+    EXPECT_LT(web.written.load(), match::kMaxDocumentBytes + (qint64(64) << 20));
+    EXPECT_TRUE(AllFiles().isEmpty());
+    EXPECT_EQ(c.match.MatchDataReady, 0);
+
+    Announce(Md5Of(doc), url);
+    EXPECT_EQ(c.match.MatchInfoDownloading, -1);
+    ASSERT_TRUE(WaitFor([&] { return web.Requests().size() == 2; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return c.match.MatchInfoDownloading == 0; }, 60000));
+    EXPECT_TRUE(WaitFor([&] { return web.hungUp.load() == 2; }, 30000));
 }

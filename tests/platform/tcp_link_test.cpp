@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,3 +98,37 @@ INSTANTIATE_TEST_SUITE_P(Proxies, LinksIgnoreProxies,
                          });
 
 } // namespace
+
+// The game connection reads no further ahead of the client than its small
+// buffer, however much the server has sent: the rest waits in the system
+// (which pushes back on the server), and comes in as the client takes bytes,
+// whole and in order.
+TEST(TcpLink, ReadsNoFurtherAheadThanItsBuffer)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    platform::QtTcpLink link;
+    bool connected = false;
+    QObject::connect(&link, &platform::TcpLink::ConnectEvent, [&] { connected = true; });
+    link.Connect(QStringLiteral("127.0.0.1"), server.serverPort());
+    ASSERT_TRUE(testing_support::WaitFor([&] { return connected && server.hasPendingConnections(); }, kWaitMs));
+    QTcpSocket* peer = server.nextPendingConnection();
+
+    QByteArray sent(1 << 20, '\0');
+    for (int i = 0; i < sent.size(); ++i)
+        sent[i] = static_cast<char>(i * 7 + i / 251);
+    peer->write(sent);
+
+    QByteArray taken;
+    qint64 mostWaiting = 0;
+    ASSERT_TRUE(testing_support::WaitFor(
+        [&] {
+            mostWaiting = std::max(mostWaiting, link.BytesAvailable());
+            taken += link.Read(4096);
+            return taken.size() == sent.size();
+        },
+        30000))
+        << taken.size() << " bytes taken";
+    EXPECT_LE(mostWaiting, platform::QtTcpLink::kReadAheadBytes);
+    EXPECT_EQ(taken, sent);
+}

@@ -70,7 +70,13 @@ public:
 class RecordingDialogs : public platform::Dialogs {
 public:
     void MsgBox(const QString& text, const QString&, Icon) override { texts << text; }
+    void MsgBoxNoWait(const QString& text) override
+    {
+        texts << text;
+        ++notWaitedFor;
+    }
     QStringList texts;
+    int notWaitedFor = 0; // how many of them were shown without waiting
 };
 
 // A socket whose received bytes the test feeds and whose sent bytes it reads.

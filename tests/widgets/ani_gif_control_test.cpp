@@ -2,6 +2,8 @@
 
 #include "gif_builder.h"
 #include "platform/resources.h"
+#include "support/endless_web.h"
+#include "support/processes.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -587,4 +589,27 @@ TEST(AniGifControl, RemoteLoadsTakeOnlyHttpAndHonourACancel)
     EXPECT_EQ(complete, 1);
     EXPECT_EQ(failure.count(), 3);
     EXPECT_EQ(ani.FrameCount(), 0);
+}
+
+// A remote GIF whose body has no length and never ends: the download is cut
+// at the control's size limit, reported once as a failure, and the next
+// remote load is asked for.
+TEST(AniGifControl, AnEndlessRemoteBodyIsCutAtTheSizeLimit)
+{
+    testing_support::EndlessWeb web(Frames(2));
+    AniGifControl ani;
+    int complete = 0;
+    QObject::connect(&ani, &AniGifControl::RemoteLoadComplete, [&complete](float, float, bool&) { ++complete; });
+    QSignalSpy failure(&ani, &AniGifControl::RemoteLoadFailure);
+    ani.LoadAnimatedGIF_Remote(web.Url(QStringLiteral("/a.gif")).toString());
+    ASSERT_TRUE(testing_support::WaitFor([&] { return failure.count() > 0; }, 60000)) << web.written.load() << " bytes out";
+    EXPECT_TRUE(testing_support::WaitFor([&] { return web.hungUp.load() == 1; }, 30000));
+    EXPECT_LT(web.written.load(), AniGifControl::kMaxRemoteBytes + (qint64(64) << 20));
+    EXPECT_EQ(complete, 0);
+    EXPECT_EQ(ani.FrameCount(), 0);
+
+    ani.LoadAnimatedGIF_Remote(web.Url(QStringLiteral("/b.gif")).toString());
+    ASSERT_TRUE(testing_support::WaitFor([&] { return failure.count() > 1; }, 60000));
+    EXPECT_EQ(web.Requests(), (QStringList{QStringLiteral("GET /a.gif HTTP/1.1"), QStringLiteral("GET /b.gif HTTP/1.1")}));
+    EXPECT_EQ(failure.count(), 2);
 }
