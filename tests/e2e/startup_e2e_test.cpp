@@ -6,9 +6,13 @@
 #include "support/rfb_client.h"
 #include "screen_client.h"
 
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
 
 using namespace testing_support;
 
@@ -177,6 +181,41 @@ TEST(StartupEndToEnd, RefusedFieldsEndWithAFailureCodeAndOneLine)
         EXPECT_TRUE(failures[0].startsWith(QStringLiteral("start-up failed: field 1 (account name): not valid text: \"")))
             << failures[0].toStdString();
     }
+}
+
+// The lobby reads what the client sent before it ended, whichever the lobby
+// learns first: the record or the end. Here both wait for it at once: the
+// lobby is stopped while the client refuses its command line, restores the
+// lobby's window and ends, and goes on once the client has ended.
+TEST(StartupEndToEnd, TheLobbyReadsWhatTheClientSentJustBeforeItEnded)
+{
+    QTemporaryDir runtime;
+    const QString line = Line(QStringLiteral("0"), 7000, QString(), 0, QString(), QString())
+                             .replace(QStringLiteral("$7000$"), QStringLiteral("$80a$"));
+    auto lobby = StartLobby(runtime, line);
+    ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("started "), 30000)) << lobby->Lines().join('\n').toStdString();
+    const pid_t lobbyPid = static_cast<pid_t>(lobby->Process().processId());
+    ASSERT_EQ(::kill(lobbyPid, SIGSTOP), 0);
+    static const QRegularExpression kStarted(QStringLiteral("^started (\\d+)$"));
+    const int at = LineIndex(lobby->Lines(), kStarted);
+    ASSERT_GE(at, 0);
+    const QString client = kStarted.match(lobby->Lines()[at]).captured(1);
+    // Ended, the client waits as a zombie for the stopped lobby to take its
+    // exit status.
+    const auto ended = [&] {
+        const QByteArray stat = FileBytes(QStringLiteral("/proc/%1/stat").arg(client));
+        const qsizetype close = stat.lastIndexOf(')');
+        return stat.isEmpty() || (close >= 0 && stat.mid(close + 2, 1) == "Z");
+    };
+    const bool clientEnded = WaitFor(ended, 30000);
+    ::kill(lobbyPid, SIGCONT);
+    ASSERT_TRUE(clientEnded);
+    ASSERT_TRUE(lobby->WaitForExit(30000)) << lobby->Lines().join('\n').toStdString();
+    const QStringList lines = lobby->Lines();
+    const int restored = lines.indexOf(QStringLiteral("syscommand restore E2E Lobby"));
+    const int exited = lines.indexOf(QStringLiteral("exited 1"));
+    EXPECT_GE(restored, 0) << lines.join('\n').toStdString();
+    EXPECT_GT(exited, restored) << lines.join('\n').toStdString();
 }
 
 TEST(StartupEndToEnd, ProxyThatClosesAfterTheGreetingIsReported)
