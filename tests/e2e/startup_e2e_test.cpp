@@ -140,8 +140,10 @@ TEST(StartupEndToEnd, WrongProxyPasswordIsReportedAndNothingReachesTheServer)
     auto lobby = StartLobby(runtime, Line(QStringLiteral("5"), table.Port(), QStringLiteral("127.0.0.1"), proxyPort,
                                           QStringLiteral("puser"), QStringLiteral("wrong")));
     // The client shows the refusal in a message box, which stays open under
-    // the offscreen platform; the server sees no connection at all.
-    WaitFor([] { return false; }, 3000);
+    // the offscreen platform (it notes every message box it shows with this
+    // line); the server sees no connection at all.
+    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("propagateSizeHints"), 30000))
+        << lobby->Lines().join('\n').toStdString();
     EXPECT_EQ(table.peer, nullptr);
     lobby->Write("quit\n");
     EXPECT_TRUE(lobby->WaitForExit(5000));
@@ -276,7 +278,10 @@ TEST(StartupEndToEnd, ARefusingProxyLeavesTheClosedSocketToTheConnectionWatch)
         },
         20000);
     ASSERT_TRUE(closed) << lobby->Lines().join('\n').toStdString();
-    WaitFor([] { return false; }, 1000);
+    // The client waits at its table for the lobby: asked whether a hand is
+    // played, it answers that none is.
+    lobby->Write("send 0x465\n");
+    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("message 0x400"), 30000)) << lobby->Lines().join('\n').toStdString();
     EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited")));
 
     lobby->Write("vanish\n");

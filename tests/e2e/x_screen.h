@@ -33,8 +33,12 @@ public:
     // A key pressed and released; `keysym` is an X keysym (XK_Escape ...).
     void Key(unsigned long keysym);
 
+    // The topmost shown top-level window that holds a screen position, 0
+    // for none: what a click there reaches.
+    unsigned long TopWindowAt(QPoint at);
+
 private:
-    void Pause();
+    void Sync();
 
     std::unique_ptr<Program> server_;
     QString name_;

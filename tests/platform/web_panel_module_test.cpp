@@ -253,8 +253,10 @@ TEST_F(EnginePanelTest, TheEngineModuleIsLoadedWithTheFirstAddressAndNotBefore)
     // Shown, painted and given an address that is refused: still no engine,
     // and no OpenGL unless another test has loaded the engine before.
     const bool engineRanBefore = QOpenGLContext::globalShareContext() != nullptr;
+    int refused = 0;
+    QObject::connect(&panel, &platform::WebPanel::NavigateError, [&] { ++refused; });
     panel.Navigate(QStringLiteral("file:///etc/hostname"));
-    WaitFor([] { return false; }, 100);
+    ASSERT_TRUE(WaitFor([&] { return refused == 1; }, 10000));
     EXPECT_FALSE(panels.Module().IsLoaded());
     EXPECT_FALSE(ProcessHasLoaded(module));
     EXPECT_EQ(EngineViewOf(panel), nullptr);

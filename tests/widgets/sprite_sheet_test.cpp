@@ -177,7 +177,9 @@ TEST(SpriteSheet, StartRollsTheDigitsOnItsTimer)
     EXPECT_TRUE(QTest::qWaitFor([&] { return ani.FrameIndex() == 1; }, 3000));
     ani.Pause();
     const int stopped = ani.FrameIndex();
-    QTest::qWait(100);
+    // Paused, its timer stands: no step is due any more.
+    EXPECT_FALSE(ani.StepTimer->isActive());
+    QCoreApplication::processEvents();
     EXPECT_EQ(ani.FrameIndex(), stopped);
     EXPECT_LE(Difference(panel.Shown(), Expected(ani, ani.CellRect())), 2);
 }
