@@ -278,8 +278,14 @@ TEST(StartupEndToEnd, ARefusingProxyLeavesTheClosedSocketToTheConnectionWatch)
         },
         20000);
     ASSERT_TRUE(closed) << lobby->Lines().join('\n').toStdString();
-    // The client waits at its table for the lobby: asked whether a hand is
-    // played, it answers that none is.
+    // The client waits at its table for the lobby, linked to the main lobby
+    // from now on: asked whether a hand is played, it answers that none is.
+    const auto linkedAfterRestore = [&] {
+        const QStringList lines = lobby->Lines();
+        const qsizetype restored = lines.indexOf(QStringLiteral("syscommand restore E2E Lobby"));
+        return restored >= 0 && lines.indexOf(QStringLiteral("linked Olvenhall"), restored) >= 0;
+    };
+    ASSERT_TRUE(WaitFor(linkedAfterRestore, 30000)) << lobby->Lines().join('\n').toStdString();
     lobby->Write("send 0x465\n");
     EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("message 0x400"), 30000)) << lobby->Lines().join('\n').toStdString();
     EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited")));

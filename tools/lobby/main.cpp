@@ -7,6 +7,7 @@
 // Printed lines (one per event, flushed at once):
 //   listening <title>                 a title is owned
 //   started <pid>                     the client runs
+//   linked <title>                    the client opened a link to a title
 //   message 0x303 <title>             the client posted a message
 //   syscommand restore|minimize <title>
 //   closing the client                the client left its table (0x400 that
@@ -74,6 +75,7 @@ public:
         connect(server, &QLocalServer::newConnection, this, [this, server, title] {
             while (QLocalSocket* s = server->nextPendingConnection()) {
                 links_.push_back({s, title, {}});
+                Say(QStringLiteral("linked %1").arg(title));
                 connect(s, &QLocalSocket::readyRead, this, [this, s] { Read(s); });
                 connect(s, &QLocalSocket::disconnected, this, [this, s] {
                     std::erase_if(links_, [s](const Link& l) { return l.socket == s; });
