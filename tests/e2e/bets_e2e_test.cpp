@@ -81,8 +81,9 @@ TEST(BetsEndToEnd, TheBetAndAPurchaseChangeTheWalletTheServerReports)
         [&] {
             if (bought().hasMatch())
                 return true;
+            // Taken in order: the panel the first click opens is there for
+            // the second.
             mouse.Click(spots.openPanel);
-            WaitFor([] { return false; }, 300);
             mouse.Click(spots.buy);
             return WaitFor([&] { return bought().hasMatch(); }, 700);
         },

@@ -82,10 +82,10 @@ TEST(ReconnectEndToEnd, LostMidFrameTheClientComesBackWithItsReconnectId)
     EXPECT_EQ(static_cast<uint8_t>(keepAlive[260]), 0x20); // the echo token of the last frame
     EXPECT_EQ(static_cast<uint8_t>(keepAlive[261]), 0x21);
 
-    // Half a frame, then the link drops.
+    // Half a frame, then the link drops: written out before the reset, the
+    // half frame reaches the client first.
     first.socket->write(ServerFrame(5, 1, 1, 0x30).left(100));
     first.socket->flush();
-    WaitFor([] { return false; }, 200);
     first.socket->abort();
 
     // A second connection carries the reconnect frame.
@@ -98,10 +98,10 @@ TEST(ReconnectEndToEnd, LostMidFrameTheClientComesBackWithItsReconnectId)
     EXPECT_EQ(again.mid(268, 4), QByteArray("\x80\x01\x00\x80", 4));
     EXPECT_EQ(static_cast<uint8_t>(again[260]), 0x20);
 
-    // The reconnect is accepted; the lobby's 0x400 makes the client leave.
+    // The reconnect is accepted; the lobby's 0x400 makes the client leave,
+    // whether it has taken the acceptance yet or not.
     links[1]->socket->write(ServerFrame(29, 0, 1, 0x40));
     links[1]->socket->flush();
-    WaitFor([] { return false; }, 300);
     lobby.Write("send 0x400\n");
     ASSERT_TRUE(WaitFor([&] { return links[1]->Has(16); }, 5000)) << lobby.Lines().join('\n').toStdString();
     const auto kinds = links[1]->Kinds();

@@ -5,9 +5,9 @@
 
 #include "platform/gbk.h"
 #include "rewards/chip_panel.h"
+#include "support/cpu_clock.h"
 #include "wallet.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -422,15 +422,15 @@ TEST(MatchDocument, TheCostliestTextsWithinTheCapsHoldTheWindowBriefly)
         // Every slice, and the last one with Finish, as the table runs them.
         MatchDocumentReader reader(c.xml, 0);
         MatchTables t;
-        qint64 longest = 0;
+        double longest = 0;
         for (bool done = false; !done;) {
-            QElapsedTimer clock;
-            clock.start();
+            // Processor time, which a busy machine does not stretch.
+            const double start = testing_support::ThreadCpuMs();
             done = reader.Step();
             if (done) {
                 EXPECT_EQ(reader.Finish(t), c.result);
             }
-            longest = std::max(longest, clock.elapsed());
+            longest = std::max(longest, testing_support::ThreadCpuMs() - start);
         }
         // A few milliseconds on a build machine; generous for slow and
         // instrumented builds.

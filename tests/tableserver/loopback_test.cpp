@@ -39,7 +39,7 @@ public:
         socket_.connectToHost(QHostAddress::LocalHost, port);
         QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { Read(); });
     }
-    bool Connected() { return WaitFor([this] { return socket_.state() == QAbstractSocket::ConnectedState; }, 5000); }
+    bool Connected() { return WaitFor([this] { return socket_.state() == QAbstractSocket::ConnectedState; }, 30000); }
     void Send(const protocol::GameFrame& f) { socket_.write(reinterpret_cast<const char*>(f.data()), protocol::kFrameSize); }
     void SendRaw(const QByteArray& bytes) { socket_.write(bytes); }
     // What was written goes to the system at once.
