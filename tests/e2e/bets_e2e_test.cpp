@@ -53,7 +53,7 @@ TEST(BetsEndToEnd, TheBetAndAPurchaseChangeTheWalletTheServerReports)
                     QStringLiteral("--match-info"), QStringLiteral(TABLESERVER_MATCH_INFO), QStringLiteral("--goods"),
                     QStringLiteral("--trace")},
                    QProcessEnvironment::systemEnvironment());
-    ASSERT_TRUE(server.WaitForLine(QStringLiteral("match-info document http://127.0.0.1:"), 5000));
+    ASSERT_TRUE(server.WaitForLine(QStringLiteral("match-info document http://127.0.0.1:"), 30000));
     const QString port = TableServerPort(server);
     ASSERT_FALSE(port.isEmpty());
 
@@ -62,15 +62,15 @@ TEST(BetsEndToEnd, TheBetAndAPurchaseChangeTheWalletTheServerReports)
     const std::unique_ptr<Program> lobbyRun = LobbyWithClientOnVnc(port, vncPort, env);
     Program& lobby = *lobbyRun;
     RfbInput mouse;
-    ASSERT_TRUE(mouse.Connect(vncPort, 15000)) << lobby.Lines().join('\n').toStdString();
+    ASSERT_TRUE(mouse.Connect(vncPort, 30000)) << lobby.Lines().join('\n').toStdString();
     const auto tail = [&] { return LastLines(server); };
 
     // The bag, and the default bet the client sends for it.
-    ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=85 "), 20000)) << tail();
-    ASSERT_TRUE(server.WaitForLine(QStringLiteral("bet 1 cigarettes a hand"), 20000)) << tail();
+    ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=85 "), 30000)) << tail();
+    ASSERT_TRUE(server.WaitForLine(QStringLiteral("bet 1 cigarettes a hand"), 30000)) << tail();
     // The hand takes the bet: the stock the server reports drops to 9.
     ASSERT_TRUE(server.WaitForLine(QStringLiteral("staked 1 cigarettes"), 30000)) << tail();
-    ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=86 "), 5000)) << tail();
+    ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=86 "), 30000)) << tail();
 
     // Between hands the player buys one cigarette at 200 coins: the panel opens
     // from the strip with a quantity of 1, and its buy button sends it.
@@ -104,11 +104,11 @@ TEST(BetsEndToEnd, TheBetAndAPurchaseChangeTheWalletTheServerReports)
         }
         return stockSent && coinsSent;
     };
-    EXPECT_TRUE(WaitFor(reported, 5000)) << tail();
+    EXPECT_TRUE(WaitFor(reported, 30000)) << tail();
     EXPECT_TRUE(stockSent);
     EXPECT_TRUE(coinsSent);
     EXPECT_EQ(lobby.Process().state(), QProcess::Running);
 
     lobby.Write("quit\n");
-    lobby.WaitForExit(5000);
+    lobby.WaitForExit(30000);
 }

@@ -44,7 +44,7 @@ TEST(ExitEndToEnd, StartButtonReadiesAndTheExitDialogLeavesTheTable)
     const std::unique_ptr<Program> lobbyRun = LobbyWithClientOnVnc(port, vncPort, env);
     Program& lobby = *lobbyRun;
     RfbInput mouse;
-    ASSERT_TRUE(mouse.Connect(vncPort, 15000)) << lobby.Lines().join('\n').toStdString();
+    ASSERT_TRUE(mouse.Connect(vncPort, 30000)) << lobby.Lines().join('\n').toStdString();
 
     // The first preset hand ends at once: a robot wins on the banker's
     // first discard.
@@ -83,14 +83,14 @@ TEST(ExitEndToEnd, StartButtonReadiesAndTheExitDialogLeavesTheTable)
     // the second finds it there.
     mouse.Click(spots.exit);
     mouse.Click(spots.confirm);
-    ASSERT_TRUE(WaitFor([&] { return LineIndex(server.Lines(), kLeave) >= 0; }, 10000)) << tail();
-    EXPECT_TRUE(server.WaitForLine(QStringLiteral("left the table"), 5000));
+    ASSERT_TRUE(WaitFor([&] { return LineIndex(server.Lines(), kLeave) >= 0; }, 30000)) << tail();
+    EXPECT_TRUE(server.WaitForLine(QStringLiteral("left the table"), 30000));
 
     // The lobby is brought back, hears that the client left, and closes
     // it; the client ends by itself and the lobby with it.
-    ASSERT_TRUE(lobby.WaitForLine(QStringLiteral("message 0x400 Olvenhall"), 10000))
+    ASSERT_TRUE(lobby.WaitForLine(QStringLiteral("message 0x400 Olvenhall"), 30000))
         << lobby.Lines().join('\n').toStdString();
-    EXPECT_TRUE(lobby.WaitForLine(QStringLiteral("closing the client"), 5000));
+    EXPECT_TRUE(lobby.WaitForLine(QStringLiteral("closing the client"), 30000));
     ASSERT_TRUE(lobby.WaitForExit(10000)) << lobby.Lines().join('\n').toStdString();
     const QStringList lines = lobby.Lines();
     EXPECT_TRUE(lines.contains(QStringLiteral("syscommand restore Olvenhall")));

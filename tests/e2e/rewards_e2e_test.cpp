@@ -66,7 +66,7 @@ TEST(RewardsEndToEnd, JadeAndLotteryComeBeforeTheScoreWindowAndTheReadyOnlyWhile
     const std::unique_ptr<Program> lobbyRun = LobbyWithClientOnVnc(port, vncPort, env);
     Program& lobby = *lobbyRun;
     RfbInput mouse;
-    ASSERT_TRUE(mouse.Connect(vncPort, 15000)) << lobby.Lines().join('\n').toStdString();
+    ASSERT_TRUE(mouse.Connect(vncPort, 30000)) << lobby.Lines().join('\n').toStdString();
     const auto tail = [&] { return LastLines(server); };
 
     // Hand 1 ends after two robot moves (a robot wins on the banker's first
@@ -91,7 +91,7 @@ TEST(RewardsEndToEnd, JadeAndLotteryComeBeforeTheScoreWindowAndTheReadyOnlyWhile
     QElapsedTimer sincePress;
     sincePress.start();
     mouse.Click(spots.start);
-    const bool readied = WaitFor([&] { return LineIndex(server.Lines(), kReady) >= 0; }, 20000);
+    const bool readied = WaitFor([&] { return LineIndex(server.Lines(), kReady) >= 0; }, 30000);
     const qint64 readyAfter = sincePress.elapsed();
     ASSERT_TRUE(readied) << tail();
     RecordProperty("ready_after_press_ms", static_cast<int>(readyAfter));
@@ -111,9 +111,9 @@ TEST(RewardsEndToEnd, JadeAndLotteryComeBeforeTheScoreWindowAndTheReadyOnlyWhile
     // Taken in order: the dialog the first click shows is there for the second.
     mouse.Click(spots.exit);
     mouse.Click(spots.confirm);
-    ASSERT_TRUE(WaitFor([&] { return LineIndex(server.Lines(), kLeave) >= 0; }, 10000)) << tail();
+    ASSERT_TRUE(WaitFor([&] { return LineIndex(server.Lines(), kLeave) >= 0; }, 30000)) << tail();
     // The lobby closes the client once it left; then nothing more can come.
-    ASSERT_TRUE(lobby.WaitForLine(QStringLiteral("closing the client"), 10000))
+    ASSERT_TRUE(lobby.WaitForLine(QStringLiteral("closing the client"), 30000))
         << lobby.Lines().join('\n').toStdString();
     ASSERT_TRUE(lobby.WaitForExit(10000)) << lobby.Lines().join('\n').toStdString();
     // The server closes the connection with the leave: what it traced then

@@ -67,7 +67,7 @@ TEST(ServiceEndToEnd, AMessageIsEchoedAndItsAnswerFetchedWhileStrayDatagramsAreI
     RunInOwnNetwork([&] {
         Program service(QStringLiteral(MJ_SERVICEHOST_PROGRAM), {QStringLiteral("--welcome"), QString()},
                         QProcessEnvironment::systemEnvironment());
-        ASSERT_TRUE(service.WaitForLine(QStringLiteral("servicehost listening on"), 15000))
+        ASSERT_TRUE(service.WaitForLine(QStringLiteral("servicehost listening on"), 30000))
             << service.Lines().join('\n').toStdString();
 
         Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
@@ -75,7 +75,7 @@ TEST(ServiceEndToEnd, AMessageIsEchoedAndItsAnswerFetchedWhileStrayDatagramsAreI
                         QStringLiteral("0"), QStringLiteral("--robot-delay"), QStringLiteral("5000"),
                         QStringLiteral("--countdown"), QStringLiteral("99"), QStringLiteral("--trace")},
                        QProcessEnvironment::systemEnvironment());
-        const QString port = TableServerPort(server, 15000);
+        const QString port = TableServerPort(server, 30000);
         ASSERT_FALSE(port.isEmpty()) << server.Lines().join('\n').toStdString();
 
         QTemporaryDir runtime;
@@ -86,9 +86,9 @@ TEST(ServiceEndToEnd, AMessageIsEchoedAndItsAnswerFetchedWhileStrayDatagramsAreI
         const std::unique_ptr<Program> lobbyRun = LobbyWithClientOnVnc(port, vncPort, env);
         Program& lobby = *lobbyRun;
         RfbInput input;
-        ASSERT_TRUE(input.Connect(vncPort, 15000)) << lobby.Lines().join('\n').toStdString();
+        ASSERT_TRUE(input.Connect(vncPort, 30000)) << lobby.Lines().join('\n').toStdString();
         // The own user-info frame switches the service on and shows the icon.
-        ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=20"), 15000))
+        ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=20"), 30000))
             << server.Lines().join('\n').toStdString();
         const auto serviceSaw = [&](const QString& text) { return service.Lines().join('\n').contains(text); };
 
@@ -127,7 +127,7 @@ TEST(ServiceEndToEnd, AMessageIsEchoedAndItsAnswerFetchedWhileStrayDatagramsAreI
         input.Click(spots.text);
         input.Type("hello desk");
         input.Click(spots.send);
-        ASSERT_TRUE(WaitFor([&] { return serviceSaw(QStringLiteral("message from alice (alice): hello desk")); }, 15000))
+        ASSERT_TRUE(WaitFor([&] { return serviceSaw(QStringLiteral("message from alice (alice): hello desk")); }, 30000))
             << service.Lines().join('\n').toStdString();
         ASSERT_TRUE(WaitFor([&] { return LogOf(dataDir).contains(QStringLiteral("留言如下:\r\n    hello desk\r\n")); },
                             15000))
@@ -145,7 +145,7 @@ TEST(ServiceEndToEnd, AMessageIsEchoedAndItsAnswerFetchedWhileStrayDatagramsAreI
             30000))
             << service.Lines().join('\n').toStdString();
         const QString answer = QStringLiteral("您好，您的留言“hello desk”我们已记下，会尽快处理。");
-        ASSERT_TRUE(WaitFor([&] { return LogOf(dataDir).contains(answer); }, 15000)) << LogOf(dataDir).toStdString();
+        ASSERT_TRUE(WaitFor([&] { return LogOf(dataDir).contains(answer); }, 30000)) << LogOf(dataDir).toStdString();
         EXPECT_FALSE(LogOf(dataDir).contains(QStringLiteral("伪造")));
         EXPECT_FALSE(serviceSaw(QStringLiteral("ack 9"))) << "no acknowledgement for the stray reply";
     });

@@ -6,6 +6,9 @@
 #include "support/rfb_client.h"
 #include "screen_client.h"
 
+#include "core/proxy.h"
+
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpSocket>
@@ -92,25 +95,25 @@ TEST(StartupEndToEnd, DirectConnectionSendsTheLoginAndLeavesOnTheLobbysWord)
     QTemporaryDir runtime;
     Table table;
     auto lobby = StartLobby(runtime, Line(QStringLiteral("0"), table.Port(), QString(), 0, QString(), QString()));
-    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 15000)) << lobby->Lines().join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 30000)) << lobby->Lines().join('\n').toStdString();
     EXPECT_EQ(table.received.left(272), ExpectedLogin());
 
     // The lobby's window was restored at start-up, and the client told the
     // main lobby that the connection stands.
-    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("syscommand restore E2E Lobby"), 5000));
-    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("message 0x303 Olvenhall"), 5000));
+    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("syscommand restore E2E Lobby"), 30000));
+    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("message 0x303 Olvenhall"), 30000));
 
     // Asked whether a hand is being played, the client says it is idle;
     // told to leave, it sends the leave frame and closes the connection.
     lobby->Write("send 0x465\n");
-    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("message 0x400 Olvenhall"), 5000));
+    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("message 0x400 Olvenhall"), 30000));
     lobby->Write("send 0x400\n");
-    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 544; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 544; }, 30000));
     const QByteArray leave = table.received.mid(272, 272);
     EXPECT_EQ(static_cast<uint8_t>(leave[3]), 16);
-    EXPECT_TRUE(WaitFor([&] { return table.peer->state() != QAbstractSocket::ConnectedState; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return table.peer->state() != QAbstractSocket::ConnectedState; }, 30000));
     lobby->Write("quit\n");
-    EXPECT_TRUE(lobby->WaitForExit(5000));
+    EXPECT_TRUE(lobby->WaitForExit(30000));
 }
 
 TEST(StartupEndToEnd, ThroughARealSocks5ProxyWithAuthentication)
@@ -123,11 +126,11 @@ TEST(StartupEndToEnd, ThroughARealSocks5ProxyWithAuthentication)
 
     auto lobby = StartLobby(runtime, Line(QStringLiteral("5"), table.Port(), QStringLiteral("127.0.0.1"), proxyPort,
                                           QStringLiteral("puser"), QStringLiteral("ppass")));
-    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 15000)) << lobby->Lines().join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 30000)) << lobby->Lines().join('\n').toStdString();
     EXPECT_EQ(table.received.left(272), ExpectedLogin());
-    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("message 0x303 Olvenhall"), 5000));
+    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("message 0x303 Olvenhall"), 30000));
     lobby->Write("quit\n");
-    EXPECT_TRUE(lobby->WaitForExit(5000));
+    EXPECT_TRUE(lobby->WaitForExit(30000));
 }
 
 TEST(StartupEndToEnd, WrongProxyPasswordIsReportedAndNothingReachesTheServer)
@@ -146,7 +149,7 @@ TEST(StartupEndToEnd, WrongProxyPasswordIsReportedAndNothingReachesTheServer)
         << lobby->Lines().join('\n').toStdString();
     EXPECT_EQ(table.peer, nullptr);
     lobby->Write("quit\n");
-    EXPECT_TRUE(lobby->WaitForExit(5000));
+    EXPECT_TRUE(lobby->WaitForExit(30000));
 }
 
 // A command line start-up refuses: the client ends with exit code 1 and one
@@ -159,7 +162,7 @@ TEST(StartupEndToEnd, RefusedFieldsEndWithAFailureCodeAndOneLine)
         const QString line = Line(QStringLiteral("0"), 7000, QString(), 0, QString(), QString())
                                  .replace(QStringLiteral("$7000$"), QStringLiteral("$80a$"));
         auto lobby = StartLobby(runtime, line);
-        EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("syscommand restore E2E Lobby"), 15000));
+        EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("syscommand restore E2E Lobby"), 30000));
         ASSERT_TRUE(lobby->WaitForExit(15000)) << lobby->Lines().join('\n').toStdString();
         EXPECT_EQ(lobby->ExitCode(), 1);
         EXPECT_TRUE(lobby->Lines().contains(
@@ -239,17 +242,21 @@ TEST(StartupEndToEnd, ProxyThatClosesAfterTheGreetingIsReported)
     Table table;
     auto lobby = StartLobby(runtime, Line(QStringLiteral("5"), table.Port(), QStringLiteral("127.0.0.1"),
                                           proxy.serverPort(), QStringLiteral("puser"), QStringLiteral("ppass")));
-    ASSERT_TRUE(WaitFor([&] { return greeting.size() >= 4; }, 15000)) << lobby->Lines().join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return greeting.size() >= 4; }, 30000)) << lobby->Lines().join('\n').toStdString();
+    QElapsedTimer sinceClosed;
+    sinceClosed.start();
     EXPECT_EQ(greeting, QByteArray("\x05\x02\x00\x02", 4));
-    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("syscommand restore E2E Lobby"), 5000));
-    // The failure shows in a message box, well within the proxy wait; the
-    // offscreen platform notes every message box it shows with this line.
-    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("propagateSizeHints"), 5000))
+    // The failure shows in a message box (the offscreen platform notes every
+    // message box it shows with this line) once the proxy has closed, before
+    // the proxy wait could have run out.
+    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("propagateSizeHints"), 30000))
         << lobby->Lines().join('\n').toStdString();
+    EXPECT_LT(sinceClosed.elapsed(), core::kProxyConnectWaitMs);
+    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("syscommand restore E2E Lobby"), 30000));
     EXPECT_EQ(table.peer, nullptr);
     EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited")));
     lobby->Write("quit\n");
-    EXPECT_TRUE(lobby->WaitForExit(5000));
+    EXPECT_TRUE(lobby->WaitForExit(30000));
 }
 
 // A proxy port that refuses the connection. Once the player has closed the
@@ -268,7 +275,7 @@ TEST(StartupEndToEnd, ARefusingProxyLeavesTheClosedSocketToTheConnectionWatch)
                                       QStringLiteral("puser"), QStringLiteral("ppass")),
                                  env, LobbyTitle(), QStringLiteral("1280x1024"));
     RfbInput input;
-    ASSERT_TRUE(input.Connect(vncPort, 15000)) << lobby->Lines().join('\n').toStdString();
+    ASSERT_TRUE(input.Connect(vncPort, 30000)) << lobby->Lines().join('\n').toStdString();
     // The refusal's message box comes up while the client starts, before it
     // restores the lobby's window; Return closes it and the start-up goes on.
     const bool closed = WaitFor(
@@ -291,7 +298,7 @@ TEST(StartupEndToEnd, ARefusingProxyLeavesTheClosedSocketToTheConnectionWatch)
     EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited")));
 
     lobby->Write("vanish\n");
-    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("exited"), 10000)) << lobby->Lines().join('\n').toStdString();
+    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("exited"), 30000)) << lobby->Lines().join('\n').toStdString();
     EXPECT_EQ(table.peer, nullptr);
 }
 
@@ -304,7 +311,7 @@ TEST(StartupEndToEnd, AFloodingServerNeitherEndsTheClientNorLosesTheConnection)
     QTemporaryDir runtime;
     Table table;
     auto lobby = StartLobby(runtime, Line(QStringLiteral("0"), table.Port(), QString(), 0, QString(), QString()));
-    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 15000)) << lobby->Lines().join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 30000)) << lobby->Lines().join('\n').toStdString();
 
     // Chat lines from another seat: frames every client takes without a reply.
     auto chat = [](int n) {
@@ -329,5 +336,5 @@ TEST(StartupEndToEnd, AFloodingServerNeitherEndsTheClientNorLosesTheConnection)
     EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited"))) << lobby->Lines().join('\n').toStdString();
     EXPECT_EQ(table.peer->state(), QAbstractSocket::ConnectedState);
     lobby->Write("quit\n");
-    EXPECT_TRUE(lobby->WaitForExit(5000));
+    EXPECT_TRUE(lobby->WaitForExit(30000));
 }

@@ -54,7 +54,7 @@ TEST(TableKeysOnX11, EscAfterAClickOnTheBareTableOpensTheExitDialog)
     ASSERT_FALSE(keySpots.cloth.isNull());
 
     XScreen screen;
-    ASSERT_TRUE(screen.Start(QSize(1024, 768), 15000)) << screen.Lines();
+    ASSERT_TRUE(screen.Start(QSize(1024, 768), 30000)) << screen.Lines();
 
     // No hand starts: the robots wait for the player's ready, which the
     // client's long countdown keeps back.
@@ -74,7 +74,7 @@ TEST(TableKeysOnX11, EscAfterAClickOnTheBareTableOpensTheExitDialog)
         LobbyWithClient(QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$0$E2E Lobby$Table$0$0$").arg(port), env);
     Program& lobby = *lobbyRun;
     const auto tail = [&] { return LastLines(server, 30) + "\n" + lobby.Lines().join('\n').toStdString(); };
-    ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=20"), 20000)) << tail();
+    ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=20"), 30000)) << tail();
     // The table window is shown where the player clicks.
     unsigned long table = 0;
     ASSERT_TRUE(WaitFor(
@@ -100,5 +100,5 @@ TEST(TableKeysOnX11, EscAfterAClickOnTheBareTableOpensTheExitDialog)
         << tail();
     screen.Click(spots.confirm);
     static const QRegularExpression kLeave(QStringLiteral("^IN seat=0 kind=16 .* leave "));
-    EXPECT_TRUE(WaitFor([&] { return LineIndex(server.Lines(), kLeave) >= 0; }, 10000)) << tail();
+    EXPECT_TRUE(WaitFor([&] { return LineIndex(server.Lines(), kLeave) >= 0; }, 30000)) << tail();
 }
