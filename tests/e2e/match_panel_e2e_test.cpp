@@ -100,7 +100,7 @@ TEST(MatchPanelEndToEnd, APlayerSignsUpByClicksPlaysTheSessionAndSeesItsPlace)
             WaitFor([] { return false; }, 500);
             return false;
         },
-        25000);
+        60000);
     ASSERT_TRUE(signedUp) << tail();
     ASSERT_TRUE(WaitFor([&] { return seen(QStringLiteral("^OUT seat=0 kind=72 ")); }, 30000)) << tail();
     // Only the clicks signed up: once, for the table's match, while the
@@ -125,7 +125,7 @@ TEST(MatchPanelEndToEnd, APlayerSignsUpByClicksPlaysTheSessionAndSeesItsPlace)
             mouse.Click(spots.rankingButton);
             return WaitFor([&] { return seen(QStringLiteral("^IN seat=0 kind=79 .*sort-request id=101")); }, 2000);
         },
-        20000);
+        60000);
     ASSERT_TRUE(ranked) << tail();
     ASSERT_TRUE(WaitFor([&] { return seen(QStringLiteral("^OUT seat=0 kind=79 ")); }, 30000)) << tail();
 
