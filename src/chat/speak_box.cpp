@@ -158,6 +158,10 @@ void SpeakBoxForm::tmrFadeIn_Timer()
             tmrFadeIn->SetEnabled(false);
             labPhrase.SetCaption(QString());
             move(-2 * width(), y());
+            // Unmapped as well: a window manager may keep part of a window
+            // on the screen however far left it is moved, and a window
+            // system without translucency shows it at any alpha.
+            hide();
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "dispatch/frame_checks.h"
 #include "protocol/frame.h"
 #include "protocol/operations.h"
+#include "results/result_forms.h"
 #include "results/seat_operations.h"
 #include "rewards/prop_round.h"
 #include "table/claims.h"
@@ -253,6 +254,14 @@ void MsgTurnPrompt(Client& c, const protocol::GameCmd& msg)
     const float sy = g.ScaleY;
 
     if (((msg.Seat ^ g.Players[0].SeatBit) & 0x0F) == 0) {
+        // The player's first decision of the hand: the last hand's score
+        // window gives way, and a sheet still due is not shown over the hand.
+        // The score button opens it again.
+        if (c.results.ScoreGivesWayAtOwnTurn) {
+            c.results.ScoreGivesWayAtOwnTurn = false;
+            c.Score->Hide();
+            c.results.ScorePending = 0;
+        }
         c.core.TurnStamp = msg.B3;
         const int mask = msg.Data[0] & 0xFF;
         g.OpSent = 0;

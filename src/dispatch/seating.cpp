@@ -136,11 +136,18 @@ void OnHandStart(Client& c, const protocol::GameCmd& msg)
     c.rewards.LeaveResetDue = -1;
     if (c.frmExit->Visible())
         c.frmExit->Unload();
-    // The last hand's score window gives way to the new hand, whether it is
-    // open or still waiting behind the reward displays: it would cover the
-    // player's tiles. The score button opens it again.
-    c.Score->Hide();
-    c.results.ScorePending = 0;
+    // The last hand's score window stays through the start and the deal, so
+    // that a sheet shown late, after the jade reward and the lottery roll, can
+    // still be read; it gives way at the player's first own turn prompt
+    // (MsgTurnPrompt), where it would cover the player's tiles. A spectator
+    // has no turn: his window gives way here.
+    if (g.WatchMode) {
+        c.Score->Hide();
+        c.results.ScorePending = 0;
+        c.results.ScoreGivesWayAtOwnTurn = false;
+    } else {
+        c.results.ScoreGivesWayAtOwnTurn = true;
+    }
     s.LeaveAfterHand = false;
     if (g.WatchMode) {
         core::ClearTable(c);

@@ -305,8 +305,8 @@ void ShowMatchDetail(Client& c, int16_t row)
         for (int k = 0; k < static_cast<int>(type.PrizeRows.size()); ++k)
             ShowPrizeLine(f, k, type.PrizeRows[static_cast<std::size_t>(k)]);
     }
-    if (!f.LblPrizeInfo[0].Caption.isEmpty())
-        f.LblPrizeTip.SetVisible(true);
+    // The caption "比赛奖励：" stays hidden, as the panel's set-up leaves
+    // it: the first prize line stands at its place, 4 pixels lower.
 }
 
 bool CompleteMatchPanel(Client& c)

@@ -71,6 +71,7 @@ enum CmdKind : int16_t {
     CmdKeepAlive = 24,
     CmdReconnect = 28,
     CmdPropPluginStep = 45,
+    CmdImpeach = 66,      // reports a cheater at the table
     CmdMatchSign = 72,    // sign up for a match instance
     CmdSortRequest = 79,  // the ranking of a match instance
     CmdTimeRequest = 81,  // the server clock

@@ -173,7 +173,10 @@ ScoreForm::ScoreForm(QWidget* owner)
     for (int i = 0; i < 4; ++i) {
         Tou[i].Stretch = true;
         Tou[i].Move(kAvatarLeft[i], 32, 45, 41);
-        ID[i].Move(kNameLeft[i], 40, 38, 14);
+        // Wide enough for a name up to the next column's avatar: at 38
+        // pixels every name was cut after three characters ("机器人1" to
+        // "机器人"), so the columns of two robots could not be told apart.
+        ID[i].Move(kNameLeft[i], 40, kNameWidth, 14);
         ID[i].ForeColor = kLightYellow;
         ID[i].Caption = QStringLiteral("玩家%1").arg(i);
         DragFrom(Tou[i]);

@@ -67,6 +67,8 @@ class ScoreForm : public ResultWindow {
     Q_OBJECT
 public:
     explicit ScoreForm(QWidget* owner);
+    // The name labels reach from beside the avatar to the next column's.
+    static constexpr int kNameWidth = 96;
     platform::ControlArray<platform::Image> Tou;
     platform::ControlArray<platform::Label> ID;
     // 0-3 the seats' sheet columns, 4-7 the final score under each.

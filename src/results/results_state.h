@@ -27,6 +27,10 @@ struct ResultsState {
     std::array<SeatNamePic, 4> SeatNamePics; // by view
     int16_t ScorePending = 0;
     uint32_t HandEndTick = 0;
+    // The last hand's score window, open or still due after the reward
+    // displays, stays through the next hand's start and deal and gives way
+    // at the player's first own turn prompt of that hand.
+    bool ScoreGivesWayAtOwnTurn = false;
 
     // The end-of-hand layout of the turned-up hands has run for this hand;
     // cleared at the hand's start.

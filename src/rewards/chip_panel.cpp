@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <cmath>
 
 namespace rewards {
 
@@ -19,6 +20,7 @@ namespace {
 // Pictures of the strip and its panels.
 constexpr int kYanNormal = 579, kYanHover = 580;
 constexpr int kSortNormal = 581;
+constexpr float kSortWidth = 80, kSortHeight = 28; // the winner-list button at full scale
 constexpr int kBuyBtNormal = 644, kBuyBtHover = 645;
 constexpr int kAddNormal = 648, kAddHover = 649;
 constexpr int kReduceNormal = 650, kReduceHover = 651;
@@ -34,6 +36,12 @@ constexpr int kPrizeDigits = 12;
 constexpr int kLotteryDigits = 11;
 // Inside a picture box the design counts in twips.
 constexpr float kTwips = 15.0f;
+// The betting strip on the full-size table, and its height on the small one:
+// from the chat bar's top down to the first system box.
+constexpr float kStripLeft = 104, kStripTop = 654, kStripWidth = 528, kStripHeight = 33;
+constexpr int kSmallStripHeight = 30;
+// The cigarette icon at the strip's left.
+constexpr float kYanLeft = 150, kYanSize = 32;
 
 void Load(int id, platform::HasPicture& control) { window::LoadGifResource(id, QStringLiteral("GIF"), control); }
 
@@ -167,7 +175,7 @@ void WireBets(Client& c)
     b.Label1.Move(184, 9, 26, 16);
     Caption(b.Lb_mysmoke, 9, 0x00E5FF);
     b.Lb_mysmoke.Move(208, 9, 22, 16);
-    b.Img_yan.Move(150, 0, 32, 32);
+    b.Img_yan.Move(kYanLeft, 0, kYanSize, kYanSize);
     b.Img_reduce_bt.Move(230, 5, 22, 22);
     b.Img_add_bt.Move(289, 5, 22, 22);
     b.Img_buy_bt.Move(364, 4, 47, 25);
@@ -271,7 +279,19 @@ void InitChipPanel(Client& c)
 
     b.Pic_buy->setGeometry(408, 376, 276, 232);
     b.Pic_buy->hide();
-    b.Pic_prize->setGeometry(104, 654, 528, 33);
+    // The strip stands at (104, 654) on the full-size table. On the small
+    // one it stands at that place scaled, as wide as the table lets it be
+    // before the chat bar, and as high as the room above the system boxes:
+    // unscaled it lay below the 800 x 600 table, out of the player's reach
+    // while the saved bet was still staked every hand. What it holds keeps
+    // its size and place on it, the last control ending at 411; only the
+    // cigarette icon is drawn smaller, to the strip's height.
+    const bool small = sx < 1.0f;
+    b.Pic_prize->setGeometry(static_cast<int>(std::lrint(kStripLeft * sx)), static_cast<int>(std::lrint(kStripTop * sy)),
+                             static_cast<int>(std::lrint(kStripWidth * sx)),
+                             small ? kSmallStripHeight : static_cast<int>(kStripHeight));
+    b.Img_yan.Stretch = small;
+    b.Img_yan.Move(kYanLeft, 0, small ? kSmallStripHeight : kYanSize, small ? kSmallStripHeight : kYanSize);
     // A match room shows its match box there instead, for the whole process.
     b.Pic_prize->setVisible(c.match.RoomMatchMode < 2);
     f.Img_chip_bt.Move(4680 / kTwips, 50 / kTwips, 705 / kTwips, 375 / kTwips);
@@ -353,7 +373,10 @@ void InitChipPanel(Client& c)
                                  static_cast<int>(297 * sy));
     b.Pic_prizesort->hide();
     b.lb_chipinfo.SetCaption(ChipRulesText());
-    b.bt_prizesort.Move(930 * sx, 622 * sy, 80, 28);
+    // Its picture is drawn to its size, which shrinks with the small table:
+    // at 80 x 28 it ran past the right edge and onto the chat bar there.
+    b.bt_prizesort.Stretch = true;
+    b.bt_prizesort.Move(930 * sx, 622 * sy, kSortWidth * sx, kSortHeight * sy);
     b.bt_prizesort.Tag = QStringLiteral("0");
     b.bt_prizesort.SetVisible(true);
     b.bt_prizesort.ZOrder(0);

@@ -84,6 +84,19 @@ void InitUdpChannel(Client& c)
 
     if (platform::Image* icon = t.ImgGm) {
         if (c.game.ScaleX < 1.0f) {
+            // The small table has small pictures of the icon: without
+            // stretching it takes the size of the picture it is given, and
+            // at 55 x 55 it ran 12 pixels past the table's right edge.
+            const QSize small(static_cast<int>(kGmIconSmallWidth * c.game.ScaleX),
+                              static_cast<int>(kGmIconSmallHeight * c.game.ScaleY));
+            for (platform::Image* held : {&s.Img_Gm1, &s.Img_gm2}) {
+                platform::Picture picture = held->GetPicture();
+                if (!picture.isNull() && picture.image.size() != small) {
+                    picture.image = picture.image.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                    held->SetPicture(picture);
+                }
+            }
+            icon->SetPicture(s.Img_gm2.GetPicture());
             icon->Move(icon->Left, icon->Top, kGmIconSmallWidth * c.game.ScaleX, kGmIconSmallHeight * c.game.ScaleY);
             icon->Stretch = false;
         }

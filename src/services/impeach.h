@@ -12,7 +12,11 @@ namespace services {
 constexpr int16_t kCmdImpeach = 66;
 constexpr int kImpeachBackground = 1147;
 constexpr int kImpeachWidth = 300;
-constexpr int kImpeachHeight = 150;
+// High enough that the question, centred above the buttons, starts below
+// the title strip of the background (its lowest row is kImpeachTitleBottom
+// - 1) whichever of the two questions it asks.
+constexpr int kImpeachHeight = 190;
+constexpr int kImpeachTitleBottom = 22;
 
 // Frmimpeach: states the fee of a report and asks whether to report.
 class ImpeachForm : public ServiceWindow {

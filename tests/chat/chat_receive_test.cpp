@@ -197,9 +197,16 @@ TEST(QuickPhrase, ASecondPhraseOfTheSeatReusesItsBubble)
     ChatTable t;
     t.WritePhrases({QStringLiteral("甲"), QStringLiteral("乙")}, {});
     t.Receive(ChatFrame(t.SeatBitOf(3), 1, 1, QStringLiteral("x"), t.NameOf(3)));
+    chat::SpeakBoxForm& box = *chat::FindSpeakBox(t.c, 3);
+    // The first bubble fades out and leaves the screen.
+    while (box.tmrFadeIn->Enabled())
+        box.tmrFadeIn_Timer();
+    EXPECT_FALSE(box.isVisible());
     t.Receive(ChatFrame(t.SeatBitOf(3), 1, 2, QStringLiteral("y"), t.NameOf(3)));
     EXPECT_EQ(t.c.chat.SpeakBoxes.size(), 1u);
-    EXPECT_EQ(chat::FindSpeakBox(t.c, 3)->labPhrase.Caption, QStringLiteral("乙"));
+    EXPECT_EQ(box.labPhrase.Caption, QStringLiteral("乙"));
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(box.pos(), t.f.pos() + QPoint(760, 200)); // beside the seat again
 }
 
 struct NoBubbleCase {

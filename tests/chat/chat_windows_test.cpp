@@ -88,6 +88,7 @@ TEST(SpeechBubble, FadesInHoldsAndFadesOut)
     chat::CreateSpeakBox(t.c, 1);
     chat::SpeakBoxForm& box = *chat::FindSpeakBox(t.c, 1);
     box.showMe(1, QStringLiteral("快点吧"), 210, 8, 4, 2000);
+    box.show(); // as the frame reader shows it
     // A step a frame (about 16 ms), never a timer without pause.
     EXPECT_EQ(box.tmrFadeIn->interval(), 16);
     // Placed beside the seat: 1050 and 3000 twips from the window's corner.
@@ -103,9 +104,14 @@ TEST(SpeechBubble, FadesInHoldsAndFadesOut)
             box.tmrFadeIn_Timer();
         EXPECT_EQ(box.Alpha(), s.alpha) << s.tick;
         EXPECT_EQ(box.tmrFadeIn->Enabled(), s.tick < 329) << s.tick;
+        EXPECT_EQ(box.isVisible(), s.tick < 329) << s.tick;
     }
+    // Out of sight, and no longer on the screen at all: a window manager
+    // that keeps windows partly on the screen left a strip of it at the
+    // table's left edge.
     EXPECT_EQ(box.labPhrase.Caption, QString());
     EXPECT_EQ(box.x(), -2 * box.width());
+    EXPECT_FALSE(box.isVisible());
 }
 
 TEST(SpeechBubble, ANewPhraseRestartsTheFade)

@@ -6,6 +6,7 @@
 #include "core/scheduler.h"
 #include "core/table_reset.h"
 #include "results/result_forms.h"
+#include "rewards/chip_panel.h"
 #include "table/reset.h"
 #include "table/tiles.h"
 #include "window/main_form.h"
@@ -337,23 +338,78 @@ TEST(Kind4, WithoutAReportOfferTheResetStateStays)
     EXPECT_EQ(t.client.game.ImpeachAllowed, 0);
 }
 
-TEST(Kind4, TheLastHandsScoreWindowGivesWayToTheNewHand)
+// The last hand's score window, open or still due after the reward
+// displays, stays through the new hand's start and deal (a sheet that came
+// late can still be read) and gives way at the player's first own turn
+// prompt, where it would cover the player's tiles; another seat's prompt
+// leaves it. A window the player opens again with the score button stays
+// through later prompts.
+TEST(Kind4, TheLastHandsScoreWindowGivesWayAtThePlayersFirstOwnPrompt)
 {
-    // Open over the table, or still due after the reward displays: either
-    // way the new hand's tiles stay uncovered, now and on later ticks.
     for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open" : "still due");
         Table t;
         t.SeatFour(0);
         if (open)
             t.client.Score->Show();
         t.client.results.ScorePending = -1;
         t.client.results.HandEndTick = t.clock.ms;
-        t.Deliver(HandStartFrame(1, {1, 1, 1, 1}));
+        t.Deliver(HandStartFrame(2, {1, 1, 1, 1}));
         t.clock.Advance(5000);
         core::TimerBong_Timer(t.client);
-        EXPECT_FALSE(t.client.Score->Visible()) << "open " << open;
+        // Nothing else holds the sheet back: it is on show through the deal.
+        EXPECT_TRUE(t.client.Score->Visible());
+        t.Deliver(PromptFrame(2, 1, 0));
+        EXPECT_TRUE(t.client.Score->Visible()) << "another seat's turn";
+
+        t.Deliver(PromptFrame(1, 2, 0));
+        EXPECT_FALSE(t.client.Score->Visible()) << "the player's own turn";
         EXPECT_EQ(t.client.results.ScorePending, 0);
+        t.clock.Advance(5000);
+        core::TimerBong_Timer(t.client);
+        EXPECT_FALSE(t.client.Score->Visible()) << "nothing due comes up over the hand";
+
+        t.client.Score->Show();
+        t.Deliver(PromptFrame(1, 3, 0));
+        EXPECT_TRUE(t.client.Score->Visible()) << "opened again during the hand";
+        EXPECT_FALSE(t.Failed());
     }
+}
+
+// A sheet still held back by a lottery roll at the hand start comes up when
+// the roll ends, as long as the player has had no turn yet.
+TEST(Kind4, ASheetDueAfterTheLotteryRollStillComesDuringTheDeal)
+{
+    Table t;
+    rewards::InitChipPanel(t.client); // the lottery display
+    t.SeatFour(0);
+    t.client.results.ScorePending = -1;
+    t.client.results.HandEndTick = t.clock.ms;
+    t.client.rewards.MyPrize = 5000;
+    t.client.rewards.LotteryPending = -1;
+    t.Deliver(HandStartFrame(2, {1, 1, 1, 1}));
+    t.clock.Advance(3000);
+    core::TimerBong_Timer(t.client); // the roll starts
+    EXPECT_FALSE(t.client.Score->Visible());
+    for (int i = 0; i < 12 && !t.client.Score->Visible(); ++i) {
+        t.clock.Advance(2100);
+        core::TimerBong_Timer(t.client);
+    }
+    EXPECT_TRUE(t.client.Score->Visible());
+    EXPECT_EQ(t.client.rewards.LotteryPending, 0);
+}
+
+// A spectator has no turn of his own: his window gives way at the start.
+TEST(Kind4, ASpectatorsScoreWindowGivesWayAtTheStart)
+{
+    Table t;
+    t.SeatFour(0);
+    t.client.game.WatchMode = -1;
+    t.client.Score->Show();
+    t.client.results.ScorePending = -1;
+    t.Deliver(HandStartFrame(2, {1, 1, 1, 1}));
+    EXPECT_FALSE(t.client.Score->Visible());
+    EXPECT_EQ(t.client.results.ScorePending, 0);
 }
 
 TEST(Kind4, ASpectatorsTableIsClearedFirst)

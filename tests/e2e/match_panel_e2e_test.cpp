@@ -54,7 +54,8 @@ TEST(MatchPanelEndToEnd, APlayerSignsUpByClicksPlaysTheSessionAndSeesItsPlace)
                     QStringLiteral("0"), QStringLiteral("--countdown"), QStringLiteral("2"),
                     QStringLiteral("--match-info"), QStringLiteral(TABLESERVER_MATCH_INFO), QStringLiteral("--match"),
                     QStringLiteral("--match-lead"), QStringLiteral("5"), QStringLiteral("--match-hands"),
-                    QStringLiteral("1"), QStringLiteral("--trace")},
+                    QStringLiteral("1"), QStringLiteral("--match-hand-time"), QStringLiteral("60"),
+                    QStringLiteral("--trace")},
                    QProcessEnvironment::systemEnvironment());
     ASSERT_TRUE(server.WaitForLine(QStringLiteral("match-info document http://127.0.0.1:"), 30000));
     const QString port = TableServerPort(server);

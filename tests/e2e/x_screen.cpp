@@ -71,6 +71,39 @@ void XScreen::Key(unsigned long keysym)
     Sync();
 }
 
+std::optional<QRect> XScreen::MappedWindow(const QString& title)
+{
+    Display* d = Dpy(display_);
+    const Window root = DefaultRootWindow(d);
+    const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Window rootBack = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, root, &rootBack, &parent, &children, &count))
+        return std::nullopt;
+    std::optional<QRect> found;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable)
+            continue;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* name = nullptr;
+        if (XGetWindowProperty(d, children[i], netName, 0, 1024, False, utf8, &type, &format, &items, &after, &name)
+                == Success
+            && name) {
+            if (QString::fromUtf8(reinterpret_cast<const char*>(name), static_cast<int>(items)) == title)
+                found = QRect(a.x, a.y, a.width, a.height);
+            XFree(name);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
 unsigned long XScreen::TopWindowAt(QPoint at)
 {
     Display* d = Dpy(display_);

@@ -7,9 +7,11 @@
 #include "support/processes.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace testing_support {
 
@@ -32,6 +34,9 @@ public:
     void Click(QPoint at);
     // A key pressed and released; `keysym` is an X keysym (XK_Escape ...).
     void Key(unsigned long keysym);
+    // Where a top-level window with this title is mapped on the screen, in
+    // screen pixels; empty when none is.
+    std::optional<QRect> MappedWindow(const QString& title);
 
     // The topmost shown top-level window that holds a screen position, 0
     // for none: what a click there reaches.

@@ -9,6 +9,7 @@
 #include "window/main_form.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,6 +119,25 @@ TEST(ResultWindows, TheControlsLieWhereTheWindowsDrawThem)
         EXPECT_EQ(card.Inf[k].Top, 40 + 32 * k);
         EXPECT_EQ(card.Inf[k].FontSize, 12);
         EXPECT_EQ(card.Inf[k].ForeColor, results::kLightGreen);
+    }
+}
+
+// Each seat's name stands whole above its column, up to the next column's
+// avatar: the robots' names "机器人1" to "机器人3" are told apart.
+TEST(ResultWindows, EachSeatsNameStandsWholeAboveItsColumn)
+{
+    Windows t;
+    const QString names[4] = {QStringLiteral("[新手]东方不败"), QStringLiteral("机器人1"), QStringLiteral("机器人2"),
+                              QStringLiteral("机器人3")};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        platform::Label& id = t.score.ID[i];
+        id.SetCaption(names[i]);
+        QFont font = t.score.font();
+        font.setPointSizeF(id.FontSize);
+        EXPECT_LE(QFontMetricsF(font).horizontalAdvance(names[i]), id.Width);
+        EXPECT_LE(id.Left + id.Width, i < 3 ? t.score.Tou[i + 1].Left : t.score.width() - 8);
+        EXPECT_GE(id.Left, t.score.Tou[i].Left + t.score.Tou[i].Width);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimeZone>
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -193,6 +194,36 @@ TEST_F(PanelFixture, LayoutAtBothScales)
         EXPECT_FALSE(ff.ImgRefresh.Enabled);
         EXPECT_TRUE(ff.ImgMatchListName.Visible);
     }
+}
+
+// The ranking button as the table shows it: its picture stretched over
+// 57 x 65 and no caption of its own. The podium stands in its upper half and
+// the word in its lower half; the pointer over it brings the hover picture.
+TEST_F(PanelFixture, TheRankingButtonShowsAPodiumAndItsWord)
+{
+    f.ImgShowSort.SetVisible(true);
+    f.ImgShowSort.Enabled = true;
+    ShowTable();
+    const QRect area(qRound(f.ImgShowSort.Left), qRound(f.ImgShowSort.Top), 57, 65);
+    ASSERT_EQ(QSizeF(f.ImgShowSort.Width, f.ImgShowSort.Height), QSizeF(57, 65));
+    const auto shot = [&] { return f.pic1->grab(area).toImage().convertToFormat(QImage::Format_RGB32); };
+    // Gold of the podium, and the pale fill of the word's strokes.
+    const auto count = [](const QImage& image, int top, int bottom, auto wanted) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += wanted(QColor(image.pixel(x, y))) ? 1 : 0;
+        return n;
+    };
+    const auto gold = [](QColor c) { return c.red() >= 235 && c.green() >= 180 && c.blue() <= 150; };
+    const auto pale = [](QColor c) { return c.red() >= 240 && c.green() >= 220 && c.blue() >= 150; };
+    const QImage normal = shot();
+    EXPECT_GE(count(normal, 0, 31, gold), 80);
+    EXPECT_GE(count(normal, 33, 65, pale), 160);
+    EXPECT_EQ(count(normal, 0, 31, pale), 0);
+
+    Move(f.pic1, testing_support::CentreOf(f.ImgShowSort));
+    EXPECT_NE(shot(), normal);
 }
 
 TEST_F(PanelFixture, ASecondBuildCreatesNothingAndEmptiesTheLoadedPrizeLines)
@@ -380,6 +411,44 @@ TEST_F(PanelFixture, DetailOfAResultRowOrNoRowStaysCleared)
         EXPECT_TRUE(f.LblShowName.Caption.isEmpty());
         EXPECT_FALSE(f.ImgSign.Visible);
     }
+}
+
+// No text of the detail area is drawn over another: the prize lines stand
+// where the caption "比赛奖励：" stands, so the caption stays hidden.
+TEST_F(PanelFixture, NoTextOfTheDetailAreaIsDrawnOverAnother)
+{
+    MatchInstance r = Session(7, QStringLiteral("05-01 20:00:00"));
+    r.Prizes = {{QStringLiteral("第1名"), QStringLiteral("1000金币"), QString()},
+                {QStringLiteral("第2名"), QStringLiteral("500金币"), QString()}};
+    List({r});
+    match::ShowMatchDetail(c, 1);
+    // Each detail line's caption and value stand as one text: the value
+    // starts where the caption ended at the design type size.
+    std::vector<const platform::Label*> texts = {&f.LblShowName, &f.LblNote, &f.LblPrizeTip, &f.LblShowLeftTime};
+    for (int i = 0; i < 4; ++i)
+        texts.push_back(&f.LblShowTip[i]);
+    for (int i = 0; i < f.LblPrizeInfo.Count(); ++i)
+        texts.push_back(&f.LblPrizeInfo[i]);
+    const auto drawn = [&](const platform::Label& l) {
+        QFont font = f.Pic_matchDetail->font();
+        font.setPointSizeF(l.FontSize);
+        font.setBold(l.FontBold);
+        return QFontMetricsF(font).boundingRect(QRectF(l.Left, l.Top, l.Width, l.Height),
+                                                Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, l.Caption);
+    };
+    ASSERT_TRUE(f.LblPrizeInfo[0].Visible);
+    EXPECT_FALSE(f.LblPrizeTip.Visible);
+    for (std::size_t a = 0; a < texts.size(); ++a)
+        for (std::size_t b = a + 1; b < texts.size(); ++b) {
+            const platform::Label& x = *texts[a];
+            const platform::Label& y = *texts[b];
+            if (!x.Visible || !y.Visible || x.Caption.isEmpty() || y.Caption.isEmpty())
+                continue;
+            // Texts side by side may touch by a fraction of a pixel.
+            const QRectF both = drawn(x).intersected(drawn(y));
+            EXPECT_FALSE(both.width() > 1 && both.height() > 1)
+                << x.Caption.toStdString() << " over " << y.Caption.toStdString();
+        }
 }
 
 TEST_F(PanelFixture, PrizeLinesStackTwoPixelsApart)

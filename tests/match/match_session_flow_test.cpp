@@ -6,6 +6,8 @@
 
 #include "chat/talk_form.h"
 #include "core/rings.h"
+#include "match/match_list_page.h"
+#include "match/match_panel.h"
 #include "match/time_texts.h"
 #include "table.h"
 
@@ -152,4 +154,47 @@ TEST_F(MatchSessionFlow, SignUpPlayRankAndSeeTheChampion)
     EXPECT_EQ(ending, (std::vector<int>{78, 75, 89}));
     // The list holds the next session and the result row of the last one.
     EXPECT_EQ(match::CountOf(c.match.MatchList), 2);
+}
+
+// The session as a player with the list open sees it: the ranking counts the
+// robots that play it, the next session lies past this one's time, and at
+// the end the result card stands over the result row until the next session
+// starts, a sign-up lead later.
+TEST_F(MatchSessionFlow, TheResultStaysListedUntilTheNextSessionStarts)
+{
+    window::MainForm& f = *c.MainForm;
+    match::BuildMatchPanel(c);
+    ASSERT_EQ(table.Login("me", 0).seat, 0);
+    Deliver();
+    match::SendMatchSign(c, kMatchId);
+    Send();
+    int16_t page = 1;
+    ASSERT_TRUE(match::InitCurMatchShow(c, page));
+    f.Pic_matchDetail->SetVisible(true);
+
+    ASSERT_TRUE(RunUntil([&] { return In().SessionState == 1; }));
+    EXPECT_EQ(In().SignCount, 4);
+    ASSERT_GE(In().Place, 1);
+    EXPECT_EQ(f.LblSortInfo[0].Caption, QString::number(In().Place) + QStringLiteral("/4"));
+    // The length the list and the ranking count down is the server's, and
+    // the next session starts a lead past it.
+    EXPECT_EQ(In().Duration, tableserver::MatchConfig{}.duration);
+    const auto moment = [&](const QString& text) { return match::TimeTextMoment(text, c.match.ServerClock).value_or(0); };
+    const QString first = In().StartText;
+    ASSERT_FALSE(In().NextStartText.isEmpty());
+    EXPECT_EQ(moment(In().NextStartText), moment(first) + In().Duration + 20);
+
+    ASSERT_TRUE(RunUntil([&] { return table.Match().Sessions() == 1; }));
+    const int64_t endedAt = now;
+    ASSERT_TRUE(f.LMatchShow->Visible());
+    EXPECT_EQ(f.LblInfoLMatch[1].Caption, first);
+    EXPECT_EQ(f.LblInfoLMatch[2].Caption, QStringLiteral("已结束"));
+    EXPECT_EQ(f.LblInfoLMatch[3].Caption, QStringLiteral("第") + QString::number(In().Place) + QStringLiteral("名"));
+    EXPECT_FALSE(f.LblInfoLMatch[4].Caption.isEmpty());
+    EXPECT_EQ(f.LblInfoLMatch[5].Caption, In().ChampionName);
+
+    // Nothing takes it away before the next session starts.
+    ASSERT_TRUE(RunUntil([&] { return !f.LMatchShow->Visible(); }));
+    EXPECT_GE(now - endedAt, 20'000);
+    EXPECT_EQ(table.Match().CurrentStage(), tableserver::MatchRun::Stage::Running);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/mouse.h"
+#include "core/startup.h"
 #include "match/match.h"
 #include "rewards/bets.h"
 #include "rewards/chip_panel.h"
@@ -24,8 +25,12 @@ struct BetTable : TableClient {
     QTemporaryDir data;
     rewards::BetsState& b = c.rewards.Bets;
 
-    explicit BetTable(int32_t price = 200)
+    // scale: 1 for the full-size table, 0.78125 for the small one (an
+    // 800 x 600 screen).
+    explicit BetTable(int32_t price = 200, float scale = 1.0f) : TableClient(0, scale)
     {
+        if (scale < 1.0f)
+            core::SizeWindow(c, QSize(800, 600));
         c.core.DataPath = data.path();
         c.game.Players[0].Name = "alice";
         c.game.UserInfos[0].Coins = 900;

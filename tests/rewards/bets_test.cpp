@@ -3,6 +3,7 @@
 #include "chat/talk_form.h"
 #include "core/ini_file.h"
 #include "platform/gbk.h"
+#include "table.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -246,6 +247,35 @@ TEST(BetBox, TheBetButtonLiesOnTheStripNotOnTheTable)
     EXPECT_EQ(t.b.Pic_prize->geometry(), QRect(104, 654, 528, 33));
 }
 
+// The strip lies inside the table at both scales: on the small table it
+// stands at its place scaled, ends where the chat bar begins and above the
+// system boxes, and everything on it lies inside it, the bet box too.
+TEST(BetStrip, LiesInsideTheTableAtBothScales)
+{
+    const struct {
+        float scale;
+        QRect strip;
+    } cases[] = {{1.0f, {104, 654, 528, 33}}, {0.78125f, {81, 511, 412, 30}}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.scale);
+        BetTable t(200, k.scale);
+        const QRect strip = t.b.Pic_prize->geometry();
+        EXPECT_EQ(strip, k.strip);
+        EXPECT_TRUE(t.b.Pic_prize->isVisible());
+        EXPECT_TRUE(t.f.pic1->rect().contains(strip));
+        EXPECT_LE(strip.right() + 1, t.f.imgLocation.Left);
+        EXPECT_LE(strip.bottom() + 1, t.f.Sysmsg[0]->y());
+        const QRectF inside(0, 0, strip.width(), strip.height());
+        for (const platform::GraphicControl* g : t.b.Pic_prize->ZOrderList()) {
+            const QRectF box(g->Left, g->Top, g->Width, g->Height);
+            EXPECT_TRUE(inside.contains(box)) << g->Name.toStdString() << "(" << g->Index << ")";
+        }
+        EXPECT_TRUE(QRect(QPoint(), strip.size()).contains(t.b.Txt_chip->geometry()));
+        // The cigarette icon draws its picture to its size.
+        EXPECT_TRUE(t.b.Img_yan.Stretch || t.b.Img_yan.GetPicture().image.size() == QSize(32, 32));
+    }
+}
+
 TEST(RefreshChipBox, SendsOnlyChangesUnlessForced)
 {
     BetTable t;
@@ -345,6 +375,58 @@ TEST(Purchase, MoneyBelowTheReserveShowsTheWholeMoney)
     t.c.game.UserInfos[0].Coins = 100;
     BetTable::Click(t.b.Img_buy_bt);
     EXPECT_EQ(t.b.Lb_buy_my.Caption, QStringLiteral("可用金额：100金"));
+}
+
+// A purchase against the table server's wallet: the order goes out, the
+// server's answer comes through the receive ring and the dispatcher, and the
+// seat shows the money the server last reported; the panel's figure differs
+// from it by the reserve only.
+TEST(Purchase, TheSeatShowsTheMoneyTheServerReportsAfterAPurchase)
+{
+    BetTable t; // 900 coins, 200 kept back, price 200
+    tableserver::Table server{[] {
+        tableserver::TableConfig config;
+        config.wallet.on = true;
+        config.wallet.cigarettePrice = 200;
+        config.startCoins = 900;
+        config.robotWaitMs = 60000; // no game: the purchase is between hands
+        return config;
+    }()};
+    ASSERT_EQ(server.Login("alice", 0).seat, 0);
+    for (const tableserver::Outgoing& o : server.TakeOutgoing()) {
+        if (o.frame[3] == protocol::MsgLoginReply)
+            t.c.core.EchoToken = {o.frame[260], o.frame[261]};
+        else
+            t.Deliver(o.frame); // the bag: ten cigarettes
+    }
+    ASSERT_EQ(rewards::GetMyGoodsCount(t.c, 3), 10);
+    t.f.Cash[0].SetCaption(QStringLiteral("900金币"));
+    t.TakeSent();
+
+    BetTable::Click(t.b.Img_buy_bt);
+    EXPECT_EQ(t.b.Lb_buy_my.Caption, QStringLiteral("可用金额：700金"));
+    BetTable::Click(t.b.Img_buy_buy_bt);
+    const std::vector<protocol::GameFrame> order = t.TakeSent();
+    ASSERT_EQ(order.size(), 1u);
+    server.ClientFrame(0, order[0], 1000);
+    const std::vector<tableserver::Note> notes = server.TakeNotes();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].text, "bought 1 cigarettes, coins=700");
+    for (const tableserver::Outgoing& o : server.TakeOutgoing())
+        t.Deliver(o.frame);
+
+    EXPECT_EQ(server.Coins(0), 700);
+    EXPECT_EQ(t.c.game.UserInfos[0].Coins, 700);
+    EXPECT_EQ(t.f.Cash[0].Caption, QStringLiteral("700金币"));
+    EXPECT_EQ(rewards::GetMyGoodsCount(t.c, 3), 11);
+    ASSERT_GT(t.c.Talk->Text1->count(), 0);
+    EXPECT_EQ(t.c.Talk->Text1->item(t.c.Talk->Text1->count() - 1)->text().trimmed(),
+              QStringLiteral("购买香烟花费200金币"));
+    // Opened again, the panel shows the money less the reserve.
+    BetTable::Click(t.b.Img_buy_bt);
+    ASSERT_FALSE(t.b.Pic_buy->isVisible());
+    BetTable::Click(t.b.Img_buy_bt);
+    EXPECT_EQ(t.b.Lb_buy_my.Caption, QStringLiteral("可用金额：500金"));
 }
 
 TEST(Purchase, OrdersDuringAHandAddUpAndGoOutOnceAtTheResults)

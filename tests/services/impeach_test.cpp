@@ -56,6 +56,32 @@ TEST_P(ImpeachQuestionText, StatesTheFee)
     EXPECT_GE(label.Height, lines * QFontMetricsF(font, &w).height() - 1);
     EXPECT_FLOAT_EQ(label.Top, (w.pbCloseMe.Top - label.Height) / 2);
     EXPECT_FLOAT_EQ(label.Left, (static_cast<float>(w.width()) - label.Width) / 2);
+    // Its first line starts below the title strip, its last ends above the
+    // buttons.
+    EXPECT_GE(label.Top, kImpeachTitleBottom);
+    EXPECT_LE(label.Top + label.Height, w.pbCloseMe.Top);
+    EXPECT_EQ(w.size(), QSize(kImpeachWidth, kImpeachHeight));
+}
+
+// The title strip of the window's background ends above kImpeachTitleBottom:
+// below it the background shows no caption ink.
+TEST(Frmimpeach, TheTitleStripEndsAboveTheQuestion)
+{
+    OfferTable t(true, 1000);
+    t.ClickTable(t.f.cmdImpeach);
+    const QImage& back = t.Window()->BackPicture.image;
+    ASSERT_EQ(back.size(), QSize(kImpeachWidth, kImpeachHeight));
+    // The caption is light on the dark lacquer: none of it below the strip.
+    int lightBelow = 0;
+    for (int y = kImpeachTitleBottom; y < kImpeachTitleBottom + 20; ++y)
+        for (int x = 10; x < 70; ++x)
+            lightBelow += qGray(back.pixel(x, y)) > 150;
+    EXPECT_EQ(lightBelow, 0);
+    int lightIn = 0;
+    for (int y = 0; y < kImpeachTitleBottom; ++y)
+        for (int x = 10; x < 70; ++x)
+            lightIn += qGray(back.pixel(x, y)) > 150;
+    EXPECT_GT(lightIn, 20) << "the caption stands in the strip";
 }
 
 INSTANTIATE_TEST_SUITE_P(

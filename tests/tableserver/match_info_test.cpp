@@ -38,7 +38,9 @@ TEST(MatchInfoAnnouncement, EveryAcceptedLoginGetsItAfterTheLoginReply)
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].frame[3], protocol::MsgLoginReply);
     EXPECT_EQ(out[1].seat, 0);
-    EXPECT_EQ(out[1].frame, proto::MatchInfoUrl(config.matchInfo.md5, config.matchInfo.url, 1, 0));
+    // Region 1, and the reserve a purchase keeps back: 200 coins, as the
+    // client also takes an announced 0.
+    EXPECT_EQ(out[1].frame, proto::MatchInfoUrl(config.matchInfo.md5, config.matchInfo.url, 1, 200));
 
     Table plain{TableConfig{}};
     plain.Login("alice", 0);

@@ -91,11 +91,15 @@ TEST_F(MatchRunTest, SignUpIsAnsweredAndCountedOnce)
     run.TakeOutgoing();
     ASSERT_TRUE(run.Command(0, Command(72, 101), names, 1000));
     std::vector<MatchRun::Out> out = run.TakeOutgoing();
-    ASSERT_EQ(Kinds(out), (std::vector<int>{72, 87, 87}));
+    // The reply carries the count to the player; only the others get it
+    // apart (a count redraws the player's open list at its first row).
+    ASSERT_EQ(Kinds(out), (std::vector<int>{72, 87}));
+    EXPECT_EQ(out[0].seat, 0);
     EXPECT_EQ(out[0].frame[24], 1);
     EXPECT_EQ(Le(out[0].frame, 25, 2), 1u);
     EXPECT_EQ(Le(out[0].frame, 20), static_cast<uint32_t>(run.StartTime()));
-    EXPECT_EQ(out[2].seat, 2);
+    EXPECT_EQ(out[1].seat, 2);
+    EXPECT_EQ(Le(out[1].frame, 24, 2), 1u);
 
     run.Command(0, Command(72, 101), names, 2000);
     out = run.TakeOutgoing();
@@ -133,12 +137,17 @@ TEST_F(MatchRunTest, ASessionStartsRanksEndsAndAnnouncesTheNext)
 
     run.Advance(seats, 60'000);
     std::vector<MatchRun::Out> out = run.TakeOutgoing();
-    // The start, the place, and the next session a minute past this start.
-    ASSERT_EQ(Kinds(out), (std::vector<int>{75, 77, 83}));
-    EXPECT_EQ(out[0].frame[24], 1);
-    EXPECT_EQ(Le(out[2].frame, 20), static_cast<uint32_t>(start + 60));
+    // The count with the robots that joined, the start, the place, and the
+    // next session a minute past this one's time.
+    ASSERT_EQ(Kinds(out), (std::vector<int>{87, 75, 77, 83}));
+    EXPECT_EQ(Le(out[0].frame, 20), static_cast<uint32_t>(start));
+    EXPECT_EQ(Le(out[0].frame, 24, 2), 4u);
+    EXPECT_EQ(out[1].frame[24], 1);
+    EXPECT_EQ(Le(out[3].frame, 20), static_cast<uint32_t>(start + config.duration + 60));
+    EXPECT_EQ(Le(out[3].frame, 24), static_cast<uint32_t>(config.duration));
     EXPECT_EQ(run.CurrentStage(), MatchRun::Stage::Running);
     EXPECT_EQ(run.Entrants().size(), 4u); // the robots joined
+    EXPECT_EQ(run.NextDeadline(), (start + config.duration - kEpoch) * 1000); // its time is up
 
     // A player of the running session plays it out before signing up again.
     run.Command(0, Command(72, 101), names, 61'000);
@@ -169,15 +178,49 @@ TEST_F(MatchRunTest, ASessionStartsRanksEndsAndAnnouncesTheNext)
     EXPECT_EQ(Le(out[1].frame, 20), static_cast<uint32_t>(start));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&out[2].frame[24])), "me");
     EXPECT_EQ(run.CurrentStage(), MatchRun::Stage::SignUp);
-    EXPECT_EQ(run.StartTime(), start + 60); // the session announced at the start
+    const int32_t next = start + config.duration + 60;
+    EXPECT_EQ(run.StartTime(), next); // the session announced at the start
     EXPECT_TRUE(run.Entrants().empty());
     EXPECT_EQ(run.Sessions(), 1);
-    // It starts at its time.
-    EXPECT_EQ(run.NextDeadline(), (start + 60 - kEpoch) * 1000);
-    run.Advance(seats, 119'000);
+    // It starts at its time, not before.
+    EXPECT_EQ(run.NextDeadline(), (next - kEpoch) * 1000);
+    run.Advance(seats, (next - kEpoch) * 1000 - 1);
     EXPECT_EQ(run.CurrentStage(), MatchRun::Stage::SignUp);
-    run.Advance(seats, 120'000);
+    run.Advance(seats, (next - kEpoch) * 1000);
     EXPECT_EQ(run.CurrentStage(), MatchRun::Stage::Running);
+}
+
+// Hands slower than the session's time: it ends when its time is up, at the
+// moment the list and the ranking count down to, and the next one starts a
+// lead later. No start the clients were given passes while a session runs.
+TEST_F(MatchRunTest, ASessionWhoseTimeIsUpEndsBeforeItsHands)
+{
+    run.Welcome(0, 0);
+    run.Command(0, Command(72, 101), names, 1000);
+    run.Advance(seats, 60'000);
+    run.TakeOutgoing();
+    const int32_t start = run.StartTime();
+    const int64_t end = (start + config.duration - kEpoch) * 1000;
+    run.HandEnded(names, {100, -100, 0, 0}, end - 10'000); // one of its two hands
+    run.TakeOutgoing();
+
+    run.Advance(seats, end - 1);
+    EXPECT_EQ(run.CurrentStage(), MatchRun::Stage::Running);
+    EXPECT_TRUE(run.TakeOutgoing().empty());
+    run.Advance(seats, end);
+    std::vector<MatchRun::Out> out = run.TakeOutgoing();
+    ASSERT_EQ(Kinds(out), (std::vector<int>{78, 75, 89}));
+    EXPECT_EQ(Le(out[0].frame, 24), 1u); // me, with the points of the hand played
+    EXPECT_EQ(Le(out[0].frame, 28), 1100u);
+    EXPECT_EQ(out[1].frame[24], 2);
+    EXPECT_EQ(Le(out[1].frame, 20), static_cast<uint32_t>(start));
+    EXPECT_EQ(run.CurrentStage(), MatchRun::Stage::SignUp);
+    EXPECT_EQ(run.StartTime(), start + config.duration + 60);
+
+    // The hand that was still being played counts for nothing.
+    run.HandEnded(names, {-500, 500, 0, 0}, end + 5000);
+    EXPECT_TRUE(run.TakeOutgoing().empty());
+    EXPECT_EQ(run.NextDeadline(), (start + config.duration + 60 - kEpoch) * 1000);
 }
 
 TEST_F(MatchRunTest, WhileASessionRunsAPlayerOutsideItSignsUpForTheNext)
@@ -192,7 +235,7 @@ TEST_F(MatchRunTest, WhileASessionRunsAPlayerOutsideItSignsUpForTheNext)
     ASSERT_EQ(run.CurrentStage(), MatchRun::Stage::Running);
     EXPECT_FALSE(run.SignedUp(2));
     const int32_t next = run.NextStartTime();
-    EXPECT_EQ(next, run.StartTime() + 60);
+    EXPECT_EQ(next, run.EndTime() + 60);
 
     // A login now lists the next session for a player outside the running one,
     // and the running one for its player when he logs in again.
@@ -209,9 +252,10 @@ TEST_F(MatchRunTest, WhileASessionRunsAPlayerOutsideItSignsUpForTheNext)
 
     run.Command(2, Command(72, 101), twoNames, 62'000);
     out = run.TakeOutgoing();
-    ASSERT_EQ(Kinds(out), (std::vector<int>{72, 87, 87}));
+    ASSERT_EQ(Kinds(out), (std::vector<int>{72, 87}));
     EXPECT_EQ(out[0].frame[24], 1);
     EXPECT_EQ(Le(out[0].frame, 20), static_cast<uint32_t>(next));
+    EXPECT_EQ(out[1].seat, 0);
     EXPECT_EQ(Le(out[1].frame, 20), static_cast<uint32_t>(next));
     ASSERT_EQ(run.NextEntrants().size(), 1u);
     // The states after a login name that sign-up.
@@ -229,7 +273,7 @@ TEST_F(MatchRunTest, WhileASessionRunsAPlayerOutsideItSignsUpForTheNext)
     ASSERT_EQ(run.Entrants().size(), 1u);
     EXPECT_EQ(run.Entrants()[0].nickname, "you");
     run.TakeOutgoing();
-    run.Advance(two, 125'000);
+    run.Advance(two, (next - kEpoch) * 1000);
     out = run.TakeOutgoing();
     EXPECT_EQ(run.CurrentStage(), MatchRun::Stage::Running);
     EXPECT_TRUE(run.SignedUp(2));
@@ -251,12 +295,15 @@ TEST_F(MatchRunTest, TheDocumentsOtherMatchesAreListedAndClosedAtTheirTime)
 
     listed.Command(0, Command(72, 102), names, 1000);
     out = listed.TakeOutgoing();
-    ASSERT_EQ(Kinds(out), (std::vector<int>{72, 87}));
+    ASSERT_EQ(Kinds(out), std::vector<int>{72}); // no other player to tell the count
     EXPECT_EQ(out[0].frame[24], 1);
     EXPECT_EQ(Le(out[0].frame, 20), at);
 
     // At its time it is closed without a result, and the next one announced.
-    listed.Advance(seats, 60'000); // the table's own session starts
+    // Meanwhile the table's own sessions come and go at theirs.
+    for (std::optional<int64_t> d = listed.NextDeadline(); d && *d < 3'600'000; d = listed.NextDeadline())
+        listed.Advance(seats, *d);
+    EXPECT_GT(listed.Sessions(), 1);
     listed.TakeOutgoing();
     listed.Advance(seats, 3'600'000);
     out = listed.TakeOutgoing();

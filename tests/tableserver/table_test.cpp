@@ -734,3 +734,67 @@ TEST(Claims, HumanPongsAndWinsAcrossSeeds)
     EXPECT_TRUE(ponged);
     EXPECT_TRUE(won);
 }
+
+// A report of a cheater during a hand: the first is recorded (kind 66 about
+// the reporting seat with outcome 1 and the server's text), a second of the
+// same hand only answered; the fee goes from the seat's coins after the
+// hand. Without an offer, or between hands, a report is refused.
+TEST(Report, TheFirstOfAHandIsRecordedAndItsFeeTakenAfterTheHand)
+{
+    TableConfig c = Quick();
+    c.reportFee = 1000;
+    c.hands = 1;
+    Table table(c);
+    SeatPlayer p;
+    table.Login("alice", 0);
+    table.Advance(0); // the robots sit down, the hand starts
+    std::vector<Outgoing> all = table.TakeOutgoing();
+    const std::vector<protocol::GameFrame> answers = p.Receive(all);
+    const auto report = [&] { return ClientFrame(protocol::CmdImpeach, 1, 0, {0, 0, 0, 0}, p.token); };
+    const auto replies = [&] {
+        std::vector<protocol::GameFrame> r;
+        for (const protocol::GameFrame& f : FramesFor(table.TakeOutgoing(), 0))
+            if (ts_test::Kind(f) == protocol::MsgImpeach)
+                r.push_back(f);
+        return r;
+    };
+    const auto text = [](const protocol::GameFrame& f) {
+        return std::string(reinterpret_cast<const char*>(f.data()) + protocol::impeach_byte::Text);
+    };
+    ASSERT_EQ(table.CurrentPhase(), Phase::Playing);
+    table.ClientFrame(0, report(), 0);
+    std::vector<protocol::GameFrame> r = replies();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(ts_test::SeatOf(r[0]), 1);
+    EXPECT_EQ(r[0][protocol::impeach_byte::Outcome], 1);
+    EXPECT_EQ(text(r[0]), proto::text::ReportTaken);
+    const std::string trace = proto::Describe(r[0], false);
+    EXPECT_EQ(trace.substr(trace.find('|'), 36), "| report-reply bit=1 outcome=1 text=");
+
+    table.ClientFrame(0, report(), 0);
+    r = replies();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][protocol::impeach_byte::Outcome], 0);
+    EXPECT_EQ(text(r[0]), proto::text::ReportedAlready);
+
+    // The hand plays out; the fee follows the hand's own result.
+    const int64_t before = table.Coins(0);
+    for (const protocol::GameFrame& f : answers)
+        table.ClientFrame(0, f, 0);
+    ts_test::Pump(table, {&p}, 0, &all);
+    ASSERT_TRUE(table.Finished());
+    int64_t handResult = 0;
+    for (const protocol::GameFrame& f : FramesFor(all, 0))
+        if (ts_test::Kind(f) == protocol::MsgSeatResult && ts_test::SeatOf(f) == 1)
+            handResult = ts_test::ResultAmount(f);
+    EXPECT_EQ(table.Coins(0), before + handResult - 1000);
+    EXPECT_TRUE(HasNote(table.TakeNotes(), "report fee 1000 taken"));
+
+    // After the game, and at a table without an offer: refused.
+    table.ClientFrame(0, report(), 0);
+    EXPECT_TRUE(replies().empty());
+    OneHuman none;
+    none.table.ClientFrame(0, ClientFrame(protocol::CmdImpeach, 1, 0, {0, 0, 0, 0}, none.p.token), 0);
+    EXPECT_TRUE(FramesFor(none.table.TakeOutgoing(), 0).empty());
+    EXPECT_TRUE(HasNote(none.table.TakeNotes(), "refused kind=66 reason=no report offered"));
+}

@@ -161,17 +161,58 @@ TEST(TableWallet, LoginGetsTheBagAndAPurchaseReportsStockAndCoins)
     EXPECT_EQ(h.table.WalletOf(0).Count(kCigarettes), 17);
     ASSERT_EQ(h.Kind(86).size(), 1u);
     EXPECT_EQ(h.Kind(86)[0][18], 17);
-    ASSERT_EQ(h.Kind(20).size(), 1u);
-    EXPECT_EQ(h.Kind(20)[0][6], 1); // under its seat bit
-    uint64_t coins = 0;
-    for (int i = 7; i >= 0; --i)
-        coins = coins * 256 + h.Kind(20)[0][static_cast<std::size_t>(protocol::user_info_byte::Coins + i)];
-    EXPECT_EQ(coins, 10000u - 140);
+    // What the coins paid, as the gold change the client adds to the money
+    // its seat shows, with the line it writes. A user record under the
+    // seat's own bit would only be confirmed, not read.
+    EXPECT_TRUE(h.Kind(20).empty());
+    ASSERT_EQ(h.Kind(91).size(), 1u);
+    EXPECT_EQ(h.Kind(91)[0], proto::GoldChange(-140, proto::kPurchaseText));
     // More than the coins pay for is refused and changes nothing.
     h.table.ClientFrame(0, h.Goods(2, 1000), 0);
     h.Take();
     EXPECT_TRUE(h.out.empty());
     EXPECT_EQ(h.table.WalletOf(0).Count(kCigarettes), 17);
+    // The reserve the announcement names, as the client reads it, stays: 200
+    // of the 9860 coins.
+    h.table.ClientFrame(0, h.Goods(2, 484), 0);
+    h.Take();
+    EXPECT_TRUE(h.Kind(91).empty());
+    h.table.ClientFrame(0, h.Goods(2, 483), 0);
+    h.Take();
+    EXPECT_EQ(h.table.Coins(0), 200);
+    ASSERT_EQ(h.Kind(91).size(), 1u);
+}
+
+TEST(TableWallet, APurchaseChangesTheBuyersMoneyAtTheOtherPlayersTables)
+{
+    Player h(Waiting());
+    h.table.Login("bob", 0);
+    h.Take();
+    h.table.ClientFrame(0, h.Goods(2, 3), 0);
+    h.Take();
+    std::vector<protocol::GameFrame> toBob;
+    for (const Outgoing& o : h.out)
+        if (o.seat == 1)
+            toBob.push_back(o.frame);
+    // Bob hears of alice's coins by her account, and of nothing else.
+    ASSERT_EQ(toBob.size(), 1u);
+    EXPECT_EQ(toBob[0], proto::SeatGoldChange(-60, "alice"));
+}
+
+TEST(WalletFrames, GoldChangesCarryASignAndTheMagnitude)
+{
+    const protocol::GameFrame paid = proto::GoldChange(-140, "%d");
+    EXPECT_EQ(paid[3], protocol::MsgGoldChange);
+    EXPECT_EQ(paid[16], 1); // taken away
+    EXPECT_EQ(paid[17] | paid[18] << 8, 140);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(paid.data()) + 25), "%d");
+    const protocol::GameFrame won = proto::SeatGoldChange(5000, std::string(20, 'a'));
+    EXPECT_EQ(won[3], protocol::MsgSeatGoldChange);
+    EXPECT_EQ(won[16], 0);
+    EXPECT_EQ(won[17] | won[18] << 8, 5000);
+    // The account ends within its 17 bytes.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(won.data()) + 25), std::string(17, 'a'));
+    EXPECT_EQ(won[42], 0);
 }
 
 TEST(TableWallet, TheBetIsTakenAtTheHandsStart)

@@ -9,6 +9,8 @@
 #include "support/table_fixture.h"
 #include "support/test_client.h"
 #include "platform/web_panel.h"
+#include "rewards/chip_panel.h"
+#include "services/gm_channel.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
 
@@ -469,6 +471,13 @@ struct LaidTable {
 // caption from its top left (labels are often wider than their text).
 QRectF Drawn(const MainForm& f, const platform::GraphicControl& g)
 {
+    // An image that does not stretch its picture draws it whole, whatever
+    // its own size.
+    if (const auto* image = dynamic_cast<const platform::Image*>(&g); image && !image->Stretch) {
+        const QImage& picture = image->GetPicture().image;
+        if (!picture.isNull())
+            return QRectF(QPointF(g.Left, g.Top), QSizeF(picture.size()));
+    }
     const auto* label = dynamic_cast<const platform::Label*>(&g);
     if (!label)
         return QRectF(g.Left, g.Top, g.Width, g.Height);
@@ -533,10 +542,16 @@ INSTANTIATE_TEST_SUITE_P(Scales, Uncovered, testing::Values(1.0f, kSmall),
 // A laid-out table on screen with everything a game may show at once: the
 // compass, the banker mark, every seat's panel, badge and ready mark, the
 // speech pictures, the countdown, the claim buttons, the wild-tile panel,
-// the multipliers and dice, the report and jade-task buttons.
+// the multipliers and dice, the report and jade-task buttons, the betting
+// strip with the winner-list button, and the customer-service icon in both
+// of its blinking pictures.
 struct BusyTable : Laid {
     explicit BusyTable(float scale) : Laid(scale)
     {
+        rewards::InitChipPanel(c);
+        c.services.GmServiceOn = -1;
+        f.ImgGm.SetVisible(true);
+        services::TimerGmFlash_Timer(c);
         const window::PicIdTables& ids = c.window.PicIds;
         window::LoadGifResource(ids.CompassPicIds[0], kGifType, f.ZhiNan);
         for (int v = 0; v < 4; ++v) {

@@ -93,7 +93,9 @@ const Row kRows[] = {
     {477, 477, R::StreakBackdrop, 150, 150, "", "0", "1", F::Gif, B::Given, "backdrop of the streak animation"},
     // Match panels.
     {510, 511, R::Tab, 94, 36, "", "0|1", "1", F::Gif, B::Given, "match list tab"},
-    {512, 513, R::Tab, 93, 29, "", "0|1", "1", F::Gif, B::Given, "ranking tab"},
+    // The ranking button stretches its picture over 57 x 65 and prints no
+    // caption of its own: the picture carries the podium and the word.
+    {512, 513, R::RankingTab, 93, 29, "排名", "0|1", "1", F::Gif, B::Given, "ranking button"},
     {514, 515, R::CloseMark, 25, 25, "", "0|1", "1", F::Gif, B::Given, "close buttons"},
     {520, 520, R::Tab, 85, 32, "", "0", "1", F::Gif, B::Given, "match list name"},
     {522, 523, R::RowBar, 324, 52, "", "0|1", "1", F::Gif, B::Given, "match list row"},
@@ -197,7 +199,7 @@ const Row kRows[] = {
     {1140, 1141, R::Button, 55, 55, "客服", "1|0", "1", F::Gif, B::Assumed, "customer-service icon: highlighted, normal"},
     {1142, 1142, R::DialogPanel, 320, 260, "在线客服", "4", "1", F::Gif, B::Assumed, "customer-service window background"},
     {1143, 1146, R::Button, 60, 26, "发送|记录|回复|关闭", "0", "1", F::Gif, B::Assumed, "customer-service window buttons"},
-    {1147, 1147, R::DialogPanel, 300, 150, "举报", "3", "1", F::Gif, B::Assumed, "report window background"},
+    {1147, 1147, R::DialogPanel, 300, 190, "举报", "3", "1", F::Gif, B::Assumed, "report window background"},
     {1148, 1148, R::DialogPanel, 522, 490, "奖品兑换", "4", "1", F::Gif, B::Given, "prize-exchange window background"},
     {1149, 1149, R::Tab, 100, 100, "", "0", "1", F::Gif, B::Given, "prize-exchange cell frame"},
     {1150, 1150, R::Tab, 150, 45, "", "0", "1", F::Gif, B::Given, "prize-exchange page strip"},

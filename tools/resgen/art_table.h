@@ -51,6 +51,7 @@ enum class Role {
                     // 3 exit dialog, 4 table notice
     OptionCaption,  // a settings option's caption drawn as a picture
     MatchPanel,     // background of a match panel: 0 match list, 1 ranking, 2 status card
+    RankingTab,     // the ranking button with its caption, drawn for the 57 x 65 it is shown at
     Placeholder,    // no picture described yet
 };
 

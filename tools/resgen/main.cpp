@@ -74,6 +74,7 @@ const char* RoleName(Role r)
         {Role::ResultPanel, "result panel"},
         {Role::Pointer, "pointer"},
         {Role::DialogPanel, "dialog panel"}, {Role::OptionCaption, "option caption"},
+        {Role::RankingTab, "ranking button"},
     };
     return names.at(r);
 }

@@ -459,6 +459,34 @@ QImage Tab(int w, int h, int state, const QString& caption)
     return image;
 }
 
+// The ranking button: its control stretches the picture over 57 x 65, so the
+// picture is drawn for that size and squeezed into w x h, and the stretch
+// gives the podium and the caption their shape back.
+QImage RankingTab(int w, int h, int state, const QString& caption)
+{
+    constexpr double kShownW = 57;
+    constexpr double kShownH = 65;
+    QImage image = Canvas(w, h);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(w / kShownW, h / kShownH);
+    const Scheme s = ButtonScheme(state, QColor(120, 70, 30));
+    Pill(p, QRectF(0, 0, kShownW, kShownH), s, 7);
+    // A podium: second, first and third place.
+    const QColor gold = state == 1 ? QColor(255, 236, 150) : QColor(250, 205, 90);
+    const double base = 29;
+    const double bars[3][2] = {{11, 9}, {23, 15}, {35, 6}}; // left, height
+    p.setPen(QPen(Shade(gold, 0.55), 1));
+    for (const auto& bar : bars)
+        p.fillRect(QRectF(bar[0], base - bar[1], 11, bar[1]), gold);
+    for (const auto& bar : bars)
+        p.drawRect(QRectF(bar[0], base - bar[1], 11, bar[1]));
+    p.drawLine(QPointF(8, base), QPointF(kShownW - 8, base));
+    DrawFittedText(p, QRectF(4, 33, kShownW - 8, 28), caption, HeiFont(26, true), s.text, QColor(60, 25, 5), 2.5);
+    return image;
+}
+
 QImage RowBar(int w, int h, int state)
 {
     QImage image = Canvas(w, h);
@@ -851,7 +879,9 @@ QImage BannerSheet(int w, int h)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const double cell = h / 3.0;
-    const QStringList captions = {QStringLiteral("奖池累计"), QStringLiteral("恭喜中奖"), QStringLiteral("谢谢参与")};
+    // Three frames of one banner: the player won a prize, so every frame
+    // says so; only the lights along its edges move on. The caption keeps
+    // left of the digits, which the table lays from 140 pixels on.
     for (int i = 0; i < 3; ++i) {
         const QRectF r(6, i * cell + 8, w - 12, cell - 16);
         QLinearGradient g(r.topLeft(), r.bottomLeft());
@@ -860,8 +890,16 @@ QImage BannerSheet(int w, int h)
         p.setPen(QPen(QColor(250, 210, 90), 3));
         p.setBrush(g);
         p.drawRoundedRect(r, 20, 20);
-        DrawFittedText(p, QRectF(r.left() + 20, r.top() + 12, r.width() * 0.4, r.height() - 24), captions[i], HeiFont(60),
-                       QColor(255, 230, 140), QColor(120, 40, 0), 4);
+        DrawFittedText(p, QRectF(r.left() + 14, r.top() + 14, 112, r.height() - 28), QStringLiteral("恭喜中奖"),
+                       HeiFont(40), QColor(255, 230, 140), QColor(120, 40, 0), 3);
+        p.setPen(Qt::NoPen);
+        for (int k = 0; k < 24; ++k) {
+            const bool lit = k % 3 == i;
+            p.setBrush(lit ? QColor(255, 250, 190) : QColor(190, 120, 40));
+            const double x = r.left() + 24 + k * (r.width() - 48) / 23.0;
+            p.drawEllipse(QPointF(x, r.top() + 5), lit ? 3.5 : 2.5, lit ? 3.5 : 2.5);
+            p.drawEllipse(QPointF(x, r.bottom() - 5), lit ? 3.5 : 2.5, lit ? 3.5 : 2.5);
+        }
     }
     return image;
 }
@@ -1334,6 +1372,7 @@ std::vector<Frame> PaintArt(const Art& a)
     case Role::Button: return Still(CaptionButton(a.w, a.h, a.caption, a.param, kGoldBase));
     case Role::Tab: return Still(Tab(a.w, a.h, a.param, QString()));
     case Role::CaptionTab: return Still(Tab(a.w, a.h, a.param, a.caption));
+    case Role::RankingTab: return Still(RankingTab(a.w, a.h, a.param, a.caption));
     case Role::RowBar: return Still(RowBar(a.w, a.h, a.param));
     case Role::CloseMark: return Still(CloseMark(a.w, a.h, a.param));
     case Role::Arrow: return Still(Arrow(a.w, a.h, a.param));

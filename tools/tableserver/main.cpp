@@ -73,12 +73,17 @@ int main(int argc, char** argv)
          QStringLiteral("FILE")},
         {QStringLiteral("match"),
          QStringLiteral("Run a small match on the table: match type 101 of the document, each session announced "
-                        "a minute ahead (see --match-lead) and lasting two hands; while one runs, the next is open "
-                        "for sign-up. The document's other match types are listed with a session an hour ahead.")},
+                        "a minute ahead (see --match-lead) and lasting two hands or its time (see --match-hand-time), "
+                        "whichever ends first; while one runs, the next, a minute past its time, is open for sign-up. "
+                        "The document's other match types are listed with a session an hour ahead.")},
         {QStringLiteral("match-lead"), QStringLiteral("Seconds between announcing a match session and its start."),
          QStringLiteral("SECONDS"), QStringLiteral("60")},
         {QStringLiteral("match-hands"), QStringLiteral("Hands a match session lasts."), QStringLiteral("N"),
          QStringLiteral("2")},
+        {QStringLiteral("match-hand-time"),
+         QStringLiteral("Seconds a match session gives each of its hands: it ends when its hands are played or "
+                        "its time is up."),
+         QStringLiteral("SECONDS"), QStringLiteral("300")},
         {QStringLiteral("match-auto-sign"),
          QStringLiteral("Tell clients to sign up by themselves this many seconds before a session starts (0: not sent)."),
          QStringLiteral("SECONDS"), QStringLiteral("0")},
@@ -97,8 +102,8 @@ int main(int argc, char** argv)
 
     ServerOptions o;
     qint64 port = 0, seed = QDateTime::currentMSecsSinceEpoch() & 0x7FFFFFFF, hands = 0, wait = 5, delay = 700,
-           countdown = 15, robotReady = 0, reportFee = 0, matchLead = 60, matchHands = 2, cigarettePrice = 200,
-           autoSign = 0, rewards = 0;
+           countdown = 15, robotReady = 0, reportFee = 0, matchLead = 60, matchHands = 2,
+           matchHandTime = tableserver::kMatchSecondsPerHand, cigarettePrice = 200, autoSign = 0, rewards = 0;
     if (!ReadNumber(p, QStringLiteral("port"), 0, 65535, port)
         || !ReadNumber(p, QStringLiteral("seed"), 0, INT64_MAX, seed)
         || !ReadNumber(p, QStringLiteral("hands"), 0, 1000000, hands)
@@ -109,6 +114,7 @@ int main(int argc, char** argv)
         || !ReadNumber(p, QStringLiteral("report-fee"), 0, INT64_MAX, reportFee)
         || !ReadNumber(p, QStringLiteral("match-lead"), 1, 86400, matchLead)
         || !ReadNumber(p, QStringLiteral("match-hands"), 1, 1000, matchHands)
+        || !ReadNumber(p, QStringLiteral("match-hand-time"), 1, 86400, matchHandTime)
         || !ReadNumber(p, QStringLiteral("cigarette-price"), 1, 1000000, cigarettePrice)
         || !ReadNumber(p, QStringLiteral("match-auto-sign"), 0, 86400, autoSign)
         || !ReadNumber(p, QStringLiteral("rewards"), 0, 1000000, rewards))
@@ -125,6 +131,7 @@ int main(int argc, char** argv)
     o.table.match.on = p.isSet(QStringLiteral("match"));
     o.table.match.signUpSeconds = static_cast<int>(matchLead);
     o.table.match.hands = static_cast<int>(matchHands);
+    o.table.match.duration = static_cast<int32_t>(matchHands * matchHandTime);
     o.table.match.epochAtZero = QDateTime::currentSecsSinceEpoch();
     o.table.wallet.on = p.isSet(QStringLiteral("goods"));
     o.table.wallet.cigarettePrice = static_cast<int32_t>(cigarettePrice);

@@ -49,10 +49,10 @@ int MatchRun::PlaceOf(int seat) const
     return 0;
 }
 
-void MatchRun::SendWelcomed(const protocol::GameFrame& frame)
+void MatchRun::SendWelcomed(const protocol::GameFrame& frame, int except)
 {
     for (int seat = 0; seat < 4; ++seat)
-        if (welcomed_[static_cast<std::size_t>(seat)])
+        if (welcomed_[static_cast<std::size_t>(seat)] && seat != except)
             out_.push_back({seat, frame});
 }
 
@@ -137,8 +137,10 @@ bool MatchRun::Command(int seat, const protocol::GameFrame& frame, const std::ar
         if (!Has(list, seat))
             list.push_back({seat, nickname, kStartPoints});
         const int count = static_cast<int>(list.size());
+        // The reply carries the count to the player who signed up; the others
+        // hear it apart (a count redraws an open list at its first row).
         out_.push_back({seat, mp::MatchSign(id, time, true, count, config_.prizeBase, mp::text::SignedUp)});
-        SendWelcomed(mp::MatchSignCount(id, time, count, config_.prizeBase));
+        SendWelcomed(mp::MatchSignCount(id, time, count, config_.prizeBase), seat);
         return true;
     }
     for (Listed& l : listed_) {
@@ -148,14 +150,14 @@ bool MatchRun::Command(int seat, const protocol::GameFrame& frame, const std::ar
             l.seats.push_back(seat);
         const int count = static_cast<int>(l.seats.size());
         out_.push_back({seat, mp::MatchSign(id, l.start, true, count, config_.prizeBase, mp::text::SignedUp)});
-        SendWelcomed(mp::MatchSignCount(id, l.start, count, config_.prizeBase));
+        SendWelcomed(mp::MatchSignCount(id, l.start, count, config_.prizeBase), seat);
         return true;
     }
     out_.push_back({seat, mp::MatchSign(id, start_, false, 0, 0, mp::text::NoSuchMatch)});
     return true;
 }
 
-void MatchRun::Start(const std::array<Seat, 4>& seats, int64_t now)
+void MatchRun::Start(const std::array<Seat, 4>& seats)
 {
     stage_ = Stage::Running;
     handsLeft_ = config_.hands;
@@ -164,12 +166,15 @@ void MatchRun::Start(const std::array<Seat, 4>& seats, int64_t now)
         if (s.robot && !s.nickname.empty() && !SignedUp(seat))
             entrants_.push_back({seat, s.nickname, kStartPoints});
     }
+    // The count with the robots, while the session is still the one the
+    // clients list: the ranking shows places out of it.
+    SendWelcomed(mp::MatchSignCount(config_.instanceId, start_, static_cast<int>(entrants_.size()), config_.prizeBase));
     SendWelcomed(mp::MatchStartEnd(config_.instanceId, start_, protocol::match_start_end_byte::Started,
                                    mp::text::Started));
     SendPlaces(protocol::MsgMatchSortSummary);
-    // The next session, a lead past this one's start: players outside this
+    // The next session, a lead past this one's time: players outside this
     // session can sign up for it at once, the others once theirs has ended.
-    next_ = std::max(start_, Clock(now)) + config_.signUpSeconds;
+    next_ = EndTime() + config_.signUpSeconds;
     nextEntrants_.clear();
     SendWelcomed(mp::MatchUpdate(config_.instanceId, next_, config_.duration));
 }
@@ -234,8 +239,10 @@ void MatchRun::Advance(const std::array<Seat, 4>& seats, int64_t now)
             SendStates(seat, now);
         }
     }
+    if (stage_ == Stage::Running && Clock(now) >= EndTime())
+        End(now); // its time is up before its hands
     if (stage_ == Stage::SignUp && start_ != 0 && Clock(now) >= start_)
-        Start(seats, now);
+        Start(seats);
     for (Listed& l : listed_)
         if (Clock(now) >= l.start)
             CloseListed(l);
@@ -256,6 +263,8 @@ std::optional<int64_t> MatchRun::NextDeadline() const
     };
     if (stage_ == Stage::SignUp && start_ != 0)
         consider(start_);
+    if (stage_ == Stage::Running)
+        consider(EndTime());
     for (const Listed& l : listed_)
         consider(l.start);
     return next;

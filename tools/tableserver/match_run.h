@@ -10,6 +10,10 @@
 
 namespace tableserver {
 
+// The time a match session gives each of its hands: a hand played by hand
+// with the robots, its rewards and the wait for the next one.
+constexpr int32_t kMatchSecondsPerHand = 300;
+
 struct MatchConfig {
     bool on = false;
     int32_t instanceId = 101;   // a match type of the served document
@@ -18,8 +22,12 @@ struct MatchConfig {
     // time it is closed without a result and the next one announced.
     std::vector<int32_t> listedIds;
     int signUpSeconds = 60;     // a session starts this long after it is announced
-    int32_t duration = 1800;    // the length the list shows, seconds
-    int hands = 2;              // hands a session lasts
+    // A session lasts its hands or its time, whichever ends first; the list
+    // and the ranking count its time down. The next session starts a
+    // sign-up lead after this one's time is up, so no announced start passes
+    // while a session still holds the table.
+    int hands = 2;
+    int32_t duration = 2 * kMatchSecondsPerHand;
     int prizeBase = 100;
     // Above 0: sent as the lead of the client's automatic sign-up (kind 90)
     // with every welcome; the client then signs up by itself that many
@@ -40,12 +48,13 @@ struct MatchEntrant {
 // A small match on the table, as a state machine without sockets or clocks:
 // one instance whose sessions follow each other. A session is announced a
 // minute ahead; the players sign up (kind 72); at its start the robots join
-// it, every client hears of the start (75) and of the next session (83),
-// announced a minute past this one's start, for which players who are not
-// in the running session can sign up at once; a session lasts a number of
-// hands, and each hand's gains are points, with the place (77) sent after
-// every hand; at its end come each player's result (78), the end (75) and
-// the champion (89), and the next session starts once its time has come.
+// it, every client hears of the full count (87), of the start (75) and of the
+// next session (83), announced a minute past this one's time, for which
+// players who are not in the running session can sign up at once; a session
+// lasts a number of hands or its time, whichever ends first, and each hand's
+// gains are points, with the place (77) sent after every hand; at its end
+// come each player's result (78), the end (75) and the champion (89), and the
+// next session starts once its time has come.
 // Ranking requests (79) and time requests (81) are answered at any time.
 class MatchRun {
 public:
@@ -86,6 +95,8 @@ public:
     bool SignedUp(int seat) const;
     // The next session (announced while one runs; 0 when none) and its sign-ups.
     int32_t NextStartTime() const { return next_; }
+    // When the running session's time is up.
+    int32_t EndTime() const { return start_ + config_.duration; }
     const std::vector<MatchEntrant>& NextEntrants() const { return nextEntrants_; }
     int Sessions() const { return sessions_; }
     // The ranking: entrants by points, highest first; equal points keep the
@@ -100,9 +111,10 @@ private:
         std::vector<int> seats; // signed up
     };
 
-    void SendWelcomed(const protocol::GameFrame& frame);
+    // To every welcomed seat; `except` (a seat) is left out.
+    void SendWelcomed(const protocol::GameFrame& frame, int except = -1);
     void SendStates(int seat, int64_t now);
-    void Start(const std::array<Seat, 4>& seats, int64_t now);
+    void Start(const std::array<Seat, 4>& seats);
     void End(int64_t now);
     void CloseListed(Listed& l);
     int PlaceOf(int seat) const;

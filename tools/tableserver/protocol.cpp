@@ -17,6 +17,9 @@ const std::string SelfDrawn = "\xD7\xD4\xC3\xFE";
 const std::string OnDiscard = "\xB5\xE3\xC5\xDA";
 const std::string Drawn = "\xC1\xF7\xBE\xD6";
 const std::string RobbedKong = "\xC7\xC0\xB8\xDC";
+const std::string ReportTaken = "\xBE\xD9\xB1\xA8\xD2\xD1\xCA\xDC\xC0\xED\xA3\xAC\xB1\xBE\xBE\xD6\xBD\xE1\xCA\xF8"
+                                "\xBA\xF3\xBF\xDB\xB3\xFD\xBE\xD9\xB1\xA8\xB7\xD1";
+const std::string ReportedAlready = "\xB1\xBE\xBE\xD6\xC4\xFA\xD2\xD1\xBE\xD9\xB1\xA8\xB9\xFD";
 const std::string Said = "\xCB\xB5\xB5\xC0: ";
 // The client's second phrase list: 谢谢 厉害 加油 再见.
 const std::string Phrases2[kRobotPhrases] = {"\xD0\xBB\xD0\xBB", "\xC0\xF7\xBA\xA6", "\xBC\xD3\xD3\xCD",
@@ -282,6 +285,14 @@ GameFrame PlayerReady(const std::string& name)
     return f;
 }
 
+GameFrame ReportReply(int seat, int outcome, const std::string& text)
+{
+    GameFrame f = Header(protocol::MsgImpeach, SeatBit(seat));
+    f[protocol::impeach_byte::Outcome] = static_cast<uint8_t>(outcome);
+    PutText(f, protocol::impeach_byte::Text, text, 239);
+    return f;
+}
+
 GameFrame ChatRelay(const GameFrame& fromClient, int senderSeat)
 {
     GameFrame f = fromClient;
@@ -402,6 +413,9 @@ std::string Describe(const GameFrame& f, bool fromClient)
         case protocol::CmdTimeRequest:
             o << " time-request";
             break;
+        case protocol::CmdImpeach:
+            o << " report bit=" << seat;
+            break;
         default:
             o << " other";
             break;
@@ -502,6 +516,21 @@ std::string Describe(const GameFrame& f, bool fromClient)
         break;
     case protocol::MsgReconnectReply:
         o << " reconnectreply result=" << (d(3) & 0xFF);
+        break;
+    case protocol::MsgGoldChange:
+    case protocol::MsgSeatGoldChange: {
+        namespace gb = protocol::gold_byte;
+        o << (c.kind == protocol::MsgGoldChange ? " gold-change " : " seat-gold-change ")
+          << (f[gb::Sign] == 0 ? "+" : "-") << Little(f, gb::Magnitude, 8);
+        if (c.kind == protocol::MsgGoldChange)
+            o << " text=" << Printable(Bytes(f, gb::Text, protocol::match_frame_byte::TextLast - gb::Text + 1));
+        else
+            o << " account=" << Printable(Bytes(f, gb::Account, gb::AccountLast - gb::Account + 1));
+        break;
+    }
+    case protocol::MsgImpeach:
+        o << " report-reply bit=" << seat << " outcome=" << int(At(f, protocol::impeach_byte::Outcome))
+          << " text=" << Printable(Bytes(f, protocol::impeach_byte::Text, 239));
         break;
     case protocol::MsgPrizeNotice: {
         namespace pn = protocol::prize_notice_byte;

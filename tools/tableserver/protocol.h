@@ -27,6 +27,8 @@ extern const std::string SelfDrawn; // "自摸", result text of a self-drawn win
 extern const std::string OnDiscard; // "点炮", result text of a win on a discard
 extern const std::string Drawn;     // "流局", result text of a drawn hand
 extern const std::string RobbedKong; // "抢杠", result text of a win on a robbed kong
+extern const std::string ReportTaken; // "举报已受理，本局结束后扣除举报费", a report recorded
+extern const std::string ReportedAlready; // "本局您已举报过", a second report in a hand
 } // namespace text
 
 // Building blocks.
@@ -69,6 +71,9 @@ GameFrame SeatResult(int seat, int64_t amount, int fan, const std::string& resul
 GameFrame SettlementFrame(int seat, int k, const std::array<int16_t, 16>& rows, int64_t amount,
                           uint64_t subtotal, const std::string& level);
 GameFrame PlayerReady(const std::string& name);
+// The answer to a report of a cheater (kind 66) about the seat that made it:
+// outcome 1 records the report, 0 carries the text only.
+GameFrame ReportReply(int seat, int outcome, const std::string& text);
 // A running hand for a spectator who joins it: the hand header, then one
 // frame per seat with its discards still in the row, the tiles out of the
 // wall, the tail figure (135 less the tail draws), its laid tiles (melds and

@@ -357,6 +357,9 @@ void Table::ClientFrame(int seat, const protocol::GameFrame& frame, int64_t now)
     case protocol::CmdPrizePool:
         OnPrizePool(seat, frame);
         return;
+    case protocol::CmdImpeach:
+        OnReport(seat, frame);
+        return;
     case protocol::CmdReady:
         if (!proto::IsReady(frame))
             Refuse(seat, frame, "unknown table status");
@@ -422,6 +425,24 @@ void Table::OnChat(int seat, const protocol::GameFrame& f)
         proto::RobotPhrase(robot, S(robot).user.nickname, S(robot).name, chatRng_.Below(proto::kRobotPhrases));
     for (int to = 0; to < 4; ++to)
         Send(to, answer);
+}
+
+void Table::OnReport(int seat, const protocol::GameFrame& f)
+{
+    Seat& s = S(seat);
+    if (config_.reportFee == 0 || phase_ != Phase::Playing) {
+        Refuse(seat, f, "no report offered");
+        return;
+    }
+    // The first report of a hand is recorded: the client marks it, and both
+    // take the fee after the hand. A second one is only answered.
+    if (s.reported) {
+        Send(seat, proto::ReportReply(seat, 0, proto::text::ReportedAlready));
+        return;
+    }
+    s.reported = true;
+    Tell(seat, "reported a cheater; the fee of " + std::to_string(config_.reportFee) + " goes after the hand");
+    Send(seat, proto::ReportReply(seat, 1, proto::text::ReportTaken));
 }
 
 void Table::OnTurnFrame(int seat, const proto::ClientFrame& c, const protocol::GameFrame& f, int64_t now)
@@ -616,6 +637,7 @@ void Table::StartHand(int64_t now)
     for (Seat& s : seats_) {
         s.hand = SeatHand{};
         s.ready = false;
+        s.reported = false;
     }
     pending_ = {};
     await_ = Await::None;
@@ -976,6 +998,16 @@ void Table::EndHand(const HandOutcome& outcomeIn, int64_t now)
         S(seat).coins += st.amounts[Idx(seat)];
         SendAll(proto::SeatResult(seat, st.amounts[Idx(seat)], st.fans[Idx(seat)], text));
     }
+    // A report costs its fee after the hand, when the coins cover it (the
+    // client takes it off its money display with the score sheet).
+    const auto fee = static_cast<int64_t>(config_.reportFee);
+    for (int seat = 0; seat < 4; ++seat) {
+        Seat& s = S(seat);
+        if (!s.reported || s.coins < fee)
+            continue;
+        s.coins -= fee;
+        Tell(seat, "report fee " + std::to_string(fee) + " taken, coins=" + std::to_string(s.coins));
+    }
     for (int seat = 0; seat < 4; ++seat)
         for (int k = 0; k < 4; ++k)
             SendAll(proto::SettlementFrame(seat, k, st.rows[Idx(seat)], st.amounts[Idx(seat)],
@@ -1261,13 +1293,18 @@ void Table::OnGoods(int seat, const protocol::GameFrame& f)
     const GoodsOrder order = ReadGoodsOrder(f);
     std::string why;
     if (order.subCode == 2) {
+        const int64_t before = s.coins;
         why = Buy(s.wallet, s.coins, order, config_.wallet, static_cast<int64_t>(config_.matchInfo.reserve));
         if (why.empty()) {
             Tell(seat, "bought " + std::to_string(order.count) + " cigarettes, coins=" + std::to_string(s.coins));
-            // The new stock, and the coins in the seat's own user record.
-            Emit(seat, proto::GoodsChange(kCigarettes, s.wallet.Count(kCigarettes)));
             s.user.coins = static_cast<uint64_t>(s.coins);
-            Send(seat, proto::UserInfo(s.user, proto::SeatBit(seat)));
+            // The new stock, and what the coins paid: to the buyer with a
+            // system line, to the other players for the buyer's seat.
+            Emit(seat, proto::GoodsChange(kCigarettes, s.wallet.Count(kCigarettes)));
+            Emit(seat, proto::GoldChange(s.coins - before, proto::kPurchaseText));
+            for (int other = 0; other < 4; ++other)
+                if (other != seat && Listening(other))
+                    Emit(other, proto::SeatGoldChange(s.coins - before, s.user.account));
         }
     } else if (order.subCode == 3) {
         why = SetBet(s.wallet, order);

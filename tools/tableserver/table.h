@@ -47,7 +47,9 @@ struct TableConfig {
         std::string url;
         std::string md5;
         int region = 1;
-        uint32_t reserve = 0;
+        // The coins a purchase leaves untouched; the client keeps back the
+        // same (200 also when none is announced or the announcement says 0).
+        uint32_t reserve = 200;
     } matchInfo;
     // A small match on the table (match_run.h); off unless asked for.
     MatchConfig match;
@@ -158,6 +160,7 @@ private:
         int64_t coins = 0;
         int64_t readyAt = 0;
         Wallet wallet;
+        bool reported = false;  // reported a cheater in this hand: the fee goes after it
     };
 
     // An open decision of one seat: a turn prompt it has not answered yet.
@@ -209,6 +212,7 @@ private:
     void OnTurnFrame(int seat, const proto::ClientFrame& c, const protocol::GameFrame& f, int64_t now);
     void OnClaimFrame(int seat, const proto::ClientFrame& c, const protocol::GameFrame& f);
     void OnChat(int seat, const protocol::GameFrame& f);
+    void OnReport(int seat, const protocol::GameFrame& f);
     void ActFor(int seat, int64_t now);
     void Leave(int seat, int64_t now);
 

@@ -141,6 +141,36 @@ protocol::GameFrame GoodsChange(int32_t goodsId, int32_t count)
     return f;
 }
 
+namespace {
+
+// A signed amount as kinds 91 and 92 carry it: a sign byte and the magnitude.
+protocol::GameFrame GoldFrame(int kind, int64_t delta)
+{
+    protocol::GameFrame f = tableserver::proto::Header(kind, 0);
+    f[protocol::gold_byte::Sign] = delta < 0 ? 1 : 0;
+    const uint64_t magnitude = delta < 0 ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
+    PutLittle(f, protocol::gold_byte::Magnitude, magnitude, 8);
+    return f;
+}
+
+} // namespace
+
+const std::string kPurchaseText = "\xB9\xBA\xC2\xF2\xCF\xE3\xD1\xCC\xBB\xA8\xB7\xD1%d\xBD\xF0\xB1\xD2";
+
+protocol::GameFrame GoldChange(int64_t delta, const std::string& text)
+{
+    protocol::GameFrame f = GoldFrame(protocol::MsgGoldChange, delta);
+    PutText(f, protocol::gold_byte::Text, text, protocol::match_frame_byte::TextLast + 1 - protocol::gold_byte::Text);
+    return f;
+}
+
+protocol::GameFrame SeatGoldChange(int64_t delta, const std::string& account)
+{
+    protocol::GameFrame f = GoldFrame(protocol::MsgSeatGoldChange, delta);
+    PutText(f, protocol::gold_byte::Account, account, protocol::gold_byte::AccountLast + 1 - protocol::gold_byte::Account);
+    return f;
+}
+
 protocol::GameFrame PrizeList(const std::vector<Winner>& winners, int32_t afterId)
 {
     namespace pb = protocol::prize_list_byte;

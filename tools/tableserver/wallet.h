@@ -88,6 +88,13 @@ namespace proto {
 protocol::GameFrame Bag(const Wallet& wallet);
 // One goods' new count (kind 86).
 protocol::GameFrame GoodsChange(int32_t goodsId, int32_t count);
+// The player's own coins changed by `delta` (kind 91), with the system line
+// the client shows: every "%d" in it stands for the amount.
+protocol::GameFrame GoldChange(int64_t delta, const std::string& text);
+// Another seat's coins changed by `delta` (kind 92): that seat's account.
+protocol::GameFrame SeatGoldChange(int64_t delta, const std::string& account);
+// The system line of a purchase of cigarettes, GBK: "购买香烟花费%d金币".
+extern const std::string kPurchaseText;
 // The winners newer than `afterId` (kind 94, list kind 4), as many as the
 // frame holds; byte 17 is 255 when more are left.
 protocol::GameFrame PrizeList(const std::vector<Winner>& winners, int32_t afterId);

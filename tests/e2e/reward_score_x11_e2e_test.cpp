@@ -1,0 +1,134 @@
+// The score sheet of a reward hand on a real X server: the built client runs
+// on Qt's X11 platform against an Xvfb screen of the test's own, and the test
+// watches the screen for the score window ("战绩板").
+//
+// After hand 1 the server gives the player a jade reward and a lottery prize,
+// so the client shows the jade reward (5 s) and the lottery roll (about 8 s)
+// before the score window, about 2 s before its ready countdown of 15 s runs
+// out and the next hand is dealt. The sheet stays through that deal and gives
+// way only at the player's first own turn prompt of hand 2, which comes after
+// the three robots' turns of 3 s each: the player has the sheet on the screen
+// for far longer than the 2 s before the deal.
+#include "support/processes.h"
+#include "screen_client.h"
+#include "x_screen.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+// Hand 1: the robot banker at seat 1 lets 5D go, the robot at seat 2 wins on
+// it; the player at seat 0 has nothing to claim. Hand 2: the robots at seats
+// 1, 2 and 3 discard a west, a north and a south wind that nobody can claim
+// before the player at seat 0 draws and is prompted.
+constexpr char kPreset[] = R"(hand
+banker 1
+dice 2 2 5 6
+seat 0 4B 5B 6B 7B 8B 9B 2C 3C 7C 8C N W S
+seat 1 5D 1B 1B 2B 3B 9B 9B 1C 4C 5C 6C 9C E 2D
+seat 2 1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 6D
+seat 3 2C 3C 7C 8C 9C 1D 2D 3D S S W N Wd
+indicator Wd
+turn 1 discard 5D
+claim 2 win 5D
+claims scripted
+
+hand
+banker 1
+dice 3 3 4 4
+seat 0 1B 2B 3B 4C 5C 6C 7D 8D 9D E E 5B 9B
+seat 1 W 1C 1C 2C 3C 7C 8C 9C 2D 3D 4D 6B 7B 8B
+seat 2 N 1D 1D 2D 3D 4D 5D 6D 7B 8B 9B 3C 3C
+seat 3 S 2C 3C 4C 5C 6C 7C 8C 9C 4B 5B 6B 1D
+indicator Wd
+draws 6C 6D 2B
+turn 1 discard W
+turn 2 discard N
+turn 3 discard S
+claims scripted
+)";
+
+const QRegularExpression kRewards(QStringLiteral("^OUT seat=0 kind=95 .* prize-notice mode=7 "));
+const QRegularExpression kHandStart(QStringLiteral("^OUT seat=0 kind=4 "));
+const QRegularExpression kOwnPrompt(QStringLiteral("^OUT seat=0 kind=6 .* prompt bit=1 "));
+
+} // namespace
+
+TEST(RewardScoreOnX11, TheSheetOfARewardHandStaysThroughTheDealUntilThePlayersFirstTurn)
+{
+    XScreen screen;
+    ASSERT_TRUE(screen.Start(QSize(1024, 768), 15000)) << screen.Lines();
+
+    QTemporaryDir folder;
+    const QString preset = folder.filePath(QStringLiteral("reward_then_late_turn.preset"));
+    {
+        QFile file(preset);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kPreset);
+    }
+    Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
+                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--preset"), preset,
+                    QStringLiteral("--robot-wait"), QStringLiteral("0"), QStringLiteral("--robot-delay"),
+                    QStringLiteral("3000"), QStringLiteral("--rewards"), QStringLiteral("1"), QStringLiteral("--trace")},
+                   QProcessEnvironment::systemEnvironment());
+    const QString port = TableServerPort(server);
+    ASSERT_FALSE(port.isEmpty()) << LastLines(server);
+
+    QTemporaryDir runtime;
+    QProcessEnvironment env = IsolatedEnvironment(runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), screen.Name());
+    const std::unique_ptr<Program> lobbyRun =
+        LobbyWithClient(QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$0$E2E Lobby$Table$0$0$").arg(port), env);
+    Program& lobby = *lobbyRun;
+    const auto tail = [&] { return LastLines(server, 30) + "\n" + lobby.Lines().join('\n').toStdString(); };
+
+    // Hand 1 ends with the rewards; the client does nothing of its own until
+    // its ready countdown runs out (the player clicks nothing).
+    ASSERT_TRUE(WaitFor([&] { return LineIndex(server.Lines(), kRewards) >= 0; }, 60000)) << tail();
+
+    // The screen, five times a second, until the sheet is gone after the
+    // player's first turn prompt of hand 2.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 firstSeen = -1, lastSeen = -1, longestGap = 0, promptAt = -1;
+    bool seenAtTheDeal = false;
+    const bool over = WaitFor(
+        [&] {
+            const QStringList lines = server.Lines();
+            const int secondHand = LineIndex(lines, kHandStart, LineIndex(lines, kHandStart) + 1);
+            const qint64 now = clock.elapsed();
+            if (promptAt < 0 && secondHand >= 0 && LineIndex(lines, kOwnPrompt, secondHand) >= 0)
+                promptAt = now;
+            if (screen.MappedWindow(QStringLiteral("战绩板"))) {
+                if (firstSeen >= 0)
+                    longestGap = std::max(longestGap, now - lastSeen);
+                else
+                    firstSeen = now;
+                lastSeen = now;
+                seenAtTheDeal = seenAtTheDeal || (secondHand >= 0 && promptAt < 0);
+            }
+            // Done once the sheet is gone after the prompt (or long after it).
+            return promptAt >= 0 && ((lastSeen >= 0 && now - lastSeen > 1500) || now - promptAt > 10000);
+        },
+        90000);
+    ASSERT_TRUE(over) << tail();
+    RecordProperty("sheet_on_screen_ms", static_cast<int>(lastSeen - firstSeen));
+
+    ASSERT_GE(firstSeen, 0) << "the score window never came";
+    EXPECT_TRUE(seenAtTheDeal) << "the sheet gave way to the next hand's deal";
+    EXPECT_LE(longestGap, 1500) << "the sheet went away in between";
+    EXPECT_GE(lastSeen - firstSeen, 8000) << "the sheet was on the screen for " << (lastSeen - firstSeen) << " ms";
+    // It gives way at the player's own turn, within a moment of it (the
+    // server's trace has the prompt before the client has read it).
+    EXPECT_LE(lastSeen, promptAt + 5000) << "still there " << (lastSeen - promptAt) << " ms after the player's turn";
+    EXPECT_FALSE(screen.MappedWindow(QStringLiteral("战绩板")));
+
+    lobby.Write("quit\n");
+    lobby.WaitForExit(10000);
+}
