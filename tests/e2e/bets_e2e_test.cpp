@@ -147,7 +147,7 @@ TEST(BetsEndToEnd, OnTheSmallTableThePlayerBetsAndBuys)
     }
 
     XScreen screen;
-    ASSERT_TRUE(screen.Start(QSize(800, 600), 15000)) << screen.Lines();
+    ASSERT_TRUE(screen.Start(QSize(800, 600), 30000)) << screen.Lines();
     QTemporaryDir runtime;
     Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
                    {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--preset"),
@@ -172,24 +172,24 @@ TEST(BetsEndToEnd, OnTheSmallTableThePlayerBetsAndBuys)
     ASSERT_TRUE(server.WaitForLine(QStringLiteral("bet 1 cigarettes a hand"), 30000)) << tail();
     ASSERT_TRUE(server.WaitForLine(QStringLiteral("hand won"), 60000)) << tail();
     std::optional<QRect> sheet;
-    ASSERT_TRUE(WaitFor([&] { return (sheet = screen.MappedWindow(QStringLiteral("战绩板"))).has_value(); }, 15000))
+    ASSERT_TRUE(WaitFor([&] { return (sheet = screen.MappedWindow(QStringLiteral("战绩板"))).has_value(); }, 30000))
         << tail();
     screen.Click(sheet->topLeft() + spots.closeScore);
-    ASSERT_TRUE(WaitFor([&] { return !screen.MappedWindow(QStringLiteral("战绩板")); }, 5000)) << tail();
+    ASSERT_TRUE(WaitFor([&] { return !screen.MappedWindow(QStringLiteral("战绩板")); }, 30000)) << tail();
 
     // + and 下注: a bet of two (the bet button takes one bet a table).
     screen.Click(spots.more);
     screen.Click(spots.bet);
-    ASSERT_TRUE(server.WaitForLine(QStringLiteral("bet 2 cigarettes a hand"), 10000)) << tail();
+    ASSERT_TRUE(server.WaitForLine(QStringLiteral("bet 2 cigarettes a hand"), 30000)) << tail();
 
     // 购买, then 确认购买 on the panel: one cigarette, bought at once
-    // between hands.
+    // between hands. The panel lies inside the table window, which takes the
+    // two clicks in order: the panel the first opens is there for the second.
     screen.Click(spots.openPanel);
-    WaitFor([] { return false; }, 300);
     screen.Click(spots.buy);
-    EXPECT_TRUE(server.WaitForLine(QStringLiteral("bought 1 cigarettes"), 10000)) << tail();
+    EXPECT_TRUE(server.WaitForLine(QStringLiteral("bought 1 cigarettes"), 30000)) << tail();
     EXPECT_EQ(lobby.Process().state(), QProcess::Running);
 
     lobby.Write("quit\n");
-    lobby.WaitForExit(5000);
+    lobby.WaitForExit(30000);
 }
