@@ -451,9 +451,9 @@ void SingleTileKong(Client& c, int view, const std::array<int16_t, 3>& tiles)
         table::ShowTileImage(c.Table(), image, FacePicture(view, tile));
         return;
     }
-    // No pong of that tile: it has no place on the table, and is not left
-    // standing where the hand ended.
-    img.SetVisible(false);
+    // No pong of that tile: it is neither moved nor given a picture. It keeps
+    // the place and picture it had at the end of the hand, at the meld size
+    // and in front, for every view alike; the counters are already updated.
 }
 
 void MarkWinner(Client& c, int view)

@@ -106,15 +106,18 @@ void SendReady(Client& c)
 void ShowReadyPrompt(Client& c)
 {
     window::MainForm& f = *c.MainForm;
+    // At a table whose game cannot go on no ready countdown runs and the
+    // start button leads back to the lobby: both lines say so instead of
+    // promising another game.
+    const bool leaving = c.core.LeaveAfterHand;
     f.Sysmsg[0]->Clear();
-    f.Sysmsg[0]->AddItem(QStringLiteral("请点击【继续】按钮继续游戏！"));
+    f.Sysmsg[0]->AddItem(leaving ? QStringLiteral("请点击【继续】按钮返回游戏大厅！")
+                                 : QStringLiteral("请点击【继续】按钮继续游戏！"));
     c.game.AnNiuPressed[2] = 0;
     c.game.TableCleared = 0;
     f.Sysmsg[1]->Clear();
-    // At a table whose game cannot go on no ready countdown runs: the line
-    // tells where the start button leads instead of promising a start.
-    f.Sysmsg[1]->AddItem(c.core.LeaveAfterHand ? QStringLiteral("本桌游戏无法继续，点击【继续】按钮返回游戏大厅")
-                                               : QStringLiteral("游戏将在15秒内开始"));
+    f.Sysmsg[1]->AddItem(leaving ? QStringLiteral("本桌游戏无法继续，点击【继续】按钮返回游戏大厅")
+                                 : QStringLiteral("游戏将在15秒内开始"));
 }
 
 void StartReadyCountdown(Client& c, int16_t seconds, table::ClockColour colour)

@@ -68,7 +68,9 @@ void InitMatch(Client& c)
     DropMatchDocumentRead(c);
     // The server clock, its ticks and the sign-up lead live for the whole
     // run: after a re-login the match clock goes on without waiting for the
-    // next clock frame.
+    // next clock frame. A time request still pending went out on the old
+    // connection, whose answer will never come: the new login has none
+    // pending, so the three-minute re-sync asks again.
     m.ShowMatchCaptions = QStringList{QString()};
     m.tables.MatchTypes.assign(1, MatchType{});
     m.MatchInstances.assign(1, MatchInstance{});
@@ -82,7 +84,7 @@ void InitMatch(Client& c)
     m.MatchPanelReady = m.MatchDataReady = 0;
     m.MatchInfoMd5.clear();
     m.MatchInfoDownloading = m.MatchInfoLoaded = 0;
-    m.SortRequestTick = m.CaptionTick = 0;
+    m.SortRequestTick = m.CaptionTick = m.TimeRequestTick = 0;
     m.SortHeaderColor = 0xFFFE00;
     m.SortPlaceColors = {0x00E5FF, 0x00FF03, 0xFFFE00, 0xFFFFFF};
     m.SortRowHeight = 28;

@@ -273,8 +273,8 @@ TEST(Kind17, SixteenFramesFillEveryColumnAndHandOverToTheScoreSheet)
 
 // At a table whose game cannot go on (a player left, a notice came) the
 // hand's end arms no ready countdown, so no ready command goes out by
-// itself; the start button leads back to the lobby instead, and the prompt
-// line says so rather than promising a start.
+// itself; the start button leads back to the lobby instead, and both prompt
+// lines say so rather than promising another game.
 TEST(HandEnd, AtATableWhoseGameCannotGoOnNoReadyCountdownStartsAndNoneIsPromised)
 {
     struct Case {
@@ -301,7 +301,10 @@ TEST(HandEnd, AtATableWhoseGameCannotGoOnNoReadyCountdownStartsAndNoneIsPromised
         EXPECT_EQ(f.Sysmsg[1]->List(0), k.leaveAfterHand ? QStringLiteral("本桌游戏无法继续，点击【继续】按钮返回游戏大厅")
                                                          : QStringLiteral("游戏将在15秒内开始"))
             << k.name;
-        EXPECT_EQ(f.Sysmsg[0]->List(0), QStringLiteral("请点击【继续】按钮继续游戏！")) << k.name;
+        ASSERT_EQ(f.Sysmsg[0]->ListCount(), 1) << k.name;
+        EXPECT_EQ(f.Sysmsg[0]->List(0), k.leaveAfterHand ? QStringLiteral("请点击【继续】按钮返回游戏大厅！")
+                                                         : QStringLiteral("请点击【继续】按钮继续游戏！"))
+            << k.name;
     }
 }
 

@@ -598,16 +598,34 @@ INSTANTIATE_TEST_SUITE_P(Views, WatchedKongOrder,
                                            KongOrderCase{2, protocol::OpExposedKong},
                                            KongOrderCase{3, protocol::OpConcealedKong}));
 
-TEST(WatchedSingleTileKong, ATileWithoutItsPongIsNotLeftStandingInTheHandRow)
+// A single-tile kong of a tile that matches no pong of the seat: the tile
+// keeps the place and the picture it had at the end of the hand, at the meld
+// size and brought to the front, for every view.
+TEST(WatchedSingleTileKong, ATileWithoutItsPongKeepsItsPlaceAndPicture)
 {
-    Watch w;
-    w.Deal();
-    const int image = w.P(2).Slots[15].Image;
-    w.Operate(2, protocol::OpSpecialKong, 0, 0, 0x84);
-    ASSERT_FALSE(w.Failed());
-    EXPECT_FALSE(w.Img(image).Visible);
-    EXPECT_EQ(w.P(2).HandCount, 11);
-    EXPECT_EQ(w.t.DrawFromHead, 0);
+    for (int view = 0; view < 4; ++view) {
+        Watch w;
+        w.Deal();
+        const table::PlayerRecord& p = w.P(view);
+        const int image = p.Slots[static_cast<std::size_t>(p.HandFirst + p.HandCount - 1)].Image;
+        const float left = w.Img(image).Left, top = w.Img(image).Top;
+        const int picture = w.Img(image).PictureId();
+        w.Operate(view, protocol::OpSpecialKong, 0, 0, 0x84);
+        ASSERT_FALSE(w.Failed()) << view;
+        const platform::Image& tile = w.Img(image);
+        EXPECT_TRUE(tile.Visible) << view;
+        EXPECT_FLOAT_EQ(tile.Left, left) << view;
+        EXPECT_FLOAT_EQ(tile.Top, top) << view;
+        EXPECT_FLOAT_EQ(tile.Width, w.t.TileWidth[static_cast<std::size_t>(view)]) << view;
+        EXPECT_FLOAT_EQ(tile.Height, w.t.TileHeight[static_cast<std::size_t>(view)]) << view;
+        EXPECT_EQ(tile.PictureId(), picture) << view;
+        // In front; the side seats' hands are laid again over it afterwards.
+        if (view == 0 || view == 2) {
+            EXPECT_EQ(w.f.pic1->ZOrderList().back(), &tile) << view << ": in front";
+        }
+        EXPECT_EQ(p.HandCount, 11) << view;
+        EXPECT_EQ(w.t.DrawFromHead, 0) << view;
+    }
 }
 
 // ---- speech, wins and the end of the hand ----------------------------------------

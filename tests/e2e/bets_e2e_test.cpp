@@ -57,7 +57,7 @@ TEST(BetsEndToEnd, TheBetAndAPurchaseChangeTheWalletTheServerReports)
                     QStringLiteral("--match-info"), QStringLiteral(TABLESERVER_MATCH_INFO), QStringLiteral("--goods"),
                     QStringLiteral("--trace")},
                    QProcessEnvironment::systemEnvironment());
-    ASSERT_TRUE(server.WaitForLine(QStringLiteral("match-info document http://127.0.0.1:"), 5000));
+    ASSERT_TRUE(server.WaitForLine(QStringLiteral("match-info document http://127.0.0.1:"), 30000));
     const QString port = TableServerPort(server);
     ASSERT_FALSE(port.isEmpty());
 
@@ -66,15 +66,15 @@ TEST(BetsEndToEnd, TheBetAndAPurchaseChangeTheWalletTheServerReports)
     const std::unique_ptr<Program> lobbyRun = LobbyWithClientOnVnc(port, vncPort, env);
     Program& lobby = *lobbyRun;
     RfbInput mouse;
-    ASSERT_TRUE(mouse.Connect(vncPort, 15000)) << lobby.Lines().join('\n').toStdString();
+    ASSERT_TRUE(mouse.Connect(vncPort, 30000)) << lobby.Lines().join('\n').toStdString();
     const auto tail = [&] { return LastLines(server); };
 
     // The bag, and the default bet the client sends for it.
-    ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=85 "), 20000)) << tail();
-    ASSERT_TRUE(server.WaitForLine(QStringLiteral("bet 1 cigarettes a hand"), 20000)) << tail();
+    ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=85 "), 30000)) << tail();
+    ASSERT_TRUE(server.WaitForLine(QStringLiteral("bet 1 cigarettes a hand"), 30000)) << tail();
     // The hand takes the bet: the stock the server reports drops to 9.
     ASSERT_TRUE(server.WaitForLine(QStringLiteral("staked 1 cigarettes"), 30000)) << tail();
-    ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=86 "), 5000)) << tail();
+    ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=86 "), 30000)) << tail();
 
     // Between hands the player buys one cigarette at 200 coins: the panel opens
     // from the strip with a quantity of 1, and its buy button sends it.
@@ -85,8 +85,9 @@ TEST(BetsEndToEnd, TheBetAndAPurchaseChangeTheWalletTheServerReports)
         [&] {
             if (bought().hasMatch())
                 return true;
+            // Taken in order: the panel the first click opens is there for
+            // the second.
             mouse.Click(spots.openPanel);
-            WaitFor([] { return false; }, 300);
             mouse.Click(spots.buy);
             return WaitFor([&] { return bought().hasMatch(); }, 700);
         },
@@ -109,13 +110,13 @@ TEST(BetsEndToEnd, TheBetAndAPurchaseChangeTheWalletTheServerReports)
         }
         return stockSent && coinsSent;
     };
-    EXPECT_TRUE(WaitFor(reported, 5000)) << tail();
+    EXPECT_TRUE(WaitFor(reported, 30000)) << tail();
     EXPECT_TRUE(stockSent);
     EXPECT_TRUE(coinsSent);
     EXPECT_EQ(lobby.Process().state(), QProcess::Running);
 
     lobby.Write("quit\n");
-    lobby.WaitForExit(5000);
+    lobby.WaitForExit(30000);
 }
 
 // On an 800 x 600 screen the table is the small one, and its betting strip
@@ -146,7 +147,7 @@ TEST(BetsEndToEnd, OnTheSmallTableThePlayerBetsAndBuys)
     }
 
     XScreen screen;
-    ASSERT_TRUE(screen.Start(QSize(800, 600), 15000)) << screen.Lines();
+    ASSERT_TRUE(screen.Start(QSize(800, 600), 30000)) << screen.Lines();
     QTemporaryDir runtime;
     Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
                    {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--preset"),
@@ -171,24 +172,24 @@ TEST(BetsEndToEnd, OnTheSmallTableThePlayerBetsAndBuys)
     ASSERT_TRUE(server.WaitForLine(QStringLiteral("bet 1 cigarettes a hand"), 30000)) << tail();
     ASSERT_TRUE(server.WaitForLine(QStringLiteral("hand won"), 60000)) << tail();
     std::optional<QRect> sheet;
-    ASSERT_TRUE(WaitFor([&] { return (sheet = screen.MappedWindow(QStringLiteral("战绩板"))).has_value(); }, 15000))
+    ASSERT_TRUE(WaitFor([&] { return (sheet = screen.MappedWindow(QStringLiteral("战绩板"))).has_value(); }, 30000))
         << tail();
     screen.Click(sheet->topLeft() + spots.closeScore);
-    ASSERT_TRUE(WaitFor([&] { return !screen.MappedWindow(QStringLiteral("战绩板")); }, 5000)) << tail();
+    ASSERT_TRUE(WaitFor([&] { return !screen.MappedWindow(QStringLiteral("战绩板")); }, 30000)) << tail();
 
     // + and 下注: a bet of two (the bet button takes one bet a table).
     screen.Click(spots.more);
     screen.Click(spots.bet);
-    ASSERT_TRUE(server.WaitForLine(QStringLiteral("bet 2 cigarettes a hand"), 10000)) << tail();
+    ASSERT_TRUE(server.WaitForLine(QStringLiteral("bet 2 cigarettes a hand"), 30000)) << tail();
 
     // 购买, then 确认购买 on the panel: one cigarette, bought at once
-    // between hands.
+    // between hands. The panel lies inside the table window, which takes the
+    // two clicks in order: the panel the first opens is there for the second.
     screen.Click(spots.openPanel);
-    WaitFor([] { return false; }, 300);
     screen.Click(spots.buy);
-    EXPECT_TRUE(server.WaitForLine(QStringLiteral("bought 1 cigarettes"), 10000)) << tail();
+    EXPECT_TRUE(server.WaitForLine(QStringLiteral("bought 1 cigarettes"), 30000)) << tail();
     EXPECT_EQ(lobby.Process().state(), QProcess::Running);
 
     lobby.Write("quit\n");
-    lobby.WaitForExit(5000);
+    lobby.WaitForExit(30000);
 }

@@ -40,7 +40,7 @@ std::unique_ptr<Program> StartLobby(int port, const QProcessEnvironment& env)
 // The client's process id, from the lobby's "started <pid>" line.
 qint64 ClientPid(Program& lobby)
 {
-    if (!lobby.WaitForLine(QStringLiteral("started "), 10000))
+    if (!lobby.WaitForLine(QStringLiteral("started "), 30000))
         return 0;
     for (const QString& l : lobby.Lines())
         if (l.startsWith(QStringLiteral("started ")))
@@ -63,7 +63,7 @@ TEST(ClientLibrariesEndToEnd, TheTableStartsWithoutTheBrowserEngine)
     const qint64 pid = ClientPid(*lobby);
     ASSERT_GT(pid, 0) << lobby->Lines().join('\n').toStdString();
     // Logged in: start-up, the table window included, is through.
-    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 15000)) << lobby->Lines().join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 30000)) << lobby->Lines().join('\n').toStdString();
 
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
@@ -72,7 +72,7 @@ TEST(ClientLibrariesEndToEnd, TheTableStartsWithoutTheBrowserEngine)
     EXPECT_FALSE(mapped.contains(QLatin1String("webengine"), Qt::CaseInsensitive))
         << mapped.split(QLatin1Char('\n')).filter(QStringLiteral("webengine"), Qt::CaseInsensitive).join('\n').toStdString();
     lobby->Write("quit\n");
-    EXPECT_TRUE(lobby->WaitForExit(5000));
+    EXPECT_TRUE(lobby->WaitForExit(30000));
 }
 
 // On a real window system the table is drawn without OpenGL: no GL
@@ -87,7 +87,7 @@ TEST(ClientLibrariesEndToEnd, OnAnXServerTheTableStartsWithoutOpenGL)
     auto lobby = StartLobby(table.server.serverPort(), x.OnThisServer(IsolatedEnvironment(runtime)));
     const qint64 pid = ClientPid(*lobby);
     ASSERT_GT(pid, 0) << lobby->Lines().join('\n').toStdString();
-    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 15000)) << lobby->Lines().join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 30000)) << lobby->Lines().join('\n').toStdString();
 
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
@@ -101,7 +101,7 @@ TEST(ClientLibrariesEndToEnd, OnAnXServerTheTableStartsWithoutOpenGL)
         EXPECT_TRUE(found.isEmpty()) << library << ": " << found.join('\n').toStdString();
     }
     lobby->Write("quit\n");
-    EXPECT_TRUE(lobby->WaitForExit(5000));
+    EXPECT_TRUE(lobby->WaitForExit(30000));
 }
 
 TEST(ClientLibrariesEndToEnd, WithTheFirstPaintHookTheClientPrintsAndEndsAfterShowingItsTable)

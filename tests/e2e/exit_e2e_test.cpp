@@ -44,7 +44,7 @@ TEST(ExitEndToEnd, StartButtonReadiesAndTheExitDialogLeavesTheTable)
     const std::unique_ptr<Program> lobbyRun = LobbyWithClientOnVnc(port, vncPort, env);
     Program& lobby = *lobbyRun;
     RfbInput mouse;
-    ASSERT_TRUE(mouse.Connect(vncPort, 15000)) << lobby.Lines().join('\n').toStdString();
+    ASSERT_TRUE(mouse.Connect(vncPort, 30000)) << lobby.Lines().join('\n').toStdString();
 
     // The first preset hand ends at once: a robot wins on the banker's
     // first discard.
@@ -58,9 +58,11 @@ TEST(ExitEndToEnd, StartButtonReadiesAndTheExitDialogLeavesTheTable)
     const auto readyLine = [&] { return LineIndex(server.Lines(), kReady, handEnd); };
 
     // The start button readies the player. The client's own countdown
-    // would send the ready only after 15 s, so a ready within 10 s of the
-    // hand's end comes from the click. The button does nothing until the
-    // client has taken the score sheet, so the player clicks again.
+    // sends the ready 15 s after the client took the score sheet, which the
+    // server sent after the line above: a ready seen within 14 s of that line
+    // comes from the click, however slowly the client goes. The button does
+    // nothing until the client has taken the score sheet, so the player
+    // clicks again.
     const bool readied = WaitFor(
         [&] {
             if (readyLine() >= 0)
@@ -68,27 +70,27 @@ TEST(ExitEndToEnd, StartButtonReadiesAndTheExitDialogLeavesTheTable)
             mouse.Click(spots.start);
             return WaitFor([&] { return readyLine() >= 0; }, 400);
         },
-        10000);
+        14000);
     ASSERT_TRUE(readied) << tail();
-    EXPECT_LT(sinceHandEnd.elapsed(), 12000);
+    EXPECT_LT(sinceHandEnd.elapsed(), 14000);
 
     // The second preset hand ends at once too (a robot wins on its own
     // draw). Between hands the exit button opens the dialog in the middle
     // of the table, and its confirm button leaves the table.
     ASSERT_TRUE(WaitFor([&] { return LineIndex(server.Lines(), kHandWon, handEnd + 1) >= 0; }, 60000)) << tail();
-    WaitFor([] { return false; }, 1500);
     static const QRegularExpression kLeave(QStringLiteral("^IN seat=0 kind=16 .* leave "));
+    // The client takes the two clicks in order: the first shows the dialog,
+    // the second finds it there.
     mouse.Click(spots.exit);
-    WaitFor([] { return false; }, 500);
     mouse.Click(spots.confirm);
-    ASSERT_TRUE(WaitFor([&] { return LineIndex(server.Lines(), kLeave) >= 0; }, 10000)) << tail();
-    EXPECT_TRUE(server.WaitForLine(QStringLiteral("left the table"), 5000));
+    ASSERT_TRUE(WaitFor([&] { return LineIndex(server.Lines(), kLeave) >= 0; }, 30000)) << tail();
+    EXPECT_TRUE(server.WaitForLine(QStringLiteral("left the table"), 30000));
 
     // The lobby is brought back, hears that the client left, and closes
     // it; the client ends by itself and the lobby with it.
-    ASSERT_TRUE(lobby.WaitForLine(QStringLiteral("message 0x400 Olvenhall"), 10000))
+    ASSERT_TRUE(lobby.WaitForLine(QStringLiteral("message 0x400 Olvenhall"), 30000))
         << lobby.Lines().join('\n').toStdString();
-    EXPECT_TRUE(lobby.WaitForLine(QStringLiteral("closing the client"), 5000));
+    EXPECT_TRUE(lobby.WaitForLine(QStringLiteral("closing the client"), 30000));
     ASSERT_TRUE(lobby.WaitForExit(10000)) << lobby.Lines().join('\n').toStdString();
     const QStringList lines = lobby.Lines();
     EXPECT_TRUE(lines.contains(QStringLiteral("syscommand restore Olvenhall")));

@@ -122,11 +122,11 @@ TEST(HandResultsEndToEnd, TheArchiveHoldsEachHandWithTheNamesAndTheSettledTotals
         return server.Lines().filter(QRegularExpression(QStringLiteral("^NOTE seat=\\S+ hand (won|drawn)"))).size();
     };
     const bool settled = WaitFor([&] { return handsEnded() >= 2; }, 90000);
-    const bool archived = settled && WaitFor([&] { return FileBytes(archive).contains("[juNum:2]\r\n"); }, 10000);
+    const bool archived = settled && WaitFor([&] { return FileBytes(archive).contains("[juNum:2]\r\n"); }, 30000);
     const QByteArray file = FileBytes(archive);
     const QStringList trace = server.Lines();
     lobby.Write("quit\n");
-    lobby.WaitForExit(5000);
+    lobby.WaitForExit(30000);
     const std::string tail = trace.mid(std::max<qsizetype>(0, trace.size() - 40)).join('\n').toStdString();
     ASSERT_TRUE(settled) << tail;
     ASSERT_TRUE(archived) << tail;

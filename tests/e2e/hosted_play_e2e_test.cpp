@@ -41,7 +41,7 @@ HostedRun RunHostedGame(int seed, int hands)
     run.finished = server.WaitForExit(180000);
     run.trace = server.Lines();
     lobby.Write("quit\n");
-    lobby.WaitForExit(5000);
+    lobby.WaitForExit(30000);
     return run;
 }
 

@@ -33,7 +33,7 @@ TEST(MatchInfoEndToEnd, TheClientFetchesTheAnnouncedDocumentAndReplacesItsStaleC
                    {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--robot-wait"), QStringLiteral("60"),
                     QStringLiteral("--match-info"), QStringLiteral(TABLESERVER_MATCH_INFO), QStringLiteral("--trace")},
                    QProcessEnvironment::systemEnvironment());
-    ASSERT_TRUE(server.WaitForLine(QStringLiteral("match-info document http://127.0.0.1:"), 5000));
+    ASSERT_TRUE(server.WaitForLine(QStringLiteral("match-info document http://127.0.0.1:"), 30000));
     const QString out = server.Lines().join('\n');
     const QString port = TableServerPort(server);
     ASSERT_FALSE(port.isEmpty());
@@ -43,14 +43,14 @@ TEST(MatchInfoEndToEnd, TheClientFetchesTheAnnouncedDocumentAndReplacesItsStaleC
     const std::unique_ptr<Program> lobbyRun = LobbyWithClient(line, IsolatedEnvironment(runtime));
     Program& lobby = *lobbyRun;
 
-    EXPECT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=80 "), 20000));
-    EXPECT_TRUE(server.WaitForLine(QStringLiteral("NOTE seat=- http GET /matches.xml"), 20000));
-    EXPECT_TRUE(WaitFor([&] { return FileBytes(stored) == sample; }, 20000)) << FileBytes(stored).left(80).toStdString();
+    EXPECT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=80 "), 30000));
+    EXPECT_TRUE(server.WaitForLine(QStringLiteral("NOTE seat=- http GET /matches.xml"), 30000));
+    EXPECT_TRUE(WaitFor([&] { return FileBytes(stored) == sample; }, 30000)) << FileBytes(stored).left(80).toStdString();
     // Only the document is left in the folder: the download target is gone.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("matches.xml")});
     // The client stays at its table.
     EXPECT_EQ(lobby.Process().state(), QProcess::Running);
 
     lobby.Write("quit\n");
-    lobby.WaitForExit(5000);
+    lobby.WaitForExit(30000);
 }

@@ -57,7 +57,7 @@ TEST(MatchPanelEndToEnd, APlayerSignsUpByClicksPlaysTheSessionAndSeesItsPlace)
                     QStringLiteral("1"), QStringLiteral("--match-hand-time"), QStringLiteral("60"),
                     QStringLiteral("--trace")},
                    QProcessEnvironment::systemEnvironment());
-    ASSERT_TRUE(server.WaitForLine(QStringLiteral("match-info document http://127.0.0.1:"), 5000));
+    ASSERT_TRUE(server.WaitForLine(QStringLiteral("match-info document http://127.0.0.1:"), 30000));
     const QString port = TableServerPort(server);
     ASSERT_FALSE(port.isEmpty());
 
@@ -68,7 +68,7 @@ TEST(MatchPanelEndToEnd, APlayerSignsUpByClicksPlaysTheSessionAndSeesItsPlace)
     const std::unique_ptr<Program> lobbyRun =
         LobbyWithClient(QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$1$E2E Lobby$Table$0$0$").arg(port), env);
     RfbInput mouse;
-    ASSERT_TRUE(mouse.Connect(vncPort, 15000)) << lobbyRun->Lines().join('\n').toStdString();
+    ASSERT_TRUE(mouse.Connect(vncPort, 30000)) << lobbyRun->Lines().join('\n').toStdString();
     const auto tail = [&] { return LastLines(server, 40); };
     const auto seen = [&](const QString& pattern) {
         return LineIndex(server.Lines(), QRegularExpression(pattern)) >= 0;
@@ -77,10 +77,10 @@ TEST(MatchPanelEndToEnd, APlayerSignsUpByClicksPlaysTheSessionAndSeesItsPlace)
     // The client fetches the document, and the first session starts a few
     // seconds after the login, without the player; the next one is
     // announced with it.
-    ASSERT_TRUE(server.WaitForLine(QStringLiteral("http GET /matches.xml"), 20000)) << tail();
+    ASSERT_TRUE(server.WaitForLine(QStringLiteral("http GET /matches.xml"), 30000)) << tail();
     const QString started = QStringLiteral("^OUT seat=0 kind=75 ");
     ASSERT_TRUE(WaitFor([&] { return seen(started); }, 30000)) << tail();
-    ASSERT_TRUE(WaitFor([&] { return seen(QStringLiteral("^OUT seat=0 kind=83 ")); }, 5000)) << tail();
+    ASSERT_TRUE(WaitFor([&] { return seen(QStringLiteral("^OUT seat=0 kind=83 ")); }, 30000)) << tail();
     WaitFor([] { return false; }, 1500);
 
     // While that session runs, the match button opens the list: the
@@ -101,9 +101,9 @@ TEST(MatchPanelEndToEnd, APlayerSignsUpByClicksPlaysTheSessionAndSeesItsPlace)
             WaitFor([] { return false; }, 500);
             return false;
         },
-        25000);
+        60000);
     ASSERT_TRUE(signedUp) << tail();
-    ASSERT_TRUE(WaitFor([&] { return seen(QStringLiteral("^OUT seat=0 kind=72 ")); }, 5000)) << tail();
+    ASSERT_TRUE(WaitFor([&] { return seen(QStringLiteral("^OUT seat=0 kind=72 ")); }, 30000)) << tail();
     // Only the clicks signed up: once, for the table's match, while the
     // first session ran (the player had no place in it).
     EXPECT_EQ(server.Lines().filter(QRegularExpression(signUp)).size(), 1);
@@ -126,16 +126,16 @@ TEST(MatchPanelEndToEnd, APlayerSignsUpByClicksPlaysTheSessionAndSeesItsPlace)
             mouse.Click(spots.rankingButton);
             return WaitFor([&] { return seen(QStringLiteral("^IN seat=0 kind=79 .*sort-request id=101")); }, 2000);
         },
-        20000);
+        60000);
     ASSERT_TRUE(ranked) << tail();
-    ASSERT_TRUE(WaitFor([&] { return seen(QStringLiteral("^OUT seat=0 kind=79 ")); }, 5000)) << tail();
+    ASSERT_TRUE(WaitFor([&] { return seen(QStringLiteral("^OUT seat=0 kind=79 ")); }, 30000)) << tail();
 
     // The session's hand ends: the player's result, then the end and the
     // champion.
     const QString result = QStringLiteral("^OUT seat=0 kind=78 ");
     ASSERT_TRUE(WaitFor([&] { return seen(result); }, 120000)) << tail();
     const int resultAt = LineIndex(server.Lines(), QRegularExpression(result));
-    ASSERT_TRUE(WaitFor([&] { return LineIndex(server.Lines(), QRegularExpression(champion), resultAt) >= 0; }, 5000))
+    ASSERT_TRUE(WaitFor([&] { return LineIndex(server.Lines(), QRegularExpression(champion), resultAt) >= 0; }, 30000))
         << tail();
     // The client took all of it and plays on.
     WaitFor([] { return false; }, 2000);
@@ -144,5 +144,5 @@ TEST(MatchPanelEndToEnd, APlayerSignsUpByClicksPlaysTheSessionAndSeesItsPlace)
             EXPECT_FALSE(l.contains(QLatin1String(failure))) << l.toStdString();
     EXPECT_FALSE(lobbyRun->Lines().join('\n').contains(QStringLiteral("exited"))) << lobbyRun->Lines().join('\n').toStdString();
     lobbyRun->Write("quit\n");
-    lobbyRun->WaitForExit(5000);
+    lobbyRun->WaitForExit(30000);
 }

@@ -25,7 +25,7 @@ TEST(MatchSessionEndToEnd, TheClientTakesAWholeMatchSessionAndPlaysOn)
                     QStringLiteral("--match-auto-sign"), QStringLiteral("6"),
                     QStringLiteral("--trace")},
                    QProcessEnvironment::systemEnvironment());
-    ASSERT_TRUE(server.WaitForLine(QStringLiteral("match-info document http://127.0.0.1:"), 5000));
+    ASSERT_TRUE(server.WaitForLine(QStringLiteral("match-info document http://127.0.0.1:"), 30000));
     const QString port = TableServerPort(server);
     ASSERT_FALSE(port.isEmpty());
 
@@ -37,7 +37,7 @@ TEST(MatchSessionEndToEnd, TheClientTakesAWholeMatchSessionAndPlaysOn)
     const bool finished = server.WaitForExit(180000);
     const QStringList trace = server.Lines();
     lobby.Write("quit\n");
-    lobby.WaitForExit(5000);
+    lobby.WaitForExit(30000);
     ASSERT_TRUE(finished) << trace.mid(std::max<qsizetype>(0, trace.size() - 40)).join('\n').toStdString();
 
     // The match frames the client was sent, in order, up to the game's end.

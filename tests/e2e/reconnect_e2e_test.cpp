@@ -61,7 +61,7 @@ TEST(ReconnectEndToEnd, LostMidFrameTheClientComesBackWithItsReconnectId)
     const std::unique_ptr<Program> lobbyRun = LobbyWithClient(line, IsolatedEnvironment(runtime));
     Program& lobby = *lobbyRun;
 
-    ASSERT_TRUE(WaitFor([&] { return !links.empty() && links[0]->received.size() >= 272; }, 15000));
+    ASSERT_TRUE(WaitFor([&] { return !links.empty() && links[0]->received.size() >= 272; }, 30000));
     Link& first = *links[0];
     EXPECT_EQ(first.Kinds().front(), 18);
 
@@ -77,19 +77,19 @@ TEST(ReconnectEndToEnd, LostMidFrameTheClientComesBackWithItsReconnectId)
     first.socket->flush();
 
     // Keep-alives come every five seconds once logged in.
-    ASSERT_TRUE(WaitFor([&] { return first.Has(24); }, 8000)) << lobby.Lines().join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return first.Has(24); }, 30000)) << lobby.Lines().join('\n').toStdString();
     const QByteArray keepAlive = first.received.mid(272, 272);
     EXPECT_EQ(static_cast<uint8_t>(keepAlive[260]), 0x20); // the echo token of the last frame
     EXPECT_EQ(static_cast<uint8_t>(keepAlive[261]), 0x21);
 
-    // Half a frame, then the link drops.
+    // Half a frame, then the link drops: written out before the reset, the
+    // half frame reaches the client first.
     first.socket->write(ServerFrame(5, 1, 1, 0x30).left(100));
     first.socket->flush();
-    WaitFor([] { return false; }, 200);
     first.socket->abort();
 
     // A second connection carries the reconnect frame.
-    ASSERT_TRUE(WaitFor([&] { return links.size() >= 2 && links[1]->received.size() >= 272; }, 10000))
+    ASSERT_TRUE(WaitFor([&] { return links.size() >= 2 && links[1]->received.size() >= 272; }, 30000))
         << lobby.Lines().join('\n').toStdString();
     const QByteArray again = links[1]->received.left(272);
     EXPECT_EQ(static_cast<uint8_t>(again[3]), 28);
@@ -98,15 +98,15 @@ TEST(ReconnectEndToEnd, LostMidFrameTheClientComesBackWithItsReconnectId)
     EXPECT_EQ(again.mid(268, 4), QByteArray("\x80\x01\x00\x80", 4));
     EXPECT_EQ(static_cast<uint8_t>(again[260]), 0x20);
 
-    // The reconnect is accepted; the lobby's 0x400 makes the client leave.
+    // The reconnect is accepted; the lobby's 0x400 makes the client leave,
+    // whether it has taken the acceptance yet or not.
     links[1]->socket->write(ServerFrame(29, 0, 1, 0x40));
     links[1]->socket->flush();
-    WaitFor([] { return false; }, 300);
     lobby.Write("send 0x400\n");
-    ASSERT_TRUE(WaitFor([&] { return links[1]->Has(16); }, 5000)) << lobby.Lines().join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return links[1]->Has(16); }, 30000)) << lobby.Lines().join('\n').toStdString();
     const auto kinds = links[1]->Kinds();
     const QByteArray leave = links[1]->received.mid(272 * static_cast<int>(std::find(kinds.begin(), kinds.end(), 16) - kinds.begin()), 272);
     EXPECT_EQ(leave.count('\0'), 271); // kind only: the seat bit is 0 before any seating
     lobby.Write("quit\n");
-    EXPECT_TRUE(lobby.WaitForExit(5000));
+    EXPECT_TRUE(lobby.WaitForExit(30000));
 }

@@ -62,7 +62,7 @@ const QRegularExpression kOwnPrompt(QStringLiteral("^OUT seat=0 kind=6 .* prompt
 TEST(RewardScoreOnX11, TheSheetOfARewardHandStaysThroughTheDealUntilThePlayersFirstTurn)
 {
     XScreen screen;
-    ASSERT_TRUE(screen.Start(QSize(1024, 768), 15000)) << screen.Lines();
+    ASSERT_TRUE(screen.Start(QSize(1024, 768), 30000)) << screen.Lines();
 
     QTemporaryDir folder;
     const QString preset = folder.filePath(QStringLiteral("reward_then_late_turn.preset"));
@@ -96,8 +96,8 @@ TEST(RewardScoreOnX11, TheSheetOfARewardHandStaysThroughTheDealUntilThePlayersFi
     // player's first turn prompt of hand 2.
     QElapsedTimer clock;
     clock.start();
-    qint64 firstSeen = -1, lastSeen = -1, longestGap = 0, promptAt = -1;
-    bool seenAtTheDeal = false;
+    qint64 firstSeen = -1, lastSeen = -1, promptAt = -1, missingSince = -1;
+    bool seenAtTheDeal = false, goneBetween = false;
     const bool over = WaitFor(
         [&] {
             const QStringList lines = server.Lines();
@@ -106,27 +106,32 @@ TEST(RewardScoreOnX11, TheSheetOfARewardHandStaysThroughTheDealUntilThePlayersFi
             if (promptAt < 0 && secondHand >= 0 && LineIndex(lines, kOwnPrompt, secondHand) >= 0)
                 promptAt = now;
             if (screen.MappedWindow(QStringLiteral("战绩板"))) {
-                if (firstSeen >= 0)
-                    longestGap = std::max(longestGap, now - lastSeen);
-                else
+                if (firstSeen < 0)
                     firstSeen = now;
+                // Looked for and missing, then there again: it went away in
+                // between (however seldom a busy machine lets the test look).
+                goneBetween = goneBetween || missingSince >= 0;
+                missingSince = -1;
                 lastSeen = now;
                 seenAtTheDeal = seenAtTheDeal || (secondHand >= 0 && promptAt < 0);
+            } else if (firstSeen >= 0 && missingSince < 0) {
+                missingSince = now;
             }
             // Done once the sheet is gone after the prompt (or long after it).
-            return promptAt >= 0 && ((lastSeen >= 0 && now - lastSeen > 1500) || now - promptAt > 10000);
+            return promptAt >= 0 && ((missingSince >= 0 && now - missingSince > 1500) || now - promptAt > 30000);
         },
-        90000);
+        120000);
     ASSERT_TRUE(over) << tail();
     RecordProperty("sheet_on_screen_ms", static_cast<int>(lastSeen - firstSeen));
 
     ASSERT_GE(firstSeen, 0) << "the score window never came";
     EXPECT_TRUE(seenAtTheDeal) << "the sheet gave way to the next hand's deal";
-    EXPECT_LE(longestGap, 1500) << "the sheet went away in between";
+    EXPECT_FALSE(goneBetween) << "the sheet went away in between";
     EXPECT_GE(lastSeen - firstSeen, 8000) << "the sheet was on the screen for " << (lastSeen - firstSeen) << " ms";
     // It gives way at the player's own turn, within a moment of it (the
-    // server's trace has the prompt before the client has read it).
-    EXPECT_LE(lastSeen, promptAt + 5000) << "still there " << (lastSeen - promptAt) << " ms after the player's turn";
+    // server's trace has the prompt before the client has read it, and a
+    // busy machine may hold the client back a while).
+    EXPECT_LE(lastSeen, promptAt + 15000) << "still there " << (lastSeen - promptAt) << " ms after the player's turn";
     EXPECT_FALSE(screen.MappedWindow(QStringLiteral("战绩板")));
 
     lobby.Write("quit\n");

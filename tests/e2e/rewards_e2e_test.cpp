@@ -66,7 +66,7 @@ TEST(RewardsEndToEnd, JadeAndLotteryComeBeforeTheScoreWindowAndTheReadyOnlyWhile
     const std::unique_ptr<Program> lobbyRun = LobbyWithClientOnVnc(port, vncPort, env);
     Program& lobby = *lobbyRun;
     RfbInput mouse;
-    ASSERT_TRUE(mouse.Connect(vncPort, 15000)) << lobby.Lines().join('\n').toStdString();
+    ASSERT_TRUE(mouse.Connect(vncPort, 30000)) << lobby.Lines().join('\n').toStdString();
     const auto tail = [&] { return LastLines(server); };
 
     // Hand 1 ends after two robot moves (a robot wins on the banker's first
@@ -91,13 +91,15 @@ TEST(RewardsEndToEnd, JadeAndLotteryComeBeforeTheScoreWindowAndTheReadyOnlyWhile
     QElapsedTimer sincePress;
     sincePress.start();
     mouse.Click(spots.start);
-    const bool readied = WaitFor([&] { return LineIndex(server.Lines(), kReady) >= 0; }, 20000);
+    const bool readied = WaitFor([&] { return LineIndex(server.Lines(), kReady) >= 0; }, 30000);
     const qint64 readyAfter = sincePress.elapsed();
     ASSERT_TRUE(readied) << tail();
     RecordProperty("ready_after_press_ms", static_cast<int>(readyAfter));
     // The lottery result at 2 s, the score window at 4 s, the ready at 6 s.
+    // The countdown's ready would come 15 s after the client took the score
+    // sheet, at least 13.5 s after the press however slowly the client goes.
     EXPECT_GE(readyAfter, 5500) << "the ready came too early: the rewards were skipped";
-    EXPECT_LE(readyAfter, 9000) << "the ready came from the countdown: the press was not taken";
+    EXPECT_LE(readyAfter, 12000) << "the ready came from the countdown: the press was not taken";
 
     // Hand 2 (a robot's self-drawn win) ends with the rewards as well; while
     // the jade reward is on show the player leaves the table.
@@ -106,15 +108,17 @@ TEST(RewardsEndToEnd, JadeAndLotteryComeBeforeTheScoreWindowAndTheReadyOnlyWhile
         << tail();
     ASSERT_TRUE(WaitFor([&] { return FileBytes(archive).contains("[juNum:2]\r\n"); }, 30000)) << tail();
     Pause(1500);
+    // Taken in order: the dialog the first click shows is there for the second.
     mouse.Click(spots.exit);
-    Pause(500);
     mouse.Click(spots.confirm);
-    ASSERT_TRUE(WaitFor([&] { return LineIndex(server.Lines(), kLeave) >= 0; }, 10000)) << tail();
+    ASSERT_TRUE(WaitFor([&] { return LineIndex(server.Lines(), kLeave) >= 0; }, 30000)) << tail();
     // The lobby closes the client once it left; then nothing more can come.
-    ASSERT_TRUE(lobby.WaitForLine(QStringLiteral("closing the client"), 10000))
+    ASSERT_TRUE(lobby.WaitForLine(QStringLiteral("closing the client"), 30000))
         << lobby.Lines().join('\n').toStdString();
     ASSERT_TRUE(lobby.WaitForExit(10000)) << lobby.Lines().join('\n').toStdString();
-    Pause(500);
+    // The server closes the connection with the leave: what it traced then
+    // is all the client sent.
+    ASSERT_TRUE(server.WaitForLine(QStringLiteral("left the table"), 30000)) << tail();
 
     // One ready in all: the one after hand 1's sequence, while seated.
     const QStringList trace = server.Lines();

@@ -1,9 +1,11 @@
-// The built client and the customer-service host on loopback: the player
-// opens the customer-service window, types a message and sends it; the
-// service's echo is written to the conversation log; the window opened
-// again fetches the service's answer, shows and logs it and acknowledges
-// it. A datagram from another port pretending to be a reply is ignored.
+// The built client and the customer-service host on the loopback of a
+// network of their own: the player opens the customer-service window, types
+// a message and sends it; the service's echo is written to the conversation
+// log; the window opened again fetches the service's answer, shows and logs
+// it and acknowledges it. A datagram from another port pretending to be a
+// reply is ignored.
 #include "support/mouse.h"
+#include "support/own_network.h"
 #include "support/processes.h"
 #include "screen_client.h"
 #include "support/rfb_client.h"
@@ -57,83 +59,94 @@ QString LogOf(const QString& dataDir)
 
 } // namespace
 
+// The customer-service port is fixed (4001); the test runs in a network of
+// its own, so it runs whatever else holds that port on the machine.
 TEST(ServiceEndToEnd, AMessageIsEchoedAndItsAnswerFetchedWhileStrayDatagramsAreIgnored)
 {
     const ServiceSpots spots = SpotsOnTheScreen();
-    Program service(QStringLiteral(MJ_SERVICEHOST_PROGRAM), {QStringLiteral("--welcome"), QString()},
-                    QProcessEnvironment::systemEnvironment());
-    if (!service.WaitForLine(QStringLiteral("servicehost listening on"), 5000))
-        GTEST_SKIP() << "port 4001 is taken here: " << service.Lines().join('\n').toStdString();
+    RunInOwnNetwork([&] {
+        Program service(QStringLiteral(MJ_SERVICEHOST_PROGRAM), {QStringLiteral("--welcome"), QString()},
+                        QProcessEnvironment::systemEnvironment());
+        ASSERT_TRUE(service.WaitForLine(QStringLiteral("servicehost listening on"), 30000))
+            << service.Lines().join('\n').toStdString();
 
-    Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
-                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--robot-wait"), QStringLiteral("0"),
-                    QStringLiteral("--robot-delay"), QStringLiteral("5000"), QStringLiteral("--countdown"),
-                    QStringLiteral("99"), QStringLiteral("--trace")},
-                   QProcessEnvironment::systemEnvironment());
-    const QString port = TableServerPort(server);
+        Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
+                       {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--robot-wait"),
+                        QStringLiteral("0"), QStringLiteral("--robot-delay"), QStringLiteral("5000"),
+                        QStringLiteral("--countdown"), QStringLiteral("99"), QStringLiteral("--trace")},
+                       QProcessEnvironment::systemEnvironment());
+        const QString port = TableServerPort(server, 30000);
+        ASSERT_FALSE(port.isEmpty()) << server.Lines().join('\n').toStdString();
 
-    QTemporaryDir runtime;
-    const int vncPort = FreePort();
-    QProcessEnvironment env = IsolatedEnvironment(runtime);
-    env.insert(QStringLiteral("MJCLIENT_SERVICE_HOST"), QStringLiteral("127.0.0.1"));
-    const QString dataDir = env.value(QStringLiteral("MJCLIENT_DATA_DIR"));
-    const std::unique_ptr<Program> lobbyRun = LobbyWithClientOnVnc(port, vncPort, env);
-    Program& lobby = *lobbyRun;
-    RfbInput input;
-    ASSERT_TRUE(input.Connect(vncPort, 15000)) << lobby.Lines().join('\n').toStdString();
-    // The own user-info frame switches the service on and shows the icon.
-    ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=20"), 15000))
-        << server.Lines().join('\n').toStdString();
-    const auto serviceSaw = [&](const QString& text) { return service.Lines().join('\n').contains(text); };
+        QTemporaryDir runtime;
+        const int vncPort = FreePort();
+        QProcessEnvironment env = IsolatedEnvironment(runtime);
+        env.insert(QStringLiteral("MJCLIENT_SERVICE_HOST"), QStringLiteral("127.0.0.1"));
+        const QString dataDir = env.value(QStringLiteral("MJCLIENT_DATA_DIR"));
+        const std::unique_ptr<Program> lobbyRun = LobbyWithClientOnVnc(port, vncPort, env);
+        Program& lobby = *lobbyRun;
+        RfbInput input;
+        ASSERT_TRUE(input.Connect(vncPort, 30000)) << lobby.Lines().join('\n').toStdString();
+        // The own user-info frame switches the service on and shows the icon.
+        ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=20"), 30000))
+            << server.Lines().join('\n').toStdString();
+        const auto serviceSaw = [&](const QString& text) { return service.Lines().join('\n').contains(text); };
 
-    // The icon opens the window, which asks for a waiting reply.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            input.Click(spots.icon);
-            return WaitFor([&] { return serviceSaw(QStringLiteral("fetch from alice")); }, 1500);
-        },
-        15000))
-        << service.Lines().join('\n').toStdString();
+        // The icon opens the window, which asks for a waiting reply.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                input.Click(spots.icon);
+                return WaitFor([&] { return serviceSaw(QStringLiteral("fetch from alice")); }, 1500);
+            },
+            30000))
+            << service.Lines().join('\n').toStdString();
 
-    // The player types a message and sends it; the echo is logged.
-    input.Click(spots.text);
-    input.Type("hello desk");
-    input.Click(spots.send);
-    ASSERT_TRUE(WaitFor([&] { return serviceSaw(QStringLiteral("message from alice (alice): hello desk")); }, 5000))
-        << service.Lines().join('\n').toStdString();
-    ASSERT_TRUE(WaitFor([&] { return LogOf(dataDir).contains(QStringLiteral("留言如下:\r\n    hello desk\r\n")); }, 5000))
-        << LogOf(dataDir).toStdString();
+        // The client's port, from the service's lines.
+        static const QRegularExpression kFrom(QStringLiteral("from port (\\d+): fetch from alice"));
+        const int clientPort = kFrom.match(service.Lines().join('\n')).captured(1).toInt();
+        ASSERT_GE(clientPort, 3000) << service.Lines().join('\n').toStdString();
 
-    // The client's port, from the service's lines.
-    static const QRegularExpression kFrom(QStringLiteral("from port (\\d+): message"));
-    const int clientPort = kFrom.match(service.Lines().join('\n')).captured(1).toInt();
-    ASSERT_GE(clientPort, 3000);
+        // A reply from another port while the window is open. It reaches the
+        // client's socket before the echo below, so once the echo is logged
+        // the client has read it.
+        QUdpSocket stray;
+        QByteArray fake("\x09\x00\x00\x00", 4);
+        fake += platform::gbk::Encode(QStringLiteral("伪造的回复")) + QByteArray(2, '\0');
+        services::GmPacket p;
+        p.Magic = services::GmPacket::kMagic;
+        p.Command = services::GmReply;
+        p.Flag = 1;
+        std::copy(fake.begin(), fake.end(), reinterpret_cast<char*>(p.Payload.data()));
+        p.Length = static_cast<int16_t>(12 + fake.size());
+        const QByteArray strayBytes = services::GmPacketBytes(p);
+        ASSERT_EQ(stray.writeDatagram(strayBytes, QHostAddress::LocalHost, static_cast<quint16>(clientPort)),
+                  strayBytes.size());
 
-    // The window closes about two seconds after the send; opened again, it
-    // fetches the answer, shows and logs it and acknowledges it.
-    WaitFor([] { return false; }, 2500);
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            input.Click(spots.icon);
-            return WaitFor([&] { return serviceSaw(QStringLiteral("ack 1 from alice")); }, 1500);
-        },
-        15000))
-        << service.Lines().join('\n').toStdString();
-    const QString answer = QStringLiteral("您好，您的留言“hello desk”我们已记下，会尽快处理。");
-    ASSERT_TRUE(WaitFor([&] { return LogOf(dataDir).contains(answer); }, 5000)) << LogOf(dataDir).toStdString();
+        // The player types a message and sends it; the echo is logged, the
+        // stray reply is not.
+        input.Click(spots.text);
+        input.Type("hello desk");
+        input.Click(spots.send);
+        ASSERT_TRUE(WaitFor([&] { return serviceSaw(QStringLiteral("message from alice (alice): hello desk")); }, 30000))
+            << service.Lines().join('\n').toStdString();
+        ASSERT_TRUE(WaitFor([&] { return LogOf(dataDir).contains(QStringLiteral("留言如下:\r\n    hello desk\r\n")); },
+                            15000))
+            << LogOf(dataDir).toStdString();
+        EXPECT_FALSE(LogOf(dataDir).contains(QStringLiteral("伪造")));
 
-    // A reply from another port while the window is open: not shown, not logged.
-    QUdpSocket stray;
-    QByteArray fake("\x09\x00\x00\x00", 4);
-    fake += platform::gbk::Encode(QStringLiteral("伪造的回复")) + QByteArray(2, '\0');
-    services::GmPacket p;
-    p.Magic = services::GmPacket::kMagic;
-    p.Command = services::GmReply;
-    p.Flag = 1;
-    std::copy(fake.begin(), fake.end(), reinterpret_cast<char*>(p.Payload.data()));
-    p.Length = static_cast<int16_t>(12 + fake.size());
-    stray.writeDatagram(services::GmPacketBytes(p), QHostAddress::LocalHost, static_cast<quint16>(clientPort));
-    WaitFor([] { return false; }, 1500);
-    EXPECT_FALSE(LogOf(dataDir).contains(QStringLiteral("伪造")));
-    EXPECT_FALSE(serviceSaw(QStringLiteral("ack 9"))) << "no acknowledgement for the stray reply";
+        // The window closes about two seconds after the send; opened again
+        // (the icon takes no click while it is open), it fetches the answer,
+        // shows and logs it and acknowledges it.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                input.Click(spots.icon);
+                return WaitFor([&] { return serviceSaw(QStringLiteral("ack 1 from alice")); }, 1500);
+            },
+            30000))
+            << service.Lines().join('\n').toStdString();
+        const QString answer = QStringLiteral("您好，您的留言“hello desk”我们已记下，会尽快处理。");
+        ASSERT_TRUE(WaitFor([&] { return LogOf(dataDir).contains(answer); }, 30000)) << LogOf(dataDir).toStdString();
+        EXPECT_FALSE(LogOf(dataDir).contains(QStringLiteral("伪造")));
+        EXPECT_FALSE(serviceSaw(QStringLiteral("ack 9"))) << "no acknowledgement for the stray reply";
+    });
 }

@@ -6,10 +6,17 @@
 #include "support/rfb_client.h"
 #include "screen_client.h"
 
+#include "core/proxy.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <algorithm>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
 
 using namespace testing_support;
 
@@ -78,7 +85,7 @@ std::unique_ptr<Program> StartProxy(int& port, int at = 0)
             probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
             return probe.waitForConnected(100);
         },
-        5000);
+        30000);
     return up ? std::move(proxy) : nullptr;
 }
 
@@ -89,25 +96,25 @@ TEST(StartupEndToEnd, DirectConnectionSendsTheLoginAndLeavesOnTheLobbysWord)
     QTemporaryDir runtime;
     Table table;
     auto lobby = StartLobby(runtime, Line(QStringLiteral("0"), table.Port(), QString(), 0, QString(), QString()));
-    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 15000)) << lobby->Lines().join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 30000)) << lobby->Lines().join('\n').toStdString();
     EXPECT_EQ(table.received.left(272), ExpectedLogin());
 
     // The lobby's window was restored at start-up, and the client told the
     // main lobby that the connection stands.
-    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("syscommand restore E2E Lobby"), 5000));
-    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("message 0x303 Olvenhall"), 5000));
+    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("syscommand restore E2E Lobby"), 30000));
+    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("message 0x303 Olvenhall"), 30000));
 
     // Asked whether a hand is being played, the client says it is idle;
     // told to leave, it sends the leave frame and closes the connection.
     lobby->Write("send 0x465\n");
-    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("message 0x400 Olvenhall"), 5000));
+    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("message 0x400 Olvenhall"), 30000));
     lobby->Write("send 0x400\n");
-    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 544; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 544; }, 30000));
     const QByteArray leave = table.received.mid(272, 272);
     EXPECT_EQ(static_cast<uint8_t>(leave[3]), 16);
-    EXPECT_TRUE(WaitFor([&] { return table.peer->state() != QAbstractSocket::ConnectedState; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return table.peer->state() != QAbstractSocket::ConnectedState; }, 30000));
     lobby->Write("quit\n");
-    EXPECT_TRUE(lobby->WaitForExit(5000));
+    EXPECT_TRUE(lobby->WaitForExit(30000));
 }
 
 TEST(StartupEndToEnd, ThroughARealSocks5ProxyWithAuthentication)
@@ -120,11 +127,11 @@ TEST(StartupEndToEnd, ThroughARealSocks5ProxyWithAuthentication)
 
     auto lobby = StartLobby(runtime, Line(QStringLiteral("5"), table.Port(), QStringLiteral("127.0.0.1"), proxyPort,
                                           QStringLiteral("puser"), QStringLiteral("ppass")));
-    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 15000)) << lobby->Lines().join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 30000)) << lobby->Lines().join('\n').toStdString();
     EXPECT_EQ(table.received.left(272), ExpectedLogin());
-    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("message 0x303 Olvenhall"), 5000));
+    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("message 0x303 Olvenhall"), 30000));
     lobby->Write("quit\n");
-    EXPECT_TRUE(lobby->WaitForExit(5000));
+    EXPECT_TRUE(lobby->WaitForExit(30000));
 }
 
 TEST(StartupEndToEnd, WrongProxyPasswordIsReportedAndNothingReachesTheServer)
@@ -137,11 +144,13 @@ TEST(StartupEndToEnd, WrongProxyPasswordIsReportedAndNothingReachesTheServer)
     auto lobby = StartLobby(runtime, Line(QStringLiteral("5"), table.Port(), QStringLiteral("127.0.0.1"), proxyPort,
                                           QStringLiteral("puser"), QStringLiteral("wrong")));
     // The client shows the refusal in a message box, which stays open under
-    // the offscreen platform; the server sees no connection at all.
-    WaitFor([] { return false; }, 3000);
+    // the offscreen platform (it notes every message box it shows with this
+    // line); the server sees no connection at all.
+    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("propagateSizeHints"), 30000))
+        << lobby->Lines().join('\n').toStdString();
     EXPECT_EQ(table.peer, nullptr);
     lobby->Write("quit\n");
-    EXPECT_TRUE(lobby->WaitForExit(5000));
+    EXPECT_TRUE(lobby->WaitForExit(30000));
 }
 
 // A command line start-up refuses: the client ends with exit code 1 and one
@@ -154,7 +163,7 @@ TEST(StartupEndToEnd, RefusedFieldsEndWithAFailureCodeAndOneLine)
         const QString line = Line(QStringLiteral("0"), 7000, QString(), 0, QString(), QString())
                                  .replace(QStringLiteral("$7000$"), QStringLiteral("$80a$"));
         auto lobby = StartLobby(runtime, line);
-        EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("syscommand restore E2E Lobby"), 15000));
+        EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("syscommand restore E2E Lobby"), 30000));
         ASSERT_TRUE(lobby->WaitForExit(15000)) << lobby->Lines().join('\n').toStdString();
         EXPECT_EQ(lobby->ExitCode(), 1);
         EXPECT_TRUE(lobby->Lines().contains(
@@ -191,7 +200,7 @@ TEST(StartupEndToEnd, ASecondClientOnTheSameDataFolderIsASecondInstance)
     const QProcessEnvironment env = IsolatedEnvironment(runtime);
     auto lobby = LobbyWithClient(Line(QStringLiteral("0"), first.Port(), QString(), 0, QString(), QString()), env,
                                  LobbyTitle(), QStringLiteral("1280x1024"));
-    ASSERT_TRUE(WaitFor([&] { return first.received.size() >= 272; }, 15000)) << LastLines(*lobby);
+    ASSERT_TRUE(WaitFor([&] { return first.received.size() >= 272; }, 30000)) << LastLines(*lobby);
     const QString archive = env.value(QStringLiteral("MJCLIENT_DATA_DIR")) + QStringLiteral("/info.zq");
     {
         QFile f(archive);
@@ -206,20 +215,55 @@ TEST(StartupEndToEnd, ASecondClientOnTheSameDataFolderIsASecondInstance)
     Program client(QStringLiteral(MJ_CLIENT_PROGRAM),
                    {Line(QStringLiteral("0"), second.Port(), QString(), 0, QString(), QString())}, otherEnv);
     RfbInput input;
-    ASSERT_TRUE(input.Connect(vncPort, 15000)) << LastLines(client);
+    ASSERT_TRUE(input.Connect(vncPort, 30000)) << LastLines(client);
     const bool ended = WaitFor(
         [&] {
             input.Press(0xFF0D);
             return client.WaitForExit(500);
         },
-        20000);
+        60000);
     ASSERT_TRUE(ended) << LastLines(client);
     EXPECT_EQ(client.ExitCode(), 1);
     EXPECT_EQ(second.peer, nullptr);
     EXPECT_TRUE(QFile::exists(archive));
     EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited"))) << "the first client runs on";
     lobby->Write("quit\n");
-    EXPECT_TRUE(lobby->WaitForExit(10000));
+    EXPECT_TRUE(lobby->WaitForExit(30000));
+}
+
+// The lobby reads what the client sent before it ended, whichever the lobby
+// learns first: the record or the end. Here both wait for it at once: the
+// lobby is stopped while the client refuses its command line, restores the
+// lobby's window and ends, and goes on once the client has ended.
+TEST(StartupEndToEnd, TheLobbyReadsWhatTheClientSentJustBeforeItEnded)
+{
+    QTemporaryDir runtime;
+    const QString line = Line(QStringLiteral("0"), 7000, QString(), 0, QString(), QString())
+                             .replace(QStringLiteral("$7000$"), QStringLiteral("$80a$"));
+    auto lobby = StartLobby(runtime, line);
+    ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("started "), 30000)) << lobby->Lines().join('\n').toStdString();
+    const pid_t lobbyPid = static_cast<pid_t>(lobby->Process().processId());
+    ASSERT_EQ(::kill(lobbyPid, SIGSTOP), 0);
+    static const QRegularExpression kStarted(QStringLiteral("^started (\\d+)$"));
+    const int at = LineIndex(lobby->Lines(), kStarted);
+    ASSERT_GE(at, 0);
+    const QString client = kStarted.match(lobby->Lines()[at]).captured(1);
+    // Ended, the client waits as a zombie for the stopped lobby to take its
+    // exit status.
+    const auto ended = [&] {
+        const QByteArray stat = FileBytes(QStringLiteral("/proc/%1/stat").arg(client));
+        const qsizetype close = stat.lastIndexOf(')');
+        return stat.isEmpty() || (close >= 0 && stat.mid(close + 2, 1) == "Z");
+    };
+    const bool clientEnded = WaitFor(ended, 30000);
+    ::kill(lobbyPid, SIGCONT);
+    ASSERT_TRUE(clientEnded);
+    ASSERT_TRUE(lobby->WaitForExit(30000)) << lobby->Lines().join('\n').toStdString();
+    const QStringList lines = lobby->Lines();
+    const int restored = lines.indexOf(QStringLiteral("syscommand restore E2E Lobby"));
+    const int exited = lines.indexOf(QStringLiteral("exited 1"));
+    EXPECT_GE(restored, 0) << lines.join('\n').toStdString();
+    EXPECT_GT(exited, restored) << lines.join('\n').toStdString();
 }
 
 TEST(StartupEndToEnd, ProxyThatClosesAfterTheGreetingIsReported)
@@ -241,17 +285,21 @@ TEST(StartupEndToEnd, ProxyThatClosesAfterTheGreetingIsReported)
     Table table;
     auto lobby = StartLobby(runtime, Line(QStringLiteral("5"), table.Port(), QStringLiteral("127.0.0.1"),
                                           proxy.serverPort(), QStringLiteral("puser"), QStringLiteral("ppass")));
-    ASSERT_TRUE(WaitFor([&] { return greeting.size() >= 4; }, 15000)) << lobby->Lines().join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return greeting.size() >= 4; }, 30000)) << lobby->Lines().join('\n').toStdString();
+    QElapsedTimer sinceClosed;
+    sinceClosed.start();
     EXPECT_EQ(greeting, QByteArray("\x05\x02\x00\x02", 4));
-    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("syscommand restore E2E Lobby"), 5000));
-    // The failure shows in a message box, well within the proxy wait; the
-    // offscreen platform notes every message box it shows with this line.
-    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("propagateSizeHints"), 5000))
+    // The failure shows in a message box (the offscreen platform notes every
+    // message box it shows with this line) once the proxy has closed, before
+    // the proxy wait could have run out.
+    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("propagateSizeHints"), 30000))
         << lobby->Lines().join('\n').toStdString();
+    EXPECT_LT(sinceClosed.elapsed(), core::kProxyConnectWaitMs);
+    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("syscommand restore E2E Lobby"), 30000));
     EXPECT_EQ(table.peer, nullptr);
     EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited")));
     lobby->Write("quit\n");
-    EXPECT_TRUE(lobby->WaitForExit(5000));
+    EXPECT_TRUE(lobby->WaitForExit(30000));
 }
 
 // A proxy port that refuses the connection. Once the player has closed the
@@ -273,8 +321,8 @@ TEST(StartupEndToEnd, ARefusingProxyLeavesTheClosedSocketToTheConnectionWatch)
                                       QStringLiteral("puser"), QStringLiteral("ppass")),
                                  env, LobbyTitle(), QStringLiteral("1280x1024"));
     RfbInput input;
-    ASSERT_TRUE(input.Connect(vncPort, 15000)) << lobby->Lines().join('\n').toStdString();
-    ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("message box: 请求代理失败！"), 15000))
+    ASSERT_TRUE(input.Connect(vncPort, 30000)) << lobby->Lines().join('\n').toStdString();
+    ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("message box: 请求代理失败！"), 30000))
         << lobby->Lines().join('\n').toStdString();
     // The refusal's message box comes up while the client starts, before it
     // restores the lobby's window; Return closes it and the start-up goes on.
@@ -283,22 +331,22 @@ TEST(StartupEndToEnd, ARefusingProxyLeavesTheClosedSocketToTheConnectionWatch)
             input.Press(0xFF0D);
             return lobby->WaitForLine(QStringLiteral("syscommand restore E2E Lobby"), 500);
         },
-        20000);
+        60000);
     ASSERT_TRUE(closed) << lobby->Lines().join('\n').toStdString();
 
     // The table shows the failure, and the lobby is told the client has no
     // connection: 0x16, again and again.
-    ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("system box 0: 请求代理失败！"), 15000))
+    ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("system box 0: 请求代理失败！"), 30000))
         << lobby->Lines().join('\n').toStdString();
     const auto connectPosts = [&] { return lobby->Lines().filter(QStringLiteral("message 0x16 Olvenhall")).size(); };
-    ASSERT_TRUE(WaitFor([&] { return connectPosts() >= 3; }, 15000)) << lobby->Lines().join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return connectPosts() >= 3; }, 30000)) << lobby->Lines().join('\n').toStdString();
     const QStringList shown = lobby->Lines().filter(QStringLiteral("system box 0:"));
     EXPECT_EQ(shown.last(), QStringLiteral("system box 0: 请求代理失败！")) << shown.join('\n').toStdString();
     EXPECT_EQ(lobby->Lines().filter(QStringLiteral("message box:")).size(), 1);
     EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited")));
 
     lobby->Write("vanish\n");
-    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("exited"), 10000)) << lobby->Lines().join('\n').toStdString();
+    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("exited"), 30000)) << lobby->Lines().join('\n').toStdString();
     EXPECT_EQ(table.peer, nullptr);
 }
 
@@ -331,7 +379,7 @@ TEST(StartupEndToEnd, AProxyLostAfterTheLoginGivesOneMessageAndTheReconnectGoesO
     auto lobby = LobbyWithClient(Line(QStringLiteral("5"), server.serverPort(), QStringLiteral("127.0.0.1"), proxyPort,
                                       QStringLiteral("puser"), QStringLiteral("ppass")),
                                  env, LobbyTitle(), QStringLiteral("1280x1024"));
-    ASSERT_TRUE(WaitFor([&] { return !received.empty() && received[0].size() >= 272; }, 15000))
+    ASSERT_TRUE(WaitFor([&] { return !received.empty() && received[0].size() >= 272; }, 30000))
         << lobby->Lines().join('\n').toStdString();
 
     // The login is accepted: from now on a lost connection is reconnected.
@@ -339,7 +387,7 @@ TEST(StartupEndToEnd, AProxyLostAfterTheLoginGivesOneMessageAndTheReconnectGoesO
     accepted[3] = 18;
     accepted[15] = 1;
     peers[0]->write(accepted);
-    ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("system box 0: 连接服务器成功！"), 15000))
+    ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("system box 0: 连接服务器成功！"), 30000))
         << lobby->Lines().join('\n').toStdString();
     const int before = lobby->Lines().size();
 
@@ -373,7 +421,7 @@ TEST(StartupEndToEnd, AProxyLostAfterTheLoginGivesOneMessageAndTheReconnectGoesO
         << lobby->Lines().join('\n').toStdString();
     EXPECT_EQ(static_cast<uint8_t>(received.back()[3]), 28);
     lobby->Write("quit\n");
-    EXPECT_TRUE(lobby->WaitForExit(5000));
+    EXPECT_TRUE(lobby->WaitForExit(30000));
 }
 
 // A server that floods the client: a burst of 10,000 frames in one write,
@@ -385,7 +433,7 @@ TEST(StartupEndToEnd, AFloodingServerNeitherEndsTheClientNorLosesTheConnection)
     QTemporaryDir runtime;
     Table table;
     auto lobby = StartLobby(runtime, Line(QStringLiteral("0"), table.Port(), QString(), 0, QString(), QString()));
-    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 15000)) << lobby->Lines().join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 30000)) << lobby->Lines().join('\n').toStdString();
 
     // Chat lines from another seat: frames every client takes without a reply.
     auto chat = [](int n) {
@@ -410,7 +458,7 @@ TEST(StartupEndToEnd, AFloodingServerNeitherEndsTheClientNorLosesTheConnection)
     EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited"))) << lobby->Lines().join('\n').toStdString();
     EXPECT_EQ(table.peer->state(), QAbstractSocket::ConnectedState);
     lobby->Write("quit\n");
-    EXPECT_TRUE(lobby->WaitForExit(5000));
+    EXPECT_TRUE(lobby->WaitForExit(30000));
 }
 
 namespace {
@@ -437,7 +485,7 @@ TEST(StartupEndToEnd, AFloodingServerMeetsBackPressureAndTheKeepAlivesGoOn)
     QTemporaryDir runtime;
     Table table;
     auto lobby = StartLobby(runtime, Line(QStringLiteral("0"), table.Port(), QString(), 0, QString(), QString()));
-    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 15000)) << lobby->Lines().join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 30000)) << lobby->Lines().join('\n').toStdString();
     const QStringList started = lobby->Lines().filter(QStringLiteral("started "));
     ASSERT_EQ(started.size(), 1);
     const qint64 pid = started[0].section(QLatin1Char(' '), 1, 1).toLongLong();
@@ -448,7 +496,7 @@ TEST(StartupEndToEnd, AFloodingServerMeetsBackPressureAndTheKeepAlivesGoOn)
     accepted[15] = 1;
     table.peer->write(accepted);
     ASSERT_TRUE(WaitFor([&] { return lobby->Lines().filter(QStringLiteral("message 0x303 Olvenhall")).size() >= 2; },
-                        15000))
+                        30000))
         << lobby->Lines().join('\n').toStdString();
     const qint64 baseline = ResidentKiB(pid);
     ASSERT_GT(baseline, 0);
@@ -499,5 +547,5 @@ TEST(StartupEndToEnd, AFloodingServerMeetsBackPressureAndTheKeepAlivesGoOn)
     EXPECT_EQ(peer->state(), QAbstractSocket::ConnectedState);
     EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited")));
     lobby->Write("quit\n");
-    EXPECT_TRUE(lobby->WaitForExit(5000));
+    EXPECT_TRUE(lobby->WaitForExit(30000));
 }

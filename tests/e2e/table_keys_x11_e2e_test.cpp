@@ -54,7 +54,7 @@ TEST(TableKeysOnX11, EscAfterAClickOnTheBareTableOpensTheExitDialog)
     ASSERT_FALSE(keySpots.cloth.isNull());
 
     XScreen screen;
-    ASSERT_TRUE(screen.Start(QSize(1024, 768), 15000)) << screen.Lines();
+    ASSERT_TRUE(screen.Start(QSize(1024, 768), 30000)) << screen.Lines();
 
     // No hand starts: the robots wait for the player's ready, which the
     // client's long countdown keeps back.
@@ -74,18 +74,31 @@ TEST(TableKeysOnX11, EscAfterAClickOnTheBareTableOpensTheExitDialog)
         LobbyWithClient(QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$0$E2E Lobby$Table$0$0$").arg(port), env);
     Program& lobby = *lobbyRun;
     const auto tail = [&] { return LastLines(server, 30) + "\n" + lobby.Lines().join('\n').toStdString(); };
-    ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=20"), 20000)) << tail();
-    // The table is drawn and the window takes the keyboard.
-    WaitFor([] { return false; }, 2000);
+    ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=20"), 30000)) << tail();
+    // The table window is shown where the player clicks.
+    unsigned long table = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            table = screen.TopWindowAt(keySpots.cloth);
+            return table != 0 && screen.TopWindowAt(keySpots.chat) == table;
+        },
+        20000))
+        << tail();
 
     // The caret in the chat box, then a click on the bare table and Esc.
     screen.Click(keySpots.chat);
     screen.Click(keySpots.cloth);
     screen.Key(XK_Escape);
-    WaitFor([] { return false; }, 800);
 
-    // The dialog is open: its confirm button leaves the table.
+    // The dialog opens over the table: its confirm button leaves the table.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const unsigned long top = screen.TopWindowAt(spots.confirm);
+            return top != 0 && top != table;
+        },
+        20000))
+        << tail();
     screen.Click(spots.confirm);
     static const QRegularExpression kLeave(QStringLiteral("^IN seat=0 kind=16 .* leave "));
-    EXPECT_TRUE(WaitFor([&] { return LineIndex(server.Lines(), kLeave) >= 0; }, 10000)) << tail();
+    EXPECT_TRUE(WaitFor([&] { return LineIndex(server.Lines(), kLeave) >= 0; }, 30000)) << tail();
 }

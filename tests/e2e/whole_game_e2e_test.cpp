@@ -34,7 +34,7 @@ TEST(WholeGameEndToEnd, HostedClientPlaysTwoHandsAgainstTheTableServer)
     const bool finished = server.WaitForExit(240000);
     const QStringList trace = server.Lines();
     lobby.Write("quit\n");
-    lobby.WaitForExit(5000);
+    lobby.WaitForExit(30000);
     ASSERT_TRUE(finished) << trace.mid(std::max<qsizetype>(0, trace.size() - 40)).join('\n').toStdString();
 
     int fromClient = 0, results = 0, settlements = 0, wins = 0;

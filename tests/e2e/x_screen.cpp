@@ -51,15 +51,15 @@ bool XScreen::Start(QSize size, int timeoutMs)
 
 std::string XScreen::Lines() const { return server_ ? server_->Lines().join('\n').toStdString() : std::string(); }
 
+// Each event leaves at once, and the server queues it for the client in
+// order; the client takes them whenever it comes to them.
 void XScreen::Click(QPoint at)
 {
     Display* d = Dpy(display_);
     XTestFakeMotionEvent(d, -1, at.x(), at.y(), CurrentTime);
-    Pause();
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    Pause();
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    Pause();
+    Sync();
 }
 
 void XScreen::Key(unsigned long keysym)
@@ -67,9 +67,8 @@ void XScreen::Key(unsigned long keysym)
     Display* d = Dpy(display_);
     const unsigned int code = XKeysymToKeycode(d, keysym);
     XTestFakeKeyEvent(d, code, True, CurrentTime);
-    Pause();
     XTestFakeKeyEvent(d, code, False, CurrentTime);
-    Pause();
+    Sync();
 }
 
 std::optional<QRect> XScreen::MappedWindow(const QString& title)
@@ -105,11 +104,27 @@ std::optional<QRect> XScreen::MappedWindow(const QString& title)
     return found;
 }
 
-// The events leave at once; the client gets a moment to take each.
-void XScreen::Pause()
+unsigned long XScreen::TopWindowAt(QPoint at)
 {
-    XSync(Dpy(display_), False);
-    WaitFor([] { return false; }, 80);
+    Display* d = Dpy(display_);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
+        return 0;
+    unsigned long found = 0;
+    // Bottom to top: the last that holds the point lies on top.
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && at.x() >= a.x &&
+            at.x() < a.x + a.width && at.y() >= a.y && at.y() < a.y + a.height)
+            found = children[i];
+    }
+    if (children)
+        XFree(children);
+    return found;
 }
+
+void XScreen::Sync() { XSync(Dpy(display_), False); }
 
 } // namespace testing_support

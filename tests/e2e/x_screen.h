@@ -38,8 +38,12 @@ public:
     // screen pixels; empty when none is.
     std::optional<QRect> MappedWindow(const QString& title);
 
+    // The topmost shown top-level window that holds a screen position, 0
+    // for none: what a click there reaches.
+    unsigned long TopWindowAt(QPoint at);
+
 private:
-    void Pause();
+    void Sync();
 
     std::unique_ptr<Program> server_;
     QString name_;

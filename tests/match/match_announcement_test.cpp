@@ -204,6 +204,20 @@ TEST_F(MatchAnnouncement, AMissingOrStaleCopyIsFetchedCheckedStoredAndLoaded)
     EXPECT_EQ(c.match.tables.MatchTypes[1].na, QStringLiteral("周赛"));
 }
 
+// A stored copy past the size cap is never read, whatever its MD5: the
+// document is fetched anew.
+TEST_F(MatchAnnouncement, AStoredCopyPastTheSizeCapIsFetchedAnewEvenWithTheAnnouncedMd5)
+{
+    QByteArray big = SampleDocument();
+    big.append(QByteArray(match::kMaxDocumentBytes - big.size() + 1, ' '));
+    Store(QStringLiteral("m.xml"), big);
+    Announce(Md5Of(big), QStringLiteral("http://127.0.0.1:9/m.xml"));
+    EXPECT_EQ(t.http.requests, QStringList{QStringLiteral("http://127.0.0.1:9/m.xml")});
+    EXPECT_EQ(c.match.MatchInfoDownloading, -1);
+    EXPECT_EQ(c.match.MatchDataReady, 0);
+    EXPECT_EQ(Read(QStringLiteral("m.xml")), big);
+}
+
 TEST_F(MatchAnnouncement, AFailedDownloadLeavesTheStoredCopyAndSwitchesTheDataOff)
 {
     const QByteArray old = SampleDocument(QStringLiteral("旧赛"));

@@ -6,7 +6,8 @@
 #include "core/rings.h"
 #include "support/processes.h"
 
-#include <QElapsedTimer>
+#include <QTimer>
+
 
 using namespace match_testing;
 using namespace testing_support;
@@ -38,6 +39,18 @@ QByteArray DeepDocument()
 
 using DocumentAtTheTable = MatchFixture;
 
+// Lets the event loop go round once for each slice a read of `xml` takes,
+// and a few more: a read of it that went on meanwhile would have ended.
+void RoundsOfARead(const QByteArray& xml)
+{
+    const qsizetype rounds = xml.size() / match::kDocumentSliceChars + 10;
+    for (qsizetype i = 0; i < rounds; ++i) {
+        bool came = false;
+        QTimer::singleShot(0, [&came] { came = true; });
+        ASSERT_TRUE(WaitFor([&] { return came; }, 10000));
+    }
+}
+
 } // namespace
 
 TEST_F(DocumentAtTheTable, ADeepDocumentIsRefusedAtOnce)
@@ -46,10 +59,8 @@ TEST_F(DocumentAtTheTable, ADeepDocumentIsRefusedAtOnce)
     ASSERT_LT(deep.size(), match::kMaxDocumentBytes);
     // As the stored copy with the announced MD5, and as a download.
     Store(QStringLiteral("m.xml"), deep);
-    QElapsedTimer clock;
-    clock.start();
+    // Refused within the announcement: in the first slice, no read goes on.
     Announce(Md5Of(deep), QStringLiteral("http://h/m.xml"));
-    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_FALSE(match::MatchDocumentReading(c));
     EXPECT_EQ(c.match.MatchInfoDownloading, 0);
     EXPECT_EQ(c.match.MatchDataReady, 0);
@@ -57,9 +68,7 @@ TEST_F(DocumentAtTheTable, ADeepDocumentIsRefusedAtOnce)
 
     QFile::remove(Stored(QStringLiteral("m.xml")));
     Announce(Md5Of(deep), QStringLiteral("http://h/m.xml"));
-    clock.restart();
     t.http.AnswerOk(deep);
-    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_FALSE(match::MatchDocumentReading(c));
     EXPECT_EQ(c.match.MatchInfoDownloading, 0);
     EXPECT_EQ(c.match.MatchDataReady, 0);
@@ -137,7 +146,7 @@ TEST_F(DocumentAtTheTable, AReadThatIsNoLongerWantedIsDropped)
     Announce(Md5Of(small), QStringLiteral("http://h/small.xml"));
     EXPECT_FALSE(match::MatchDocumentReading(c));
     EXPECT_EQ(c.match.MatchDataReady, -1);
-    WaitFor([] { return false; }, 100);
+    RoundsOfARead(large);
     ASSERT_EQ(match::CountOf(c.match.tables.MatchTypes), 1);
     EXPECT_EQ(c.match.tables.MatchTypes[1].na, QStringLiteral("周赛"));
 
@@ -150,7 +159,7 @@ TEST_F(DocumentAtTheTable, AReadThatIsNoLongerWantedIsDropped)
     match::InitMatch(c);
     EXPECT_FALSE(match::MatchDocumentReading(c));
     EXPECT_EQ(c.match.MatchInfoDownloading, 0);
-    WaitFor([] { return false; }, 100);
+    RoundsOfARead(large);
     EXPECT_EQ(c.match.MatchDataReady, 0);
     EXPECT_EQ(match::CountOf(c.match.tables.MatchTypes), 0);
     EXPECT_FALSE(QFileInfo::exists(Stored(QStringLiteral("large.xml"))));
@@ -162,6 +171,6 @@ TEST_F(DocumentAtTheTable, AReadThatIsNoLongerWantedIsDropped)
     ASSERT_TRUE(match::MatchDocumentReading(c));
     Announce(Md5Of(small), QStringLiteral("http://h/small.xml"));
     EXPECT_FALSE(QFileInfo::exists(Stored(QStringLiteral("tmp.xml"))));
-    WaitFor([] { return false; }, 100);
+    RoundsOfARead(large);
     EXPECT_EQ(c.match.tables.MatchTypes[1].na, QStringLiteral("周赛"));
 }

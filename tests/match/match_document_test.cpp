@@ -5,9 +5,9 @@
 
 #include "platform/gbk.h"
 #include "rewards/chip_panel.h"
+#include "support/cpu_clock.h"
 #include "wallet.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -124,6 +124,31 @@ TEST(MatchDocument, AMissingRoomChipEntryStaysEmpty)
     EXPECT_EQ(t.ChipLimits[2].key, QString());
     EXPECT_EQ(t.ChipLimits[2].max, 0);
     EXPECT_EQ(t.ChipLimits[3].max, 30);
+}
+
+// A section named twice: the first is read, the second is not read over it,
+// not even for entries the first does not have.
+TEST(MatchDocument, ASecondSectionOfTheSameNameIsNotReadOverTheFirst)
+{
+    const MatchTables t = Loaded(QStringLiteral(
+        "<r>"
+        "<item n=\"1\"><g1 id=\"15\" na=\"香烟\" des=\"\" un=\"包\" sid=\"1\" price=\"20\" pricenorth=\"18\"/></item>"
+        "<item n=\"2\"><g1 id=\"16\" na=\"茶叶\" des=\"\" un=\"盒\" sid=\"1\" price=\"5\" pricenorth=\"5\"/>"
+        "<g2 id=\"17\" na=\"酒\" des=\"\" un=\"瓶\" sid=\"1\" price=\"9\" pricenorth=\"9\"/></item>"
+        "<room_chip n=\"1\"><roomchipnum1 id=\"1\" num=\"10\"/></room_chip>"
+        "<room_chip n=\"2\"><roomchipnum1 id=\"1\" num=\"99\"/><roomchipnum2 id=\"2\" num=\"20\"/></room_chip>"
+        "<matchinfo n=\"1\"><m1 id=\"1\" na=\"甲\" rm=\"\" mtype=\"1\" ex=\"\" ut=\"0\" utl=\"0\" des=\"\" rl=\"\" "
+        "pz=\"1;g:1\"/></matchinfo>"
+        "<matchinfo n=\"2\"><m1 id=\"2\" na=\"乙\" rm=\"\" mtype=\"1\" ex=\"\" ut=\"0\" utl=\"0\" des=\"\" rl=\"\" "
+        "pz=\"1;g:1\"/><m2 id=\"3\" na=\"丙\" rm=\"\" mtype=\"1\" ex=\"\" ut=\"0\" utl=\"0\" des=\"\" rl=\"\" "
+        "pz=\"1;g:1\"/></matchinfo>"
+        "</r>"));
+    ASSERT_EQ(CountOf(t.GoodsInfo), 1);
+    EXPECT_EQ(t.GoodsInfo[1].na, QStringLiteral("香烟"));
+    ASSERT_EQ(CountOf(t.ChipLimits), 1);
+    EXPECT_EQ(t.ChipLimits[1].max, 10);
+    ASSERT_EQ(CountOf(t.MatchTypes), 1);
+    EXPECT_EQ(t.MatchTypes[1].na, QStringLiteral("甲"));
 }
 
 TEST(MatchDocument, SectionsThatAreAbsentKeepWhatAnEarlierLoadLeft)
@@ -397,15 +422,15 @@ TEST(MatchDocument, TheCostliestTextsWithinTheCapsHoldTheWindowBriefly)
         // Every slice, and the last one with Finish, as the table runs them.
         MatchDocumentReader reader(c.xml, 0);
         MatchTables t;
-        qint64 longest = 0;
+        double longest = 0;
         for (bool done = false; !done;) {
-            QElapsedTimer clock;
-            clock.start();
+            // Processor time, which a busy machine does not stretch.
+            const double start = testing_support::ThreadCpuMs();
             done = reader.Step();
             if (done) {
                 EXPECT_EQ(reader.Finish(t), c.result);
             }
-            longest = std::max(longest, clock.elapsed());
+            longest = std::max(longest, testing_support::ThreadCpuMs() - start);
         }
         // A few milliseconds on a build machine; generous for slow and
         // instrumented builds.

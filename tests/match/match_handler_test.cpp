@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <functional>
 
 using protocol::GameFrame;
 
@@ -487,6 +488,38 @@ TEST_F(MatchHandler, StandingsClearTheSeatsAndShowTheTable)
     EXPECT_FALSE(c.core.SchedWatch.On);
 }
 
+// While the document downloads (or a stored copy is read) the gate stands
+// open: places, results, rankings and the server clock are taken.
+TEST_F(MatchHandler, PlaceRankingAndClockFramesAreReadWhileTheDocumentDownloads)
+{
+    const uint32_t start = static_cast<uint32_t>(Day(20, 0));
+    const struct {
+        const char* what;
+        GameFrame frame;
+        std::function<bool(const match::MatchInstance&, const match::MatchState&)> taken;
+    } cases[] = {
+        {"77, a place", F(77).N(16, kId).N(20, start).N(24, 3).N(28, 170),
+         [](const match::MatchInstance& in, const match::MatchState&) { return in.Place == 3 && in.Points == 170; }},
+        {"78, a result", F(78).N(16, kId).N(20, start).N(24, 2).N(28, 90),
+         [](const match::MatchInstance& in, const match::MatchState&) { return in.Place == 2 && in.Points == 90; }},
+        {"79, a ranking", F(79).N(16, kId).N(20, start).N(24, 1, 2).N(26, 1, 2).T(28, QStringLiteral("甲")).N(60, 5),
+         [](const match::MatchInstance& in, const match::MatchState&) { return in.SortEntries.size() == 2u; }},
+        {"81, the server clock", F(81).N(16, 1'800'000'000),
+         [](const match::MatchInstance&, const match::MatchState& s) { return s.ServerClock == 1'800'000'000u; }},
+    };
+    for (const auto& k : cases) {
+        List(Day(20, 0));
+        In().Place = 0;
+        In().Points = 0;
+        In().SortEntries.clear();
+        m.ServerClock = 0;
+        m.MatchDataReady = 0;
+        m.MatchInfoDownloading = -1;
+        Take(k.frame);
+        EXPECT_TRUE(k.taken(In(), m)) << k.what;
+    }
+}
+
 TEST_F(MatchHandler, PlaceAndRankingFramesAreNotReadWhileTheMatchesAreOff)
 {
     List(Day(20, 0));
@@ -540,6 +573,24 @@ TEST_F(MatchHandler, RankingRowsOfOthersPastPlace32767AreTaken)
     EXPECT_EQ(first, 32761);
     ASSERT_FALSE(m.SortPrint.Lines.empty());
     EXPECT_EQ(m.SortPrint.Lines.back().text, QStringLiteral("8"));
+}
+
+// The player's own row may lie at place 32767, the last its 16 bits hold;
+// at 32768 it takes the failure path (MalformedFramesTakeTheDispatchersFailurePath).
+TEST_F(MatchHandler, TheOwnRowAtPlace32767IsTaken)
+{
+    List(Day(20, 0));
+    c.game.UserInfos[0].Nickname = QStringLiteral("我");
+    F f(79);
+    f.N(16, kId).N(20, static_cast<uint32_t>(Day(20, 0))).N(24, 32767, 2).N(26, 2, 2);
+    f.T(28, QStringLiteral("我")).N(60, 12).T(64, QStringLiteral("他")).N(96, 11);
+    EXPECT_NO_THROW(Take(f));
+    EXPECT_TRUE(t.dialogs.texts.isEmpty());
+    EXPECT_FALSE(t.process.ended);
+    EXPECT_EQ(In().Place, 32767);
+    EXPECT_EQ(In().Points, 12);
+    ASSERT_EQ(In().SortEntries.size(), 32769u);
+    EXPECT_EQ(In().SortEntries[32768].nickname, QStringLiteral("他"));
 }
 
 TEST_F(MatchHandler, AnEmptyNicknameIsNobodysPlace)

@@ -854,6 +854,38 @@ TEST_F(ClockFixture, TimeIsAskedForOnlyWithTheListOpen)
     EXPECT_EQ(static_cast<uint8_t>(frames[0][3]), 81);
 }
 
+// A time request whose answer went with the old connection: the login that
+// follows starts with none pending, so the clock asks again three minutes
+// after its last time frame instead of never.
+TEST_F(ClockFixture, ARequestLostWithTheOldConnectionDoesNotStopTheResyncAfterALogin)
+{
+    List({Session(7, QStringLiteral("05-01 20:00:00"))});
+    int16_t page = 1;
+    ASSERT_TRUE(match::InitCurMatchShow(c, page));
+    Start(At(2026, 5, 1, 19, 0, 0));
+    f.Pic_matchDetail->show();
+    t.clock.Advance(181000);
+    match::MatchTimerTick(c);
+    ASSERT_EQ(Queued().size(), 1u);
+    ASSERT_NE(m.TimeRequestTick, 0u);
+
+    // The connection drops unanswered; the server accepts the login again.
+    match::InitMatch(c);
+    EXPECT_EQ(m.TimeRequestTick, 0u);
+    match::BuildMatchPanel(c);
+    m.tables.MatchTypes = {MatchType{}, Type(7, QStringLiteral("周赛"), {})};
+    List({Session(7, QStringLiteral("05-01 20:00:00"))});
+    ASSERT_TRUE(match::InitCurMatchShow(c, page));
+    m.MatchPanelReady = -1;
+    f.Pic_matchDetail->show();
+    t.clock.Advance(1000);
+    match::MatchTimerTick(c);
+    const auto frames = Queued();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(static_cast<uint8_t>(frames[0][3]), 81);
+    EXPECT_NE(m.TimeRequestTick, 0u);
+}
+
 TEST_F(ClockFixture, CaptionsOfARunningMatchRotateEveryFifteenSeconds)
 {
     MatchInstance r = Session(7, QStringLiteral("05-01 20:00:00"), 1);

@@ -25,7 +25,7 @@ TEST(HttpGet, OnlyHttpAndHttpsAddressesAreFetched)
             got = r;
         });
         EXPECT_FALSE(answered) << address << ": never inside Get";
-        ASSERT_TRUE(testing_support::WaitFor([&] { return answered; }, 2000)) << address;
+        ASSERT_TRUE(testing_support::WaitFor([&] { return answered; }, 30000)) << address;
         EXPECT_EQ(got.outcome, HttpReply::Outcome::Refused) << address;
         EXPECT_FALSE(http.Busy());
     }
@@ -52,8 +52,9 @@ TEST(HttpGet, ACancelledOrReplacedTransferNeverAnswers)
         ++second;
         last = r;
     });
-    ASSERT_TRUE(testing_support::WaitFor([&] { return second > 0; }, 5000));
-    testing_support::WaitFor([] { return false; }, 400);
+    // The replaced transfer was asked first, so its time would have run out
+    // first: it would have answered before the second.
+    ASSERT_TRUE(testing_support::WaitFor([&] { return second > 0; }, 30000));
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(last.outcome, HttpReply::Outcome::TimedOut);

@@ -3,9 +3,9 @@
 // paints only what it reaches, and a label lays its text out only when
 // something that shapes the text changed.
 #include "platform/controls.h"
+#include "support/cpu_clock.h"
 #include "support/paint_log.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <functional>
@@ -326,13 +326,14 @@ TEST(LabelText, AMegabyteCaptionIsLaidOutOnceForManyPaints)
     Label l(QStringLiteral("LbProp"));
     l.Move(0, 0, 200, 100);
     l.SetCaption(QStringLiteral("宝箱 word ").repeated((1 << 20) / 8));
-    QElapsedTimer clock;
-    clock.start();
+    // Processor time, which a busy machine does not stretch.
+    double start = testing_support::ThreadCpuMs();
     PaintLabel(l);
-    const qint64 first = clock.restart();
+    const double first = testing_support::ThreadCpuMs() - start;
+    start = testing_support::ThreadCpuMs();
     for (int i = 0; i < 20; ++i)
         PaintLabel(l);
-    const qint64 twenty = clock.elapsed();
+    const double twenty = testing_support::ThreadCpuMs() - start;
     EXPECT_EQ(l.LayoutCount(), 1);
     EXPECT_LT(twenty, first) << "twenty paints of the laid-out text cost less than laying it out once";
 }

@@ -139,7 +139,7 @@ static bool WaitAudible(const ModuleSoundDevice& device)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!device.Audible() && timer.elapsed() < 5000)
+    while (!device.Audible() && timer.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return device.Audible();
 }

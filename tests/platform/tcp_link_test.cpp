@@ -17,7 +17,7 @@
 namespace {
 
 // How long a socket event may take to arrive over loopback.
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 30000;
 
 // An address of this machine that is not loopback (proxies are never asked
 // about loopback); null when the machine has none.

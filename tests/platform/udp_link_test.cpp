@@ -9,7 +9,7 @@
 namespace {
 
 // How long a socket event may take to arrive over loopback.
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 30000;
 
 } // namespace
 

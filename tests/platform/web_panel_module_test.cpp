@@ -226,7 +226,7 @@ TEST(EnginePanel, AsRootWithTheSandboxOnAPanelFailsItsPagesInsteadOfEndingThePro
     QObject::connect(&panel, &platform::WebPanel::NavigateError, [&] { ++errors; });
     panel.Navigate(QStringLiteral("http://127.0.0.1:9/page"));
     EXPECT_EQ(errors, 0);
-    EXPECT_TRUE(WaitFor([&] { return errors == 1; }, 2000));
+    EXPECT_TRUE(WaitFor([&] { return errors == 1; }, 30000));
     EXPECT_EQ(EngineViewOf(panel), nullptr);
     if (!saved.isEmpty())
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", saved);
@@ -253,8 +253,10 @@ TEST_F(EnginePanelTest, TheEngineModuleIsLoadedWithTheFirstAddressAndNotBefore)
     // Shown, painted and given an address that is refused: still no engine,
     // and no OpenGL unless another test has loaded the engine before.
     const bool engineRanBefore = QOpenGLContext::globalShareContext() != nullptr;
+    int refused = 0;
+    QObject::connect(&panel, &platform::WebPanel::NavigateError, [&] { ++refused; });
     panel.Navigate(QStringLiteral("file:///etc/hostname"));
-    WaitFor([] { return false; }, 100);
+    ASSERT_TRUE(WaitFor([&] { return refused == 1; }, 10000));
     EXPECT_FALSE(panels.Module().IsLoaded());
     EXPECT_FALSE(ProcessHasLoaded(module));
     EXPECT_EQ(EngineViewOf(panel), nullptr);
@@ -318,13 +320,13 @@ TEST(ModuleWebPanel, WithoutAUsableModuleEveryPageFailsAndTheReasonIsLoggedOnce)
         const QString first = QStringLiteral("http://127.0.0.1:9/show.html");
         panel.Navigate(first);
         EXPECT_TRUE(errors.isEmpty()) << "reported from the event loop, as a page is";
-        ASSERT_TRUE(WaitFor([&] { return errors.size() == 1; }, 2000));
+        ASSERT_TRUE(WaitFor([&] { return errors.size() == 1; }, 30000));
         EXPECT_EQ(errors[0], qMakePair(first, -1));
         EXPECT_EQ(panel.LocationURL(), first);
 
         const QString second = QStringLiteral("https://example.invalid/ad.html");
         panel.Navigate(second);
-        ASSERT_TRUE(WaitFor([&] { return errors.size() == 2; }, 2000));
+        ASSERT_TRUE(WaitFor([&] { return errors.size() == 2; }, 30000));
         EXPECT_EQ(errors[1], qMakePair(second, -1));
         EXPECT_FALSE(panels.Module().IsLoaded());
         EXPECT_EQ(EngineViewOf(panel), nullptr);

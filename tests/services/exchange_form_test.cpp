@@ -97,8 +97,7 @@ TEST(ExchangeForm, MinimisingTheTableHidesIt)
     ExchangeTable t;
     ExchangeForm& x = t.Open();
     t.f.showMinimized();
-    QTest::qWait(20);
-    EXPECT_FALSE(x.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !x.isVisible(); }, 10000));
 }
 
 TEST(ExchangeForm, LinksOpenTheExchangeAndRechargePages)

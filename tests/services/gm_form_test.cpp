@@ -340,8 +340,7 @@ TEST(FrmGm, MinimisingTheTableClosesTheServiceAndReportWindows)
     w.ClickTable(w.f.cmdImpeach);
     ASSERT_TRUE(w.c.services.Frmimpeach->isVisible());
     w.f.showMinimized();
-    QTest::qWait(20);
-    EXPECT_EQ(w.c.services.FrmGmOpen, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.c.services.FrmGmOpen == 0; }, 10000));
     EXPECT_FALSE(w.form->isVisible());
     EXPECT_FALSE(w.c.services.Frmimpeach->isVisible());
 }

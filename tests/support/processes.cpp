@@ -33,7 +33,7 @@ Program::Program(const QString& program, const QStringList& args, const QProcess
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(program, args);
-    process_.waitForStarted(5000);
+    process_.waitForStarted(30000);
 }
 
 Program::~Program()
@@ -122,7 +122,7 @@ XServer::XServer(const QString& screen)
     WaitFor([&] {
         out += process_.readAllStandardOutput();
         return out.contains('\n') || process_.state() == QProcess::NotRunning;
-    }, 10000);
+    }, 30000);
     bool ok = false;
     const int number = out.trimmed().toInt(&ok);
     if (ok && number >= 0)

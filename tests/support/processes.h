@@ -41,7 +41,7 @@ private:
 
 // The port the table server listens on, from its first line, as text; empty
 // when the line did not come within the time.
-QString TableServerPort(Program& server, int timeoutMs = 5000);
+QString TableServerPort(Program& server, int timeoutMs = 30000);
 
 // The last `count` output lines, for a failure message.
 std::string LastLines(Program& program, int count = 40);

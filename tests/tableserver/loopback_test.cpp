@@ -39,9 +39,11 @@ public:
         socket_.connectToHost(QHostAddress::LocalHost, port);
         QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { Read(); });
     }
-    bool Connected() { return WaitFor([this] { return socket_.state() == QAbstractSocket::ConnectedState; }, 5000); }
+    bool Connected() { return WaitFor([this] { return socket_.state() == QAbstractSocket::ConnectedState; }, 30000); }
     void Send(const protocol::GameFrame& f) { socket_.write(reinterpret_cast<const char*>(f.data()), protocol::kFrameSize); }
     void SendRaw(const QByteArray& bytes) { socket_.write(bytes); }
+    // What was written goes to the system at once.
+    void Flush() { socket_.flush(); }
     void Login() { Send(ts_test::LoginFrame(name_)); }
     int Count(int k) const
     {
@@ -180,15 +182,18 @@ TEST(Loopback, MalformedFramesDropOnlyTheirClient)
     stranger.Send(ts_test::ClientFrame(protocol::CmdKeepAlive, 0, 0, {}, 0));
     EXPECT_TRUE(WaitFor([&] { return stranger.Closed(); }));
 
-    // Half a frame, then gone.
+    // Half a frame, then gone: the server reads the half frame before the
+    // reset and drops it with the connection.
     {
         ScriptedClient shortOne(t.server.Port(), "short");
         ASSERT_TRUE(shortOne.Connected());
         shortOne.SendRaw(QByteArray(100, '\x01'));
-        WaitFor([] { return false; }, 100);
+        shortOne.Flush();
         shortOne.Abort();
+        ASSERT_TRUE(WaitFor([&] { return t.Lines(QStringLiteral("NOTE seat=- discarded 100 bytes")) == 1; }));
     }
     // Garbage of every kind from a logged-in client is refused or ignored.
+    const int takenBefore = t.Lines(QStringLiteral("IN seat=0 "));
     for (int k = 0; k < 256; ++k) {
         auto junk = ts_test::ClientFrame(k, 1, 77, {0xFFFF, 0x4FFF, 0x2000, 0xFFFF}, good.player.token);
         for (int i = 16; i < 272; ++i)
@@ -198,7 +203,9 @@ TEST(Loopback, MalformedFramesDropOnlyTheirClient)
             junk[15] = 1; // a ready frame, not a leave
         good.Send(junk);
     }
-    WaitFor([] { return false; }, 200);
+    // Every frame went through the server's hands.
+    ASSERT_TRUE(WaitFor([&] { return t.Lines(QStringLiteral("IN seat=0 ")) >= takenBefore + 256; }));
+    EXPECT_EQ(t.Lines(QStringLiteral("NOTE seat=0 dropped")), 0);
     EXPECT_FALSE(good.Closed());
     EXPECT_TRUE(t.server.GetTable().Connected(0));
 

@@ -237,11 +237,18 @@ TEST_F(MatchRunTest, WhileASessionRunsAPlayerOutsideItSignsUpForTheNext)
     const int32_t next = run.NextStartTime();
     EXPECT_EQ(next, run.EndTime() + 60);
 
-    // A login now lists the next session for a player outside the running one.
+    // A login now lists the next session for a player outside the running one,
+    // and the running one for its player when he logs in again.
     run.Welcome(2, 61'000);
     std::vector<MatchRun::Out> out = run.TakeOutgoing();
     ASSERT_EQ(Kinds(out), (std::vector<int>{82, 74, 81}));
     EXPECT_EQ(Le(out[0].frame, 21), static_cast<uint32_t>(next));
+    run.Welcome(0, 61'000);
+    out = run.TakeOutgoing();
+    ASSERT_EQ(Kinds(out), (std::vector<int>{82, 74, 81}));
+    EXPECT_EQ(Le(out[0].frame, 21), static_cast<uint32_t>(run.StartTime()));
+    EXPECT_EQ(out[1].frame[16], 1); // its state: the running session
+    EXPECT_EQ(Le(out[1].frame, 21), static_cast<uint32_t>(run.StartTime()));
 
     run.Command(2, Command(72, 101), twoNames, 62'000);
     out = run.TakeOutgoing();
@@ -254,7 +261,8 @@ TEST_F(MatchRunTest, WhileASessionRunsAPlayerOutsideItSignsUpForTheNext)
     // The states after a login name that sign-up.
     run.Advance(two, 64'000);
     out = run.TakeOutgoing();
-    ASSERT_EQ(Kinds(out, 2), (std::vector<int>{74, 81}));
+    std::erase_if(out, [](const MatchRun::Out& o) { return o.seat != 2; });
+    ASSERT_EQ(Kinds(out), (std::vector<int>{74, 81}));
     EXPECT_EQ(out[0].frame[16], 1);
     EXPECT_EQ(Le(out[0].frame, 21), static_cast<uint32_t>(next));
 

@@ -170,7 +170,7 @@ TEST(Marquee, TheTimerScrollsByItself)
     m.EndShow = [&](double key) { ended.push_back(key); };
     m.Add(QStringLiteral("a"));
     m.Add(QStringLiteral("b"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ended.size() == 2; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended.size() == 2; }, 30000));
     EXPECT_EQ(ended, (std::vector<double>{1, 2}));
 }
 

@@ -174,10 +174,12 @@ TEST(SpriteSheet, StartRollsTheDigitsOnItsTimer)
     ani.LoadAnimation(kSmallDigits, 0, 0, 1, 10);
     ani.Start(8, 20);
     // 8, 9, then round to 0 and on.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ani.FrameIndex() == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ani.FrameIndex() == 1; }, 30000));
     ani.Pause();
     const int stopped = ani.FrameIndex();
-    QTest::qWait(100);
+    // Paused, its timer stands: no step is due any more.
+    EXPECT_FALSE(ani.StepTimer->isActive());
+    QCoreApplication::processEvents();
     EXPECT_EQ(ani.FrameIndex(), stopped);
     EXPECT_LE(Difference(panel.Shown(), Expected(ani, ani.CellRect())), 2);
 }

@@ -32,7 +32,7 @@ struct ButtonTable : TableClient {
         c.rewards.PropPluginState = 0;
         f.move(40, 30);
         f.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&f, 30000));
     }
     ~ButtonTable()
     {

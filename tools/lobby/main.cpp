@@ -7,13 +7,15 @@
 // Printed lines (one per event, flushed at once):
 //   listening <title>                 a title is owned
 //   started <pid>                     the client runs
+//   linked <title>                    the client opened a link to a title
 //   message 0x303 <title>             the client posted a message
 //   syscommand restore|minimize <title>
 //   closing the client                the client left its table (0x400 that
 //                                     answers no question of the lobby): the
 //                                     lobby closes its window (0x10), as a
 //                                     lobby with no other table for it does
-//   exited <code>                     the client ended; the lobby ends too
+//   exited <code>                     the client ended and every record it
+//                                     sent was read; the lobby ends too
 // Lines read from stdin:
 //   send 0x16 | send 0x303 | send 0x400 | send 0x465
 //   vanish                            the lobby's windows go away (its titles
@@ -33,6 +35,7 @@
 #include <QtEndian>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -72,10 +75,12 @@ public:
         connect(server, &QLocalServer::newConnection, this, [this, server, title] {
             while (QLocalSocket* s = server->nextPendingConnection()) {
                 links_.push_back({s, title, {}});
+                Say(QStringLiteral("linked %1").arg(title));
                 connect(s, &QLocalSocket::readyRead, this, [this, s] { Read(s); });
                 connect(s, &QLocalSocket::disconnected, this, [this, s] {
                     std::erase_if(links_, [s](const Link& l) { return l.socket == s; });
                     s->deleteLater();
+                    EndOnceRead();
                 });
             }
         });
@@ -96,6 +101,28 @@ public:
         }
         links_.clear();
         Say(QStringLiteral("vanished"));
+    }
+
+    // Runs `end` once every link is read to its end. The client has ended, so
+    // each of its links closes once what it wrote has been read; a record
+    // written just before the end may still wait there (or on a connection
+    // not yet taken) when the lobby learns that the client is gone. A link
+    // that some other program holds open keeps the lobby `timeoutMs` at most.
+    void EndAfterTheLinks(std::function<void()> end, int timeoutMs)
+    {
+        for (QLocalServer* server : servers_) {
+            // Each round takes one waiting connection; newConnection makes it
+            // a link.
+            bool timedOut = false;
+            for (int round = 0; server->isListening() && !timedOut && round < 64; ++round)
+                server->waitForNewConnection(0, &timedOut);
+        }
+        ending_ = std::move(end);
+        QTimer::singleShot(timeoutMs, this, [this] {
+            if (ending_)
+                std::exchange(ending_, nullptr)();
+        });
+        EndOnceRead();
     }
 
     // Sends a message to the table window over every open link.
@@ -155,11 +182,18 @@ private:
             ClientClosing();
     }
 
+    void EndOnceRead()
+    {
+        if (ending_ && links_.empty())
+            std::exchange(ending_, nullptr)();
+    }
+
     static constexpr uint32_t kIdle = 0x400;
     static constexpr uint32_t kInGame = 0x465;
     bool inGameAsked_ = false;
     std::vector<Link> links_;
     std::vector<QLocalServer*> servers_;
+    std::function<void()> ending_;
 };
 
 } // namespace
@@ -205,9 +239,14 @@ int main(int argc, char** argv)
         env.insert(QStringLiteral("MJCLIENT_SCREEN"), screen);
         proc.setProcessEnvironment(env);
     }
+    // The lobby ends with the client, once it has read what the client sent.
     QObject::connect(&proc, &QProcess::finished, &app, [&](int code, QProcess::ExitStatus) {
-        Say(QStringLiteral("exited %1").arg(code));
-        app.exit(code);
+        lobby.EndAfterTheLinks(
+            [&app, code] {
+                Say(QStringLiteral("exited %1").arg(code));
+                app.exit(code);
+            },
+            10000);
     });
     QObject::connect(&proc, &QProcess::errorOccurred, &app, [&](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) {
