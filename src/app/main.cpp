@@ -28,6 +28,10 @@
 #include <memory>
 #include <mutex>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Shut until the table window has been painted once: the sound module's
@@ -131,6 +135,15 @@ private:
 
 int main(int argc, char** argv)
 {
+#if defined(__GLIBC__)
+    // Blocks of a mebibyte and more (decoded pictures: the jade reward's
+    // sheet is 7.5 MiB) get mappings of their own, which go back to the
+    // system when they are freed. Left to itself the allocator raises this
+    // bound to the size of the first such block freed and serves the next
+    // ones from its heap, where a freed sheet stays resident for the rest of
+    // the evening.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
     // No shared OpenGL context here: the web panels' module makes it when the
     // first panel gets an address (platform::PrepareSharedOpenGLContext), so
     // a table without web content loads no OpenGL at all.

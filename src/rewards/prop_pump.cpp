@@ -2,6 +2,7 @@
 
 #include "app/client.h"
 #include "chat/chat.h"
+#include "chat/chat_box.h"
 #include "chat/seat_handlers.h"
 #include "chat/talk_form.h"
 #include "core/messages.h"
@@ -157,6 +158,7 @@ void AddSystemMessage(Client& c, QString& text)
 {
     platform::ListBox& history = *c.Talk->Text1;
     table::WrapToList(history, text, kSystemWidth);
+    chat::TrimHistory(c);
     if (history.ListCount() > 0)
         history.scrollToItem(history.item(history.ListCount() - 1), QAbstractItemView::PositionAtTop);
     text = chat::SystemBoxText(text);

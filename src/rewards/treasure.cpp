@@ -4,6 +4,7 @@
 #include "core/countdowns.h"
 #include "core/scheduler.h"
 #include "chat/chat.h"
+#include "chat/chat_box.h"
 #include "chat/talk_form.h"
 #include "platform/prop_plugin.h"
 #include "results/hand_archive.h"
@@ -381,6 +382,7 @@ void ShowTreasureResults(Client& c, int16_t step)
                 seat << r.PropSeatEntries[1][sv].split(QLatin1Char('|'));
             for (const QString& line : seat) {
                 table::WrapToList(history, line, kHistoryWidth);
+                chat::TrimHistory(c);
                 if (history.ListCount() > 0)
                     history.scrollToItem(history.item(history.ListCount() - 1));
             }

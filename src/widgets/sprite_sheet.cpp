@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <cstdint>
+#include <utility>
 
 namespace widgets {
 
@@ -21,7 +22,10 @@ QImage DecodeSheetPicture(const QByteArray& bytes)
         picture = QImage::fromData(bytes, "PNG");
     if (picture.isNull())
         return picture;
-    return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Converted in place where the depth allows (a PNG decodes to ARGB32):
+    // a copy would hold a large sheet twice for a moment (the jade reward's
+    // is 7.5 MiB).
+    return std::move(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // The size a sheet's header gives (GIF: the logical screen, PNG: the image

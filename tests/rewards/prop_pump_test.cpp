@@ -3,6 +3,7 @@
 
 #include "core/scheduler.h"
 
+#include "chat/chat_box.h"
 #include "chat/seat_handlers.h"
 #include "chat/talk_form.h"
 #include "core/exit_windows.h"
@@ -89,6 +90,20 @@ TEST(PropPump, ASystemLineGoesToTheHistoryAndTheBoxes)
     EXPECT_EQ(t.Box(0), QString(45, QLatin1Char('p')));
     EXPECT_EQ(t.Box(1), QString());
     EXPECT_EQ(t.c.rewards.PropSendText, QString());
+}
+
+// The plug-in's system lines keep the chat history at its last entries.
+TEST(PropPump, SystemLinesKeepTheHistoryAtItsLastEntries)
+{
+    PluginTable t;
+    const int lines = chat::kHistoryEntries + 30;
+    for (int i = 0; i < lines; ++i)
+        t.Output(0, QStringLiteral("line %1").arg(i));
+    t.Tick();
+    const platform::ListBox& history = *t.c.Talk->Text1;
+    ASSERT_EQ(history.ListCount(), chat::kHistoryEntries);
+    EXPECT_EQ(history.List(0), QStringLiteral(" line 30"));
+    EXPECT_EQ(history.List(history.ListCount() - 1), QStringLiteral(" line %1").arg(lines - 1));
 }
 
 TEST(PropPump, ANoticeNeedsFourBoxValues)

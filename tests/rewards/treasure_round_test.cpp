@@ -2,6 +2,8 @@
 // boxes' flights, the count-up of the gains, the stop of the plug-in or a
 // new hand during a flight, and the hover over the own seat.
 
+#include "chat/chat.h"
+#include "chat/chat_box.h"
 #include "chat/talk_form.h"
 #include "results/result_forms.h"
 #include "rewards/jade.h"
@@ -150,6 +152,25 @@ TEST_P(ResultSteps, EndInTheExactGainWithoutDividingByZero)
     EXPECT_EQ(t.RunResultSteps(), s.ticks) << s.what;
     EXPECT_EQ(History(t), (QStringList{QStringLiteral(" 我：30金币"), QStringLiteral(" 钻石×1")})) << s.what;
     EXPECT_TRUE(t.ScoreShown()) << s.what;
+}
+
+// Over an evening the result lines keep the chat history at its last
+// entries, as every other line does.
+TEST(TreasureRound, TheResultLinesKeepTheHistoryAtItsLastEntries)
+{
+    BoxTable t;
+    for (int i = 0; i < chat::kHistoryEntries; ++i)
+        chat::AddSystemLine(t.c, QStringLiteral("notice %1").arg(i));
+    for (int hand = 0; hand < 3; ++hand) {
+        rewards::OpenTreasureBoxes(t.c, 0);
+        t.RunResultSteps();
+        t.c.rewards.PropCoinDelta[0] = 30;
+        t.c.rewards.PropSeatEntries[1][0] = QStringLiteral("钻石×1");
+    }
+    const QStringList history = History(t);
+    ASSERT_EQ(history.size(), chat::kHistoryEntries);
+    EXPECT_EQ(history.first(), QStringLiteral(" notice 6"));
+    EXPECT_EQ(history.last(), QStringLiteral(" 钻石×1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, ResultSteps,

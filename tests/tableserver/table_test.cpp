@@ -637,6 +637,66 @@ TEST(Chat, RobotsAnswerALineNowAndThenWithAPhrase)
     EXPECT_EQ(FramesFor(h.table.TakeOutgoing(), 0).size(), 1u);
 }
 
+// --robot-chat N: every Nth robot discard is followed by that robot's word to
+// the table, in turn a typed line, a quick phrase and an emoticon, each as
+// the client would send it.
+TEST(Chat, RobotsTalkAfterEveryNthDiscardWhenAsked)
+{
+    for (const int every : {0, 1, 2}) {
+        SCOPED_TRACE(every);
+        TableConfig c = Quick(3);
+        c.hands = 1;
+        c.robotChatEvery = every;
+        Table table(c);
+        ts_test::SeatPlayer p;
+        p.claimOps = 0;
+        table.Login("alice", 0);
+        std::vector<Outgoing> all;
+        ts_test::Pump(table, {&p}, 0, &all);
+        ASSERT_TRUE(table.Finished());
+
+        int robotDiscards = 0, words = 0;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const Outgoing& o = all[i];
+            if (o.seat != 0)
+                continue;
+            if (ts_test::Kind(o.frame) == protocol::MsgDiscard && ts_test::SeatOf(o.frame) != 1)
+                ++robotDiscards;
+            if (ts_test::Kind(o.frame) != protocol::MsgChat)
+                continue;
+            ASSERT_GT(every, 0);
+            // Right after the speaker's discard.
+            EXPECT_EQ(robotDiscards % every, 0);
+            ASSERT_GT(i, 0u);
+            EXPECT_EQ(ts_test::Kind(all[i - 1].frame), protocol::MsgDiscard);
+            EXPECT_EQ(ts_test::SeatOf(all[i - 1].frame), ts_test::SeatOf(o.frame));
+            const int seat = ts_test::SeatOf(o.frame) == 2 ? 1 : ts_test::SeatOf(o.frame) == 4 ? 2 : 3;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(o.frame.data() + 217)), table.SeatNameOf(seat));
+            const std::string said(reinterpret_cast<const char*>(o.frame.data() + 16));
+            switch (words++ % 3) {
+            case 0: // a typed line
+                EXPECT_EQ(o.frame[9], 0);
+                EXPECT_NE(said.find("\xCB\xB5\xB5\xC0: "), std::string::npos) << said; // 说道
+                break;
+            case 1: // a quick phrase of the second list
+                EXPECT_EQ(o.frame[9], 2);
+                EXPECT_EQ(o.frame[13], 97);
+                EXPECT_GE(o.frame[15], 1);
+                EXPECT_LE(o.frame[15], proto::kRobotPhrases);
+                break;
+            default: // an emoticon, without text
+                EXPECT_EQ(o.frame[9], 3);
+                EXPECT_GE(o.frame[15], 1);
+                EXPECT_LE(o.frame[15], proto::kEmoticons);
+                EXPECT_TRUE(said.empty());
+                break;
+            }
+        }
+        ASSERT_GT(robotDiscards, 3);
+        EXPECT_EQ(words, every == 0 ? 0 : robotDiscards / every);
+    }
+}
+
 TEST(Reconnect, MissedFramesAreSentAfterTheReply)
 {
     TableConfig c = Quick();

@@ -342,6 +342,54 @@ TEST(TableRewards, TheSecondHandEndsWithTheRewardsAfterTheScoreSheet)
     }
 }
 
+// Three hands with a purchase after every second one (--auto-buy 2): after
+// hand 2 the player buys one cigarette as a client's kind 93 would, and hears
+// of it as after its own purchase: the new stock, then what the coins paid. Without goods nothing is bought.
+TEST(TableWallet, AutoBuyPurchasesACigaretteAfterEveryNthHand)
+{
+    struct Case {
+        int every;
+        bool goods;
+        int purchases;
+    };
+    for (const Case k : {Case{0, true, 0}, Case{2, true, 1}, Case{1, true, 3}, Case{1, false, 0}}) {
+        SCOPED_TRACE(::testing::Message() << "every " << k.every << " goods " << k.goods);
+        TableConfig c;
+        c.robotWaitMs = 0;
+        c.robotDelayMs = 0;
+        c.hands = 3;
+        c.autoBuyEvery = k.every;
+        c.wallet.on = k.goods;
+        Table table(c);
+        ts_test::SeatPlayer p;
+        p.claimOps = 0;
+        table.Login("alice", 0);
+        std::vector<Outgoing> all;
+        ts_test::Pump(table, {&p}, 0, &all);
+        ASSERT_TRUE(table.Finished());
+
+        int purchases = 0, settlementsInHand = 0;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const Outgoing& o = all[i];
+            if (o.seat != 0)
+                continue;
+            if (o.frame[3] == protocol::MsgSettlement)
+                settlementsInHand = (settlementsInHand + 1) % 16;
+            if (o.frame[3] != protocol::MsgGoodsChange)
+                continue;
+            ++purchases;
+            EXPECT_EQ(settlementsInHand, 0); // after a whole score sheet
+            EXPECT_EQ(o.frame[18], 10 + purchases);
+            // What the coins paid follows.
+            ASSERT_LT(i + 1, all.size());
+            EXPECT_EQ(all[i + 1].seat, 0);
+            EXPECT_EQ(all[i + 1].frame[3], protocol::MsgGoldChange);
+        }
+        EXPECT_EQ(purchases, k.purchases);
+        EXPECT_EQ(table.WalletOf(0).Count(kCigarettes), k.goods ? 10 + k.purchases : 0);
+    }
+}
+
 TEST(TableWallet, PoolQueryIsAnsweredAndBetsFeedThePool)
 {
     TableConfig c = Waiting();

@@ -1,5 +1,6 @@
 // The customer-service host: answers the table client's customer-service
-// datagrams on 127.0.0.1:4001, for local play and end-to-end tests.
+// datagrams on 127.0.0.1:4001 (or another loopback address), for local play,
+// end-to-end tests and benchmarks.
 #include "service_desk.h"
 
 #include <QCommandLineParser>
@@ -20,6 +21,10 @@ int main(int argc, char** argv)
     p.addOptions({
         {QStringLiteral("port"), QStringLiteral("UDP port on 127.0.0.1 (the client sends to 4001)."),
          QStringLiteral("N"), QStringLiteral("4001")},
+        {QStringLiteral("address"),
+         QStringLiteral("Loopback address to listen on (127.x.y.z; the client sends to the one named by "
+                        "MJCLIENT_SERVICE_HOST)."),
+         QStringLiteral("ADDRESS"), QStringLiteral("127.0.0.1")},
         {QStringLiteral("welcome"), QStringLiteral("The reply every account finds waiting at first (empty: none)."),
          QStringLiteral("TEXT"), QStringLiteral("欢迎来到客服中心！给我们留言，回复会在这里等您。")},
     });
@@ -31,13 +36,19 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    const QHostAddress address(p.value(QStringLiteral("address")));
+    if (address.protocol() != QAbstractSocket::IPv4Protocol || !address.isLoopback()) {
+        std::fprintf(stderr, "servicehost: --address wants a loopback address 127.x.y.z\n");
+        return 2;
+    }
+
     QUdpSocket socket;
-    if (!socket.bind(QHostAddress::LocalHost, static_cast<quint16>(port), QAbstractSocket::DontShareAddress)) {
-        std::fprintf(stderr, "servicehost: cannot listen on 127.0.0.1:%d: %s\n", port,
+    if (!socket.bind(address, static_cast<quint16>(port), QAbstractSocket::DontShareAddress)) {
+        std::fprintf(stderr, "servicehost: cannot listen on %s:%d: %s\n", qPrintable(address.toString()), port,
                      qPrintable(socket.errorString()));
         return 1;
     }
-    std::printf("servicehost listening on 127.0.0.1:%d\n", port);
+    std::printf("servicehost listening on %s:%d\n", qPrintable(address.toString()), port);
     std::fflush(stdout);
 
     servicehost::ServiceDesk desk(p.value(QStringLiteral("welcome")));

@@ -24,6 +24,11 @@ const std::string Said = "\xCB\xB5\xB5\xC0: ";
 // The client's second phrase list: 谢谢 厉害 加油 再见.
 const std::string Phrases2[kRobotPhrases] = {"\xD0\xBB\xD0\xBB", "\xC0\xF7\xBA\xA6", "\xBC\xD3\xD3\xCD",
                                              "\xD4\xD9\xBC\xFB"};
+// Robots' typed lines: 这把牌不错 / 该我了吧 / 今天手气一般 / 大家慢慢打.
+const std::string Lines[kRobotLines] = {"\xD5\xE2\xB0\xD1\xC5\xC6\xB2\xBB\xB4\xED",
+                                        "\xB8\xC3\xCE\xD2\xC1\xCB\xB0\xC9",
+                                        "\xBD\xF1\xCC\xEC\xCA\xD6\xC6\xF8\xD2\xBB\xB0\xE3",
+                                        "\xB4\xF3\xBC\xD2\xC2\xFD\xC2\xFD\xB4\xF2"};
 } // namespace text
 
 namespace {
@@ -307,6 +312,22 @@ GameFrame RobotPhrase(int seat, const std::string& nickname, const std::string& 
     index = std::clamp(index, 0, kRobotPhrases - 1);
     GameFrame f = Header(protocol::MsgChat, SeatBit(seat), 0, {2, 0, 97, index + 1});
     PutText(f, fb::ChatText, nickname + text::Said + text::Phrases2[index], 2 * protocol::kChatTextMaxChars);
+    PutText(f, fb::ChatName, seatName, protocol::kNameBytes);
+    return f;
+}
+
+GameFrame RobotLine(int seat, const std::string& nickname, const std::string& seatName, int index)
+{
+    index = std::clamp(index, 0, kRobotLines - 1);
+    GameFrame f = Header(protocol::MsgChat, SeatBit(seat), 0, {0, 0, 0, 0});
+    PutText(f, fb::ChatText, nickname + text::Said + text::Lines[index], 2 * protocol::kChatTextMaxChars);
+    PutText(f, fb::ChatName, seatName, protocol::kNameBytes);
+    return f;
+}
+
+GameFrame RobotEmoticon(int seat, const std::string& seatName, int number)
+{
+    GameFrame f = Header(protocol::MsgChat, SeatBit(seat), 0, {3, 0, 0, std::clamp(number, 1, kEmoticons)});
     PutText(f, fb::ChatName, seatName, protocol::kNameBytes);
     return f;
 }

@@ -91,6 +91,14 @@ GameFrame MatchInfoUrl(const std::string& md5, const std::string& url, int regio
 // nickname "说道: " phrase, the seat name at 217), from the robot's seat.
 constexpr int kRobotPhrases = 4;
 GameFrame RobotPhrase(int seat, const std::string& nickname, const std::string& seatName, int index);
+// A robot's typed line: line `index` (0-3) of kRobotLines, as the client
+// sends a line (mode 0, the line nickname "说道: " text, the seat name at 217).
+constexpr int kRobotLines = 4;
+GameFrame RobotLine(int seat, const std::string& nickname, const std::string& seatName, int index);
+// A robot's animated emoticon `number` (1-18), as the client sends one
+// (mode 3, the number in data word 3, no text).
+constexpr int kEmoticons = 18;
+GameFrame RobotEmoticon(int seat, const std::string& seatName, int number);
 
 // Client frames. Data words are read whole (16 bits, high byte first).
 struct ClientFrame {

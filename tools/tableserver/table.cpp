@@ -797,6 +797,9 @@ void Table::Discard(int seat, Tile tile, bool fromInside, int64_t now)
     lastDiscard_ = tile;
     discarder_ = seat;
     SendAll(proto::Discard(seat, tile, fromInside));
+    if (config_.robotChatEvery > 0 && S(seat).control == Control::Robot
+        && ++robotDiscards_ % config_.robotChatEvery == 0)
+        RobotTalks(seat);
 
     bool any = false;
     for (int k = 1; k < 4; ++k) {
@@ -1017,6 +1020,8 @@ void Table::EndHand(const HandOutcome& outcomeIn, int64_t now)
     const int handNumber = handsPlayed_ + 1;
     if (EveryNthHand(config_.rewardsEvery, handNumber))
         TellHandRewards();
+    if (config_.wallet.on && EveryNthHand(config_.autoBuyEvery, handNumber))
+        AutoBuy();
 
     match_.HandEnded(Nicknames(), st.amounts, now);
     EmitMatch();
@@ -1293,19 +1298,7 @@ void Table::OnGoods(int seat, const protocol::GameFrame& f)
     const GoodsOrder order = ReadGoodsOrder(f);
     std::string why;
     if (order.subCode == 2) {
-        const int64_t before = s.coins;
-        why = Buy(s.wallet, s.coins, order, config_.wallet, static_cast<int64_t>(config_.matchInfo.reserve));
-        if (why.empty()) {
-            Tell(seat, "bought " + std::to_string(order.count) + " cigarettes, coins=" + std::to_string(s.coins));
-            s.user.coins = static_cast<uint64_t>(s.coins);
-            // The new stock, and what the coins paid: to the buyer with a
-            // system line, to the other players for the buyer's seat.
-            Emit(seat, proto::GoodsChange(kCigarettes, s.wallet.Count(kCigarettes)));
-            Emit(seat, proto::GoldChange(s.coins - before, proto::kPurchaseText));
-            for (int other = 0; other < 4; ++other)
-                if (other != seat && Listening(other))
-                    Emit(other, proto::SeatGoldChange(s.coins - before, s.user.account));
-        }
+        why = Purchase(seat, order);
     } else if (order.subCode == 3) {
         why = SetBet(s.wallet, order);
         if (why.empty())
@@ -1315,6 +1308,58 @@ void Table::OnGoods(int seat, const protocol::GameFrame& f)
     }
     if (!why.empty())
         Refuse(seat, f, why);
+}
+
+std::string Table::Purchase(int seat, const GoodsOrder& order)
+{
+    Seat& s = S(seat);
+    const int64_t before = s.coins;
+    const std::string why =
+        Buy(s.wallet, s.coins, order, config_.wallet, static_cast<int64_t>(config_.matchInfo.reserve));
+    if (why.empty()) {
+        Tell(seat, "bought " + std::to_string(order.count) + " cigarettes, coins=" + std::to_string(s.coins));
+        s.user.coins = static_cast<uint64_t>(s.coins);
+        // The new stock, and what the coins paid: to the buyer with a
+        // system line, to the other players for the buyer's seat.
+        Emit(seat, proto::GoodsChange(kCigarettes, s.wallet.Count(kCigarettes)));
+        Emit(seat, proto::GoldChange(s.coins - before, proto::kPurchaseText));
+        for (int other = 0; other < 4; ++other)
+            if (other != seat && Listening(other))
+                Emit(other, proto::SeatGoldChange(s.coins - before, s.user.account));
+    }
+    return why;
+}
+
+void Table::AutoBuy()
+{
+    for (int seat = 0; seat < 4; ++seat)
+        if (Listening(seat)) {
+            const std::string why = Purchase(seat, GoodsOrder{2, kCigarettes, 1});
+            if (!why.empty())
+                Tell(seat, "bought nothing: " + why);
+        }
+}
+
+void Table::RobotTalks(int seat)
+{
+    const Seat& s = S(seat);
+    const int word = robotWords_++;
+    protocol::GameFrame f{};
+    switch (word % 3) {
+    case 0:
+        f = proto::RobotLine(seat, s.user.nickname, s.name, (word / 3) % proto::kRobotLines);
+        Tell(seat, "robot said a line");
+        break;
+    case 1:
+        f = proto::RobotPhrase(seat, s.user.nickname, s.name, (word / 3) % proto::kRobotPhrases);
+        Tell(seat, "robot said a phrase");
+        break;
+    default:
+        f = proto::RobotEmoticon(seat, s.name, 1 + (word / 3) % proto::kEmoticons);
+        Tell(seat, "robot said an emoticon");
+        break;
+    }
+    SendAll(f);
 }
 
 void Table::OnPrizeLists(int seat, const protocol::GameFrame& f)

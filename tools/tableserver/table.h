@@ -58,6 +58,13 @@ struct TableConfig {
     // Above 0: after every Nth hand each player is told of a lottery prize
     // and a jade reward (--rewards N).
     int rewardsEvery = 0;
+    // For benchmarks: above 0, every Nth discard of a robot is followed by
+    // a word of that robot to the table, in turn a typed line, a quick
+    // phrase and an emoticon (--robot-chat N).
+    int robotChatEvery = 0;
+    // For benchmarks: above 0, after every Nth hand each player buys one
+    // cigarette as if its client had asked (--auto-buy N; needs goods).
+    int autoBuyEvery = 0;
 };
 
 // A frame for one seat's client, its echo token already stamped.
@@ -268,6 +275,15 @@ private:
     // The hand's lottery prize and jade reward to every player at the table.
     void TellHandRewards();
     void StakeBets();
+    // A purchase (kind 93, sub-code 2) for the seat: the new stock and the
+    // seat's own user record go out. Empty when done; otherwise why not.
+    std::string Purchase(int seat, const GoodsOrder& order);
+    // --auto-buy: each player buys one cigarette.
+    void AutoBuy();
+    // --robot-chat: the robot says its next word to the table.
+    void RobotTalks(int seat);
+    int robotDiscards_ = 0;
+    int robotWords_ = 0;
 
     std::vector<Outgoing> out_;
     std::vector<Note> notes_;
