@@ -261,4 +261,16 @@ inline void Pump(tableserver::Table& table, std::vector<SeatPlayer*> players, in
     }
 }
 
+// alice alone at a table of robots, claiming nothing: every hand the table
+// is set up for played through at once. Returns everything the table sent.
+inline std::vector<tableserver::Outgoing> PlayAlone(tableserver::Table& table)
+{
+    SeatPlayer p;
+    p.claimOps = 0;
+    table.Login("alice", 0);
+    std::vector<tableserver::Outgoing> all;
+    Pump(table, {&p}, 0, &all);
+    return all;
+}
+
 } // namespace ts_test

@@ -648,11 +648,7 @@ TEST(Chat, RobotsTalkAfterEveryNthDiscardWhenAsked)
         c.hands = 1;
         c.robotChatEvery = every;
         Table table(c);
-        ts_test::SeatPlayer p;
-        p.claimOps = 0;
-        table.Login("alice", 0);
-        std::vector<Outgoing> all;
-        ts_test::Pump(table, {&p}, 0, &all);
+        const std::vector<Outgoing> all = ts_test::PlayAlone(table);
         ASSERT_TRUE(table.Finished());
 
         int robotDiscards = 0, words = 0;

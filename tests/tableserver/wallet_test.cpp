@@ -310,11 +310,7 @@ TEST(TableRewards, TheSecondHandEndsWithTheRewardsAfterTheScoreSheet)
         c.hands = 3;
         c.rewardsEvery = every;
         Table table(c);
-        ts_test::SeatPlayer p;
-        p.claimOps = 0;
-        table.Login("alice", 0);
-        std::vector<Outgoing> all;
-        ts_test::Pump(table, {&p}, 0, &all);
+        const std::vector<Outgoing> all = ts_test::PlayAlone(table);
         ASSERT_TRUE(table.Finished());
 
         std::vector<int> handOfNotice; // the hand each mode-7 notice followed
@@ -361,11 +357,7 @@ TEST(TableWallet, AutoBuyPurchasesACigaretteAfterEveryNthHand)
         c.autoBuyEvery = k.every;
         c.wallet.on = k.goods;
         Table table(c);
-        ts_test::SeatPlayer p;
-        p.claimOps = 0;
-        table.Login("alice", 0);
-        std::vector<Outgoing> all;
-        ts_test::Pump(table, {&p}, 0, &all);
+        const std::vector<Outgoing> all = ts_test::PlayAlone(table);
         ASSERT_TRUE(table.Finished());
 
         int purchases = 0, settlementsInHand = 0;
