@@ -454,7 +454,11 @@ TEST(StartupEndToEnd, AFloodingServerNeitherEndsTheClientNorLosesTheConnection)
         table.peer->write(chat(10000 + n));
         WaitFor([] { return false; }, 20);
     }
-    WaitFor([] { return false; }, 2000);
+    // Asked by the lobby whether a hand is played while the flood is being
+    // taken, the client answers: it runs on.
+    lobby->Write("send 0x465\n");
+    EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("message 0x400 Olvenhall"), 30000))
+        << lobby->Lines().join('\n').toStdString();
     EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited"))) << lobby->Lines().join('\n').toStdString();
     EXPECT_EQ(table.peer->state(), QAbstractSocket::ConnectedState);
     lobby->Write("quit\n");
