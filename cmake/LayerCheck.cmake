@@ -2,15 +2,12 @@
 # folder's headers and those of the layers below it; a violation fails with
 # the file and the include that breaks the order.
 #
-# mj_check_layers(<src dir> LAYERS "<folders of layer 0>" "<folders of layer 1>" ...
-#                 [UPWARD_ALLOWED <header>...] [FORBID <folder> <forbidden folder>...])
-# Folders of one layer may include each other. UPWARD_ALLOWED headers may be
-# included from any layer above table. FORBID pairs bar one folder from one
-# other folder of its own layer.
+# mj_check_layers(<src dir> LAYERS "<folders of layer 0>" "<folders of layer 1>" ...)
+# Folders of one layer may include each other.
 cmake_policy(VERSION 3.25)
 
 function(mj_check_layers src_dir)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LAYERS;UPWARD_ALLOWED;FORBID")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LAYERS")
   set(rank 0)
   foreach(layer IN LISTS arg_LAYERS)
     string(REPLACE " " ";" folders "${layer}")
@@ -19,17 +16,6 @@ function(mj_check_layers src_dir)
     endforeach()
     math(EXPR rank "${rank} + 1")
   endforeach()
-  set(_forbid "")
-  list(LENGTH arg_FORBID n)
-  set(i 0)
-  while(i LESS n)
-    math(EXPR j "${i} + 1")
-    list(GET arg_FORBID ${i} a)
-    list(GET arg_FORBID ${j} b)
-    list(APPEND _forbid "${a}>${b}")
-    math(EXPR i "${i} + 2")
-  endwhile()
-
   file(GLOB_RECURSE files "${src_dir}/*.h" "${src_dir}/*.cpp")
   set(errors "")
   foreach(file IN LISTS files)
@@ -46,12 +32,8 @@ function(mj_check_layers src_dir)
       if(NOT DEFINED _rank_${target})
         continue()
       endif()
-      if("${folder}>${target}" IN_LIST _forbid)
-        list(APPEND errors "${rel}: ${folder}/ must not include ${header}")
-      elseif(_rank_${target} GREATER _rank_${folder})
-        if(NOT header IN_LIST arg_UPWARD_ALLOWED OR _rank_${folder} LESS_EQUAL _rank_table)
-          list(APPEND errors "${rel}: includes ${header} from a layer above")
-        endif()
+      if(_rank_${target} GREATER _rank_${folder})
+        list(APPEND errors "${rel}: includes ${header} from a layer above")
       endif()
     endforeach()
   endforeach()
@@ -61,22 +43,28 @@ function(mj_check_layers src_dir)
   endif()
 endfunction()
 
-# The program's own layer order, bottom first.
+# The program's own layer order, bottom first: one folder a layer, so the
+# folders form one order without cycles. The features reach the ones above
+# them only through the hooks of their own context, wired in app/.
 function(mj_check_program_layers src_dir)
   mj_check_layers(${src_dir}
     LAYERS
       "platform"
       "protocol"
       "table"
-      "widgets services"
-      "core window results autoplay chat match rewards"
+      "widgets"
+      "state"
+      "window"
+      "core"
+      "services"
+      "chat"
+      "results"
+      "autoplay"
+      "match"
+      "rewards"
+      "input"
       "dispatch"
-      "app"
-    # The subsystems' procedures and the dispatcher reach the state they
-    # share through the one Client.
-    UPWARD_ALLOWED app/client.h
-    # The scheduler, start-up and session reach these only through hooks.
-    FORBID core rewards core chat core match core dispatch)
+      "app")
 endfunction()
 
 # Run as a script (cmake -DSRC_DIR=<folder> -P LayerCheck.cmake): checks that

@@ -20,7 +20,7 @@
 #include "support/test_client.h"
 #include "core/table_reset.h"
 #include "table/tiles.h"
-#include "window/claim_input.h"
+#include "input/claim_input.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
 

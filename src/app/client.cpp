@@ -19,6 +19,9 @@
 #include "core/startup.h"
 #include "core/table_reset.h"
 #include "results/result_forms.h"
+#include "results/hand_archive.h"
+#include "autoplay/autoplay.h"
+#include "rewards/prize_lists.h"
 #include "dispatch/dispatcher.h"
 #include "match/match.h"
 #include "match/match_clock.h"
@@ -30,9 +33,9 @@
 #include "rewards/prop_round.h"
 #include "rewards/reward_ticks.h"
 #include "rewards/vip_badges.h"
-#include "window/claim_input.h"
-#include "window/hot_keys.h"
-#include "window/main_buttons.h"
+#include "input/claim_input.h"
+#include "input/hot_keys.h"
+#include "input/main_buttons.h"
 #include "window/main_form.h"
 #include "platform/process.h"
 #include "platform/tcp_link.h"
@@ -40,7 +43,7 @@
 #include "platform/web_panel.h"
 #include "services/gm_channel.h"
 #include "services/wiring.h"
-#include "window/chrome.h"
+#include "input/chrome.h"
 #include "window/pictures.h"
 #include "window/settings_form.h"
 #include "window/sound.h"
@@ -66,15 +69,15 @@ table::TableHooks TableHooksOf(Client& c)
 {
     table::TableHooks h;
     h.LoadTilePicture = [&c](int picture, platform::HasPicture& control) {
-        return window::LoadGifResource(c.window.PicIds.TilePicIds[static_cast<std::size_t>(picture)],
+        return window::LoadGifResource(c.game.PicIds.TilePicIds[static_cast<std::size_t>(picture)],
                                        QStringLiteral("GIF"), control);
     };
     h.LoadDiePicture = [&c](int picture, platform::HasPicture& control) {
-        return window::LoadGifResource(c.window.PicIds.DiceRollPicIds[static_cast<std::size_t>(picture)],
+        return window::LoadGifResource(c.game.PicIds.DiceRollPicIds[static_cast<std::size_t>(picture)],
                                        QStringLiteral("GIF"), control);
     };
     h.LoadCompassPicture = [&c](int seatIndex, platform::HasPicture& control) {
-        return window::LoadGifResource(c.window.PicIds.CompassPicIds[static_cast<std::size_t>(seatIndex)],
+        return window::LoadGifResource(c.game.PicIds.CompassPicIds[static_cast<std::size_t>(seatIndex)],
                                        QStringLiteral("GIF"), control);
     };
     h.PlayEffect = [&c](table::TableEffect effect) {
@@ -86,7 +89,7 @@ table::TableHooks TableHooksOf(Client& c)
         if (c.window.Sound.SoundOn == 0)
             return;
         try {
-            const core::UserInfo& u = c.game.UserInfos[static_cast<std::size_t>(view)];
+            const state::UserInfo& u = c.game.UserInfos[static_cast<std::size_t>(view)];
             const window::SeatVoice voice{u.Voice1, u.Voice2, u.Sex, u.VoiceKind};
             window::PlayWave(c, window::VoiceFileName(c, voice, window::TileVoiceCode(tile)), 0);
         } catch (const std::exception&) {
@@ -158,6 +161,14 @@ core::UpperHooks UpperHooksOf(Client& c)
     h.InitMatch = [&c] { match::InitMatch(c); };
     h.MatchModeOf = [&c](int32_t matchId) { return match::GetMatchMode(c, matchId); };
     h.ShowMainFormByMatchType = [&c] { match::ShowMainFormByMatchType(c); };
+    h.InitUdpChannel = [&c] { services::InitUdpChannel(c); };
+    h.DeleteHandArchive = [&c] { results::DeleteHandArchive(c); };
+    h.HideResultWindows = [&c] { results::HideResultWindows(c); };
+    h.ClearResultWindows = [&c] { results::ClearResultWindows(c); };
+    h.ShowSeatOnResultWindows = [&c](int view) { results::ShowSeatOnResultWindows(c, view); };
+    h.KeyDown = [&c](int16_t keyCode, int16_t shift) { input::keys::pic1_KeyDown(c, keyCode, shift); };
+    h.AutoPlayStep = [&c] { autoplay::AutoPlayStep(c); };
+    h.TimeoutAction = [&c] { autoplay::TimeoutAction(c); };
     return h;
 }
 
@@ -183,6 +194,13 @@ Client::Client(platform::Services services)
         table, *MainForm, g.Players, g.LaidTileImages, g.ScaleX, g.ScaleY,
         table::Decision{g.OpSent, g.AllowedOps, g.Countdown, g.CountdownStart, g.TurnPhase}, plat.clock,
         TableHooksOf(*this)});
+    MakeContexts();
+    // What the subsystems ask of those above them.
+    windowCx_->InitUdpChannel = [this] { services::InitUdpChannel(*this); };
+    resultsCx_->ExitPropPlugin = [this](int16_t flag) { rewards::ExitPropPlugin(*this, flag); };
+    resultsCx_->HideJadeTask = [this] { rewards::HideJadeTask(*this); };
+    matchCx_->RewardsFrame = [this](const protocol::GameFrame& frame) { rewards::OnRewardsFrame(*this, frame); };
+    rewardsCx_->KeyDown = [this](int16_t keyCode, int16_t shift) { input::keys::pic1_KeyDown(*this, keyCode, shift); };
     QObject::connect(&plat.tcp, &platform::TcpLink::DataArrival, &wiring_,
                      [this](qint64) { core::Winsock1_DataArrival(*this); });
     QObject::connect(&plat.tcp, &platform::TcpLink::CloseEvent, &wiring_, [this] { core::Winsock1_Close(*this); });
@@ -202,24 +220,24 @@ Client::Client(platform::Services services)
 
     // The table window's frame, title bar, web panels and UDP socket.
     window::MainForm& f = *MainForm;
-    QObject::connect(&f, &window::MainForm::Resize, &wiring_, [this] { window::Form_Resize(*this); });
+    QObject::connect(&f, &window::MainForm::Resize, &wiring_, [this] { input::Form_Resize(*this); });
     for (int i = 0; i < f.Imgclose.Count(); ++i) {
         const auto index = static_cast<int16_t>(i);
-        f.Imgclose[i].MouseDown = [this, index](int16_t, int16_t, float, float) { window::Imgclose_MouseDown(*this, index); };
-        f.Imgclose[i].MouseMove = [this, index](int16_t, int16_t, float, float) { window::Imgclose_MouseMove(*this, index); };
-        f.Imgclose[i].MouseUp = [this, index](int16_t, int16_t, float, float) { window::Imgclose_MouseUp(*this, index); };
-        f.Imgclose[i].Click = [this, index] { window::Imgclose_Click(*this, index); };
+        f.Imgclose[i].MouseDown = [this, index](int16_t, int16_t, float, float) { input::Imgclose_MouseDown(*this, index); };
+        f.Imgclose[i].MouseMove = [this, index](int16_t, int16_t, float, float) { input::Imgclose_MouseMove(*this, index); };
+        f.Imgclose[i].MouseUp = [this, index](int16_t, int16_t, float, float) { input::Imgclose_MouseUp(*this, index); };
+        f.Imgclose[i].Click = [this, index] { input::Imgclose_Click(*this, index); };
     }
     for (int i = 0; i < f.ImgMin.Count(); ++i) {
         const auto index = static_cast<int16_t>(i);
-        f.ImgMin[i].MouseDown = [this, index](int16_t, int16_t, float, float) { window::ImgMin_MouseDown(*this, index); };
-        f.ImgMin[i].MouseMove = [this, index](int16_t, int16_t, float, float) { window::ImgMin_MouseMove(*this, index); };
-        f.ImgMin[i].MouseUp = [this, index](int16_t, int16_t, float, float) { window::ImgMin_MouseUp(*this, index); };
-        f.ImgMin[i].Click = [this, index] { window::ImgMin_Click(*this, index); };
+        f.ImgMin[i].MouseDown = [this, index](int16_t, int16_t, float, float) { input::ImgMin_MouseDown(*this, index); };
+        f.ImgMin[i].MouseMove = [this, index](int16_t, int16_t, float, float) { input::ImgMin_MouseMove(*this, index); };
+        f.ImgMin[i].MouseUp = [this, index](int16_t, int16_t, float, float) { input::ImgMin_MouseUp(*this, index); };
+        f.ImgMin[i].Click = [this, index] { input::ImgMin_Click(*this, index); };
     }
-    f.LbMove.MouseDown = [this](int16_t button, int16_t, float, float) { window::LbMove_MouseDown(*this, button); };
-    f.LbMove.MouseMove = [this](int16_t, int16_t, float, float) { window::LbMove_MouseMove(*this); };
-    f.FormMouseMove = [this](int16_t, int16_t, float, float) { window::Form_MouseMove(*this); };
+    f.LbMove.MouseDown = [this](int16_t button, int16_t, float, float) { input::LbMove_MouseDown(*this, button); };
+    f.LbMove.MouseMove = [this](int16_t, int16_t, float, float) { input::LbMove_MouseMove(*this); };
+    f.FormMouseMove = [this](int16_t, int16_t, float, float) { input::Form_MouseMove(*this); };
     f.Proponeself.MouseMove = [this](int16_t, int16_t, float x, float y) { rewards::Proponeself_MouseMove(*this, x, y); };
     f.WebBrowser1 = plat.web.Create(f.pic1, QStringLiteral("WebBrowser1"));
     f.WebBrowser2 = plat.web.Create(f.pic1, QStringLiteral("WebBrowser2"));
@@ -234,7 +252,7 @@ Client::Client(platform::Services services)
     // Customer service, the report of a cheater, the membership and web
     // links and the prize exchange: the controls of the table window they
     // drive and what they ask of the layers above them.
-    services::TableSide& side = this->services.Table;
+    services::TableSide& side = this->services.Side;
     side.Window = &f;
     side.pic1 = f.pic1;
     side.imgLocation = &f.imgLocation;
@@ -261,7 +279,7 @@ Client::Client(platform::Services services)
         return {goods[static_cast<std::size_t>(index)].PicId, goods[static_cast<std::size_t>(index)].des};
     };
     services::WireServices(*this);
-    window::WireClaimInput(*this);
+    input::WireClaimInput(*this);
     results::WireResultForms(*this);
     window::WireSettingsForm(*this);
     window::WireNoticeForms(*this);
@@ -269,8 +287,8 @@ Client::Client(platform::Services services)
     // The nine main buttons and the keys; the title bar's close picture acts
     // as the exit button (the minimise picture's own handler runs the
     // minimise button).
-    window::WireMainButtons(*this);
-    window::keys::WireHotKeys(*this);
+    input::WireMainButtons(*this);
+    input::keys::WireHotKeys(*this);
     chat::WireChat(*this);
     match::WireMatchPanel(*this);
     // The betting strip and its panels; the chat bar's hover also gives the
@@ -281,9 +299,9 @@ Client::Client(platform::Services services)
             chatBar(b, s, x, y);
             services::Bank_MouseOut(*this);
         };
-    f.Imgclose[0].Click = [this] { window::AnNiu_Click(*this, window::AnNiuExit); };
-    // The end-of-hand reward sequence has no finishing step yet: the start
-    // button's ready command goes out at once.
+    f.Imgclose[0].Click = [this] { input::AnNiu_Click(*this, input::AnNiuExit); };
+    // The start button during the end-of-hand reward sequence: the rolling
+    // rewards jump to their end, then the ready command follows.
     window.SkipRewardRolls = [this] { rewards::SkipRewardRolls(*this); };
     window::WireClientDialogs(*this);
 }

@@ -1,7 +1,18 @@
 #pragma once
 
-#include "app/game_state.h"
+#include "state/game_state.h"
+#include "autoplay/context.h"
+#include "chat/context.h"
+#include "core/context.h"
+#include "dispatch/context.h"
+#include "input/context.h"
+#include "match/context.h"
+#include "results/context.h"
+#include "rewards/context.h"
+#include "services/context.h"
+#include "window/context.h"
 #include "chat/chat.h"
+#include "state/game_state.h"
 #include "core/core_state.h"
 #include "dispatch/dispatcher.h"
 #include "match/match.h"
@@ -82,7 +93,34 @@ public:
     // shared seats, with its hooks into the rest of the client.
     table::TableModel& Table() { return *tableModel_; }
 
+    // Each subsystem's own view of the client: what its procedures may
+    // touch. A Client passes as any of them.
+    operator window::Context&() const { return *windowCx_; }
+    operator core::Context&() const { return *coreCx_; }
+    operator services::Context&() const { return *servicesCx_; }
+    operator chat::Context&() const { return *chatCx_; }
+    operator results::Context&() const { return *resultsCx_; }
+    operator autoplay::Context&() const { return *autoplayCx_; }
+    operator match::Context&() const { return *matchCx_; }
+    operator rewards::Context&() const { return *rewardsCx_; }
+    operator input::Context&() const { return *inputCx_; }
+    operator dispatch::Context&() const { return *dispatchCx_; }
+
 private:
+    // Builds the subsystems' views, bottom first, and wires what each asks
+    // of the subsystems above it.
+    void MakeContexts();
+
     std::unique_ptr<table::TableModel> tableModel_;
+    std::unique_ptr<window::Context> windowCx_;
+    std::unique_ptr<core::Context> coreCx_;
+    std::unique_ptr<services::Context> servicesCx_;
+    std::unique_ptr<chat::Context> chatCx_;
+    std::unique_ptr<results::Context> resultsCx_;
+    std::unique_ptr<autoplay::Context> autoplayCx_;
+    std::unique_ptr<match::Context> matchCx_;
+    std::unique_ptr<rewards::Context> rewardsCx_;
+    std::unique_ptr<input::Context> inputCx_;
+    std::unique_ptr<dispatch::Context> dispatchCx_;
     QObject wiring_; // owns the signal connections to the platform services
 };

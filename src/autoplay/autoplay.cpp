@@ -1,6 +1,6 @@
 #include "autoplay/autoplay.h"
 
-#include "app/client.h"
+#include "autoplay/context.h"
 #include "autoplay/hand_eval.h"
 #include "core/lobby.h"
 #include "core/messages.h"
@@ -40,7 +40,7 @@ constexpr int kDiscardTileH = 50;
 // Runs a decision; any failure inside it means the table can no longer be
 // trusted: the lobby window comes back and the client ends.
 template <typename Body>
-void RunOrEnd(Client& c, const char* what, Body&& body)
+void RunOrEnd(Context& c, const char* what, Body&& body)
 {
     try {
         body();
@@ -51,7 +51,7 @@ void RunOrEnd(Client& c, const char* what, Body&& body)
     }
 }
 
-platform::Image& TileImage(Client& c, int image)
+platform::Image& TileImage(Context& c, int image)
 {
     table::RequireIndex(image, table::kTileImages, "tile image");
     return c.MainForm->MJ_Image[image];
@@ -71,15 +71,15 @@ void RequireHand(const table::PlayerRecord& p)
 // The hand holds one tile more than a set of melds and a pair.
 bool DiscardDue(const table::PlayerRecord& p) { return p.HandCount >= 2 && (p.HandCount - 2) % 3 == 0; }
 
-void SetOwnTileSize(Client& c, int w, int h)
+void SetOwnTileSize(Context& c, int w, int h)
 {
-    c.table.TileWidth[0] = core::CInt(w * static_cast<double>(c.game.ScaleX));
-    c.table.TileHeight[0] = core::CInt(h * static_cast<double>(c.game.ScaleY));
+    c.Table.state.TileWidth[0] = core::CInt(w * static_cast<double>(c.game.ScaleX));
+    c.Table.state.TileHeight[0] = core::CInt(h * static_cast<double>(c.game.ScaleY));
 }
 
 // Hides the operation buttons (back to their normal pictures) and the kong
 // and chow choice pictures.
-void HideChoices(Client& c)
+void HideChoices(Context& c)
 {
     window::MainForm& f = *c.MainForm;
     for (int i = 0; i < 5; ++i) {
@@ -87,7 +87,7 @@ void HideChoices(Client& c)
         op.Enabled = false;
         op.SetVisible(false);
         // A button that shows its normal picture already keeps it undecoded.
-        const QString& normal = c.window.PicIds.OperationPicIds[static_cast<std::size_t>(3 * i)];
+        const QString& normal = c.game.PicIds.OperationPicIds[static_cast<std::size_t>(3 * i)];
         if (QString::number(op.PictureId()) != normal)
             window::LoadGifResource(normal, QStringLiteral("GIF"), op);
         f.Gang[i].Enabled = false;
@@ -100,17 +100,17 @@ void HideChoices(Client& c)
 }
 
 // The local player's voice for a claim, while sound is on.
-void PlayOwnVoice(Client& c, const char* code)
+void PlayOwnVoice(Context& c, const char* code)
 {
     if (c.window.Sound.SoundOn == 0)
         return;
-    const core::UserInfo& u = c.game.UserInfos[0];
+    const state::UserInfo& u = c.game.UserInfos[0];
     window::PlayWave(c, window::VoiceFileName(c, {u.Voice1, u.Voice2, u.Sex, u.VoiceKind}, QString::fromLatin1(code)),
                      0);
     window::SetWaveVolume(c, 3000);
 }
 
-void SendCmd(Client& c, int16_t kind, int16_t d0, int16_t d1, int16_t d3)
+void SendCmd(Context& c, int16_t kind, int16_t d0, int16_t d1, int16_t d3)
 {
     protocol::GameCmd cmd;
     cmd.Kind = kind;
@@ -121,7 +121,7 @@ void SendCmd(Client& c, int16_t kind, int16_t d0, int16_t d1, int16_t d3)
     core::SendMsg(c, cmd);
 }
 
-void SendPass(Client& c)
+void SendPass(Context& c)
 {
     if (c.game.OpSent != 0)
         return;
@@ -131,30 +131,30 @@ void SendPass(Client& c)
 
 // Lays the discarded tile `code` face up on `image` in the middle of the
 // table, behind the other tiles, with `slot` in its tag.
-void LayDiscardInMiddle(Client& c, int image, int code, int slot)
+void LayDiscardInMiddle(Context& c, int image, int code, int slot)
 {
     window::MainForm& f = *c.MainForm;
     SetOwnTileSize(c, kDiscardTileW, kDiscardTileH);
     platform::Image& tile = TileImage(c, image);
-    table::ShowTileImage(c.Table(), image, table::TilePicIndex(0, code));
+    table::ShowTileImage(c.Table, image, table::TilePicIndex(0, code));
     tile.Tag = QString::number(slot);
-    const float w = c.table.TileWidth[0];
-    const float h = c.table.TileHeight[0];
+    const float w = c.Table.state.TileWidth[0];
+    const float h = c.Table.state.TileHeight[0];
     tile.Move((f.pic1->width() - w) / 2, (f.pic1->height() - h) / 2, w, h);
     tile.ZOrder(1);
     SetOwnTileSize(c, kHandTileW, kHandTileH);
 }
 
 // The win on another seat's discard shows that tile at the end of the hand.
-void ShowWinningTile(Client& c)
+void ShowWinningTile(Context& c)
 {
     table::PlayerRecord& p = c.game.Players[0];
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
     const int last = p.HandFirst + p.HandCount - 1;
     platform::Image& lastTile = TileImage(c, SlotAt(p, last).Image);
     platform::Image& won = TileImage(c, t.LastDiscardImage);
     won.Move(lastTile.Left + t.TileWidth[0], p.HandY, t.TileWidth[0], t.TileHeight[0]);
-    table::ShowTileImage(c.Table(), t.LastDiscardImage, table::TilePicIndex(0, t.LastDiscardTile));
+    table::ShowTileImage(c.Table, t.LastDiscardImage, table::TilePicIndex(0, t.LastDiscardTile));
 }
 
 // The first hand slot whose code's low byte is `tile`, -1 when none is.
@@ -170,10 +170,10 @@ int FirstSlotWithLowByte(table::PlayerRecord& p, int tile)
 // discard frame goes out, the tile lies in the middle of the table and the
 // hand closes the gap. The hand record keeps the tile until the server
 // reports the discard.
-void DiscardWorstTile(Client& c, HandEvaluator& ai)
+void DiscardWorstTile(Context& c, HandEvaluator& ai)
 {
     table::PlayerRecord& p = c.game.Players[0];
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
     const int last = p.HandFirst + p.HandCount - 1;
 
     int tile = ai.ChooseDiscard();
@@ -187,7 +187,7 @@ void DiscardWorstTile(Client& c, HandEvaluator& ai)
         picked = t.LastDrawnImage;
     }
 
-    table::ArrangeHand(c.Table(), 0, p.HandCount);
+    table::ArrangeHand(c.Table, 0, p.HandCount);
     const int j = FirstSlotWithLowByte(p, tile);
     if (j < 0)
         throw table::TableFailure("the discarded tile left the hand while it was sorted");
@@ -202,10 +202,10 @@ void DiscardWorstTile(Client& c, HandEvaluator& ai)
         TileImage(c, SlotAt(p, i).Image).Move(p.HandX + t.TileWidth[0] * static_cast<float>(i - 1), p.HandY);
 }
 
-void AutoPlay(Client& c)
+void AutoPlay(Context& c)
 {
     GameState& g = c.game;
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
     table::PlayerRecord& p = g.Players[0];
     HandEvaluator ai(p, t.WildTile, g.SeenTileCounts);
     bool acted = false;
@@ -223,22 +223,22 @@ void AutoPlay(Client& c)
         SendCmd(c, protocol::CmdOperation, protocol::OpWin, 0, 0);
     }
 
-    if (g.OfferedOps[kOpKong] == kOffered && g.OpSent == 0 && !acted && !table::FindKongCandidates(c.Table()) &&
+    if (g.OfferedOps[kOpKong] == kOffered && g.OpSent == 0 && !acted && !table::FindKongCandidates(c.Table) &&
         ai.ShouldKong()) {
         g.OpSent = -1;
         acted = true;
         if (g.AllowedOps & protocol::OpConcealedKong)
-            table::ArrangeHand(c.Table(), 0, p.HandCount);
+            table::ArrangeHand(c.Table, 0, p.HandCount);
         // The countdown has run out (TurnPhase 3): the first kong goes out
         // at once, without choice pictures.
-        table::OfferKongChoices(c.Table());
+        table::OfferKongChoices(c.Table);
     }
 
     if (g.OfferedOps[kOpPong] == kOffered && g.OpSent == 0 && !acted && ai.ShouldClaim(2, t.LastDiscardTile)) {
         g.OpSent = -1;
         acted = true;
         PlayOwnVoice(c, window::kVoicePong);
-        table::SendPong(c.Table(), static_cast<int>(ai.AiClaimTileA));
+        table::SendPong(c.Table, static_cast<int>(ai.AiClaimTileA));
     }
 
     if (g.OfferedOps[kOpChow] == kOffered && g.OpSent == 0 && !acted && ai.ShouldClaim(1, t.LastDiscardTile)) {
@@ -247,7 +247,7 @@ void AutoPlay(Client& c)
         PlayOwnVoice(c, window::kVoiceChow);
         t.ChiChoices[0] = static_cast<int16_t>(ai.AiClaimTileA);
         t.ChiChoices[1] = ai.AiClaimTileB;
-        table::SendChi(c.Table(), t.ChiChoices[0], t.ChiChoices[1]);
+        table::SendChi(c.Table, t.ChiChoices[0], t.ChiChoices[1]);
     }
 
     // Without a claim a pass goes out, whether or not anything was offered.
@@ -259,10 +259,10 @@ void AutoPlay(Client& c)
     t.DiscardDue = 0;
 }
 
-void Timeout(Client& c)
+void Timeout(Context& c)
 {
     table::PlayerRecord& p = c.game.Players[0];
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
 
     RequireHand(p);
     HideChoices(c);
@@ -285,12 +285,12 @@ void Timeout(Client& c)
 
 } // namespace
 
-void TimeoutAction(Client& c)
+void TimeoutAction(Context& c)
 {
     RunOrEnd(c, "TimeoutAction", [&] { Timeout(c); });
 }
 
-void AutoPlayStep(Client& c)
+void AutoPlayStep(Context& c)
 {
     RunOrEnd(c, "AutoPlayStep", [&] { AutoPlay(c); });
 }

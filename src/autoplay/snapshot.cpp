@@ -1,6 +1,6 @@
 #include "autoplay/snapshot.h"
 
-#include "app/client.h"
+#include "autoplay/context.h"
 #include "table/discard_rows.h"
 #include "table/geometry.h"
 #include "table/tiles.h"
@@ -29,9 +29,9 @@ void SortTiles(int16_t* tiles, uint8_t count)
         }
 }
 
-void ShowSnapshotPiZiTile(Client& c, int16_t& image)
+void ShowSnapshotPiZiTile(Context& c, int16_t& image)
 {
-    const table::TableState& t = c.table;
+    const table::TableState& t = c.Table.state;
     if (image < 0 || image >= table::kTileImages || t.WallTail < 0 || t.WallTail >= table::kTileImages)
         return;
     const int side = t.WallTail / 34;
@@ -40,17 +40,17 @@ void ShowSnapshotPiZiTile(Client& c, int16_t& image)
     const platform::Image& tail = c.MainForm->MJ_Image[t.WallTail];
     const table::TileSize size = table::kWallTileSize[ss];
     pizi.Move(tail.Left, tail.Top - table::kStackRaise[ss], size.w * c.game.ScaleX, size.h * c.game.ScaleY);
-    table::ShowTileImage(c.Table(), image, table::TilePicIndex(side, t.PiZiTile));
+    table::ShowTileImage(c.Table, image, table::TilePicIndex(side, t.PiZiTile));
     pizi.ZOrder(0);
     pizi.SetVisible(true);
 }
 
-void SnapshotLayWall(Client& c)
+void SnapshotLayWall(Context& c)
 {
     GameState& g = c.game;
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
     auto& tiles = c.MainForm->MJ_Image;
-    table::SetTileSizes(c.Table(), table::kWallTileSize);
+    table::SetTileSizes(c.Table, table::kWallTileSize);
     for (int v = 0; v < 4; ++v) {
         table::PlayerRecord& p = g.Players[static_cast<std::size_t>(v)];
         for (int n = 0; n < g.SideSeatCounts[static_cast<std::size_t>(v)]; ++n) {
@@ -67,18 +67,18 @@ void SnapshotLayWall(Client& c)
                       t.TileHeight[static_cast<std::size_t>(v)]);
             tile.SetVisible(true);
             tile.ZOrder(0);
-            table::ShowTileImage(c.Table(), image, 36 * v + table::kFaceDownBack);
+            table::ShowTileImage(c.Table, image, 36 * v + table::kFaceDownBack);
             switch (v) {
             case 0: tile.ZOrder(1); break;
             case 3:
                 tile.ZOrder(1);
-                table::RecordRightRowTile(c.Table(), image);
+                table::RecordRightRowTile(c.Table, image);
                 break;
             default: tile.ZOrder(0); break;
             }
             t.SideDrawTile = p.NextDiscardX;
             t.SideDrawSlot = p.NextDiscardY;
-            table::AdvanceDiscardPlace(c.Table(), v, c.table.TileWidth[static_cast<std::size_t>(v)], c.table.TileHeight[static_cast<std::size_t>(v)]);
+            table::AdvanceDiscardPlace(c.Table, v, c.Table.state.TileWidth[static_cast<std::size_t>(v)], c.Table.state.TileHeight[static_cast<std::size_t>(v)]);
         }
     }
 }

@@ -1,6 +1,6 @@
 #include "autoplay/spectator.h"
 
-#include "app/client.h"
+#include "autoplay/context.h"
 #include "core/scheduler.h"
 #include "protocol/operations.h"
 #include "protocol/tile_code.h"
@@ -52,7 +52,7 @@ void Require(bool condition, const char* what)
         Fail(what);
 }
 
-int ViewOf(const Client& c, uint8_t seat)
+int ViewOf(const Context& c, uint8_t seat)
 {
     if (seat != 1 && seat != 2 && seat != 4 && seat != 8)
         Fail("seat byte " + std::to_string(seat) + " names no seat");
@@ -65,7 +65,7 @@ void RequireTile(int tile, const char* what)
         Fail(std::string(what) + ": no tile " + std::to_string(tile));
 }
 
-platform::Image& Img(Client& c, int image)
+platform::Image& Img(Context& c, int image)
 {
     table::RequireIndex(image, table::kTileImages, "tile image");
     return c.MainForm->MJ_Image[image];
@@ -89,13 +89,13 @@ int FacePicture(int view, int tile) { return table::TilePicIndex(view, tile & 0x
 int FaceDownPicture(int view) { return 36 * view + table::kFaceDownBack; }
 int StandingBack(int view) { return 36 * view + table::kStandingBack; }
 
-void PlayVoice(Client& c, int view, const QString& code)
+void PlayVoice(Context& c, int view, const QString& code)
 {
     window::SoundState& sound = c.window.Sound;
     if (sound.SoundOn == 0 || code.isEmpty())
         return;
     try {
-        const core::UserInfo& u = c.game.UserInfos[static_cast<std::size_t>(view)];
+        const state::UserInfo& u = c.game.UserInfos[static_cast<std::size_t>(view)];
         window::PlayWave(c, window::VoiceFileName(c, {u.Voice1, u.Voice2, u.Sex, u.VoiceKind}, code), 0);
         window::SetWaveVolume(c, 3000);
     } catch (const std::exception&) {
@@ -119,9 +119,9 @@ void RequireRightRowCount(const table::TableState& t, int change)
 
 // Places a standing back of `view` for hand slot `pos`; `q` is the slot
 // count the right seat steps by.
-void LayHandTile(Client& c, int view, int image, int pos, int q, float extra)
+void LayHandTile(Context& c, int view, int image, int pos, int q, float extra)
 {
-    const table::TableState& t = c.table;
+    const table::TableState& t = c.Table.state;
     const PlayerRecord& p = c.game.Players[static_cast<std::size_t>(view)];
     const float sx = c.game.ScaleX;
     const auto sv = static_cast<std::size_t>(view);
@@ -141,7 +141,7 @@ void LayHandTile(Client& c, int view, int image, int pos, int q, float extra)
     }
     platform::Image& img = Img(c, image);
     img.Move(left, top, t.TileWidth[sv], t.TileHeight[sv]);
-    table::ShowTileImage(c.Table(), image, StandingBack(view));
+    table::ShowTileImage(c.Table, image, StandingBack(view));
     if (view == 1)
         img.ZOrder(0);
     else if (view == 3)
@@ -157,9 +157,9 @@ struct MeldPlace {
 
 // Where a meld tile of slot `s` lies, with the meld sizes in TileWidth and
 // TileHeight.
-MeldPlace MeldPlaceOf(const Client& c, int view, int s)
+MeldPlace MeldPlaceOf(const Context& c, int view, int s)
 {
-    const table::TableState& t = c.table;
+    const table::TableState& t = c.Table.state;
     const PlayerRecord& p = c.game.Players[static_cast<std::size_t>(view)];
     const float sx = c.game.ScaleX;
     const float sy = c.game.ScaleY;
@@ -174,18 +174,18 @@ MeldPlace MeldPlaceOf(const Client& c, int view, int s)
 
 // A kong's three tiles keep the watched seat's drawing order, so that the
 // fourth tile, brought to the front before them, stays on top.
-void LayMeldTile(Client& c, int view, int s, int picture, bool kong = false)
+void LayMeldTile(Context& c, int view, int s, int picture, bool kong = false)
 {
     const auto sv = static_cast<std::size_t>(view);
     const int image = ImageOf(SlotAt(c.game.Players[sv], s));
     platform::Image& img = Img(c, image);
     const MeldPlace at = MeldPlaceOf(c, view, s);
-    img.Move(at.left, at.top, c.table.TileWidth[sv], c.table.TileHeight[sv]);
+    img.Move(at.left, at.top, c.Table.state.TileWidth[sv], c.Table.state.TileHeight[sv]);
     if ((view == 0 && !kong) || view == 1)
         img.ZOrder(0);
     else if (view == 3)
         img.ZOrder(1);
-    table::ShowTileImage(c.Table(), image, picture);
+    table::ShowTileImage(c.Table, image, picture);
 }
 
 // The speech picture (column of SpeakPicIds) and voice of an operation,
@@ -195,7 +195,7 @@ struct Speech {
     const char* voice = nullptr;
 };
 
-Speech SpeechOf(const Client& c, int16_t op, int16_t tile)
+Speech SpeechOf(const Context& c, int16_t op, int16_t tile)
 {
     switch (op) {
     case protocol::OpChow: return {0, window::kVoiceChow};
@@ -205,7 +205,7 @@ Speech SpeechOf(const Client& c, int16_t op, int16_t tile)
     case protocol::OpSpecialKong:
         if ((tile & 0xFF) == table::kRedDragon)
             return {4, window::kVoiceRedDragonKong};
-        if ((tile & 0xFF) == c.table.WildTile)
+        if ((tile & 0xFF) == c.Table.state.WildTile)
             return {5, window::kVoiceWildKong};
         return {6, window::kVoiceKong};
     case protocol::OpWin: return {7, window::kVoiceWin};
@@ -216,7 +216,7 @@ Speech SpeechOf(const Client& c, int16_t op, int16_t tile)
 // Another seat's speech picture and voice once the snapshot is complete.
 // Only an operation with a picture of its own shows one and holds the table
 // for two seconds; a pass or a false win goes by without either.
-void Speak(Client& c, int16_t op, int view, int16_t tile)
+void Speak(Context& c, int16_t op, int view, int16_t tile)
 {
     if (view == 0 || !c.game.TableSnapshotDone)
         return;
@@ -225,7 +225,7 @@ void Speak(Client& c, int16_t op, int view, int16_t tile)
         return;
     platform::Image& speak = c.MainForm->Speak[view - 1];
     const QString& id =
-        c.window.PicIds.SpeakPicIds[static_cast<std::size_t>(view)][static_cast<std::size_t>(speech.picture)];
+        c.game.PicIds.SpeakPicIds[static_cast<std::size_t>(view)][static_cast<std::size_t>(speech.picture)];
     if (!window::LoadGifResource(id, QStringLiteral("GIF"), speak))
         return;
     speak.SetVisible(true);
@@ -236,9 +236,9 @@ void Speak(Client& c, int16_t op, int view, int16_t tile)
 }
 
 // The discarder of a claimed discard gets its place back.
-void TakeBackDiscardPlace(Client& c)
+void TakeBackDiscardPlace(Context& c)
 {
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
     PlayerRecord& d = At(c.game.Players, t.LastDiscardView, "discarder's view");
     d.NextDiscardX = t.SideDrawTile;
     d.NextDiscardY = t.SideDrawSlot;
@@ -247,18 +247,18 @@ void TakeBackDiscardPlace(Client& c)
 }
 
 // What a claim on the last discard needs before anything moves.
-void RequireClaimableDiscard(const Client& c)
+void RequireClaimableDiscard(const Context& c)
 {
-    const table::TableState& t = c.table;
+    const table::TableState& t = c.Table.state;
     table::RequireIndex(t.LastDiscardImage, table::kTileImages, "claimed discard image");
     table::RequireIndex(t.LastDiscardView, 4, "discarder's view");
     if (t.LastDiscardView == 3)
         RequireRightRowCount(t, -1);
 }
 
-void ChowOrPong(Client& c, int16_t op, int view, const std::array<int16_t, 3>& tiles)
+void ChowOrPong(Context& c, int16_t op, int view, const std::array<int16_t, 3>& tiles)
 {
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
     PlayerRecord& p = c.game.Players[static_cast<std::size_t>(view)];
     const int M = p.MeldEnd, F = p.HandFirst, H = p.HandCount;
     for (int16_t tile : tiles)
@@ -295,7 +295,7 @@ void ChowOrPong(Client& c, int16_t op, int view, const std::array<int16_t, 3>& t
     const int last = p.HandFirst + p.HandCount - 1;
     platform::Image& moved = Img(c, ImageOf(SlotAt(p, last)));
     const float sx = c.game.ScaleX;
-    const float handWidth = table::ScaledX(c.Table(), table::kDrawnHandTileSize[static_cast<std::size_t>(view)].w);
+    const float handWidth = table::ScaledX(c.Table, table::kDrawnHandTileSize[static_cast<std::size_t>(view)].w);
     switch (view) {
     case 1: moved.Move(p.HandX - 5.0f * sx * last, p.HandY + handWidth * last / 2.0f); break;
     case 2: moved.Move(p.HandX - handWidth * last, moved.Top); break;
@@ -303,9 +303,9 @@ void ChowOrPong(Client& c, int16_t op, int view, const std::array<int16_t, 3>& t
     }
 }
 
-void ExposedOrConcealedKong(Client& c, int16_t op, int view, const std::array<int16_t, 3>& tiles)
+void ExposedOrConcealedKong(Context& c, int16_t op, int view, const std::array<int16_t, 3>& tiles)
 {
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
     PlayerRecord& p = c.game.Players[static_cast<std::size_t>(view)];
     const int M = p.MeldEnd, F = p.HandFirst, H = p.HandCount;
     const bool exposed = op == protocol::OpExposedKong;
@@ -356,16 +356,16 @@ void ExposedOrConcealedKong(Client& c, int16_t op, int view, const std::array<in
     top.Move(left, upper, t.TileWidth[sv], t.TileHeight[sv]);
     if (view == 1 || view == 3)
         top.ZOrder(0);
-    table::ShowTileImage(c.Table(), fourth,
+    table::ShowTileImage(c.Table, fourth,
                          exposed || view == 0 ? FacePicture(view, tiles[2]) : FaceDownPicture(view));
     if (!exposed)
         p.HandCount = static_cast<int16_t>(p.HandCount - 1);
     p.MeldEnd = static_cast<int16_t>(M + 3);
 }
 
-void SingleTileKong(Client& c, int view, const std::array<int16_t, 3>& tiles)
+void SingleTileKong(Context& c, int view, const std::array<int16_t, 3>& tiles)
 {
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
     GameState& g = c.game;
     const auto sv = static_cast<std::size_t>(view);
     PlayerRecord& p = g.Players[sv];
@@ -423,7 +423,7 @@ void SingleTileKong(Client& c, int view, const std::array<int16_t, 3>& tiles)
             img.ZOrder(1);
         else if (view == 3)
             img.ZOrder(0);
-        table::ShowTileImage(c.Table(), image, FacePicture(view, tile));
+        table::ShowTileImage(c.Table, image, FacePicture(view, tile));
         return;
     }
 
@@ -448,7 +448,7 @@ void SingleTileKong(Client& c, int view, const std::array<int16_t, 3>& tiles)
             break;
         }
         img.Move(left, upper);
-        table::ShowTileImage(c.Table(), image, FacePicture(view, tile));
+        table::ShowTileImage(c.Table, image, FacePicture(view, tile));
         return;
     }
     // No pong of that tile: it is neither moved nor given a picture. It keeps
@@ -456,7 +456,7 @@ void SingleTileKong(Client& c, int view, const std::array<int16_t, 3>& tiles)
     // and in front, for every view alike; the counters are already updated.
 }
 
-void MarkWinner(Client& c, int view)
+void MarkWinner(Context& c, int view)
 {
     GameState& g = c.game;
     if (g.WinnerView >= 0)
@@ -471,7 +471,7 @@ void MarkWinner(Client& c, int view)
 }
 
 // The side seats' hand tiles overlap: they are laid again in slot order.
-void RestackSideHand(Client& c, int view)
+void RestackSideHand(Context& c, int view)
 {
     if (view != 1 && view != 3)
         return;
@@ -488,7 +488,7 @@ void RestackSideHand(Client& c, int view)
 
 // After a single-tile kong of a side seat, the special-kong columns over
 // the hand.
-void RestackSpecialColumns(Client& c, int view)
+void RestackSpecialColumns(Context& c, int view)
 {
     PlayerRecord& p = c.game.Players[static_cast<std::size_t>(view)];
     auto& laid = c.game.LaidTileImages[static_cast<std::size_t>(view)];
@@ -518,13 +518,13 @@ void RestackSpecialColumns(Client& c, int view)
 
 } // namespace
 
-void WatchOnTilesDrawn(Client& c, uint8_t seat, uint8_t count, std::array<int16_t, 4>& data)
+void WatchOnTilesDrawn(Context& c, uint8_t seat, uint8_t count, std::array<int16_t, 4>& data)
 {
     table::RunOrEnd([&] {
         GameState& g = c.game;
-        table::TableState& t = c.table;
+        table::TableState& t = c.Table.state;
         const int view = ViewOf(c, seat);
-        table::SetTileSizes(c.Table(), table::kDrawnHandTileSize);
+        table::SetTileSizes(c.Table, table::kDrawnHandTileSize);
         PlayerRecord& p = g.Players[static_cast<std::size_t>(view)];
         const bool deal = count != 1;
         const bool fromHead = deal || t.DrawFromHead != 0;
@@ -558,7 +558,7 @@ void WatchOnTilesDrawn(Client& c, uint8_t seat, uint8_t count, std::array<int16_
                 t.WallHead = static_cast<int16_t>((t.WallHead + 1) % table::kTileImages);
             } else {
                 t.WallTail = table::NextWallTail(t.WallTail);
-                table::ShowPiZiTile(c.Table());
+                table::ShowPiZiTile(c.Table);
             }
             ++pos;
         }
@@ -571,11 +571,11 @@ void WatchOnTilesDrawn(Client& c, uint8_t seat, uint8_t count, std::array<int16_
     });
 }
 
-void WatchOnTileDiscarded(Client& c, uint8_t seat, int16_t tile, int16_t)
+void WatchOnTileDiscarded(Context& c, uint8_t seat, int16_t tile, int16_t)
 {
     table::RunOrEnd([&] {
         GameState& g = c.game;
-        table::TableState& t = c.table;
+        table::TableState& t = c.Table.state;
         t.LastDiscardTile = tile;
         const int view = ViewOf(c, seat);
         const auto sv = static_cast<std::size_t>(view);
@@ -596,12 +596,12 @@ void WatchOnTileDiscarded(Client& c, uint8_t seat, int16_t tile, int16_t)
 
         PlayVoice(c, view, window::TileVoiceCode(tile));
         t.LastDiscardView = static_cast<int16_t>(view);
-        const int16_t w = table::ScaledX(c.Table(), table::kWallTileSize[sv].w);
-        const int16_t h = table::ScaledY(c.Table(), table::kWallTileSize[sv].h);
+        const int16_t w = table::ScaledX(c.Table, table::kWallTileSize[sv].w);
+        const int16_t h = table::ScaledY(c.Table, table::kWallTileSize[sv].h);
         t.TileWidth[sv] = w;
         t.TileHeight[sv] = h;
         t.LastDiscardImage = static_cast<int16_t>(image);
-        table::ShowTileImage(c.Table(), image, FacePicture(view, tile));
+        table::ShowTileImage(c.Table, image, FacePicture(view, tile));
         platform::Image& img = Img(c, image);
         const int order = view == 1 || view == 2 ? 0 : 1;
 
@@ -617,21 +617,21 @@ void WatchOnTileDiscarded(Client& c, uint8_t seat, int16_t tile, int16_t)
         img.Move(p.NextDiscardX, p.NextDiscardY, w, h);
         img.ZOrder(order);
         if (view == 3)
-            table::RecordRightRowTile(c.Table(), image, true);
+            table::RecordRightRowTile(c.Table, image, true);
         t.SideDrawTile = p.NextDiscardX;
         t.SideDrawSlot = p.NextDiscardY;
-        table::AdvanceDiscardPlace(c.Table(), view, w, h);
-        t.TileWidth[sv] = table::ScaledX(c.Table(), kAfterDiscardSize[sv].w);
-        t.TileHeight[sv] = table::ScaledY(c.Table(), kAfterDiscardSize[sv].h);
+        table::AdvanceDiscardPlace(c.Table, view, w, h);
+        t.TileWidth[sv] = table::ScaledX(c.Table, kAfterDiscardSize[sv].w);
+        t.TileHeight[sv] = table::ScaledY(c.Table, kAfterDiscardSize[sv].h);
         p.HandCount = static_cast<int16_t>(p.HandCount - 1);
         if (t.PiZiImage >= 0 && t.PiZiImage < table::kTileImages)
             c.MainForm->MJ_Image[t.PiZiImage].ZOrder(0);
     });
 }
 
-void WatchOnOperation(Client& c, int16_t op, uint8_t seat, std::array<int16_t, 3>& tiles)
+void WatchOnOperation(Context& c, int16_t op, uint8_t seat, std::array<int16_t, 3>& tiles)
 {
-    table::SetTileSizes(c.Table(), kWatchMeldSize);
+    table::SetTileSizes(c.Table, kWatchMeldSize);
     table::RunOrEnd([&] {
         const int view = ViewOf(c, seat);
         Speak(c, op, view, tiles[2]);

@@ -1,6 +1,6 @@
 #include "chat/chat.h"
 
-#include "app/client.h"
+#include "chat/context.h"
 #include "chat/chat_box.h"
 #include "chat/emoticons.h"
 #include "chat/huifu_form.h"
@@ -46,7 +46,7 @@ QByteArray SenderName(const uint8_t* f)
 // The first view whose seat name is the sender's (an empty name: the first
 // seat without a name); 0 when none is. The sender wrote its name cut to 16
 // bytes on a character's end, so the seat names are cut the same way.
-int SenderView(const Client& c, const QByteArray& name)
+int SenderView(const Context& c, const QByteArray& name)
 {
     for (int v = 0; v < 4; ++v)
         if (platform::gbk::CutBytes(c.game.Players[static_cast<std::size_t>(v)].Name, protocol::kNameBytes) == name)
@@ -64,13 +64,13 @@ int TextLength(const uint8_t* f)
     return at - kTextFirst;
 }
 
-bool TableWindowNormal(const Client& c)
+bool TableWindowNormal(const Context& c)
 {
     return !(c.MainForm->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
 }
 
 // A quick phrase: in the speaker's bubble, spoken with the speaker's voice.
-void SayPhrase(Client& c, int mode, int number, int speaker)
+void SayPhrase(Context& c, int mode, int number, int speaker)
 {
     const QString phrase = QuickPhrase(c, mode, number);
     if (phrase.isEmpty() || !TableWindowNormal(c) || !c.chat.BubblesAllowed)
@@ -82,7 +82,7 @@ void SayPhrase(Client& c, int mode, int number, int speaker)
         box->show();
     }
     if (c.window.Sound.SoundOn == -1) {
-        const core::UserInfo& u = c.game.UserInfos[static_cast<std::size_t>(speaker)];
+        const state::UserInfo& u = c.game.UserInfos[static_cast<std::size_t>(speaker)];
         const window::SeatVoice voice{u.Voice1, u.Voice2, u.Sex, u.VoiceKind};
         window::PlaySeatWave(c, window::VoiceFileName(c, voice, window::PhraseVoiceCode(static_cast<int16_t>(mode), number)),
                              speaker);
@@ -90,7 +90,7 @@ void SayPhrase(Client& c, int mode, int number, int speaker)
 }
 
 // An animated emoticon beside the speaker's seat.
-void ShowEmoticon(Client& c, int number, int speaker, int seatView, bool seated)
+void ShowEmoticon(Context& c, int number, int speaker, int seatView, bool seated)
 {
     if (speaker == 0)
         AddSystemLine(c, QStringLiteral("您使用动态表情，消耗50金币!"));
@@ -106,7 +106,7 @@ void ShowEmoticon(Client& c, int number, int speaker, int seatView, bool seated)
 }
 
 // A received line: the history, the one-line boxes.
-void ShowLine(Client& c, QString text)
+void ShowLine(Context& c, QString text)
 {
     const QString& own = c.game.UserInfos[0].Nickname;
     if (!text.startsWith(QStringLiteral("系统提示")) && !own.isEmpty()) {
@@ -137,14 +137,14 @@ bool IsRelayFrame(const uint8_t* f)
     return len == 272 || len == 260;
 }
 
-void OnChatFrame(Client& c)
+void OnChatFrame(Context& c)
 {
     core::CoreState& s = c.core;
     GameState& g = c.game;
     const uint8_t* f = s.RecvFrame.data();
     if (IsRelayFrame(f)) {
-        if (c.rewards.PropPluginState > 0 && c.rewards.PropPlugin)
-            c.rewards.PropPlugin->Rec_MSG(s.RecvFrame);
+        if (platform::PropPlugin* plugin = c.prop.Running())
+            plugin->Rec_MSG(s.RecvFrame);
         return;
     }
 
@@ -180,7 +180,7 @@ void OnChatFrame(Client& c)
 
 QString SystemBoxText(const QString& text) { return text.left(kBoxChars); }
 
-void PushSystemMessage(Client& c, const QString& line)
+void PushSystemMessage(Context& c, const QString& line)
 {
     auto& box = c.MainForm->Sysmsg;
     if (box[1]->ListCount() > 0) {
@@ -198,7 +198,7 @@ void PushSystemMessage(Client& c, const QString& line)
     }
 }
 
-void AddSystemLine(Client& c, const QString& text)
+void AddSystemLine(Context& c, const QString& text)
 {
     if (text.trimmed().isEmpty())
         return;
@@ -210,7 +210,7 @@ void AddSystemLine(Client& c, const QString& text)
     PushSystemMessage(c, SystemBoxText(text));
 }
 
-void ReportFileNotSaved(Client& c, const QString& fileName)
+void ReportFileNotSaved(Context& c, const QString& fileName)
 {
     if (c.chat.UnsavedFilesTold.contains(fileName))
         return;
@@ -228,7 +228,7 @@ QStringList DefaultFilterWords()
             QStringLiteral("fuck"), QStringLiteral("shit")};
 }
 
-QString FilterChat(const Client& c, const QString& text)
+QString FilterChat(const Context& c, const QString& text)
 {
     QString out = text;
     for (const QString& word : c.chat.FilterWords)

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-class Client;
-
 namespace chat {
+
+struct Context;
 
 // The words the filter removes from every received line, in the order it
 // removes them: four names of persons, a movement, five abusive expressions
@@ -62,24 +62,24 @@ bool IsRelayFrame(const uint8_t* frame);
 // otherwise the line is shown, a quick phrase also in a bubble with the
 // speaker's voice, an emoticon beside the speaker's seat. A failure inside
 // abandons the frame (ReadMsg has already moved on).
-void OnChatFrame(Client& c);
+void OnChatFrame(Context& c);
 
 // Posts a notice: the chat history (44 columns) and the two system-message
 // boxes. A blank text is ignored.
-void AddSystemLine(Client& c, const QString& text);
+void AddSystemLine(Context& c, const QString& text);
 
 // Tells the player in a system line, once a run for each file, that a file
 // of the data folder (its bare name) could not be saved and keeps its
 // earlier contents.
-void ReportFileNotSaved(Client& c, const QString& fileName);
+void ReportFileNotSaved(Context& c, const QString& fileName);
 
 // The text with every word of the filter list removed.
-QString FilterChat(const Client& c, const QString& text);
+QString FilterChat(const Context& c, const QString& text);
 
 // Puts a line into the two one-line system-message boxes: the newest in
 // Sysmsg(1), the one before in Sysmsg(0); the first line of all in Sysmsg(0).
 // The line is shown as given (callers cut it to 45 characters).
-void PushSystemMessage(Client& c, const QString& line);
+void PushSystemMessage(Context& c, const QString& line);
 
 // The first 45 characters of a line, as the one-line boxes show it.
 QString SystemBoxText(const QString& text);

@@ -1,6 +1,6 @@
 #include "chat/chat_box.h"
 
-#include "app/client.h"
+#include "chat/context.h"
 #include "chat/talk_form.h"
 #include "core/messages.h"
 #include "protocol/kinds.h"
@@ -14,7 +14,7 @@ constexpr int16_t kKeyBackspace = 8;
 constexpr int kChatGateMs = 800;
 } // namespace
 
-protocol::GameCmd ChatCmd(const Client& c)
+protocol::GameCmd ChatCmd(const Context& c)
 {
     protocol::GameCmd cmd;
     cmd.Kind = protocol::CmdChat;
@@ -22,7 +22,7 @@ protocol::GameCmd ChatCmd(const Client& c)
     return cmd;
 }
 
-void TrimHistory(Client& c)
+void TrimHistory(Context& c)
 {
     platform::ListBox& history = *c.Talk->Text1;
     const int extra = history.ListCount() - kHistoryEntries;
@@ -30,7 +30,7 @@ void TrimHistory(Client& c)
         delete history.takeItem(0);
 }
 
-void SendTypedLine(Client& c)
+void SendTypedLine(Context& c)
 {
     ChatState& ch = c.chat;
     platform::TextBox& box = *c.MainForm->Chat;
@@ -53,7 +53,7 @@ void SendTypedLine(Client& c)
     core::SendMsg(c, cmd);
 }
 
-bool Chat_KeyPress(Client& c, int16_t keyAscii)
+bool Chat_KeyPress(Context& c, int16_t keyAscii)
 {
     GameState& g = c.game;
     ChatState& ch = c.chat;
@@ -90,7 +90,7 @@ bool Chat_KeyPress(Client& c, int16_t keyAscii)
     return false;
 }
 
-void Chat_Change(Client& c)
+void Chat_Change(Context& c)
 {
     ChatState& ch = c.chat;
     if (ch.PrefixCutPending != -1)
@@ -104,11 +104,11 @@ void Chat_Change(Client& c)
     box.setCursorPosition(static_cast<int>(kept.size()));
 }
 
-void Chat_GotFocus(Client& c) { c.window.ChatHasFocus = -1; }
+void Chat_GotFocus(Context& c) { c.window.ChatHasFocus = -1; }
 
-void Chat_LostFocus(Client& c) { c.window.ChatHasFocus = 0; }
+void Chat_LostFocus(Context& c) { c.window.ChatHasFocus = 0; }
 
-void TimerChat_Timer(Client& c)
+void TimerChat_Timer(Context& c)
 {
     c.MainForm->TimerChat->SetEnabled(false);
     c.chat.ChatAllowed = -1;

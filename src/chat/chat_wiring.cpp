@@ -1,10 +1,10 @@
-#include "app/client.h"
+#include "chat/context.h"
 #include "chat/chat_box.h"
 #include "chat/emoticon_picker.h"
 #include "chat/huifu_form.h"
 #include "chat/seat_handlers.h"
 #include "chat/talk_form.h"
-#include "window/hot_keys.h"
+#include "window/key_codes.h"
 #include "window/main_form.h"
 
 #include <QKeyEvent>
@@ -53,7 +53,7 @@ platform::MouseHandler Moves(std::function<void()> handler)
     return [handler = std::move(handler)](int16_t, int16_t, float, float) { handler(); };
 }
 
-void WireTableWindow(Client& c)
+void WireTableWindow(Context& c)
 {
     window::MainForm& f = *c.MainForm;
     QObject::connect(f.Chat, &QLineEdit::textChanged, f.Chat, [&c] { Chat_Change(c); });
@@ -70,23 +70,15 @@ void WireTableWindow(Client& c)
     f.imgword2.Click = [&c] { imgword2_Click(c); };
     f.imgword2.MouseMove = Moves([&c] { imgword2_MouseMove(c); });
     f.imgLocation.MouseMove = Moves([&c] { ChatBar_MouseMove(c); });
-    // The seats: a click on an avatar starts a whisper, the pointer over an
-    // avatar or a seat's name, money or level shows that player's card. The
-    // score and rank labels lie over the money and level labels in their
-    // places, so they show the card too.
+    // The seats: a click on an avatar starts a whisper (the player card
+    // under the pointer is wired with the result windows).
     for (int v = 0; v < 4; ++v) {
         const auto view = static_cast<int16_t>(v);
         f.Tou[v].Click = [&c, view] { Tou_Click(c, view); };
-        for (platform::GraphicControl* hover :
-             std::initializer_list<platform::GraphicControl*>{&f.Tou[v], &f.Nid[v], &f.Cash[v], &f.Level[v],
-                                                              &f.lbl_score[v], &f.lbl_sort[v]})
-            hover->MouseMove = [&c, view](int16_t button, int16_t shift, float x, float y) {
-                Tou_MouseMove(c, view, button, shift, x, y);
-            };
     }
 }
 
-void WireTalk(Client& c)
+void WireTalk(Context& c)
 {
     TalkForm& talk = *c.Talk;
     talk.Label1.Click = [&c] { Talk_Label1_Click(c); };
@@ -96,7 +88,7 @@ void WireTalk(Client& c)
     Talk_Form_Load(c);
 }
 
-void WireHuifu(Client& c)
+void WireHuifu(Context& c)
 {
     HuifuForm& h = *c.huifu;
     QObject::connect(h.List1, &QListWidget::itemDoubleClicked, h.List1, [&c] { huifu_List_DblClick(c, 1); });
@@ -108,7 +100,7 @@ void WireHuifu(Client& c)
     h.Label1.Click = [&c] { c.huifu->Hide(); };
 }
 
-void WireBiaoqing(Client& c)
+void WireBiaoqing(Context& c)
 {
     BiaoqingForm& b = *c.frmBiaoqing;
     b.Cmd_Dnp.Click = [&c] { frmBiaoqing_Cmd_Dnp_Click(c); };
@@ -130,7 +122,7 @@ void WireBiaoqing(Client& c)
 
 } // namespace
 
-void WireChat(Client& c)
+void WireChat(Context& c)
 {
     WireTableWindow(c);
     WireTalk(c);

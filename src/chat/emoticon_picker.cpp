@@ -1,6 +1,6 @@
 #include "chat/emoticon_picker.h"
 
-#include "app/client.h"
+#include "chat/context.h"
 #include "chat/chat_box.h"
 #include "chat/emoticons.h"
 #include "chat/huifu_form.h"
@@ -86,7 +86,7 @@ BiaoqingForm::BiaoqingForm(QWidget* owner)
     }
 }
 
-void frmBiaoqing_Form_Load(Client& c)
+void frmBiaoqing_Form_Load(Context& c)
 {
     BiaoqingForm& b = *c.frmBiaoqing;
     if (b.Loaded)
@@ -102,21 +102,21 @@ void frmBiaoqing_Form_Load(Client& c)
     ShowPage(b, 1);
 }
 
-void frmBiaoqing_Cmd_Dnp_Click(Client& c)
+void frmBiaoqing_Cmd_Dnp_Click(Context& c)
 {
     BiaoqingForm& b = *c.frmBiaoqing;
     if (b.Cmd_Dnp.Enabled && b.EmoticonPage < kPages)
         ShowPage(b, static_cast<int16_t>(b.EmoticonPage + 1));
 }
 
-void frmBiaoqing_Cmd_Dpp_Click(Client& c)
+void frmBiaoqing_Cmd_Dpp_Click(Context& c)
 {
     BiaoqingForm& b = *c.frmBiaoqing;
     if (b.Cmd_Dpp.Enabled && b.EmoticonPage > 1)
         ShowPage(b, static_cast<int16_t>(b.EmoticonPage - 1));
 }
 
-void frmBiaoqing_Img_dd_Click(Client& c)
+void frmBiaoqing_Img_dd_Click(Context& c)
 {
     BiaoqingForm& b = *c.frmBiaoqing;
     b.Pic_dynamicBQ->show();
@@ -124,7 +124,7 @@ void frmBiaoqing_Img_dd_Click(Client& c)
     b.Img_dd.Enabled = false;
 }
 
-void frmBiaoqing_ucAni_DBQ_Click(Client& c, int index)
+void frmBiaoqing_ucAni_DBQ_Click(Context& c, int index)
 {
     ChatState& ch = c.chat;
     if (index < 0 || index >= kCells)
@@ -163,7 +163,7 @@ void frmBiaoqing_ucAni_DBQ_Click(Client& c, int index)
     b.Hide();
 }
 
-void frmBiaoqing_Cmd_Dpp_MouseMove(Client& c)
+void frmBiaoqing_Cmd_Dpp_MouseMove(Context& c)
 {
     platform::Image& button = c.frmBiaoqing->Cmd_Dpp;
     if (!button.Enabled || core::LeadingNumber(button.Tag) != 0)
@@ -172,7 +172,7 @@ void frmBiaoqing_Cmd_Dpp_MouseMove(Client& c)
     Picture(button, kPrevHover);
 }
 
-void frmBiaoqing_Cmd_Dnp_MouseMove(Client& c)
+void frmBiaoqing_Cmd_Dnp_MouseMove(Context& c)
 {
     platform::Image& button = c.frmBiaoqing->Cmd_Dnp;
     if (!button.Enabled || core::LeadingNumber(button.Tag) != 0)
@@ -181,7 +181,7 @@ void frmBiaoqing_Cmd_Dnp_MouseMove(Client& c)
     Picture(button, kNextHover);
 }
 
-void frmBiaoqing_Pic_dynamicBQ_MouseMove(Client& c)
+void frmBiaoqing_Pic_dynamicBQ_MouseMove(Context& c)
 {
     BiaoqingForm& b = *c.frmBiaoqing;
     for (auto [button, normal] : {std::pair{&b.Cmd_Dnp, kNextEnabled}, std::pair{&b.Cmd_Dpp, kPrevEnabled}}) {
@@ -192,7 +192,7 @@ void frmBiaoqing_Pic_dynamicBQ_MouseMove(Client& c)
     }
 }
 
-void imgword1_Click(Client& c)
+void imgword1_Click(Context& c)
 {
     c.Talk->Hide();
     c.huifu->Hide();
@@ -213,7 +213,7 @@ void imgword1_Click(Client& c)
     b.raise();
 }
 
-void imgword1_MouseMove(Client& c)
+void imgword1_MouseMove(Context& c)
 {
     platform::Image& button = c.MainForm->imgword1;
     if (!button.Enabled || core::LeadingNumber(button.Tag) != 0)

@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 
-class Client;
-
 namespace chat {
+
+struct Context;
 
 // The emoticon picker: eighteen animated emoticons on three pages of eight
 // cells; a click on one sends it to the table.
@@ -31,21 +31,21 @@ public:
 };
 
 // Lays out the cells and fills page 1, unless done already.
-void frmBiaoqing_Form_Load(Client& c);
-void frmBiaoqing_Cmd_Dnp_Click(Client& c);
-void frmBiaoqing_Cmd_Dpp_Click(Client& c);
-void frmBiaoqing_Img_dd_Click(Client& c);
+void frmBiaoqing_Form_Load(Context& c);
+void frmBiaoqing_Cmd_Dnp_Click(Context& c);
+void frmBiaoqing_Cmd_Dpp_Click(Context& c);
+void frmBiaoqing_Img_dd_Click(Context& c);
 // A click on a cell: with more than 1000 coins and 7 seconds since the last
 // accepted click, the cell's emoticon plays beside the own seat and goes
 // out as a chat frame (to the whisper target while a whisper is armed).
-void frmBiaoqing_ucAni_DBQ_Click(Client& c, int index);
-void frmBiaoqing_Cmd_Dpp_MouseMove(Client& c);
-void frmBiaoqing_Cmd_Dnp_MouseMove(Client& c);
-void frmBiaoqing_Pic_dynamicBQ_MouseMove(Client& c);
+void frmBiaoqing_ucAni_DBQ_Click(Context& c, int index);
+void frmBiaoqing_Cmd_Dpp_MouseMove(Context& c);
+void frmBiaoqing_Cmd_Dnp_MouseMove(Context& c);
+void frmBiaoqing_Pic_dynamicBQ_MouseMove(Context& c);
 
 // The emoticon button of the table: opens the picker above the chat bar or
 // hides it; hides the history and the quick phrases.
-void imgword1_Click(Client& c);
-void imgword1_MouseMove(Client& c);
+void imgword1_Click(Context& c);
+void imgword1_MouseMove(Context& c);
 
 } // namespace chat

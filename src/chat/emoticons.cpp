@@ -1,6 +1,6 @@
 #include "chat/emoticons.h"
 
-#include "app/client.h"
+#include "chat/context.h"
 #include "platform/resources.h"
 #include "window/main_form.h"
 
@@ -20,7 +20,7 @@ constexpr std::array<Place, 4> kEmoticonPlaces{{{510, 441}, {197, 341}, {452, 16
 
 } // namespace
 
-void SchedEmoticonEnd(Client& c)
+void SchedEmoticonEnd(Context& c)
 {
     ChatState& ch = c.chat;
     if (ch.DBQS_flag && ch.DBQS_Num >= kEmoticonTicks) {
@@ -34,7 +34,7 @@ void SchedEmoticonEnd(Client& c)
         ch.DBQS_Num = 0;
 }
 
-void PlaceEmoticonCell(Client& c, int view)
+void PlaceEmoticonCell(Context& c, int view)
 {
     if (view < 0 || view > 3)
         return;
@@ -48,7 +48,7 @@ void PlaceEmoticonCell(Client& c, int view)
     cell.ZOrder(0);
 }
 
-void PlayEmoticon(Client& c, int view, int number)
+void PlayEmoticon(Context& c, int view, int number)
 {
     if (view < 0 || view > 3 || number < 1 || number > kEmoticons)
         return;

@@ -1,6 +1,6 @@
 #include "chat/huifu_form.h"
 
-#include "app/client.h"
+#include "chat/context.h"
 #include "chat/chat_box.h"
 #include "chat/emoticon_picker.h"
 #include "chat/talk_form.h"
@@ -66,7 +66,7 @@ HuifuForm::HuifuForm(QWidget* owner)
     Label1.Move(196, 3, 40, 16);
 }
 
-void huifu_Form_Load(Client& c)
+void huifu_Form_Load(Context& c)
 {
     HuifuForm& h = *c.huifu;
     if (h.Loaded)
@@ -84,7 +84,7 @@ void huifu_Form_Load(Client& c)
     h.List2->hide();
 }
 
-QString QuickPhrase(Client& c, int list, int number)
+QString QuickPhrase(Context& c, int list, int number)
 {
     huifu_Form_Load(c);
     const platform::ListBox& box = list == 1 ? *c.huifu->List1 : *c.huifu->List2;
@@ -93,7 +93,7 @@ QString QuickPhrase(Client& c, int list, int number)
     return box.List(number - 1);
 }
 
-void huifu_List_DblClick(Client& c, int list)
+void huifu_List_DblClick(Context& c, int list)
 {
     if (c.game.InputEnabled != -1)
         return;
@@ -124,7 +124,7 @@ void huifu_List_DblClick(Client& c, int list)
     chatBox.setFocus();
 }
 
-void huifu_Picture_Click(Client& c, int tab)
+void huifu_Picture_Click(Context& c, int tab)
 {
     HuifuForm& h = *c.huifu;
     h.List1->setVisible(tab == 2);
@@ -132,7 +132,7 @@ void huifu_Picture_Click(Client& c, int tab)
     ShowTabs(h);
 }
 
-void huifu_Picture_MouseMove(Client& c, int tab)
+void huifu_Picture_MouseMove(Context& c, int tab)
 {
     HuifuForm& h = *c.huifu;
     if (tab == 2)
@@ -141,7 +141,7 @@ void huifu_Picture_MouseMove(Client& c, int tab)
         window::LoadGifResource(kTabHover1, QStringLiteral("GIF"), h.Picture1);
 }
 
-void imgword2_Click(Client& c)
+void imgword2_Click(Context& c)
 {
     c.Talk->Hide();
     c.frmBiaoqing->Hide();
@@ -164,7 +164,7 @@ void imgword2_Click(Client& c)
     h.raise();
 }
 
-void imgword2_MouseMove(Client& c)
+void imgword2_MouseMove(Context& c)
 {
     platform::Image& button = c.MainForm->imgword2;
     if (!button.Enabled || core::LeadingNumber(button.Tag) != 0)
@@ -173,7 +173,7 @@ void imgword2_MouseMove(Client& c)
     window::LoadGifResource(kButtonHover, QStringLiteral("GIF"), button);
 }
 
-void ChatBar_MouseMove(Client& c)
+void ChatBar_MouseMove(Context& c)
 {
     window::MainForm& f = *c.MainForm;
     for (auto [button, normal] : {std::pair{&f.imgword1, 660}, std::pair{&f.imgword2, kButtonNormal}}) {
@@ -184,7 +184,7 @@ void ChatBar_MouseMove(Client& c)
     }
 }
 
-void PlaceBesideChatBar(Client& c, QWidget& w)
+void PlaceBesideChatBar(Context& c, QWidget& w)
 {
     const window::MainForm& f = *c.MainForm;
     const QRect table = f.pic1->geometry();

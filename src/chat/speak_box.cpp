@@ -1,6 +1,6 @@
 #include "chat/speak_box.h"
 
-#include "app/client.h"
+#include "chat/context.h"
 #include "window/main_form.h"
 
 #include <QPainter>
@@ -114,7 +114,7 @@ void SetTopMost(QWidget& window, int on)
         window.show();
 }
 
-SpeakBoxForm::SpeakBoxForm(Client& c, int view)
+SpeakBoxForm::SpeakBoxForm(Context& c, int view)
     : platform::Form(QStringLiteral("frmSpeakBox"), nullptr), tmrFadeIn(new platform::Timer(this, QStringLiteral("tmrFadeIn"))),
       c_(c)
 {
@@ -166,7 +166,7 @@ void SpeakBoxForm::tmrFadeIn_Timer()
     }
 }
 
-SpeakBoxForm* FindSpeakBox(Client& c, int view)
+SpeakBoxForm* FindSpeakBox(Context& c, int view)
 {
     const QString tag = QString::number(view) + QStringLiteral("speak");
     for (const auto& box : c.chat.SpeakBoxes)
@@ -175,7 +175,7 @@ SpeakBoxForm* FindSpeakBox(Client& c, int view)
     return nullptr;
 }
 
-void CreateSpeakBox(Client& c, int view)
+void CreateSpeakBox(Context& c, int view)
 {
     if (view < 0 || view > 3 || FindSpeakBox(c, view))
         return;
@@ -206,7 +206,7 @@ void CreateSpeakBox(Client& c, int view)
     c.chat.SpeakBoxes.push_back(std::move(box));
 }
 
-void UnloadSpeakBoxes(Client& c)
+void UnloadSpeakBoxes(Context& c)
 {
     // Closed from the event loop: a bubble may be in the middle of its own
     // fade step.
@@ -215,13 +215,13 @@ void UnloadSpeakBoxes(Client& c)
     c.chat.SpeakBoxes.clear();
 }
 
-void HideSpeakBoxes(Client& c)
+void HideSpeakBoxes(Context& c)
 {
     for (auto& box : c.chat.SpeakBoxes)
         box->hide();
 }
 
-void ResetSpeakBoxesAfterRestore(Client& c)
+void ResetSpeakBoxesAfterRestore(Context& c)
 {
     for (auto& box : c.chat.SpeakBoxes) {
         box->tmrFadeIn->SetEnabled(false);

@@ -6,9 +6,9 @@
 #include <QRegion>
 #include <QString>
 
-class Client;
-
 namespace chat {
+
+struct Context;
 
 // A speech bubble beside a seat: a small frameless window, shaped like its
 // bubble picture and always on top, that fades in, holds and fades out.
@@ -17,7 +17,7 @@ class SpeakBoxForm : public platform::Form {
     Q_OBJECT
 public:
     // The bubble of `view` at the table window of the client.
-    SpeakBoxForm(Client& c, int view);
+    SpeakBoxForm(Context& c, int view);
 
     // Places the bubble beside the seat of `view`, shows the phrase and
     // starts the fade: peak is the highest opacity (0-255), fadeIn and
@@ -41,7 +41,7 @@ public:
     int FadeHold = 0;
 
 private:
-    Client& c_;
+    Context& c_;
     int alpha_ = 255;
 };
 
@@ -68,19 +68,19 @@ void SetTopMost(QWidget& window, int on);
 
 // Makes, shapes and places (out of sight) the bubble window of a view,
 // unless the view has one.
-void CreateSpeakBox(Client& c, int view);
+void CreateSpeakBox(Context& c, int view);
 
 // The bubble window whose tag is the view's digits and "speak", or nullptr.
-SpeakBoxForm* FindSpeakBox(Client& c, int view);
+SpeakBoxForm* FindSpeakBox(Context& c, int view);
 
 // Closes every bubble window (leaving the table).
-void UnloadSpeakBoxes(Client& c);
+void UnloadSpeakBoxes(Context& c);
 
 // Hides every bubble window (the table window was minimised).
-void HideSpeakBoxes(Client& c);
+void HideSpeakBoxes(Context& c);
 
 // The table window is shown again during a game: every bubble stops its
 // fade, goes fully transparent, hidden, and onto the topmost layer.
-void ResetSpeakBoxesAfterRestore(Client& c);
+void ResetSpeakBoxesAfterRestore(Context& c);
 
 } // namespace chat

@@ -1,6 +1,6 @@
 #include "chat/talk_form.h"
 
-#include "app/client.h"
+#include "chat/context.h"
 #include "chat/huifu_form.h"
 #include "window/main_form.h"
 
@@ -14,7 +14,7 @@ constexpr double kWindowAlpha = 200 / 255.0;
 
 // Below the middle of the table: on the large layout by the table picture's
 // size, on the small one by the window's size and the given shares.
-void PlaceTalk(Client& c, double heightShare, double widthShare)
+void PlaceTalk(Context& c, double heightShare, double widthShare)
 {
     const window::MainForm& f = *c.MainForm;
     const QRect table = f.pic1->geometry();
@@ -27,7 +27,7 @@ void PlaceTalk(Client& c, double heightShare, double widthShare)
     c.Talk->move(static_cast<int>(left), static_cast<int>(top));
 }
 
-void ToggleTalk(Client& c, double heightShare, double widthShare, bool hidePhrases)
+void ToggleTalk(Context& c, double heightShare, double widthShare, bool hidePhrases)
 {
     TalkForm& talk = *c.Talk;
     if (talk.Visible()) {
@@ -56,7 +56,7 @@ TalkForm::TalkForm(QWidget* owner)
     Label1.ToolTipText = QStringLiteral("关闭聊天记录");
 }
 
-void Talk_Form_Load(Client& c)
+void Talk_Form_Load(Context& c)
 {
     TalkForm& talk = *c.Talk;
     talk.setWindowOpacity(kWindowAlpha);
@@ -64,9 +64,9 @@ void Talk_Form_Load(Client& c)
     talk.move(static_cast<int>(f.width() * 0.3), static_cast<int>(f.height() * 0.66));
 }
 
-void Talk_Label1_Click(Client& c) { c.Talk->Hide(); }
+void Talk_Label1_Click(Context& c) { c.Talk->Hide(); }
 
-void Talk_Text1_KeyDown(Client& c, int16_t keyCode)
+void Talk_Text1_KeyDown(Context& c, int16_t keyCode)
 {
     std::array<int16_t, 2>& latch = c.window.KeyLatch;
     if (keyCode == kKeyAlt)
@@ -81,8 +81,8 @@ void Talk_Text1_KeyDown(Client& c, int16_t keyCode)
     }
 }
 
-void Lbchat_Click(Client& c) { ToggleTalk(c, 0.595, 0.22, true); }
+void Lbchat_Click(Context& c) { ToggleTalk(c, 0.595, 0.22, true); }
 
-void Sysmsg_Click(Client& c, int16_t) { ToggleTalk(c, 0.6, 0.27, false); }
+void Sysmsg_Click(Context& c, int16_t) { ToggleTalk(c, 0.6, 0.27, false); }
 
 } // namespace chat

@@ -1,12 +1,10 @@
 #include "core/countdowns.h"
 
-#include "app/client.h"
-#include "autoplay/autoplay.h"
+#include "core/context.h"
 #include "core/messages.h"
 #include "core/table_reset.h"
 #include "platform/clock.h"
 #include "protocol/kinds.h"
-#include "window/hot_keys.h"
 #include "window/main_form.h"
 #include "window/notice_forms.h"
 #include "window/pictures.h"
@@ -23,7 +21,7 @@ constexpr int16_t kF1 = 112;
 // A step is due once a second has passed since the last one, on the
 // monotonic millisecond clock (cheap to read every tick, and unmoved by
 // midnight or a change of the local time). A due step sets the mark.
-bool StepDue(Client& c, const SchedTask& task, uint32_t& mark)
+bool StepDue(Context& c, const SchedTask& task, uint32_t& mark)
 {
     if (!task.On || !c.game.InputEnabled)
         return false;
@@ -34,7 +32,7 @@ bool StepDue(Client& c, const SchedTask& task, uint32_t& mark)
     return true;
 }
 
-void ShowCount(Client& c, bool redAtFive)
+void ShowCount(Context& c, bool redAtFive)
 {
     window::MainForm& f = *c.MainForm;
     const int16_t n = c.game.Countdown;
@@ -43,7 +41,7 @@ void ShowCount(Client& c, bool redAtFive)
     f.Number.SetCaption(QString::number(n));
 }
 
-void HideCountdown(Client& c)
+void HideCountdown(Context& c)
 {
     c.MainForm->Time_Img.SetVisible(false);
     c.MainForm->Number.SetVisible(false);
@@ -51,7 +49,7 @@ void HideCountdown(Client& c)
 
 } // namespace
 
-void SchedDecisionTask(Client& c)
+void SchedDecisionTask(Context& c)
 {
     GameState& g = c.game;
     if (!StepDue(c, c.core.SchedDecision, g.DecisionStepTick))
@@ -74,9 +72,9 @@ void SchedDecisionTask(Client& c)
             if (g.TimeoutLimit > 0 && g.TimeoutCount >= g.TimeoutLimit) {
                 // The plug-in hears F1 first, then the table's own boss key
                 // runs as if the player had pressed it.
-                if (c.rewards.PropPluginState > 0 && c.rewards.PropPlugin)
-                    c.rewards.PropPlugin->SetKeyDown(kF1);
-                window::keys::pic1_KeyDown(c, kF1, 0);
+                if (platform::PropPlugin* plugin = c.prop.Running())
+                    plugin->SetKeyDown(kF1);
+                c.core.Hooks.KeyDown(kF1, 0);
             }
         }
         if (g.ZhahuShown) {
@@ -87,14 +85,14 @@ void SchedDecisionTask(Client& c)
         g.Countdown = g.CountdownStart;
         c.core.SchedDecision.On = false;
         if (g.AutoPlay)
-            autoplay::AutoPlayStep(c);
+            c.core.Hooks.AutoPlayStep();
         else
-            autoplay::TimeoutAction(c);
+            c.core.Hooks.TimeoutAction();
     }
     c.core.SchedDecision.Count = 0;
 }
 
-void SendReady(Client& c)
+void SendReady(Context& c)
 {
     protocol::GameCmd cmd;
     cmd.Kind = protocol::CmdReady;
@@ -103,7 +101,7 @@ void SendReady(Client& c)
     SendMsg(c, cmd);
 }
 
-void ShowReadyPrompt(Client& c)
+void ShowReadyPrompt(Context& c)
 {
     window::MainForm& f = *c.MainForm;
     // At a table whose game cannot go on no ready countdown runs and the
@@ -120,7 +118,7 @@ void ShowReadyPrompt(Client& c)
                                  : QStringLiteral("游戏将在15秒内开始"));
 }
 
-void StartReadyCountdown(Client& c, int16_t seconds, table::ClockColour colour)
+void StartReadyCountdown(Context& c, int16_t seconds, table::ClockColour colour)
 {
     if (c.game.WatchMode)
         return;
@@ -129,7 +127,7 @@ void StartReadyCountdown(Client& c, int16_t seconds, table::ClockColour colour)
     table::ShowClock(*c.MainForm, seconds, colour);
 }
 
-void SchedReadyTask(Client& c)
+void SchedReadyTask(Context& c)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
@@ -141,7 +139,7 @@ void SchedReadyTask(Client& c)
     } else {
         HideCountdown(c);
         if (!g.TableCleared) {
-            window::LoadGifResource(c.window.PicIds.AnNiuPicIds[6], QStringLiteral("GIF"), f.AnNiu[2]);
+            window::LoadGifResource(c.game.PicIds.AnNiuPicIds[6], QStringLiteral("GIF"), f.AnNiu[2]);
             g.AnNiuPressed[2] = -1;
             core::ClearTable(c);
         }

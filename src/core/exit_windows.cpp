@@ -1,6 +1,6 @@
 #include "core/exit_windows.h"
 
-#include "app/client.h"
+#include "core/context.h"
 #include "core/lobby.h"
 #include "core/reconnect.h"
 #include "core/session.h"
@@ -9,7 +9,6 @@
 #include "platform/process.h"
 #include "platform/prop_plugin.h"
 #include "platform/tcp_link.h"
-#include "results/result_forms.h"
 #include "table/utilities.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
@@ -115,7 +114,7 @@ void OtherExitForm::showEvent(QShowEvent* event)
     window::DialogWindow::showEvent(event);
 }
 
-void BackToLobby(Client& c)
+void BackToLobby(Context& c)
 {
     if (!c.plat.lobby.FindWindow(c.core.LobbyTitle)) {
         c.plat.process.endNow();
@@ -127,7 +126,7 @@ void BackToLobby(Client& c)
     PostLobbyMessage(c, LobbyMsgIdle);
 }
 
-void OpenExitWindow(Client& c, bool hideResults)
+void OpenExitWindow(Context& c, bool hideResults)
 {
     ExitForm& f = *c.frmExit;
     GameState& g = c.game;
@@ -138,8 +137,8 @@ void OpenExitWindow(Client& c, bool hideResults)
     if (f.Unloaded()) {
         // Loading: the button pictures, and the penalty line shown only
         // during a hand the player plays.
-        window::LoadGifResource(c.window.PicIds.DialogPicIds[0], QStringLiteral("GIF"), f.pbCloseMe);
-        window::LoadGifResource(c.window.PicIds.DialogPicIds[2], QStringLiteral("GIF"), f.pbCancel);
+        window::LoadGifResource(c.game.PicIds.DialogPicIds[0], QStringLiteral("GIF"), f.pbCloseMe);
+        window::LoadGifResource(c.game.PicIds.DialogPicIds[2], QStringLiteral("GIF"), f.pbCancel);
         f.Label2.SetVisible(g.InGame && !g.WatchMode);
         f.MarkLoaded();
     }
@@ -162,32 +161,25 @@ void OpenExitWindow(Client& c, bool hideResults)
             f.Label2.SetVisible(true);
         }
     }
-    if (hideResults) {
-        c.Hero->Hide();
-        c.Score->Hide();
-    }
+    if (hideResults)
+        c.core.Hooks.HideResultWindows();
     ShowInFront(f);
 }
 
-void UnloadExitWindow(Client& c) { c.frmExit->Unload(); }
+void UnloadExitWindow(Context& c) { c.frmExit->Unload(); }
 
-void frmExit_pbCancel_Click(Client& c) { UnloadExitWindow(c); }
+void frmExit_pbCancel_Click(Context& c) { UnloadExitWindow(c); }
 
-void frmExit_pbCloseMe_Click(Client& c)
+void frmExit_pbCloseMe_Click(Context& c)
 {
     GameState& g = c.game;
     if (c.window.FrmRule)
         if (platform::Form* rules = c.window.FrmRule(); rules && rules->Visible())
             rules->Hide();
     c.match.AppClosing = -1;
-    if (c.rewards.PropPluginState > 0) {
-        if (c.rewards.PropPlugin) {
-            try {
-                c.rewards.PropPlugin->UpdataMyProp(false);
-            } catch (...) {
-                // The plug-in's failure does not keep the player at the table.
-            }
-        }
+    if (c.prop.PropPluginState > 0) {
+        // The plug-in's failure does not keep the player at the table.
+        c.prop.CallRunning([](platform::PropPlugin& plugin) { plugin.UpdataMyProp(false); });
         table::WaitSeconds(c.plat.clock, 0.25f);
     }
     SendLeaveTable(c);
@@ -209,14 +201,14 @@ void frmExit_pbCloseMe_Click(Client& c)
     }
 }
 
-void ShowOtherExit(Client& c, const QString& notice)
+void ShowOtherExit(Context& c, const QString& notice)
 {
     c.frmOtherExit->Label1.SetCaption(notice);
     ShowInFront(*c.frmOtherExit);
     SendLeaveTable(c);
 }
 
-void frmOtherExit_imgOK_Click(Client& c)
+void frmOtherExit_imgOK_Click(Context& c)
 {
     c.game.RoundNo = 0;
     c.game.TableCleared = 0;
@@ -227,7 +219,7 @@ void frmOtherExit_imgOK_Click(Client& c)
     BackToLobby(c);
 }
 
-void frmOtherExit_imgCancel_Click(Client& c)
+void frmOtherExit_imgCancel_Click(Context& c)
 {
     c.core.LeaveAfterHand = true;
     c.game.RoundNo = 0;

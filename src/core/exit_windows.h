@@ -2,9 +2,9 @@
 
 #include "window/dialog_window.h"
 
-class Client;
-
 namespace core {
+
+struct Context;
 
 // Background pictures of the two windows (resource ids, 300 x 150 each).
 constexpr int kExitBackground = 1120;
@@ -57,18 +57,18 @@ protected:
 // shown, otherwise shows it with the warning
 // that fits the moment. hideResults hides the score and history windows
 // first (the exit button does, the key does not).
-void OpenExitWindow(Client& c, bool hideResults = true);
-void UnloadExitWindow(Client& c);
-void frmExit_pbCloseMe_Click(Client& c);
-void frmExit_pbCancel_Click(Client& c);
+void OpenExitWindow(Context& c, bool hideResults = true);
+void UnloadExitWindow(Context& c);
+void frmExit_pbCloseMe_Click(Context& c);
+void frmExit_pbCancel_Click(Context& c);
 
 // Shows a notice and sends the leave frame.
-void ShowOtherExit(Client& c, const QString& notice);
-void frmOtherExit_imgOK_Click(Client& c);
-void frmOtherExit_imgCancel_Click(Client& c);
+void ShowOtherExit(Context& c, const QString& notice);
+void frmOtherExit_imgOK_Click(Context& c);
+void frmOtherExit_imgCancel_Click(Context& c);
 
 // The end of a stay at a table: tells the lobby that the client left, hands
 // the desktop back to it, or ends the program when the lobby is gone.
-void BackToLobby(Client& c);
+void BackToLobby(Context& c);
 
 } // namespace core

@@ -1,6 +1,6 @@
 #include "core/lobby.h"
 
-#include "app/client.h"
+#include "core/context.h"
 #include "core/proxy.h"
 #include "core/rings.h"
 #include "core/session.h"
@@ -15,7 +15,7 @@
 namespace core {
 namespace {
 
-void SendLobbyCommand(Client& c, uint32_t command)
+void SendLobbyCommand(Context& c, uint32_t command)
 {
     const QString& title = c.core.LobbyTitle;
     if (title.trimmed().isEmpty())
@@ -24,9 +24,9 @@ void SendLobbyCommand(Client& c, uint32_t command)
         c.plat.process.endNow();
 }
 
-bool Connected(Client& c) { return c.plat.tcp.State() == platform::TcpLink::Connected; }
+bool Connected(Context& c) { return c.plat.tcp.State() == platform::TcpLink::Connected; }
 
-void Leave(Client& c)
+void Leave(Context& c)
 {
     if (Connected(c)) {
         c.core.SchedWatch.Stop();
@@ -35,7 +35,7 @@ void Leave(Client& c)
     ResetSession(c);
 }
 
-void Connect(Client& c)
+void Connect(Context& c)
 {
     CoreState& s = c.core;
     window::MainForm& f = *c.MainForm;
@@ -55,20 +55,20 @@ void Connect(Client& c)
         ProxyConnect(c);
     }
     c.game.AnNiuPressed[2] = 0;
-    window::LoadGifResource(c.window.PicIds.AnNiuPicIds[4], QStringLiteral("GIF"), f.AnNiu[2]);
+    window::LoadGifResource(c.game.PicIds.AnNiuPicIds[4], QStringLiteral("GIF"), f.AnNiu[2]);
     f.Time_Img.SetVisible(false);
     f.Number.SetVisible(false);
 }
 
 } // namespace
 
-void RestoreLobbyWindow(Client& c) { SendLobbyCommand(c, platform::LobbyLink::kScRestore); }
+void RestoreLobbyWindow(Context& c) { SendLobbyCommand(c, platform::LobbyLink::kScRestore); }
 
-void MinimizeLobbyWindow(Client& c) { SendLobbyCommand(c, platform::LobbyLink::kScMinimize); }
+void MinimizeLobbyWindow(Context& c) { SendLobbyCommand(c, platform::LobbyLink::kScMinimize); }
 
-void PostLobbyMessage(Client& c, uint32_t message) { c.plat.lobby.PostMessage(c.core.LobbyTitle, message); }
+void PostLobbyMessage(Context& c, uint32_t message) { c.plat.lobby.PostMessage(c.core.LobbyTitle, message); }
 
-bool MainWndProc(Client& c, uint32_t message, uint32_t, uint32_t)
+bool MainWndProc(Context& c, uint32_t message, uint32_t, uint32_t)
 {
     const QString& title = c.core.LobbyTitle;
     switch (message) {

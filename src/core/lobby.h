@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-class Client;
-
 namespace core {
+
+struct Context;
 
 // Private messages between the lobby window and the table window.
 enum LobbyMsg : uint32_t {
@@ -18,17 +18,17 @@ enum LobbyMsg : uint32_t {
 
 // Restores the lobby window found by LobbyTitle; ends the process at once
 // when no window bears the title. Does nothing while the title is blank.
-void RestoreLobbyWindow(Client& c);
+void RestoreLobbyWindow(Context& c);
 
 // The same with the minimise command.
-void MinimizeLobbyWindow(Client& c);
+void MinimizeLobbyWindow(Context& c);
 
 // Posts a private message to the lobby window, if it exists.
-void PostLobbyMessage(Client& c, uint32_t message);
+void PostLobbyMessage(Context& c, uint32_t message);
 
 // The table window's handler of the lobby's messages. Returns true for the
 // lobby's own messages (connect, leave, idle, in game); others are not its
 // business.
-bool MainWndProc(Client& c, uint32_t message, uint32_t wParam, uint32_t lParam);
+bool MainWndProc(Context& c, uint32_t message, uint32_t wParam, uint32_t lParam);
 
 } // namespace core

@@ -1,6 +1,6 @@
 #include "core/messages.h"
 
-#include "app/client.h"
+#include "core/context.h"
 #include "core/rings.h"
 #include "platform/gbk.h"
 #include "protocol/codec.h"
@@ -21,7 +21,7 @@ QByteArray GbkPrefix(const QString& text, int maxChars)
     return out;
 }
 
-void SendMsg(Client& c, const protocol::GameCmd& cmd)
+void SendMsg(Context& c, const protocol::GameCmd& cmd)
 {
     CoreState& s = c.core;
     protocol::EncodeContext ctx;
@@ -42,14 +42,14 @@ void SendMsg(Client& c, const protocol::GameCmd& cmd)
     }
 }
 
-void SendRawFrame(Client& c, protocol::GameFrame& frame)
+void SendRawFrame(Context& c, protocol::GameFrame& frame)
 {
     frame[protocol::frame_byte::EchoToken] = c.core.EchoToken[0];
     frame[protocol::frame_byte::EchoToken + 1] = c.core.EchoToken[1];
     QueueFrame(c, frame.data());
 }
 
-void ReadMsg(Client& c)
+void ReadMsg(Context& c)
 {
     CoreState& s = c.core;
     std::memcpy(s.RecvFrame.data(), s.RecvRing.FrontFrame(), protocol::kFrameSize);

@@ -1,6 +1,6 @@
 #include "core/proxy.h"
 
-#include "app/client.h"
+#include "core/context.h"
 #include "core/lobby.h"
 #include "core/reconnect.h"
 #include "core/rings.h"
@@ -15,7 +15,7 @@
 namespace core {
 namespace {
 
-void ProxyRingReset(Client& c) { c.core.ProxyRing.Read = c.core.ProxyRing.Write = 0; }
+void ProxyRingReset(Context& c) { c.core.ProxyRing.Read = c.core.ProxyRing.Write = 0; }
 
 // The message for a proxy that refused, hung up or fell silent.
 QString ProxyFailedText() { return QStringLiteral("请求代理失败！"); }
@@ -32,7 +32,7 @@ QString ProxyFailedText() { return QStringLiteral("请求代理失败！"); }
 // reconnect's timers go on while it is open. Without a reconnect, the
 // system line says what failed, and the scheduler's login task goes on
 // telling the lobby (0x16) that no connection stands.
-void Fail(Client& c, const QString& text)
+void Fail(Context& c, const QString& text)
 {
     CoreState& s = c.core;
     window::MainForm& f = *c.MainForm;
@@ -60,7 +60,7 @@ void Fail(Client& c, const QString& text)
 
 QByteArray Bytes(const protocol::GameFrame& f) { return QByteArray(reinterpret_cast<const char*>(f.data()), protocol::kFrameSize); }
 
-void Succeed(Client& c, int replyLength)
+void Succeed(Context& c, int replyLength)
 {
     CoreState& s = c.core;
     window::MainForm& f = *c.MainForm;
@@ -133,7 +133,7 @@ int ConnectReplyLength(const uint8_t* b, int n)
     }
 }
 
-void ProxyConnect(Client& c)
+void ProxyConnect(Context& c)
 {
     CoreState& s = c.core;
     platform::TcpLink& tcp = c.plat.tcp;
@@ -168,7 +168,7 @@ void ProxyConnect(Client& c)
     c.MainForm->TimerBong->SetEnabled(true);
 }
 
-void ProxySend(Client& c)
+void ProxySend(Context& c)
 {
     CoreState& s = c.core;
     QByteArray request;
@@ -195,7 +195,7 @@ void ProxySend(Client& c)
     c.plat.tcp.SendData(request);
 }
 
-void ProxyReceive(Client& c)
+void ProxyReceive(Context& c)
 {
     CoreState& s = c.core;
     const uint8_t* b = s.ProxyRing.Data();
@@ -239,7 +239,7 @@ void ProxyReceive(Client& c)
     }
 }
 
-void ProxyWatch(Client& c)
+void ProxyWatch(Context& c)
 {
     CoreState& s = c.core;
     if (!s.ProxyDeadline || s.DirectConnection)

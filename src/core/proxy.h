@@ -4,9 +4,9 @@
 #include <QString>
 #include <cstdint>
 
-class Client;
-
 namespace core {
+
+struct Context;
 
 // SOCKS5 handshake states: odd ones are requests to send, even ones replies
 // awaited.
@@ -41,17 +41,17 @@ int ConnectReplyLength(const uint8_t* bytes, int available);
 // that the connection watch looks after it. Every failure (an unreachable
 // proxy too) shows its message, closes the socket and leaves it to the
 // connection watch, which takes it as a lost connection.
-void ProxyConnect(Client& c);
+void ProxyConnect(Context& c);
 
 // Sends the request of an odd state and moves to the next state.
-void ProxySend(Client& c);
+void ProxySend(Context& c);
 
 // Judges the proxy's reply in the proxy ring once it has arrived whole, and
 // sends the next request, completes the connection or reports the failure.
-void ProxyReceive(Client& c);
+void ProxyReceive(Context& c);
 
 // Run by the connection watch: a handshake that has not ended when the proxy
 // closes the connection or the wait is over fails as a refused proxy does.
-void ProxyWatch(Client& c);
+void ProxyWatch(Context& c);
 
 } // namespace core

@@ -1,6 +1,6 @@
 #include "core/reconnect.h"
 
-#include "app/client.h"
+#include "core/context.h"
 #include "core/lobby.h"
 #include "core/proxy.h"
 #include "core/rings.h"
@@ -31,7 +31,7 @@ void ShowSeconds(ReconnectForm& f, int16_t n) { f.lbTime.SetCaption(QString::num
 
 } // namespace
 
-void OpenReconnectWindow(Client& c)
+void OpenReconnectWindow(Context& c)
 {
     ReconnectForm& f = *c.frmReconnect;
     // Loading a loaded window does nothing: a connection found lost again
@@ -47,7 +47,7 @@ void OpenReconnectWindow(Client& c)
     f.TimerCount->SetEnabled(false);
 }
 
-void UnloadReconnectWindow(Client& c)
+void UnloadReconnectWindow(Context& c)
 {
     ReconnectForm& f = *c.frmReconnect;
     f.TimerReconnect->SetEnabled(false);
@@ -55,7 +55,7 @@ void UnloadReconnectWindow(Client& c)
     f.Loaded = false;
 }
 
-void TimerReconnect_Timer(Client& c)
+void TimerReconnect_Timer(Context& c)
 {
     ReconnectForm& f = *c.frmReconnect;
     --c.core.ReconnectCountdown;
@@ -67,7 +67,7 @@ void TimerReconnect_Timer(Client& c)
     }
 }
 
-void TimerCount_Timer(Client& c)
+void TimerCount_Timer(Context& c)
 {
     if (c.plat.tcp.State() == platform::TcpLink::Connected) {
         UnloadReconnectWindow(c);
@@ -84,7 +84,7 @@ void TimerCount_Timer(Client& c)
     c.plat.process.endNow();
 }
 
-void ReconnectServer(Client& c, protocol::GameFrame& frame)
+void ReconnectServer(Context& c, protocol::GameFrame& frame)
 {
     CoreState& s = c.core;
     window::MainForm& f = *c.MainForm;

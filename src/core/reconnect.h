@@ -3,9 +3,9 @@
 #include "platform/controls.h"
 #include "protocol/frame.h"
 
-class Client;
-
 namespace core {
+
+struct Context;
 
 // The reconnect window: loaded hidden when the link is lost after a login,
 // it stays hidden while its two timers drive the attempts.
@@ -26,13 +26,13 @@ constexpr int kReconnectAttempts = 2000;
 
 // Loads the reconnect window (hidden): one second, then an attempt every
 // three seconds. Does nothing while it is loaded.
-void OpenReconnectWindow(Client& c);
-void UnloadReconnectWindow(Client& c);
-void TimerReconnect_Timer(Client& c);
-void TimerCount_Timer(Client& c);
+void OpenReconnectWindow(Context& c);
+void UnloadReconnectWindow(Context& c);
+void TimerReconnect_Timer(Context& c);
+void TimerCount_Timer(Context& c);
 
 // One attempt: the login frame becomes the reconnect frame (kind 28, the
 // echo token, the reconnect id) and the connection is made again.
-void ReconnectServer(Client& c, protocol::GameFrame& frame);
+void ReconnectServer(Context& c, protocol::GameFrame& frame);
 
 } // namespace core

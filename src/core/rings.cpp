@@ -1,6 +1,6 @@
 #include "core/rings.h"
 
-#include "app/client.h"
+#include "core/context.h"
 #include "core/lobby.h"
 #include "core/proxy.h"
 #include "platform/process.h"
@@ -39,13 +39,13 @@ int32_t ByteRing::Take(uint8_t* out, int32_t n)
     return taken;
 }
 
-void ResetRings(Client& c)
+void ResetRings(Context& c)
 {
     c.core.RecvRing.Read = c.core.RecvRing.Write = 0;
     c.core.SendRing.Read = c.core.SendRing.Write = 0;
 }
 
-uint8_t* ReserveSendSlot(Client& c, int kind)
+uint8_t* ReserveSendSlot(Context& c, int kind)
 {
     FrameRing& ring = c.core.SendRing;
     if (ring.FrameFull()) {
@@ -55,13 +55,13 @@ uint8_t* ReserveSendSlot(Client& c, int kind)
     return ring.FrameSlot();
 }
 
-void CommitSendSlot(Client& c)
+void CommitSendSlot(Context& c)
 {
     c.core.SendRing.CommitFrame();
     c.core.SchedSend.Start();
 }
 
-bool QueueFrame(Client& c, const uint8_t* frame)
+bool QueueFrame(Context& c, const uint8_t* frame)
 {
     uint8_t* slot = ReserveSendSlot(c, frame[protocol::frame_byte::Kind]);
     if (!slot)
@@ -76,7 +76,7 @@ namespace {
 // An arrival never postpones a receive that is already due: a running task
 // keeps its count, so frames are taken at the scheduler's pace however
 // often bytes arrive.
-void SwitchReceiveOn(Client& c)
+void SwitchReceiveOn(Context& c)
 {
     if (!c.core.SchedReceive.On)
         c.core.SchedReceive.Start();
@@ -84,7 +84,7 @@ void SwitchReceiveOn(Client& c)
 
 } // namespace
 
-bool RecvRingAppend(Client& c, const uint8_t* bytes, int64_t n)
+bool RecvRingAppend(Context& c, const uint8_t* bytes, int64_t n)
 {
     if (!c.core.RecvRing.Append(bytes, n)) {
         RestoreLobbyWindow(c);
@@ -95,7 +95,7 @@ bool RecvRingAppend(Client& c, const uint8_t* bytes, int64_t n)
     return true;
 }
 
-void TakeSocketBytes(Client& c)
+void TakeSocketBytes(Context& c)
 {
     if (!c.core.DirectConnection)
         return;
@@ -110,7 +110,7 @@ void TakeSocketBytes(Client& c)
     SwitchReceiveOn(c);
 }
 
-void Winsock1_DataArrival(Client& c)
+void Winsock1_DataArrival(Context& c)
 {
     if (c.core.DirectConnection) {
         TakeSocketBytes(c);
@@ -126,13 +126,13 @@ void Winsock1_DataArrival(Client& c)
     ProxyReceive(c);
 }
 
-void DropPartialFrame(Client& c)
+void DropPartialFrame(Context& c)
 {
     FrameRing& r = c.core.RecvRing;
     const int32_t partial = r.Waiting() % protocol::kFrameSize;
     r.Write = (r.Write - partial + kRingSize) % kRingSize;
 }
 
-void Winsock1_Close(Client& c) { c.plat.tcp.Close(); }
+void Winsock1_Close(Context& c) { c.plat.tcp.Close(); }
 
 } // namespace core

@@ -7,9 +7,9 @@
 #include <new>
 #include <memory>
 
-class Client;
-
 namespace core {
+
+struct Context;
 
 // Each game ring holds exactly 512 frames, so a frame written from index 0
 // on never straddles the end of the ring.
@@ -76,41 +76,41 @@ public:
 constexpr int32_t kProxyRingSize = 1024;
 
 // Empties both game rings; their bytes are left to be overwritten.
-void ResetRings(Client& c);
+void ResetRings(Context& c);
 
 // The send ring's next free frame slot, for an encoder to fill in place and
 // then CommitSendSlot. A ring that already holds 511 unsent frames refuses a
 // new one (logged, nullptr) rather than overwrite queued frames.
-uint8_t* ReserveSendSlot(Client& c, int kind);
+uint8_t* ReserveSendSlot(Context& c, int kind);
 // Queues the frame written into the reserved slot and switches the send task on.
-void CommitSendSlot(Client& c);
+void CommitSendSlot(Context& c);
 
 // Queues one finished frame in the send ring and switches the send task on.
 // Returns false when the ring was full and the frame refused.
-bool QueueFrame(Client& c, const uint8_t* frame);
+bool QueueFrame(Context& c, const uint8_t* frame);
 
 // Appends received game-stream bytes to the receive ring and switches the
 // receive task on if it is off (a running task keeps its count); a ring that
 // fills up restores the lobby window and ends the process. Returns false then.
-bool RecvRingAppend(Client& c, const uint8_t* bytes, int64_t n);
+bool RecvRingAppend(Context& c, const uint8_t* bytes, int64_t n);
 
 // On a direct connection, moves as many of the socket's waiting bytes into
 // the receive ring as fit and switches the receive task on if it is off.
 // Bytes that do not fit stay in the socket until a frame has been taken.
-void TakeSocketBytes(Client& c);
+void TakeSocketBytes(Context& c);
 
 // Drops received bytes of a frame that was only partly received, so that
 // the next connection's first frame lands on a frame boundary.
-void DropPartialFrame(Client& c);
+void DropPartialFrame(Context& c);
 
 // The socket's data-arrival event: the waiting bytes go to the receive ring
 // as far as they fit (TakeSocketBytes), or, while a SOCKS5 handshake runs,
 // all of them to the proxy ring, whose filling up restores the lobby window
 // and ends the process.
-void Winsock1_DataArrival(Client& c);
+void Winsock1_DataArrival(Context& c);
 
 // The peer closed the connection: close our side too. The connection watch
 // notices the loss.
-void Winsock1_Close(Client& c);
+void Winsock1_Close(Context& c);
 
 } // namespace core

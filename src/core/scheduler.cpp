@@ -1,6 +1,6 @@
 #include "core/scheduler.h"
 
-#include "app/client.h"
+#include "core/context.h"
 #include "core/countdowns.h"
 #include "core/lobby.h"
 #include "core/messages.h"
@@ -23,7 +23,7 @@
 namespace core {
 namespace {
 
-bool Connected(Client& c) { return c.plat.tcp.State() == platform::TcpLink::Connected; }
+bool Connected(Context& c) { return c.plat.tcp.State() == platform::TcpLink::Connected; }
 
 QByteArray Bytes(const uint8_t* f) { return QByteArray(reinterpret_cast<const char*>(f), protocol::kFrameSize); }
 
@@ -34,9 +34,9 @@ bool IsTileImage(int image) { return image >= 0 && image < table::kTileImages; }
 
 // Blinks the last discard three times (ending visible) and the chat button
 // while a line from another seat is new.
-void SchedBlink(Client& c)
+void SchedBlink(Context& c)
 {
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
     auto& tiles = c.MainForm->MJ_Image;
     if (t.DiscardBlinkCount > 0) {
         --t.DiscardBlinkCount;
@@ -57,7 +57,7 @@ void SchedBlink(Client& c)
         --c.chat.ChatBlinkCount;
         entry = c.chat.ChatBlinkCount % 2 == 0 ? 3 : 2;
     }
-    const QString& id = c.window.PicIds.AnNiuPicIds[static_cast<std::size_t>(entry)];
+    const QString& id = c.game.PicIds.AnNiuPicIds[static_cast<std::size_t>(entry)];
     platform::Image& button = c.MainForm->AnNiu[kChatButton];
     if (QString::number(button.PictureId()) != id)
         window::LoadGifResource(id, QStringLiteral("GIF"), button);
@@ -66,7 +66,7 @@ void SchedBlink(Client& c)
 
 // Hides a claim's speech picture two seconds after it was shown; keeps a
 // shown one in front meanwhile.
-void SchedSpeech(Client& c)
+void SchedSpeech(Context& c)
 {
     GameState& g = c.game;
     auto& speak = c.MainForm->Speak;
@@ -84,7 +84,7 @@ void SchedSpeech(Client& c)
 
 } // namespace
 
-void SchedSendTask(Client& c)
+void SchedSendTask(Context& c)
 {
     CoreState& s = c.core;
     if (!s.SendRing.HasFrame() || !Connected(c)) {
@@ -110,7 +110,7 @@ void SchedSendTask(Client& c)
     s.SchedSend.Count = 0;
 }
 
-void SchedReceiveTask(Client& c)
+void SchedReceiveTask(Context& c)
 {
     CoreState& s = c.core;
     if (s.RecvRing.HasFrame() && s.DispatchHolds == 0) {
@@ -135,15 +135,15 @@ namespace {
 
 // The running prop plug-in hears when the login goes out and when the link
 // is found lost.
-void TellPluginLink(Client& c, bool up)
+void TellPluginLink(Context& c, bool up)
 {
-    if (c.rewards.PropPluginState > 0 && c.rewards.PropPlugin)
-        c.rewards.PropPlugin->rec_state(3, up, 0);
+    if (platform::PropPlugin* plugin = c.prop.Running())
+        plugin->rec_state(3, up, 0);
 }
 
 } // namespace
 
-void SchedLoginTask(Client& c)
+void SchedLoginTask(Context& c)
 {
     CoreState& s = c.core;
     PostLobbyMessage(c, LobbyMsgConnect);
@@ -167,7 +167,7 @@ void SchedLoginTask(Client& c)
     s.SchedLogin.Count = 0;
 }
 
-void SchedWatchTask(Client& c)
+void SchedWatchTask(Context& c)
 {
     CoreState& s = c.core;
     ProxyWatch(c); // a SOCKS5 handshake that runs
@@ -186,7 +186,7 @@ void SchedWatchTask(Client& c)
     s.SchedWatch.Count = 0;
 }
 
-void TimerBong_Timer(Client& c)
+void TimerBong_Timer(Context& c)
 {
     CoreState& s = c.core;
     // No tick inside a tick. The timer itself is not stopped and restarted
@@ -245,7 +245,7 @@ void TimerBong_Timer(Client& c)
         timer.SetEnabled(true);
 }
 
-void HoldDispatch(Client& c, float seconds)
+void HoldDispatch(Context& c, float seconds)
 {
     const double ms = std::nearbyint(static_cast<double>(seconds) * 1000.0);
     if (!(ms > 0))
@@ -267,7 +267,7 @@ void HoldDispatch(Client& c, float seconds)
         timer.SetEnabled(false);
 }
 
-void TimerKeepAlive_Timer(Client& c)
+void TimerKeepAlive_Timer(Context& c)
 {
     protocol::GameCmd cmd;
     cmd.Kind = protocol::CmdKeepAlive;

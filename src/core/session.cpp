@@ -1,6 +1,6 @@
 #include "core/session.h"
 
-#include "app/client.h"
+#include "core/context.h"
 #include "core/exit_windows.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -10,8 +10,6 @@
 #include "window/web_panels.h"
 #include "protocol/frame.h"
 #include "protocol/kinds.h"
-#include "results/result_forms.h"
-#include "services/gm_channel.h"
 #include "table/utilities.h"
 #include "window/main_form.h"
 
@@ -26,7 +24,7 @@ namespace {
 constexpr uint32_t kCloseWaitMs = 2000;
 constexpr int kCloseWaitSliceMs = 10;
 
-void StopTasks(Client& c)
+void StopTasks(Context& c)
 {
     CoreState& s = c.core;
     for (SchedTask* t : {&s.SchedSend, &s.SchedReceive, &s.SchedLogin, &s.SchedBlink, &s.SchedWatch,
@@ -40,7 +38,7 @@ void StopTasks(Client& c)
 
 } // namespace
 
-void SendLeaveTable(Client& c)
+void SendLeaveTable(Context& c)
 {
     protocol::GameFrame frame{};
     frame[protocol::frame_byte::Kind] = protocol::CmdLeaveTable;
@@ -65,7 +63,7 @@ void SendLeaveTable(Client& c)
     c.core.Hooks.UnloadSpeakBoxes();
 }
 
-void ResetSession(Client& c)
+void ResetSession(Context& c)
 {
     GameState& g = c.game;
     CoreState& s = c.core;
@@ -100,27 +98,17 @@ void ResetSession(Client& c)
         p.SeatBit = 0;
         g.UserInfos[static_cast<std::size_t>(v)].ClearSeatFields();
         f.img_vip[v].SetVisible(false);
-        c.rewards.PropAniTicks[static_cast<std::size_t>(v)] = 0;
-        c.rewards.PropAniState[static_cast<std::size_t>(v)] = 0;
+        c.prop.PropAniTicks[static_cast<std::size_t>(v)] = 0;
+        c.prop.PropAniState[static_cast<std::size_t>(v)] = 0;
     }
-    if (c.rewards.PropAniOn == -1)
-        c.rewards.PropAniOn = 0;
+    if (c.prop.PropAniOn == -1)
+        c.prop.PropAniOn = 0;
 
-    c.Hero->Num->Clear();
     for (int v = 0; v < 4; ++v) {
-        c.Hero->Tou[v].ClearPicture();
-        c.Hero->ID[v].SetCaption(QString());
-        c.Hero->Grade[static_cast<std::size_t>(v)]->Clear();
-        c.Hero->sumScore[v].SetCaption(QString());
-        c.Score->Tou[v].ClearPicture();
-        c.Score->ID[v].SetCaption(QString());
-        c.Score->State[static_cast<std::size_t>(v)]->Clear();
-        c.Score->State[static_cast<std::size_t>(v + 4)]->Clear();
         f.OK[v].SetVisible(false);
         g.CapClass[static_cast<std::size_t>(v)] = 0;
     }
-    c.Hero->Hide();
-    c.Score->Hide();
+    c.core.Hooks.ClearResultWindows();
     for (int i = 0; i < 3; ++i)
         f.Speak[i].SetVisible(false);
     f.Quoxa.SetPicture(f.quoxaImg.GetPicture());
@@ -146,9 +134,9 @@ void ResetSession(Client& c)
         QFile::remove(archive);
     c.core.Hooks.UnloadSpeakBoxes();
 
-    services::InitUdpChannel(c);
+    c.core.Hooks.InitUdpChannel();
     c.chat.BubblesAllowed = 0;
-    if (c.rewards.PropPluginState > 0)
+    if (c.prop.PropPluginState > 0)
         c.core.Hooks.ExitPropPlugin(0);
     for (platform::Image* img : {&f.ImgShowMatch, &f.ImgShowSort}) {
         img->SetVisible(false);

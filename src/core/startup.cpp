@@ -1,6 +1,6 @@
 #include "core/startup.h"
 
-#include "app/client.h"
+#include "core/context.h"
 #include "core/lobby.h"
 #include "core/exit_windows.h"
 #include "core/proxy.h"
@@ -16,9 +16,8 @@
 #include "platform/tcp_link.h"
 #include "window/web_panels.h"
 #include "protocol/kinds.h"
-#include "results/hand_archive.h"
-#include "results/result_forms.h"
 #include "window/layout.h"
+#include "window/chrome.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
 #include "window/sound.h"
@@ -172,7 +171,7 @@ int32_t ToPort(const QString& field, bool zeroAllowed)
 namespace {
 
 // Stores field n (1-15) of the command line; `after` is the text after its "$".
-void StoreField(Client& c, int n, const QString& field, QByteArrayView after)
+void StoreField(Context& c, int n, const QString& field, QByteArrayView after)
 {
     CoreState& s = c.core;
     GameState& g = c.game;
@@ -229,7 +228,7 @@ void StoreField(Client& c, int n, const QString& field, QByteArrayView after)
 
 } // namespace
 
-void ReadCommandLine(Client& c, const QByteArray& line)
+void ReadCommandLine(Context& c, const QByteArray& line)
 {
     CoreState& s = c.core;
     GameState& g = c.game;
@@ -269,7 +268,7 @@ void ReadCommandLine(Client& c, const QByteArray& line)
         throw StartupFailure("no proxy port for a proxy connection");
 }
 
-void SizeWindow(Client& c, QSize screen)
+void SizeWindow(Context& c, QSize screen)
 {
     window::MainForm& f = *c.MainForm;
     GameState& g = c.game;
@@ -300,7 +299,7 @@ void SizeWindow(Client& c, QSize screen)
     }
 }
 
-void BuildLoginFrame(Client& c)
+void BuildLoginFrame(Context& c)
 {
     CoreState& s = c.core;
     // One byte per character; the name has room for 16 bytes and the key
@@ -322,13 +321,13 @@ void BuildLoginFrame(Client& c)
                 static_cast<std::size_t>(key.size()));
 }
 
-bool Form_Load(Client& c, const QString& commandLine, QSize screen)
+bool Form_Load(Context& c, const QString& commandLine, QSize screen)
 {
     QStringEncoder encode(QStringEncoder::System);
     return Form_Load(c, QByteArray(encode.encode(commandLine)), screen);
 }
 
-bool Form_Load(Client& c, const QByteArray& commandLine, QSize screen)
+bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
 {
     CoreState& s = c.core;
     GameState& g = c.game;
@@ -345,7 +344,7 @@ bool Form_Load(Client& c, const QByteArray& commandLine, QSize screen)
         }
         // A hand archive left by an earlier run would answer for this run's
         // hands, whose numbers start again at 1.
-        results::DeleteHandArchive(c);
+        c.core.Hooks.DeleteHandArchive();
         // Saves of an earlier run killed in their last step leave their whole
         // new text beside the file; no client of this folder saves now.
         platform::profile::RemoveLeftoverSaves(s.DataPath, {QStringLiteral("info.zq"), QStringLiteral("userinfo.ini")});
@@ -399,7 +398,7 @@ bool Form_Load(Client& c, const QByteArray& commandLine, QSize screen)
         c.rewards.DeferredBuyOn = 0;
         c.rewards.DeferredBuy = 0;
         c.rewards.BuyDeferred = 0;
-        c.table.LastDiscardImage = c.table.PrevDiscardImage = -1;
+        c.Table.state.LastDiscardImage = c.Table.state.PrevDiscardImage = -1;
 
         s.Hooks.InitMatch();
         s.Hooks.InitChipPanel();
@@ -470,22 +469,21 @@ bool Form_Load(Client& c, const QByteArray& commandLine, QSize screen)
     }
 }
 
-void Form_Unload(Client& c)
+void Form_Unload(Context& c)
 {
     c.plat.lobby.SetMessageHandler({});
     if (c.window.Sound.MusicOn)
         window::StopMusic(c);
     if (c.window.Sound.SoundOn)
         window::StopWave(c);
-    if (c.rewards.PropPluginState > 0)
+    if (c.prop.PropPluginState > 0)
         c.core.Hooks.ExitPropPlugin(1);
     // The plug-in object goes with the table window, whatever its state.
-    c.rewards.PropPlugin.reset();
+    c.prop.PropPlugin.reset();
     c.frmExit->hide();
     c.frmOtherExit->hide();
     UnloadReconnectWindow(c);
-    c.Hero->hide();
-    c.Score->hide();
+    c.core.Hooks.HideResultWindows();
     c.core.Hooks.HideTalkWindow();
     c.plat.process.endNow();
 }

@@ -7,9 +7,9 @@
 #include <QString>
 #include <stdexcept>
 
-class Client;
-
 namespace core {
+
+struct Context;
 
 // A fault during start-up: the client restores the lobby window and ends.
 struct StartupFailure : std::runtime_error {
@@ -31,25 +31,25 @@ int32_t ToPort(const QString& field, bool zeroAllowed);
 // Reads the command line's "$"-terminated fields into the settings. The line
 // is the bytes the lobby passed, in the locale's encoding; a field that is
 // not valid text there is a start-up failure.
-void ReadCommandLine(Client& c, const QByteArray& trimmedLine);
+void ReadCommandLine(Context& c, const QByteArray& trimmedLine);
 
 // Sizes the table window for a screen of the given pixels and fixes the
 // layout scale.
-void SizeWindow(Client& c, QSize screen);
+void SizeWindow(Context& c, QSize screen);
 
 // Writes the login command into LoginFrame.
-void BuildLoginFrame(Client& c);
+void BuildLoginFrame(Context& c);
 
 // The table window's load: refuses a second instance and a missing command
 // line, reads the command line, builds the login frame and starts the
 // connection. Returns false when the process was ended (with the exit code
 // kStartupFailedExit); a start-up failure writes one line to stderr.
-bool Form_Load(Client& c, const QByteArray& commandLine, QSize screen);
+bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen);
 // The same for a command line already held as text.
-bool Form_Load(Client& c, const QString& commandLine, QSize screen);
+bool Form_Load(Context& c, const QString& commandLine, QSize screen);
 
 // The table window was closed: stops the sound and the plug-in, closes the
 // other windows and ends the process.
-void Form_Unload(Client& c);
+void Form_Unload(Context& c);
 
 } // namespace core

@@ -1,23 +1,23 @@
 #include "core/table_reset.h"
 
-#include "app/client.h"
+#include "core/context.h"
 #include "core/lobby.h"
 #include "table/reset.h"
 
 namespace core {
 
-void ClearTableTiles(Client& c)
+void ClearTableTiles(Context& c)
 {
-    table::ClearTableTiles(c.Table(), c.game.WatchMode);
+    table::ClearTableTiles(c.Table, c.game.WatchMode);
     c.game.CapClass.fill(0);
     for (QByteArray& name : c.core.SeatNames)
         name.clear();
 }
 
-void ResetTableDisplay(Client& c)
+void ResetTableDisplay(Context& c)
 {
     GameState& g = c.game;
-    table::ResetTableDisplay(c.Table(), g.WealthMultiplier);
+    table::ResetTableDisplay(c.Table, g.WealthMultiplier);
     c.core.Hooks.HideTalkWindow();
 
     g.SeatFlags4.fill(0);
@@ -31,10 +31,10 @@ void ResetTableDisplay(Client& c)
     g.TimeoutCount = 0;
 }
 
-void ResetPlayerState(Client& c)
+void ResetPlayerState(Context& c)
 {
     GameState& g = c.game;
-    table::ResetPlayerState(c.Table());
+    table::ResetPlayerState(c.Table);
     for (int v = 0; v < 4; ++v) {
         g.HandResult[static_cast<std::size_t>(v)][16] = 0;
         g.HandAmounts[static_cast<std::size_t>(v)] = 0;
@@ -49,7 +49,7 @@ void ResetPlayerState(Client& c)
     c.core.Hooks.HideJadeTask();
 }
 
-void ClearTable(Client& c)
+void ClearTable(Context& c)
 {
     ClearTableTiles(c);
     ResetTableDisplay(c);
@@ -57,7 +57,7 @@ void ClearTable(Client& c)
     c.game.TableCleared = -1;
 }
 
-void OnDealStarted(Client& c)
+void OnDealStarted(Context& c)
 {
     PostLobbyMessage(c, LobbyMsgDealStart);
 

@@ -36,6 +36,20 @@ struct UpperHooks {
     std::function<void()> InitMatch;
     std::function<int16_t(int32_t matchId)> MatchModeOf;
     std::function<void()> ShowMainFormByMatchType;
+    std::function<void()> InitUdpChannel;
+    std::function<void()> DeleteHandArchive;
+
+    // The result windows: hidden, emptied with the session, and a seat's
+    // avatar and name shown on them.
+    std::function<void()> HideResultWindows;
+    std::function<void()> ClearResultWindows;
+    std::function<void(int view)> ShowSeatOnResultWindows;
+
+    // The decision countdown's end: the table's key handler (F1, the boss
+    // key), and the hosted or the timed-out move.
+    std::function<void(int16_t keyCode, int16_t shift)> KeyDown;
+    std::function<void()> AutoPlayStep;
+    std::function<void()> TimeoutAction;
 };
 
 } // namespace core

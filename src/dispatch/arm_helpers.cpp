@@ -1,13 +1,13 @@
 #include "dispatch/arm_helpers.h"
 
-#include "app/client.h"
+#include "dispatch/context.h"
 #include "core/table_reset.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
 
 namespace dispatch {
 
-void StopPictureAnimation(Client& c)
+void StopPictureAnimation(Context& c)
 {
     window::MainForm& f = *c.MainForm;
     for (platform::PictureBox* p : f.Picture_ani)
@@ -17,13 +17,13 @@ void StopPictureAnimation(Client& c)
     c.game.PicAniRunning = 0;
 }
 
-void ClearTableWhenAllReady(Client& c)
+void ClearTableWhenAllReady(Context& c)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
     if (g.HandStartedFlag <= 0 || !f.OK[1].Visible || !f.OK[2].Visible || !f.OK[3].Visible)
         return;
-    window::LoadGifResource(c.window.PicIds.AnNiuPicIds[6], QStringLiteral("GIF"), f.AnNiu[2]);
+    window::LoadGifResource(c.game.PicIds.AnNiuPicIds[6], QStringLiteral("GIF"), f.AnNiu[2]);
     g.AnNiuPressed[2] = -1;
     core::ClearTable(c);
 }
@@ -39,7 +39,7 @@ QString WealthText(int32_t wealth)
 
 float WealthFontSize(const QString& caption) { return caption.trimmed().size() <= 4 ? 16.0f : 13.0f; }
 
-void EmptySeat(Client& c, int view, bool rankLabelToo)
+void EmptySeat(Context& c, int view, bool rankLabelToo)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;

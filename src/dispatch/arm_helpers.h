@@ -3,17 +3,17 @@
 #include <QString>
 #include <cstdint>
 
-class Client;
-
 // Steps that several arms share.
 namespace dispatch {
 
+struct Context;
+
 // Stops the speech-picture animation of the betting panel.
-void StopPictureAnimation(Client& c);
+void StopPictureAnimation(Context& c);
 
 // When a hand has been played since the login and the three other seats
 // are ready, clears the table for the next hand.
-void ClearTableWhenAllReady(Client& c);
+void ClearTableWhenAllReady(Context& c);
 
 // The wealth label's caption for a wealth w: "0.5" below 10, else w / 10 as
 // a decimal number without trailing zeros.
@@ -26,6 +26,6 @@ float WealthFontSize(const QString& caption);
 // Empties a seat's panel and records: ready mark, avatar, name, money, level
 // and score labels (and the rank label when asked), the seat's name and the
 // user record's own fields, the VIP badge.
-void EmptySeat(Client& c, int view, bool rankLabelToo);
+void EmptySeat(Context& c, int view, bool rankLabelToo);
 
 } // namespace dispatch

@@ -1,6 +1,6 @@
 #include "dispatch/dispatcher.h"
 
-#include "app/client.h"
+#include "dispatch/context.h"
 #include "core/lobby.h"
 #include "dispatch/arms.h"
 #include "dispatch/frame_checks.h"
@@ -18,7 +18,7 @@ namespace dispatch {
 
 namespace {
 
-void HandToPlugin(Client& c)
+void HandToPlugin(Context& c)
 {
     if (c.rewards.PropPluginState <= 0)
         return;
@@ -27,7 +27,7 @@ void HandToPlugin(Client& c)
     c.rewards.PropPlugin->Rec_MSG(c.core.RecvFrame);
 }
 
-void RunTablePlayArm(Client& c, const protocol::GameCmd& msg)
+void RunTablePlayArm(Context& c, const protocol::GameCmd& msg)
 {
     switch (msg.Kind) {
     case protocol::MsgDeal:
@@ -50,7 +50,7 @@ void RunTablePlayArm(Client& c, const protocol::GameCmd& msg)
     }
 }
 
-void RunOtherArm(Client& c, const protocol::GameCmd& msg)
+void RunOtherArm(Context& c, const protocol::GameCmd& msg)
 {
     switch (msg.Kind) {
     case protocol::MsgSeatName: OnSeatName(c, msg); break;
@@ -75,7 +75,7 @@ void RunOtherArm(Client& c, const protocol::GameCmd& msg)
     }
 }
 
-void RouteFrame(Client& c, const protocol::GameCmd& msg)
+void RouteFrame(Context& c, const protocol::GameCmd& msg)
 {
     switch (RouteOf(msg.Kind)) {
     case Route::TablePlay:
@@ -104,7 +104,7 @@ void RouteFrame(Client& c, const protocol::GameCmd& msg)
 
 } // namespace
 
-void DispatchServerMsg(Client& c, const protocol::GameCmd& msg)
+void DispatchServerMsg(Context& c, const protocol::GameCmd& msg)
 {
     core::CoreState& s = c.core;
     if (protocol::CarriesEchoToken(s.RecvFrame[protocol::frame_byte::Kind])) {

@@ -5,9 +5,9 @@
 
 #include <QString>
 
-class Client;
-
 namespace dispatch {
+
+struct Context;
 
 // The dispatcher's own state, for one call at a time.
 struct DispatchState {
@@ -19,7 +19,7 @@ struct DispatchState {
 // Takes effect of one received frame: takes over the server's echo token
 // and runs the arm of the frame's kind. Any failure of an arm shows "fail
 // control" and the kind, restores the lobby window and ends the process.
-void DispatchServerMsg(Client& c, const protocol::GameCmd& msg);
+void DispatchServerMsg(Context& c, const protocol::GameCmd& msg);
 
 // Where a frame goes by its kind.
 enum class Route {

@@ -1,6 +1,6 @@
 #include "dispatch/frame_fields.h"
 
-#include "app/client.h"
+#include "dispatch/context.h"
 #include "dispatch/frame_fault.h"
 #include "platform/gbk.h"
 #include "table/tiles.h"
@@ -66,7 +66,7 @@ QString GbkText(const protocol::GameFrame& f, int first, int end)
     return out;
 }
 
-int ViewOfSeat(const Client& c, int seatBit)
+int ViewOfSeat(const Context& c, int seatBit)
 {
     if (!IsSeatBit(seatBit))
         throw FrameFault("seat bit names no seat");

@@ -8,11 +8,11 @@
 #include <QString>
 #include <cstdint>
 
-class Client;
-
 // Reading the fields of a received frame: numbers, texts, seats and tiles,
 // each checked where a bad value could do harm.
 namespace dispatch {
+
+struct Context;
 
 // Unsigned little-endian numbers of 4 and 8 bytes from `first` on.
 uint32_t LittleEndian32(const protocol::GameFrame& f, int first);
@@ -41,7 +41,7 @@ using protocol::IsSeatBit;
 
 // The view of a seat named by its seat bit; any other value is a
 // FrameFault.
-int ViewOfSeat(const Client& c, int seatBit);
+int ViewOfSeat(const Context& c, int seatBit);
 
 // The decimal text of a number held as a double: integral values without a
 // decimal point.

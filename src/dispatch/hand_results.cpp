@@ -2,7 +2,7 @@
 // frames (kind 17), handing over to the score sheet.
 #include "dispatch/arms.h"
 
-#include "app/client.h"
+#include "dispatch/context.h"
 #include "dispatch/hold_back.h"
 #include "core/countdowns.h"
 #include "core/lobby.h"
@@ -16,6 +16,7 @@
 #include "rewards/prop_calls.h"
 #include "table/utilities.h"
 #include "window/main_form.h"
+#include "window/notice_forms.h"
 #include "window/pictures.h"
 
 namespace dispatch {
@@ -36,7 +37,7 @@ void ErasePropResults(rewards::RewardsState& r)
 
 // A hand that ended without any amount: the drawn-hand lines, and the
 // ready countdown straight away.
-void FinishDrawnHand(Client& c)
+void FinishDrawnHand(Context& c)
 {
     GameState& g = c.game;
     for (int i = 0; i < 4; ++i) {
@@ -45,7 +46,7 @@ void FinishDrawnHand(Client& c)
         const int n = pic.PicIndex.toInt(&ok);
         if (!ok || n < 0 || n > 19)
             throw FrameFault("a seat has no avatar number");
-        window::LoadGifResource(c.window.PicIds.AvatarPicIds[static_cast<std::size_t>(n)], QStringLiteral("GIF"),
+        window::LoadGifResource(c.game.PicIds.AvatarPicIds[static_cast<std::size_t>(n)], QStringLiteral("GIF"),
                                 c.Score->Tou[i]);
         c.Score->ID[i].SetCaption(pic.Name);
     }
@@ -78,7 +79,7 @@ void FinishDrawnHand(Client& c)
 
 } // namespace
 
-void OnSeatResult(Client& c, const protocol::GameCmd& msg)
+void OnSeatResult(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     core::CoreState& s = c.core;
@@ -138,7 +139,7 @@ void OnSeatResult(Client& c, const protocol::GameCmd& msg)
     }
 }
 
-void OnSettlement(Client& c, const protocol::GameCmd& msg)
+void OnSettlement(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     const protocol::GameFrame& frame = c.core.RecvFrame;

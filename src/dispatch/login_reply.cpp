@@ -3,7 +3,7 @@
 // (kind 23).
 #include "dispatch/arms.h"
 
-#include "app/client.h"
+#include "dispatch/context.h"
 #include "dispatch/hold_back.h"
 #include "core/exit_windows.h"
 #include "core/lobby.h"
@@ -33,7 +33,7 @@ void ClearSystemBoxes(window::MainForm& f)
 }
 
 // A refused login: the lobby is told to connect again, and the client ends.
-void RefuseLogin(Client& c, const QString& text)
+void RefuseLogin(Context& c, const QString& text)
 {
     window::MainForm& f = *c.MainForm;
     core::PostLobbyMessage(c, core::LobbyMsgConnect);
@@ -45,7 +45,7 @@ void RefuseLogin(Client& c, const QString& text)
 
 } // namespace
 
-void OnLoginReply(Client& c, const protocol::GameCmd& msg)
+void OnLoginReply(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     core::CoreState& s = c.core;
@@ -96,7 +96,7 @@ void OnLoginReply(Client& c, const protocol::GameCmd& msg)
         c.window.GameAdFile = c.window.GameAdName + QStringLiteral(".gamead");
 }
 
-void OnReconnectReply(Client& c, const protocol::GameCmd& msg)
+void OnReconnectReply(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
@@ -118,7 +118,7 @@ void OnReconnectReply(Client& c, const protocol::GameCmd& msg)
     c.plat.process.endNow();
 }
 
-void OnServerNotice(Client& c, const protocol::GameCmd&)
+void OnServerNotice(Context& c, const protocol::GameCmd&)
 {
     GameState& g = c.game;
     core::CoreState& s = c.core;
@@ -140,7 +140,7 @@ void OnServerNotice(Client& c, const protocol::GameCmd&)
     g.TableCleared = 0;
 }
 
-void OnPlayerReady(Client& c, const protocol::GameCmd& msg)
+void OnPlayerReady(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;

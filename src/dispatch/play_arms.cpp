@@ -1,6 +1,6 @@
 #include "dispatch/play_arms.h"
 
-#include "app/client.h"
+#include "dispatch/context.h"
 #include "autoplay/spectator.h"
 #include "dispatch/frame_checks.h"
 #include "protocol/frame.h"
@@ -14,6 +14,7 @@
 #include "table/tiles.h"
 #include "table/wall.h"
 #include "window/main_form.h"
+#include "window/notice_forms.h"
 #include "window/pictures.h"
 #include "window/sound.h"
 
@@ -26,7 +27,7 @@ namespace {
 constexpr int kCountdownByte = protocol::turn_prompt_byte::Countdown;
 constexpr int kDealBytes = protocol::deal_byte::Tiles; // rank and suit bit of each dealt tile from here
 
-void PlayEffect(Client& c, int file)
+void PlayEffect(Context& c, int file)
 {
     window::SoundState& s = c.window.Sound;
     if (s.SoundOn != -1)
@@ -35,13 +36,13 @@ void PlayEffect(Client& c, int file)
     window::SetWaveVolume(c, 3000);
 }
 
-void SetOperationPicture(Client& c, int button, int entry)
+void SetOperationPicture(Context& c, int button, int entry)
 {
-    window::LoadGifResource(c.window.PicIds.OperationPicIds[static_cast<std::size_t>(entry)], QStringLiteral("GIF"),
+    window::LoadGifResource(c.game.PicIds.OperationPicIds[static_cast<std::size_t>(entry)], QStringLiteral("GIF"),
                             c.MainForm->Operation[button]);
 }
 
-void Offer(Client& c, int button)
+void Offer(Context& c, int button)
 {
     c.MainForm->Operation[button].Enabled = true;
     SetOperationPicture(c, button, 3 * button + 1);
@@ -54,13 +55,13 @@ void RequireHandRoom(const table::PlayerRecord& p, int more, const char* what)
     Require(p.HandFirst >= 0 && p.HandCount >= 0 && p.HandFirst + p.HandCount + more <= 18, what);
 }
 
-table::PlayerRecord& RecordOf(Client& c, uint8_t seat)
+table::PlayerRecord& RecordOf(Context& c, uint8_t seat)
 {
     return c.game.Players[static_cast<std::size_t>(table::SeatView(c.game.Players[0].SeatBit, seat))];
 }
 
 // What a kind-7 frame needs of the table before it is applied.
-void CheckOperation(Client& c, int16_t op, uint8_t seat, const std::array<int16_t, 3>& tiles)
+void CheckOperation(Context& c, int16_t op, uint8_t seat, const std::array<int16_t, 3>& tiles)
 {
     int taken = 0; // tiles the operation takes out of the hand
     switch (op) {
@@ -87,7 +88,7 @@ void CheckOperation(Client& c, int16_t op, uint8_t seat, const std::array<int16_
             RequireTile(tile, "operation tile");
     }
 
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
     const int v = table::SeatView(c.game.Players[0].SeatBit, seat);
     const table::PlayerRecord& p = c.game.Players[static_cast<std::size_t>(v)];
     const int f = p.HandFirst;
@@ -119,7 +120,7 @@ void CheckOperation(Client& c, int16_t op, uint8_t seat, const std::array<int16_
         break;
     }
     case protocol::OpPong:
-        Require(table::FindHandPair(c.Table(), tiles[0] & 0xFF) >= 0, "a pong confirmation without a matching pair");
+        Require(table::FindHandPair(c.Table, tiles[0] & 0xFF) >= 0, "a pong confirmation without a matching pair");
         break;
     case protocol::OpExposedKong:
         Require(f <= t.KongCandidates[0] && t.KongCandidates[0] + 2 <= last,
@@ -136,7 +137,7 @@ void CheckOperation(Client& c, int16_t op, uint8_t seat, const std::array<int16_
     }
 }
 
-int16_t& Seen(Client& c, int tile)
+int16_t& Seen(Context& c, int tile)
 {
     return c.game.SeenTileCounts[static_cast<std::size_t>(table::SuitIndex(tile))]
                                 [static_cast<std::size_t>(table::Rank(tile))];
@@ -144,10 +145,10 @@ int16_t& Seen(Client& c, int tile)
 
 } // namespace
 
-void TurnReset(Client& c)
+void TurnReset(Context& c)
 {
     window::MainForm& f = *c.MainForm;
-    c.table.DiscardDue = 0;
+    c.Table.state.DiscardDue = 0;
     c.core.SchedDecision.On = false;
     c.game.Countdown = c.game.CountdownStart;
     f.Time_Img.SetVisible(false);
@@ -159,7 +160,7 @@ void TurnReset(Client& c)
     }
 }
 
-void MsgDeal(Client& c, const protocol::GameCmd& msg)
+void MsgDeal(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     const protocol::GameFrame& frame = c.core.RecvFrame;
@@ -181,7 +182,7 @@ void MsgDeal(Client& c, const protocol::GameCmd& msg)
             RequireHandRoom(p, 4 * passes, "no room in a hand for the deal");
     }
 
-    c.table.DrawSkipsDiscardRow = 0;
+    c.Table.state.DrawSkipsDiscardRow = 0;
     const int own = table::BitIndex(g.Players[0].SeatBit);
     std::array<int16_t, 4> data{};
     for (int pass = 0; pass < passes; ++pass) {
@@ -193,12 +194,12 @@ void MsgDeal(Client& c, const protocol::GameCmd& msg)
             if (g.WatchMode)
                 autoplay::WatchOnTilesDrawn(c, seat, 4, data);
             else
-                table::OnTilesDrawn(c.Table(), seat, 4, data);
+                table::OnTilesDrawn(c.Table, seat, 4, data);
         }
     }
 }
 
-void MsgDiscard(Client& c, const protocol::GameCmd& msg)
+void MsgDiscard(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
@@ -214,7 +215,7 @@ void MsgDiscard(Client& c, const protocol::GameCmd& msg)
     }
     const uint8_t seat = msg.Seat & 0x0F;
     if (g.WatchMode) {
-        autoplay::WatchOnTileDiscarded(c, seat, msg.Data[3], c.table.LastDiscardImage);
+        autoplay::WatchOnTileDiscarded(c, seat, msg.Data[3], c.Table.state.LastDiscardImage);
         return;
     }
     const int16_t tile = msg.Data[3];
@@ -224,14 +225,14 @@ void MsgDiscard(Client& c, const protocol::GameCmd& msg)
     if (&p != &g.Players[0])
         Require(p.HandCount >= 1, "a discard from a seat with an empty hand");
 
-    table::OnTileDiscarded(c.Table(), seat, tile, c.table.LastDiscardImage, msg.Data[1]);
+    table::OnTileDiscarded(c.Table, seat, tile, c.Table.state.LastDiscardImage, msg.Data[1]);
     ++Seen(c, tile);
 }
 
-void MsgDraw(Client& c, const protocol::GameCmd& msg)
+void MsgDraw(Context& c, const protocol::GameCmd& msg)
 {
     TurnReset(c);
-    c.table.LastDrawnImage = -1;
+    c.Table.state.LastDrawnImage = -1;
     std::array<int16_t, 4> data = msg.Data;
     if (c.game.WatchMode) {
         autoplay::WatchOnTilesDrawn(c, msg.Seat, 1, data);
@@ -241,10 +242,10 @@ void MsgDraw(Client& c, const protocol::GameCmd& msg)
     RequireHandRoom(p, 1, "no room in the hand for a drawn tile");
     if (&p == &c.game.Players[0])
         RequireTile(msg.Data[3], "drawn tile");
-    table::OnTilesDrawn(c.Table(), msg.Seat, 1, data);
+    table::OnTilesDrawn(c.Table, msg.Seat, 1, data);
 }
 
-void MsgTurnPrompt(Client& c, const protocol::GameCmd& msg)
+void MsgTurnPrompt(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
@@ -308,7 +309,7 @@ void MsgTurnPrompt(Client& c, const protocol::GameCmd& msg)
             f.Operation[k].ZOrder(0);
         }
         if ((g.Players[0].HandCount - 2) % 3 == 0)
-            c.table.DiscardDue = -1;
+            c.Table.state.DiscardDue = -1;
         g.Countdown = static_cast<int16_t>(g.F1Minimized ? 1 : (seconds < 2 ? 8 : seconds));
         g.CountdownKindFlag = -1;
         f.Time_Img.Move(f.Imgwealth.Left, f.Imgwealth.Top + 200 * sy);
@@ -335,10 +336,10 @@ void MsgTurnPrompt(Client& c, const protocol::GameCmd& msg)
     c.core.SchedDecision.Start();
 }
 
-void MsgOperation(Client& c, const protocol::GameCmd& msg)
+void MsgOperation(Context& c, const protocol::GameCmd& msg)
 {
     TurnReset(c);
-    c.table.LastDrawnImage = -1;
+    c.Table.state.LastDrawnImage = -1;
     std::array<int16_t, 3> tiles{msg.Data[1], msg.Data[2], msg.Data[3]};
     const int16_t op = msg.Data[0];
     if (c.game.WatchMode) {

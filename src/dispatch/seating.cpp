@@ -2,7 +2,7 @@
 // the hands turned up at the end (kinds 3, 4, 13, 14, 15).
 #include "dispatch/arms.h"
 
-#include "app/client.h"
+#include "dispatch/context.h"
 #include "core/table_reset.h"
 #include "dispatch/hold_back.h"
 #include "core/exit_windows.h"
@@ -30,7 +30,7 @@ namespace {
 constexpr uint32_t kStreakWaitMs = 5000;
 constexpr int kStreakAnimationGif = 476;
 
-void CountSeen(Client& c, int tile)
+void CountSeen(Context& c, int tile)
 {
     const int suit = table::SuitIndex(tile);
     const int rank = table::Rank(tile);
@@ -38,16 +38,16 @@ void CountSeen(Client& c, int tile)
 }
 
 // The large upright face of a tile on ZQ_Image.
-void ShowWildFace(Client& c)
+void ShowWildFace(Context& c)
 {
-    const int picture = table::TilePicIndex(table::kLargeFaceGroup, c.table.WildTile);
-    window::LoadGifResource(c.window.PicIds.TilePicIds[static_cast<std::size_t>(picture)], QStringLiteral("GIF"),
+    const int picture = table::TilePicIndex(table::kLargeFaceGroup, c.Table.state.WildTile);
+    window::LoadGifResource(c.game.PicIds.TilePicIds[static_cast<std::size_t>(picture)], QStringLiteral("GIF"),
                             c.MainForm->ZQ_Image);
 }
 
 // Waits, letting events run, until the streak animation has played its
 // loop, or at most kStreakWaitMs.
-void WaitForStreakAnimation(Client& c)
+void WaitForStreakAnimation(Context& c)
 {
     platform::Clock& clock = c.plat.clock;
     platform::WaitUntil(clock, platform::Deadline::InMs(clock, kStreakWaitMs),
@@ -58,7 +58,7 @@ void WaitForStreakAnimation(Client& c)
 // stands in line with the hand. Once the hand is sorted, its last tile
 // stands half a tile apart, where every drawn tile of the hand appears, so
 // that a pointer resting there finds a tile to discard.
-void SetBankersLastTileApart(Client& c)
+void SetBankersLastTileApart(Context& c)
 {
     const table::PlayerRecord& p = c.game.Players[0];
     if (p.HandCount < 2 || (p.HandCount - 2) % 3 != 0)
@@ -69,13 +69,13 @@ void SetBankersLastTileApart(Client& c)
     const int image = p.Slots[static_cast<std::size_t>(last)].Image;
     if (image < 0 || image >= table::kTileImages)
         return;
-    const float w = c.table.TileWidth[0];
+    const float w = c.Table.state.TileWidth[0];
     c.MainForm->MJ_Image[image].Move(p.HandX + static_cast<float>(last) * w + w / 2, p.HandY);
 }
 
 } // namespace
 
-void OnSeatName(Client& c, const protocol::GameCmd&)
+void OnSeatName(Context& c, const protocol::GameCmd&)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
@@ -94,7 +94,7 @@ void OnSeatName(Client& c, const protocol::GameCmd&)
 
     if (g.GamePhase == 4) {
         g.GamePhase = 0;
-        window::LoadGifResource(c.window.PicIds.AnNiuPicIds[6], QStringLiteral("GIF"), f.AnNiu[2]);
+        window::LoadGifResource(c.game.PicIds.AnNiuPicIds[6], QStringLiteral("GIF"), f.AnNiu[2]);
         g.AnNiuPressed[2] = -1;
         g.LayoutInProgress = 0;
 
@@ -115,7 +115,7 @@ void OnSeatName(Client& c, const protocol::GameCmd&)
     c.chat.BubblesAllowed = -1;
 }
 
-void OnHandStart(Client& c, const protocol::GameCmd& msg)
+void OnHandStart(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     core::CoreState& s = c.core;
@@ -161,7 +161,7 @@ void OnHandStart(Client& c, const protocol::GameCmd& msg)
     c.results.RevealLaidOut = false;
 
     core::ResetTableDisplay(c);
-    if (!table::AnimateDeal(c.Table()))
+    if (!table::AnimateDeal(c.Table))
         return;
 
     for (int v = 0; v < 4; ++v) {
@@ -171,11 +171,11 @@ void OnHandStart(Client& c, const protocol::GameCmd& msg)
         p.BankerMark = -1;
         // The roll shows a die of 0 as 1, and the wall starts from the dice shown.
         std::array<int16_t, 4> dice = msg.Data;
-        table::AnimateDiceRoll(c.Table(), static_cast<int16_t>(v), dice);
+        table::AnimateDiceRoll(c.Table, static_cast<int16_t>(v), dice);
         const int d0 = dice[0], d1 = dice[1], d2 = dice[2], d3 = dice[3];
         const int head = ((((v + 13 - d0 - d1) % 4 + 4) % 4 * 17 + d0 + d1 + d2 + d3) * 2) % 136;
-        c.table.WallHead = static_cast<int16_t>(head);
-        c.table.WallTail = static_cast<int16_t>((head + 134) % 136);
+        c.Table.state.WallHead = static_cast<int16_t>(head);
+        c.Table.state.WallTail = static_cast<int16_t>((head + 134) % 136);
         break;
     }
 
@@ -189,9 +189,9 @@ void OnHandStart(Client& c, const protocol::GameCmd& msg)
         f.lblDifen.SetCaption(QString::number(d2 + d3));
         f.lblDifen.SetVisible(true);
         f.imgBeishu.SetVisible(true);
-        window::LoadGifResource(c.window.PicIds.DicePicIds[static_cast<std::size_t>(d2 - 1)], QStringLiteral("GIF"),
+        window::LoadGifResource(c.game.PicIds.DicePicIds[static_cast<std::size_t>(d2 - 1)], QStringLiteral("GIF"),
                                 f.imgsezi[0]);
-        window::LoadGifResource(c.window.PicIds.DicePicIds[static_cast<std::size_t>(d3 - 1)], QStringLiteral("GIF"),
+        window::LoadGifResource(c.game.PicIds.DicePicIds[static_cast<std::size_t>(d3 - 1)], QStringLiteral("GIF"),
                                 f.imgsezi[1]);
         f.imgsezi[0].SetVisible(true);
         f.imgsezi[1].SetVisible(true);
@@ -227,7 +227,7 @@ void OnHandStart(Client& c, const protocol::GameCmd& msg)
     for (int k = 0; k < 5; ++k) {
         f.Operation[k].SetVisible(false);
         f.Operation[k].Enabled = false;
-        window::LoadGifResource(c.window.PicIds.OperationPicIds[static_cast<std::size_t>(3 * k)], QStringLiteral("GIF"),
+        window::LoadGifResource(c.game.PicIds.OperationPicIds[static_cast<std::size_t>(3 * k)], QStringLiteral("GIF"),
                                 f.Operation[k]);
     }
 
@@ -243,7 +243,7 @@ void OnHandStart(Client& c, const protocol::GameCmd& msg)
     }
 }
 
-void OnAnimation(Client& c, const protocol::GameCmd& msg)
+void OnAnimation(Context& c, const protocol::GameCmd& msg)
 {
     if (msg.Data[0] != 2)
         return;
@@ -256,10 +256,10 @@ void OnAnimation(Client& c, const protocol::GameCmd& msg)
     f.Timer_ani->Tag = QStringLiteral("0");
 }
 
-void OnWildTile(Client& c, const protocol::GameCmd& msg)
+void OnWildTile(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
     window::MainForm& f = *c.MainForm;
 
     const int indicator = msg.Data[3] & 0xFF;
@@ -299,15 +299,15 @@ void OnWildTile(Client& c, const protocol::GameCmd& msg)
 
     t.PiZiImage = t.WallHead;
     t.WallHead = static_cast<int16_t>((t.WallHead + 1) % 136);
-    table::ShowPiZiTile(c.Table());
+    table::ShowPiZiTile(c.Table);
     if (!g.WatchMode) {
-        table::ArrangeHand(c.Table(), 0, g.Players[0].HandCount);
+        table::ArrangeHand(c.Table, 0, g.Players[0].HandCount);
         SetBankersLastTileApart(c);
     }
     CountSeen(c, t.PiZiTile);
 }
 
-void OnWallReveal(Client& c, const protocol::GameCmd& msg)
+void OnWallReveal(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     const protocol::GameFrame& frame = c.core.RecvFrame;
@@ -326,11 +326,11 @@ void OnWallReveal(Client& c, const protocol::GameCmd& msg)
         if (frame[static_cast<std::size_t>(protocol::wall_reveal_byte::WallTiles + i)] != 0)
             ++g.ShownWallCount;
     }
-    const int tail = c.table.WallTail;
+    const int tail = c.Table.state.WallTail;
     g.ShownWallPos[0] = static_cast<int16_t>(tail);
     g.ShownWallPos[1] = static_cast<int16_t>(tail % 2 == 0 ? (tail + 1) % 136 : (tail - 3 + 136) % 136);
     for (int i = 2; i < g.ShownWallCount; ++i)
-        g.ShownWallPos[static_cast<std::size_t>(i)] = static_cast<int16_t>((c.table.WallHead + i - 2) % 136);
+        g.ShownWallPos[static_cast<std::size_t>(i)] = static_cast<int16_t>((c.Table.state.WallHead + i - 2) % 136);
 }
 
 } // namespace dispatch

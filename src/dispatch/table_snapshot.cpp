@@ -2,7 +2,7 @@
 // seat frames (kind 40).
 #include "dispatch/snapshot_arms.h"
 
-#include "app/client.h"
+#include "dispatch/context.h"
 #include "autoplay/snapshot.h"
 #include "core/table_reset.h"
 #include "dispatch/frame_checks.h"
@@ -57,7 +57,7 @@ struct SeatPlan {
     std::vector<int16_t> concealed; // in frame order
 };
 
-SeatPlan ReadSeatFrame(Client& c, const protocol::GameCmd& msg)
+SeatPlan ReadSeatFrame(Context& c, const protocol::GameCmd& msg)
 {
     const GameState& g = c.game;
     const protocol::GameFrame& f = c.core.RecvFrame;
@@ -83,7 +83,7 @@ SeatPlan ReadSeatFrame(Client& c, const protocol::GameCmd& msg)
     // row, whose rows hold four of each.
     int reds = p.RedLaid, greens = p.GreenLaid, wilds = p.WildLaid;
     for (const int16_t tile : exposed) {
-        switch (SpecialOf(tile, c.table.WildTile)) {
+        switch (SpecialOf(tile, c.Table.state.WildTile)) {
         case Special::Red: ++reds; break;
         case Special::Green: ++greens; break;
         case Special::Wild: ++wilds; break;
@@ -113,14 +113,14 @@ SeatPlan ReadSeatFrame(Client& c, const protocol::GameCmd& msg)
 
     // The fourth frame completes the table with the wild tile in large.
     if (g.GamePhase + 1 == 4)
-        RequireTile(c.table.WildTile, "wild tile of the snapshot");
+        RequireTile(c.Table.state.WildTile, "wild tile of the snapshot");
     return plan;
 }
 
 // Each tile the snapshot lays takes the next image of the wall ring.
-int NextImage(const Client& c) { return PosMod(c.table.WallHead + c.game.SideCountC, table::kTileImages); }
+int NextImage(const Context& c) { return PosMod(c.Table.state.WallHead + c.game.SideCountC, table::kTileImages); }
 
-void LaySpecials(Client& c, const SeatPlan& plan)
+void LaySpecials(Context& c, const SeatPlan& plan)
 {
     GameState& g = c.game;
     const int v = plan.view;
@@ -128,10 +128,10 @@ void LaySpecials(Client& c, const SeatPlan& plan)
     table::PlayerRecord& p = g.Players[sv];
     const float X = p.HandX;
     const float Y = p.HandY;
-    const auto& W = c.table.TileWidth;
-    const auto& H = c.table.TileHeight;
+    const auto& W = c.Table.state.TileWidth;
+    const auto& H = c.Table.state.TileHeight;
     for (const int16_t tile : plan.specials) {
-        const Special kind = SpecialOf(tile, c.table.WildTile);
+        const Special kind = SpecialOf(tile, c.Table.state.WildTile);
         const int img = NextImage(c);
         int16_t& laid = kind == Special::Red ? p.RedLaid : kind == Special::Green ? p.GreenLaid : p.WildLaid;
         const int n = laid;
@@ -163,7 +163,7 @@ void LaySpecials(Client& c, const SeatPlan& plan)
         const int entry = kind == Special::Red ? n : kind == Special::Wild ? 4 + n : 8 + n;
         g.LaidTileImages[sv][static_cast<std::size_t>(entry)] = static_cast<int16_t>(img);
         laid = static_cast<int16_t>(n + 1);
-        table::ShowTileImage(c.Table(), img, table::TilePicIndex(v, tile));
+        table::ShowTileImage(c.Table, img, table::TilePicIndex(v, tile));
         if (v == 1) {
             image.ZOrder(1);
             if (!wild && p.RedLaid > 1)
@@ -176,7 +176,7 @@ void LaySpecials(Client& c, const SeatPlan& plan)
     }
 }
 
-void LayExposed(Client& c, const SeatPlan& plan)
+void LayExposed(Context& c, const SeatPlan& plan)
 {
     GameState& g = c.game;
     const int v = plan.view;
@@ -184,8 +184,8 @@ void LayExposed(Client& c, const SeatPlan& plan)
     table::PlayerRecord& p = g.Players[sv];
     const float X = p.HandX;
     const float Y = p.HandY;
-    const auto& W = c.table.TileWidth;
-    const auto& H = c.table.TileHeight;
+    const auto& W = c.Table.state.TileWidth;
+    const auto& H = c.Table.state.TileHeight;
     auto& tiles = c.MainForm->MJ_Image;
     const auto e = plan.exposed.size();
 
@@ -237,7 +237,7 @@ void LayExposed(Client& c, const SeatPlan& plan)
             image.ZOrder(0);
         else if (v == 3)
             image.ZOrder(1);
-        table::ShowTileImage(c.Table(), img, table::TilePicIndex(v, tile));
+        table::ShowTileImage(c.Table, img, table::TilePicIndex(v, tile));
         image.SetVisible(true);
         if (plan.fourthOfKong[k]) {
             const platform::Image& second = tiles[PosMod(img - 2, table::kTileImages)];
@@ -250,7 +250,7 @@ void LayExposed(Client& c, const SeatPlan& plan)
     }
 }
 
-void LayConcealed(Client& c, const SeatPlan& plan)
+void LayConcealed(Context& c, const SeatPlan& plan)
 {
     GameState& g = c.game;
     const int v = plan.view;
@@ -258,8 +258,8 @@ void LayConcealed(Client& c, const SeatPlan& plan)
     table::PlayerRecord& p = g.Players[sv];
     const float X = p.HandX;
     const float Y = p.HandY;
-    table::SetTileSizes(c.Table(), kConcealedSize);
-    const auto& W = c.table.TileWidth;
+    table::SetTileSizes(c.Table, kConcealedSize);
+    const auto& W = c.Table.state.TileWidth;
     auto& tiles = c.MainForm->MJ_Image;
     for (const int16_t tile : plan.concealed) {
         ++p.HandCount;
@@ -283,8 +283,8 @@ void LayConcealed(Client& c, const SeatPlan& plan)
             top = Y - (j + 1) * W[3] / 2.0f;
             break;
         }
-        image.Move(left, top, W[sv], c.table.TileHeight[sv]);
-        table::ShowTileImage(c.Table(), img, 36 * v + table::kStandingBack);
+        image.Move(left, top, W[sv], c.Table.state.TileHeight[sv]);
+        table::ShowTileImage(c.Table, img, 36 * v + table::kStandingBack);
         if (v == 1)
             image.ZOrder(0);
         else if (v == 3)
@@ -295,7 +295,7 @@ void LayConcealed(Client& c, const SeatPlan& plan)
 
 // The side seats' tiles overlap: their stacking order is set once the seat
 // is laid.
-void StackSideSeat(Client& c, int v)
+void StackSideSeat(Context& c, int v)
 {
     GameState& g = c.game;
     const table::PlayerRecord& p = g.Players[static_cast<std::size_t>(v)];
@@ -335,21 +335,21 @@ void StackSideSeat(Client& c, int v)
 
 // After the fourth seat frame: the wild tile in large, the rest of the
 // wall face down, the indicator, every seat's discards, the new wall head.
-void CompleteSnapshot(Client& c)
+void CompleteSnapshot(Context& c)
 {
     GameState& g = c.game;
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
     window::MainForm& f = *c.MainForm;
     g.GamePhase = 0;
     f.ZQ_Image.SetVisible(true);
     window::LoadGifResource(
-        c.window.PicIds.TilePicIds[static_cast<std::size_t>(table::TilePicIndex(table::kLargeFaceGroup, t.WildTile))],
+        c.game.PicIds.TilePicIds[static_cast<std::size_t>(table::TilePicIndex(table::kLargeFaceGroup, t.WildTile))],
         QStringLiteral("GIF"), f.ZQ_Image);
 
     const bool even = g.SideCountB % 2 == 0;
     t.WallTail = static_cast<int16_t>(PosMod(t.WallTail + g.SideCountB + (even ? 3 : 1), table::kTileImages));
 
-    auto faceDown = [&](int image) { table::ShowTileImage(c.Table(), image, table::kFaceDownBack + 36 * (image / 34)); };
+    auto faceDown = [&](int image) { table::ShowTileImage(c.Table, image, table::kFaceDownBack + 36 * (image / 34)); };
     const int start = PosMod(t.WallHead + g.SideCountA, table::kTileImages);
     if (start < t.WallTail) {
         for (int i = start; i <= t.WallTail; ++i)
@@ -376,7 +376,7 @@ void CompleteSnapshot(Client& c)
 
 } // namespace
 
-void OnRoundSnapshot(Client& c, const protocol::GameCmd& msg)
+void OnRoundSnapshot(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
@@ -386,7 +386,7 @@ void OnRoundSnapshot(Client& c, const protocol::GameCmd& msg)
     const uint8_t dealer = msg.Seat & 0x0F;
     for (int i = 0; i <= 2; ++i) {
         f.AnNiu[i].Enabled = false;
-        window::LoadGifResource(c.window.PicIds.AnNiuPicIds[static_cast<std::size_t>(2 * i + 1)], QStringLiteral("GIF"),
+        window::LoadGifResource(c.game.PicIds.AnNiuPicIds[static_cast<std::size_t>(2 * i + 1)], QStringLiteral("GIF"),
                                 f.AnNiu[i]);
     }
     // The dealer's wind by the absolute seat, not the view.
@@ -396,13 +396,13 @@ void OnRoundSnapshot(Client& c, const protocol::GameCmd& msg)
     f.Zhuang.SetVisible(true);
     f.Zhuang.ZOrder(0);
     g.DealerSeat = dealer;
-    c.table.WildTile = msg.Data[2];
-    c.table.PiZiTile = msg.Data[3];
+    c.Table.state.WildTile = msg.Data[2];
+    c.Table.state.PiZiTile = msg.Data[3];
     g.RoundHeaderArgs[0] = msg.Data[0];
     g.RoundHeaderArgs[1] = msg.Data[1];
 }
 
-void OnSeatSnapshot(Client& c, const protocol::GameCmd& msg)
+void OnSeatSnapshot(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     const protocol::GameFrame& f = c.core.RecvFrame;
@@ -423,7 +423,7 @@ void OnSeatSnapshot(Client& c, const protocol::GameCmd& msg)
     g.SideCountA = std::max(g.SideCountA, msg.Data[1]);
     g.SideCountB = std::min(g.SideCountB, msg.Data[3]);
 
-    table::SetTileSizes(c.Table(), kExposedSize);
+    table::SetTileSizes(c.Table, kExposedSize);
     LaySpecials(c, plan);
     LayExposed(c, plan);
     LayConcealed(c, plan);

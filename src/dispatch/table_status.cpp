@@ -2,7 +2,7 @@
 // start and players who lack gold.
 #include "dispatch/arms.h"
 
-#include "app/client.h"
+#include "dispatch/context.h"
 #include "window/seat_change.h"
 #include "core/exit_windows.h"
 #include "core/lobby.h"
@@ -30,26 +30,26 @@ namespace {
 
 const QString kWatchEnds = QStringLiteral("有用户退出，旁观结束！");
 
-QString TimeOfDay(Client& c)
+QString TimeOfDay(Context& c)
 {
     const int s = static_cast<int>(c.plat.clock.secondsSinceMidnight());
     return QStringLiteral("%1:%2:%3").arg(s / 3600).arg(s / 60 % 60).arg(s % 60);
 }
 
-bool OwnSeatIn(const Client& c, int mask)
+bool OwnSeatIn(const Context& c, int mask)
 {
     const int own = c.game.Players[0].SeatBit;
     return own != 0 && (mask & own) != 0;
 }
 
 // The spectator's table has gone: a message, then the end.
-void EndWatching(Client& c)
+void EndWatching(Context& c)
 {
     c.plat.dialogs.MsgBox(kWatchEnds);
     c.plat.process.endNow();
 }
 
-void GameOver(Client& c, const protocol::GameCmd& msg)
+void GameOver(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
@@ -93,7 +93,7 @@ void GameOver(Client& c, const protocol::GameCmd& msg)
     }
 }
 
-void PlayersQuit(Client& c, const protocol::GameCmd& msg)
+void PlayersQuit(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
@@ -137,7 +137,7 @@ void PlayersQuit(Client& c, const protocol::GameCmd& msg)
         EndWatching(c);
 }
 
-void GameStarts(Client& c, const protocol::GameCmd& msg)
+void GameStarts(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
@@ -167,7 +167,7 @@ void GameStarts(Client& c, const protocol::GameCmd& msg)
         c.window.ShuffleStep = 0;
 }
 
-void LackOfGold(Client& c, const protocol::GameCmd& msg)
+void LackOfGold(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
@@ -256,7 +256,7 @@ void LackOfGold(Client& c, const protocol::GameCmd& msg)
 
 } // namespace
 
-void OnTableStatus(Client& c, const protocol::GameCmd& msg)
+void OnTableStatus(Context& c, const protocol::GameCmd& msg)
 {
     StopPictureAnimation(c);
     c.frmExit->Label1.SetVisible(true);

@@ -2,7 +2,7 @@
 // replies to a report of a cheater (kind 66).
 #include "dispatch/arms.h"
 
-#include "app/client.h"
+#include "dispatch/context.h"
 #include "core/lobby.h"
 #include "core/table_reset.h"
 #include "core/user_info.h"
@@ -49,7 +49,7 @@ int32_t VipColour(int level)
 int AvatarPicture(const QString& id)
 {
     if (id.size() == 2 || id.size() == 3) {
-        const std::optional<int> n = core::AvatarNumber(id);
+        const std::optional<int> n = state::AvatarNumber(id);
         if (!n)
             throw FrameFault("avatar id without a picture number");
         return *n;
@@ -58,7 +58,7 @@ int AvatarPicture(const QString& id)
 }
 
 // The seat's wealth on the wealth label: the smallest wealth of the table.
-void ShowWealth(Client& c, int view, int32_t wealth, bool setFont)
+void ShowWealth(Context& c, int view, int32_t wealth, bool setFont)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
@@ -82,7 +82,7 @@ void ShowWealth(Client& c, int view, int32_t wealth, bool setFont)
 }
 
 // Hands the user of a view to the prop plug-in, when its object exists.
-void HandToPlugin(Client& c, int view, uint8_t seatBit)
+void HandToPlugin(Context& c, int view, uint8_t seatBit)
 {
     GameState& g = c.game;
     if (!rewards::PropPluginExists(c) || g.UserInfos[static_cast<std::size_t>(view)].Coins <= 0)
@@ -97,20 +97,20 @@ void HandToPlugin(Client& c, int view, uint8_t seatBit)
 }
 
 // Decodes the record into the view and fills its seat panel.
-void FillSeat(Client& c, int v, const QByteArray& account)
+void FillSeat(Context& c, int v, const QByteArray& account)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
     const protocol::GameFrame& frame = c.core.RecvFrame;
     const auto sv = static_cast<std::size_t>(v);
-    core::UserInfo& u = g.UserInfos[sv];
+    state::UserInfo& u = g.UserInfos[sv];
 
     g.Players[sv].Name = account;
     if (frame[protocol::user_info_byte::Ready] == 1) {
         f.OK[v].SetVisible(true);
         f.OK[v].ZOrder(0);
     }
-    core::ParseUserInfo(u, frame.data());
+    state::ParseUserInfo(u, frame.data());
     if (frame[protocol::user_info_byte::GmService] == 1 && !c.services.GmServiceOn) {
         c.services.GmServiceOn = -1;
         f.ImgGm.SetVisible(true);
@@ -127,7 +127,7 @@ void FillSeat(Client& c, int v, const QByteArray& account)
 
     const int n = AvatarPicture(u.AvatarId);
     c.Score->Tou[v].Tag = QString::number(n);
-    const QString& avatarGif = c.window.PicIds.AvatarPicIds[static_cast<std::size_t>(n)];
+    const QString& avatarGif = c.game.PicIds.AvatarPicIds[static_cast<std::size_t>(n)];
     window::LoadGifResource(avatarGif, QStringLiteral("GIF"), f.Tou[v]);
 
     f.Nid[v].SetCaption(QStringLiteral("[") + u.Title + QStringLiteral("] ") + u.Nickname);
@@ -166,7 +166,7 @@ const char* const kManVoices[5] = {"10", "20", "30", "40", "20"};
 
 // Gives every seat a voice once the seating is complete: no two players of
 // one sex draw the same voice number.
-void DealVoices(Client& c)
+void DealVoices(Context& c)
 {
     GameState& g = c.game;
     bool woman[6] = {};
@@ -181,7 +181,7 @@ void DealVoices(Client& c)
         return j;
     };
     for (int view = 0; view < 4; ++view) {
-        core::UserInfo& u = g.UserInfos[static_cast<std::size_t>(view)];
+        state::UserInfo& u = g.UserInfos[static_cast<std::size_t>(view)];
         if (u.Sex == 0) {
             u.Voice1 = QStringLiteral("27");
             u.Voice2 = QString::fromLatin1(kWomanVoices[draw(woman, 6)]);
@@ -196,7 +196,7 @@ void DealVoices(Client& c)
 
 } // namespace
 
-void OnUserInfo(Client& c, const protocol::GameCmd& msg)
+void OnUserInfo(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
@@ -280,20 +280,20 @@ void OnUserInfo(Client& c, const protocol::GameCmd& msg)
     if (g.SeatDrawArmed == -1 && g.GamePhase == 4) {
         g.SeatDrawArmed = 0;
         g.GamePhase = 5;
-        table::AnimateSeatDraw(c.Table(), table::BitIndex(g.Players[0].SeatBit));
-        table::ShowSeatCompass(c.Table());
+        table::AnimateSeatDraw(c.Table, table::BitIndex(g.Players[0].SeatBit));
+        table::ShowSeatCompass(c.Table);
         g.AnNiuPressed[5] = 0;
         g.AnNiuPressed[6] = 0;
         DealVoices(c);
     }
 }
 
-void OnChat(Client&, const protocol::GameCmd&)
+void OnChat(Context&, const protocol::GameCmd&)
 {
     // The line was shown when the frame was read.
 }
 
-void OnImpeach(Client& c, const protocol::GameCmd&)
+void OnImpeach(Context& c, const protocol::GameCmd&)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
@@ -310,7 +310,7 @@ void OnImpeach(Client& c, const protocol::GameCmd&)
         g.ImpeachSeat = static_cast<int16_t>(v);
         break;
     case 11: {
-        core::UserInfo& u = g.UserInfos[static_cast<std::size_t>(v)];
+        state::UserInfo& u = g.UserInfos[static_cast<std::size_t>(v)];
         if (u.Coins >= g.ImpeachFee) {
             u.Coins -= g.ImpeachFee;
             f.Cash[v].SetCaption(Decimal(u.Coins) +

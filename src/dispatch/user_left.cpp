@@ -1,7 +1,7 @@
 // A user leaves the table (kind 21).
 #include "dispatch/snapshot_arms.h"
 
-#include "app/client.h"
+#include "dispatch/context.h"
 #include "core/countdowns.h"
 #include "dispatch/arm_helpers.h"
 #include "dispatch/frame_fault.h"
@@ -41,7 +41,7 @@ QByteArray LeavingName(const protocol::GameFrame& f)
 }
 
 // The time of day as "H:M:S", each without leading zeros.
-QString TimeOfDay(Client& c)
+QString TimeOfDay(Context& c)
 {
     const auto seconds = static_cast<int64_t>(std::floor(c.plat.clock.secondsSinceMidnight()));
     const int64_t h = seconds / 3600 % 24;
@@ -50,7 +50,7 @@ QString TimeOfDay(Client& c)
     return QStringLiteral("%1:%2:%3").arg(h).arg(m).arg(s);
 }
 
-void EmptyLeavingSeat(Client& c, int v)
+void EmptyLeavingSeat(Context& c, int v)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
@@ -64,7 +64,7 @@ void EmptyLeavingSeat(Client& c, int v)
     f.Cash[v].SetCaption(QString());
     f.Level[v].SetCaption(QString());
 
-    core::UserInfo& u = g.UserInfos[sv];
+    state::UserInfo& u = g.UserInfos[sv];
     f.Sysmsg[0]->Clear();
     f.Sysmsg[0]->AddItem(u.Nickname + QStringLiteral("退出了游戏 ") + TimeOfDay(c));
     f.Sysmsg[1]->Clear();
@@ -95,7 +95,7 @@ void EmptyLeavingSeat(Client& c, int v)
 
 } // namespace
 
-void OnUserLeft(Client& c, const protocol::GameCmd& msg)
+void OnUserLeft(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
@@ -129,8 +129,8 @@ void OnUserLeft(Client& c, const protocol::GameCmd& msg)
             rewards::rec_state(c, 2, false, v);
             f.Tou[v].SetVisible(true);
         }
-        if (c.rewards.PropPluginState > 0 && c.rewards.PropPlugin)
-            c.rewards.PropPlugin->Ainit(QStringLiteral("newzqp") + QStringLiteral(".xml"));
+        if (platform::PropPlugin* plugin = c.rewards.Running())
+            plugin->Ainit(QStringLiteral("newzqp") + QStringLiteral(".xml"));
     }
 
     for (table::PlayerRecord& p : g.Players)

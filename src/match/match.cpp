@@ -1,6 +1,6 @@
 #include "match/match.h"
 
-#include "app/client.h"
+#include "match/context.h"
 #include "core/rings.h"
 #include "match/match_download.h"
 #include "match/match_frames.h"
@@ -10,15 +10,12 @@
 #include "platform/clock.h"
 #include "platform/http_get.h"
 #include "protocol/kinds.h"
-#include "rewards/bets.h"
-#include "rewards/prize_lists.h"
-#include "rewards/prize_pool.h"
 
 #include <cmath>
 
 namespace match {
 
-void QueueMatchFrame(Client& c, protocol::GameFrame& frame)
+void QueueMatchFrame(Context& c, protocol::GameFrame& frame)
 {
     frame[protocol::frame_byte::EchoToken] = c.core.EchoToken[0];
     frame[protocol::frame_byte::EchoToken + 1] = c.core.EchoToken[1];
@@ -36,7 +33,7 @@ protocol::GameFrame MatchCommand(uint8_t kind)
     return frame;
 }
 
-void SendInstanceCommand(Client& c, uint8_t kind, int32_t instanceId)
+void SendInstanceCommand(Context& c, uint8_t kind, int32_t instanceId)
 {
     if (instanceId < 0)
         return; // ids are never negative; such a frame would name nothing
@@ -48,11 +45,11 @@ void SendInstanceCommand(Client& c, uint8_t kind, int32_t instanceId)
 
 } // namespace
 
-void SendMatchSign(Client& c, int32_t instanceId) { SendInstanceCommand(c, protocol::CmdMatchSign, instanceId); }
+void SendMatchSign(Context& c, int32_t instanceId) { SendInstanceCommand(c, protocol::CmdMatchSign, instanceId); }
 
-void SendSortRequest(Client& c, int32_t instanceId) { SendInstanceCommand(c, protocol::CmdSortRequest, instanceId); }
+void SendSortRequest(Context& c, int32_t instanceId) { SendInstanceCommand(c, protocol::CmdSortRequest, instanceId); }
 
-void SendMatchTimeRequest(Client& c)
+void SendMatchTimeRequest(Context& c)
 {
     protocol::GameFrame frame = MatchCommand(protocol::CmdTimeRequest);
     QueueMatchFrame(c, frame);
@@ -60,7 +57,7 @@ void SendMatchTimeRequest(Client& c)
     c.match.TimeRequestTick = std::max<uint32_t>(1, c.plat.clock.timeGetTime());
 }
 
-void InitMatch(Client& c)
+void InitMatch(Context& c)
 {
     MatchState& m = c.match;
     if (c.plat.http)
@@ -93,12 +90,12 @@ void InitMatch(Client& c)
     m.SortTop = 68.0f;
 }
 
-int16_t GetMatchMode(Client& c, int32_t matchId) { return MatchModeOf(c.match.tables.MatchTypes, matchId); }
+int16_t GetMatchMode(Context& c, int32_t matchId) { return MatchModeOf(c.match.tables.MatchTypes, matchId); }
 
-void ShowMainFormByMatchType(Client& c)
+void ShowMainFormByMatchType(Context& c)
 {
     window::MainForm& f = *c.MainForm;
-    QWidget* strip = c.rewards.Bets.Pic_prize;
+    QWidget* strip = c.rewards.Pic_prize;
     const bool matchRoom = c.match.RoomMatchMode >= 2;
     if (matchRoom) {
         window::LoadGifResource(777, QStringLiteral("GIF"), *f.pic1);
@@ -130,7 +127,7 @@ void ShowMainFormByMatchType(Client& c)
     }
 }
 
-void MsgDecode_47(Client& c, const protocol::GameFrame& frame)
+void MsgDecode_47(Context& c, const protocol::GameFrame& frame)
 {
     window::MainForm& f = *c.MainForm;
     if (c.match.RoomMatchMode >= 2) {
@@ -150,7 +147,7 @@ void MsgDecode_47(Client& c, const protocol::GameFrame& frame)
     }
 }
 
-void HandleMatchFrame(Client& c, const protocol::GameFrame& frame)
+void HandleMatchFrame(Context& c, const protocol::GameFrame& frame)
 {
     switch (frame[protocol::frame_byte::Kind]) {
     case protocol::MsgMatchSign: MsgMatchSign(c, frame); break;
@@ -161,10 +158,10 @@ void HandleMatchFrame(Client& c, const protocol::GameFrame& frame)
     case protocol::MsgMatchResult: MsgMatchResult(c, frame); break;
     case protocol::MsgMatchSort: MsgMatchSort(c, frame); break;
     case protocol::MsgMatchInfoUrl: MsgMatchInfoUrl(c, frame); break;
-    case protocol::MsgMyGoods: rewards::OnMyGoodsFrame(c, frame); break;
-    case protocol::MsgGoodsChange: rewards::OnGoodsChangeFrame(c, frame); break;
-    case protocol::MsgPrizeLists: rewards::OnPrizeListMsg(c, frame); break;
-    case protocol::MsgPrizeNotice: rewards::MsgPrizeNotice(c, frame); break;
+    case protocol::MsgMyGoods:
+    case protocol::MsgGoodsChange:
+    case protocol::MsgPrizeLists:
+    case protocol::MsgPrizeNotice: c.RewardsFrame(frame); break;
     case protocol::MsgServerTime: MsgServerTime(c, frame); break;
     case protocol::MsgMatchList: MsgMatchList(c, frame); break;
     case protocol::MsgMatchUpdate: MsgMatchUpdate(c, frame); break;

@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-class Client;
-
 namespace match {
+
+struct Context;
 
 // One player's standing at the table in a match room.
 struct MatchStandingEntry {
@@ -86,28 +86,28 @@ struct MatchState {
 // Stamps the echo token into bytes 260-261 of a finished match frame and
 // queues it in the send ring (the third writer of the ring besides SendMsg
 // and SendRawFrame).
-void QueueMatchFrame(Client& c, protocol::GameFrame& frame);
+void QueueMatchFrame(Context& c, protocol::GameFrame& frame);
 
 // The sign-up (kind 72) and ranking request (kind 79) for a match instance,
 // and the server-time request (kind 81), which notes when it was sent.
-void SendMatchSign(Client& c, int32_t instanceId);
-void SendSortRequest(Client& c, int32_t instanceId);
-void SendMatchTimeRequest(Client& c);
+void SendMatchSign(Context& c, int32_t instanceId);
+void SendSortRequest(Context& c, int32_t instanceId);
+void SendMatchTimeRequest(Context& c);
 
 // Empties the match, goods and list tables and forgets the announced
 // document; the room's chip limits, price region and reserve stay.
-void InitMatch(Client& c);
+void InitMatch(Context& c);
 
 // The match mode of a match type: 1 when the tables know none.
-int16_t GetMatchMode(Client& c, int32_t matchId);
+int16_t GetMatchMode(Context& c, int32_t matchId);
 
 // Arranges the score area of the table window for the room's match mode.
-void ShowMainFormByMatchType(Client& c);
+void ShowMainFormByMatchType(Context& c);
 
 // A received kind-47 frame.
-void MsgDecode_47(Client& c, const protocol::GameFrame& frame);
+void MsgDecode_47(Context& c, const protocol::GameFrame& frame);
 
 // A received match, goods, gold or notice frame (kinds 72-99).
-void HandleMatchFrame(Client& c, const protocol::GameFrame& frame);
+void HandleMatchFrame(Context& c, const protocol::GameFrame& frame);
 
 } // namespace match

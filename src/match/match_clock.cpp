@@ -1,6 +1,6 @@
 #include "match/match_clock.h"
 
-#include "app/client.h"
+#include "match/context.h"
 #include "core/numeric.h"
 #include "match/match.h"
 #include "match/match_panel_text.h"
@@ -50,7 +50,7 @@ int32_t ClockStageOf(uint8_t state, int64_t a, int32_t duration)
 // Whole minutes of a number of seconds, a started minute counting whole.
 int64_t MinutesUp(int64_t seconds) { return (std::max<int64_t>(seconds, 1) + 59) / 60; }
 
-QStringList CaptionsFor(Client& c)
+QStringList CaptionsFor(Context& c)
 {
     const MatchState& m = c.match;
     const QString first = QStringLiteral("Kavelin..");
@@ -83,7 +83,7 @@ QStringList CaptionsFor(Client& c)
             QStringLiteral("点击报名")};
 }
 
-void RotateCaptions(Client& c, uint32_t now)
+void RotateCaptions(Context& c, uint32_t now)
 {
     MatchState& m = c.match;
     widgets::InodePic& button = c.MainForm->ImgShowMatch;
@@ -109,7 +109,7 @@ void RotateCaptions(Client& c, uint32_t now)
     button.Tag = QString::number((next + 1) % n);
 }
 
-void RowCountdowns(Client& c)
+void RowCountdowns(Context& c)
 {
     MatchState& m = c.match;
     MainForm& f = *c.MainForm;
@@ -136,7 +136,7 @@ void RowCountdowns(Client& c)
     }
 }
 
-void AutoSignUp(Client& c, uint32_t now)
+void AutoSignUp(Context& c, uint32_t now)
 {
     MatchState& m = c.match;
     if (m.AutoSignLead <= 0)
@@ -156,7 +156,7 @@ void AutoSignUp(Client& c, uint32_t now)
     }
 }
 
-void RankingPanelTexts(Client& c)
+void RankingPanelTexts(Context& c)
 {
     MatchState& m = c.match;
     MainForm& f = *c.MainForm;
@@ -183,7 +183,7 @@ void RankingPanelTexts(Client& c)
     }
 }
 
-void ListPageTexts(Client& c, uint32_t now)
+void ListPageTexts(Context& c, uint32_t now)
 {
     MatchState& m = c.match;
     MainForm& f = *c.MainForm;
@@ -244,7 +244,7 @@ void ListPageTexts(Client& c, uint32_t now)
 
 } // namespace
 
-void MatchTimerTick(Client& c)
+void MatchTimerTick(Context& c)
 {
     MatchState& m = c.match;
     MainForm& f = *c.MainForm;
@@ -279,7 +279,7 @@ void MatchTimerTick(Client& c)
         ListPageTexts(c, now);
 }
 
-bool GrowPicture(Client& c, platform::PictureBox* pic, float w, float h, float x1, float y1, float x0, float y0)
+bool GrowPicture(Context& c, platform::PictureBox* pic, float w, float h, float x1, float y1, float x0, float y0)
 {
     if (!pic)
         return false;

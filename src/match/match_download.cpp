@@ -1,6 +1,6 @@
 #include "match/match_download.h"
 
-#include "app/client.h"
+#include "match/context.h"
 #include "core/md5.h"
 #include "match/match.h"
 #include "match/match_list_page.h"
@@ -50,7 +50,7 @@ QByteArray ReadText(const protocol::GameFrame& f, int start, int last, int& next
 void ClearMatchFlags(MatchState& m) { m.MatchInfoDownloading = m.MatchDataReady = m.MatchPanelReady = 0; }
 
 // The match buttons go off; the panel and download flags keep their values.
-void SwitchMatchButtonsOff(Client& c)
+void SwitchMatchButtonsOff(Context& c)
 {
     c.match.MatchDataReady = 0;
     window::MainForm& f = *c.MainForm;
@@ -65,7 +65,7 @@ QString TmpPath(const QString& folder) { return folder + QStringLiteral("/tmp.xm
 
 // Stops a transfer or a read of an earlier announcement: its document would
 // be checked against this one's MD5.
-void DropRunningDownload(Client& c)
+void DropRunningDownload(Context& c)
 {
     if (c.plat.http && c.plat.http->Busy()) {
         c.plat.http->Cancel();
@@ -79,7 +79,7 @@ void DropRunningDownload(Client& c)
     }
 }
 
-void Refused(Client& c, const char* why, const QString& what)
+void Refused(Context& c, const char* why, const QString& what)
 {
     qWarning("match-info document refused: %s: %s", why, qUtf8Printable(what.left(80)));
     ClearMatchFlags(c.match);
@@ -90,7 +90,7 @@ void Refused(Client& c, const char* why, const QString& what)
 // matches are on. A download (`tmp` not empty) replaces the stored copy at
 // `path` only when its match types read; otherwise it is deleted and the
 // stored copy stays as it was.
-void DocumentReadDone(Client& c, const MatchDocumentReader& reader, const QString& tmp, const QString& path)
+void DocumentReadDone(Context& c, const MatchDocumentReader& reader, const QString& tmp, const QString& path)
 {
     MatchState& m = c.match;
     if (!tmp.isEmpty() && m.AppClosing) {
@@ -146,7 +146,7 @@ MatchInfoAnnouncement DecodeMatchInfoUrl(const protocol::GameFrame& frame)
     return a;
 }
 
-QString MatchFolder(Client& c)
+QString MatchFolder(Context& c)
 {
     if (c.core.DataPath.isEmpty())
         return QString();
@@ -172,7 +172,7 @@ bool IsPlainMatchFileName(const QString& name)
     return !kOwn.contains(name.toLower());
 }
 
-bool GetMatchFileName(Client& c)
+bool GetMatchFileName(Context& c)
 {
     MatchState& m = c.match;
     if (m.MatchInfoMd5.isEmpty() || m.MatchInfoUrl.isEmpty()) {
@@ -199,7 +199,7 @@ bool GetMatchFileName(Client& c)
     return true;
 }
 
-bool checkMd5(Client& c)
+bool checkMd5(Context& c)
 {
     MatchState& m = c.match;
     const QString folder = MatchFolder(c);
@@ -220,7 +220,7 @@ bool checkMd5(Client& c)
     return core::FileMD5(path).compare(m.MatchInfoMd5, Qt::CaseInsensitive) == 0;
 }
 
-void MsgMatchInfoUrl(Client& c, const protocol::GameFrame& frame)
+void MsgMatchInfoUrl(Context& c, const protocol::GameFrame& frame)
 {
     MatchState& m = c.match;
     m.MatchListReceived = 0;
@@ -257,7 +257,7 @@ void MsgMatchInfoUrl(Client& c, const protocol::GameFrame& frame)
         // Read like a download: the match frames keep acting meanwhile.
         m.MatchDataReady = 0;
         m.MatchInfoDownloading = -1;
-        GetAllMatch(c, file.read(kMaxDocumentBytes + 1), [path](Client& c, const MatchDocumentReader& reader) {
+        GetAllMatch(c, file.read(kMaxDocumentBytes + 1), [path](Context& c, const MatchDocumentReader& reader) {
             DocumentReadDone(c, reader, QString(), path);
         });
         return;
@@ -270,7 +270,7 @@ void MsgMatchInfoUrl(Client& c, const protocol::GameFrame& frame)
     c.plat.http->Get(QUrl(m.MatchInfoUrl), [&c](const platform::HttpReply& reply) { OnMatchInfoFetched(c, reply); });
 }
 
-void OnMatchInfoFetched(Client& c, const platform::HttpReply& reply)
+void OnMatchInfoFetched(Context& c, const platform::HttpReply& reply)
 {
     MatchState& m = c.match;
     if (reply.outcome != platform::HttpReply::Outcome::Ok) {
@@ -309,7 +309,7 @@ void OnMatchInfoFetched(Client& c, const platform::HttpReply& reply)
     // The download is read before it replaces anything: a document that
     // does not read leaves the stored copy as it was.
     BuildMatchPanel(c);
-    GetAllMatch(c, reply.body, [tmp, path](Client& c, const MatchDocumentReader& reader) {
+    GetAllMatch(c, reply.body, [tmp, path](Context& c, const MatchDocumentReader& reader) {
         DocumentReadDone(c, reader, tmp, path);
     });
 }

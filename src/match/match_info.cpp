@@ -1,6 +1,6 @@
 #include "match/match_info.h"
 
-#include "app/client.h"
+#include "match/context.h"
 #include "core/numeric.h"
 #include "match/match.h"
 #include "platform/gbk.h"
@@ -606,7 +606,7 @@ public:
 
 namespace {
 
-void ReadSlice(Client& c, const std::shared_ptr<MatchDocumentRead>& read)
+void ReadSlice(Context& c, const std::shared_ptr<MatchDocumentRead>& read)
 {
     if (c.match.DocumentRead != read)
         return; // dropped
@@ -625,7 +625,7 @@ void ReadSlice(Client& c, const std::shared_ptr<MatchDocumentRead>& read)
 
 } // namespace
 
-void GetAllMatch(Client& c, const QByteArray& xml, DocumentDone done)
+void GetAllMatch(Context& c, const QByteArray& xml, DocumentDone done)
 {
     c.match.tables.MatchTypes.assign(1, MatchType{});
     auto read = std::make_shared<MatchDocumentRead>(xml, c.match.MatchPanelMode, std::move(done));
@@ -633,8 +633,8 @@ void GetAllMatch(Client& c, const QByteArray& xml, DocumentDone done)
     ReadSlice(c, read);
 }
 
-void DropMatchDocumentRead(Client& c) { c.match.DocumentRead.reset(); }
+void DropMatchDocumentRead(Context& c) { c.match.DocumentRead.reset(); }
 
-bool MatchDocumentReading(const Client& c) { return c.match.DocumentRead != nullptr; }
+bool MatchDocumentReading(const Context& c) { return c.match.DocumentRead != nullptr; }
 
 } // namespace match

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-class Client;
-
 namespace match {
+
+struct Context;
 
 // One goods entry of the catalogue.
 struct GoodsItem {
@@ -145,14 +145,14 @@ DocumentResult ReadMatchDocument(const QByteArray& xml, int16_t panelMode, Match
 // finished reader (a document of one slice before GetAllMatch returns),
 // unless the read was dropped first; it applies the outcome itself with
 // MatchDocumentReader::Finish. A new read drops the one before.
-using DocumentDone = std::function<void(Client&, const MatchDocumentReader&)>;
-void GetAllMatch(Client& c, const QByteArray& xml, DocumentDone done);
+using DocumentDone = std::function<void(Context&, const MatchDocumentReader&)>;
+void GetAllMatch(Context& c, const QByteArray& xml, DocumentDone done);
 
 // Drops the running read, if any: its `done` never runs.
-void DropMatchDocumentRead(Client& c);
+void DropMatchDocumentRead(Context& c);
 
 // True while a read started by GetAllMatch runs.
-bool MatchDocumentReading(const Client& c);
+bool MatchDocumentReading(const Context& c);
 
 // The running read of GetAllMatch; held by the match state.
 class MatchDocumentRead;

@@ -1,6 +1,6 @@
 #include "match/match_list_page.h"
 
-#include "app/client.h"
+#include "match/context.h"
 #include "core/numeric.h"
 #include "match/match.h"
 #include "match/match_panel_text.h"
@@ -53,7 +53,7 @@ QString PrizeOfPlace(const PrizeTable& rows, int16_t place)
 
 // Gives every instance its match type and prizes, then rebuilds the list.
 // False at the first instance whose type is unknown.
-bool ResolveTypes(Client& c)
+bool ResolveTypes(Context& c)
 {
     MatchState& m = c.match;
     MainForm& f = *c.MainForm;
@@ -117,7 +117,7 @@ void ClearPage(MainForm& f)
     ClearDetailArea(f);
 }
 
-void FillSessionRow(Client& c, int l, int r, const MatchInstance& row, const MatchType& type)
+void FillSessionRow(Context& c, int l, int r, const MatchInstance& row, const MatchType& type)
 {
     MainForm& f = *c.MainForm;
     f.LblMathName[l].Tag = QString::number(type.id);
@@ -138,7 +138,7 @@ void FillSessionRow(Client& c, int l, int r, const MatchInstance& row, const Mat
     }
 }
 
-void FillResultRow(Client& c, int l, int r, const MatchInstance& row, const MatchType& type)
+void FillResultRow(Context& c, int l, int r, const MatchInstance& row, const MatchType& type)
 {
     MainForm& f = *c.MainForm;
     const Image& bar = f.ImgMatch[l];
@@ -186,7 +186,7 @@ void ShowPrizeLine(MainForm& f, int j, const PrizeRow& row)
 
 } // namespace
 
-bool InitCurMatchShow(Client& c, int16_t& page)
+bool InitCurMatchShow(Context& c, int16_t& page)
 {
     MatchState& m = c.match;
     MainForm& f = *c.MainForm;
@@ -239,7 +239,7 @@ bool InitCurMatchShow(Client& c, int16_t& page)
     return true;
 }
 
-void ShowMatchDetail(Client& c, int16_t row)
+void ShowMatchDetail(Context& c, int16_t row)
 {
     MatchState& m = c.match;
     MainForm& f = *c.MainForm;
@@ -309,7 +309,7 @@ void ShowMatchDetail(Client& c, int16_t row)
     // it: the first prize line stands at its place, 4 pixels lower.
 }
 
-bool CompleteMatchPanel(Client& c)
+bool CompleteMatchPanel(Context& c)
 {
     MatchState& m = c.match;
     MainForm& f = *c.MainForm;

@@ -1,6 +1,6 @@
 #include "match/match_panel.h"
 
-#include "app/client.h"
+#include "match/context.h"
 #include "match/match.h"
 #include "match/match_clock.h"
 #include "match/match_list_page.h"
@@ -50,7 +50,7 @@ void PictureAndTag(Image& img, int id, const char* tag)
 
 // The panel interiors keep their size at every scale; only what lies on pic1
 // is scaled.
-void BuildControls(Client& c)
+void BuildControls(Context& c)
 {
     MainForm& f = *c.MainForm;
     const float sx = c.game.ScaleX;
@@ -261,7 +261,7 @@ void BuildControls(Client& c)
     }
 }
 
-void ResetControls(Client& c)
+void ResetControls(Context& c)
 {
     MainForm& f = *c.MainForm;
     const float sx = c.game.ScaleX;
@@ -343,7 +343,7 @@ void ResetControls(Client& c)
 
 } // namespace
 
-void BuildMatchPanel(Client& c)
+void BuildMatchPanel(Context& c)
 {
     if (c.MainForm->ImgMatch.Count() == 1) {
         BuildControls(c);
@@ -357,7 +357,7 @@ void BuildMatchPanel(Client& c)
 
 namespace {
 
-uint32_t BusyTick(Client& c)
+uint32_t BusyTick(Context& c)
 {
     const uint32_t now = c.plat.clock.timeGetTime();
     return now == 0 ? 1 : now;
@@ -372,7 +372,7 @@ struct BusyMarker {
 // The instance whose ranking the ranking panel shows (the id in ListSort's
 // tag); nullptr for none. Looked up again after every wait: the table may
 // be rebuilt meanwhile.
-MatchInstance* RankedInstance(Client& c)
+MatchInstance* RankedInstance(Context& c)
 {
     const int32_t id = TagNumber(c.MainForm->ListSort->Tag);
     if (id <= 0)
@@ -382,7 +382,7 @@ MatchInstance* RankedInstance(Client& c)
 }
 
 // The rectangle a panel opens to: 620 x 400, centred on the table.
-QPointF PanelPlace(Client& c)
+QPointF PanelPlace(Context& c)
 {
     const QSize table = c.MainForm->pic1->size();
     return {(table.width() - 620) / 2.0, (table.height() - 400) / 2.0};
@@ -399,12 +399,12 @@ void SetPageArrows(MainForm& f, bool on)
     f.LblshowPage[1].SetVisible(on);
 }
 
-void ShowFirstRowDetail(Client& c)
+void ShowFirstRowDetail(Context& c)
 {
     ShowMatchDetail(c, TagRow(c.MainForm->LblMathStart[0].Tag));
 }
 
-void ShowListPage(Client& c, int32_t page)
+void ShowListPage(Context& c, int32_t page)
 {
     int16_t p = static_cast<int16_t>(std::clamp<int32_t>(page, INT16_MIN, INT16_MAX));
     InitCurMatchShow(c, p);
@@ -427,7 +427,7 @@ void MovePanel(platform::PictureBox& panel, float dx, float dy)
 
 } // namespace
 
-void ShowRankingPage(Client& c, int16_t firstRow)
+void ShowRankingPage(Context& c, int16_t firstRow)
 {
     MainForm& f = *c.MainForm;
     MatchInstance* inst = RankedInstance(c);
@@ -445,7 +445,7 @@ void ShowRankingPage(Client& c, int16_t firstRow)
     }
 }
 
-void ImgShowMatch_MouseDown(Client& c)
+void ImgShowMatch_MouseDown(Context& c)
 {
     MatchPanelState& s = c.match.panel;
     if (s.MatchPanelOpening > 0)
@@ -464,7 +464,7 @@ void ImgShowMatch_MouseDown(Client& c)
                 f.ImgShowMatch.Left, f.ImgShowMatch.Top);
 }
 
-void ImgShowSort_MouseDown(Client& c)
+void ImgShowSort_MouseDown(Context& c)
 {
     MatchPanelState& s = c.match.panel;
     if (s.SortPanelOpening > 0)
@@ -520,7 +520,7 @@ void ImgShowSort_MouseDown(Client& c)
     ShowRankingPage(c, 1);
 }
 
-void ImgOpenMatchBtn_MouseUp(Client& c)
+void ImgOpenMatchBtn_MouseUp(Context& c)
 {
     MainForm& f = *c.MainForm;
     const float left = 3 * c.game.ScaleX;
@@ -537,7 +537,7 @@ void ImgOpenMatchBtn_MouseUp(Client& c)
     }
 }
 
-void ImgCloseList_Click(Client& c, int16_t index)
+void ImgCloseList_Click(Context& c, int16_t index)
 {
     MainForm& f = *c.MainForm;
     if (index == 0)
@@ -546,13 +546,13 @@ void ImgCloseList_Click(Client& c, int16_t index)
         f.Pic_sortDetail->hide();
 }
 
-void Pic_matchDetail_KeyDown(Client& c, int16_t keyCode)
+void Pic_matchDetail_KeyDown(Context& c, int16_t keyCode)
 {
     if (keyCode == 27)
         HideIfShown(c.MainForm->Pic_matchDetail);
 }
 
-void Pic_sortDetail_KeyDown(Client& c, int16_t keyCode)
+void Pic_sortDetail_KeyDown(Context& c, int16_t keyCode)
 {
     if (keyCode == 27)
         HideIfShown(c.MainForm->Pic_sortDetail);
@@ -560,7 +560,7 @@ void Pic_sortDetail_KeyDown(Client& c, int16_t keyCode)
 
 namespace {
 
-void DragPress(Client& c, QString& flag, int16_t button, float x, float y)
+void DragPress(Context& c, QString& flag, int16_t button, float x, float y)
 {
     if (button != platform::vbLeftButton)
         return;
@@ -571,7 +571,7 @@ void DragPress(Client& c, QString& flag, int16_t button, float x, float y)
 
 // One drag step: true when the panel moved. The move repaints by itself;
 // nothing waits here, so no event runs while the handler holds the panel.
-bool DragMove(Client& c, platform::PictureBox& panel, const QString& flag, int16_t button, float x, float y)
+bool DragMove(Context& c, platform::PictureBox& panel, const QString& flag, int16_t button, float x, float y)
 {
     if (flag != QStringLiteral("1") || !(button & platform::vbLeftButton))
         return false;
@@ -583,7 +583,7 @@ bool DragMove(Client& c, platform::PictureBox& panel, const QString& flag, int16
     return true;
 }
 
-void DragRelease(Client& c, platform::PictureBox& panel, QString& flag, int16_t button, float x, float y)
+void DragRelease(Context& c, platform::PictureBox& panel, QString& flag, int16_t button, float x, float y)
 {
     if (button != platform::vbLeftButton || flag != QStringLiteral("1"))
         return;
@@ -593,12 +593,12 @@ void DragRelease(Client& c, platform::PictureBox& panel, QString& flag, int16_t 
 
 } // namespace
 
-void Pic_matchDetail_MouseDown(Client& c, int16_t button, float x, float y)
+void Pic_matchDetail_MouseDown(Context& c, int16_t button, float x, float y)
 {
     DragPress(c, c.MainForm->ImgShowSign.Tag, button, x, y);
 }
 
-void Pic_matchDetail_MouseMove(Client& c, int16_t button, float x, float y)
+void Pic_matchDetail_MouseMove(Context& c, int16_t button, float x, float y)
 {
     MainForm& f = *c.MainForm;
     f.ImgMatchListName.MouseOut();
@@ -617,17 +617,17 @@ void Pic_matchDetail_MouseMove(Client& c, int16_t button, float x, float y)
     DragMove(c, *f.Pic_matchDetail, f.ImgShowSign.Tag, button, x, y);
 }
 
-void Pic_matchDetail_MouseUp(Client& c, int16_t button, float x, float y)
+void Pic_matchDetail_MouseUp(Context& c, int16_t button, float x, float y)
 {
     DragRelease(c, *c.MainForm->Pic_matchDetail, c.MainForm->ImgShowSign.Tag, button, x, y);
 }
 
-void Pic_sortDetail_MouseDown(Client& c, int16_t button, float x, float y)
+void Pic_sortDetail_MouseDown(Context& c, int16_t button, float x, float y)
 {
     DragPress(c, c.MainForm->Pic_sortDetail->Tag, button, x, y);
 }
 
-void Pic_sortDetail_MouseMove(Client& c, int16_t button, float x, float y)
+void Pic_sortDetail_MouseMove(Context& c, int16_t button, float x, float y)
 {
     MainForm& f = *c.MainForm;
     platform::PictureBox& panel = *f.Pic_sortDetail;
@@ -646,14 +646,14 @@ void Pic_sortDetail_MouseMove(Client& c, int16_t button, float x, float y)
         PictureAndTag(f.ImgRefresh, 552, "0");
 }
 
-void Pic_sortDetail_MouseUp(Client& c, int16_t button, float x, float y)
+void Pic_sortDetail_MouseUp(Context& c, int16_t button, float x, float y)
 {
     DragRelease(c, *c.MainForm->Pic_sortDetail, c.MainForm->Pic_sortDetail->Tag, button, x, y);
 }
 
 namespace {
 
-void TurnPage(Client& c, int16_t index, int step)
+void TurnPage(Context& c, int16_t index, int step)
 {
     MainForm& f = *c.MainForm;
     if (index == 0) {
@@ -674,11 +674,11 @@ void TurnPage(Client& c, int16_t index, int step)
 
 } // namespace
 
-void ImgUppage_Click(Client& c, int16_t index) { TurnPage(c, index, -1); }
+void ImgUppage_Click(Context& c, int16_t index) { TurnPage(c, index, -1); }
 
-void ImgDownpage_Click(Client& c, int16_t index) { TurnPage(c, index, +1); }
+void ImgDownpage_Click(Context& c, int16_t index) { TurnPage(c, index, +1); }
 
-void LblMathStart_Click(Client& c, int16_t index)
+void LblMathStart_Click(Context& c, int16_t index)
 {
     MainForm& f = *c.MainForm;
     if (index < 0 || index >= f.LblMathStart.Count())
@@ -692,7 +692,7 @@ void LblMathStart_Click(Client& c, int16_t index)
         ShowMatchDetail(c, static_cast<int16_t>(row));
 }
 
-void ImgSign_Click(Client& c)
+void ImgSign_Click(Context& c)
 {
     MainForm& f = *c.MainForm;
     const int32_t row = TagNumber(f.LblShowName.Tag);
@@ -708,7 +708,7 @@ void ImgSign_Click(Client& c)
     PictureAndTag(f.ImgSign, 544, "2");
 }
 
-void ImgRefresh_Click(Client& c)
+void ImgRefresh_Click(Context& c)
 {
     MainForm& f = *c.MainForm;
     MatchInstance* inst = RankedInstance(c);
@@ -731,35 +731,35 @@ void Hover(Image& img, int picture)
 
 } // namespace
 
-void ImgCloseList_MouseMove(Client& c, int16_t index)
+void ImgCloseList_MouseMove(Context& c, int16_t index)
 {
     if (index == 0 || index == 1)
         Hover(c.MainForm->ImgCloseList[index], 515);
 }
 
-void ImgUppage_MouseMove(Client& c, int16_t index)
+void ImgUppage_MouseMove(Context& c, int16_t index)
 {
     if (index == 0 || index == 1)
         Hover(c.MainForm->ImgUppage[index], 530 + 6 * (1 - index));
 }
 
-void ImgDownpage_MouseMove(Client& c, int16_t index)
+void ImgDownpage_MouseMove(Context& c, int16_t index)
 {
     if (index == 0 || index == 1)
         Hover(c.MainForm->ImgDownpage[index], 533 + 6 * (1 - index));
 }
 
-void ImgRefresh_MouseMove(Client& c) { Hover(c.MainForm->ImgRefresh, 553); }
+void ImgRefresh_MouseMove(Context& c) { Hover(c.MainForm->ImgRefresh, 553); }
 
-void ImgSign_MouseMove(Client& c) { Hover(c.MainForm->ImgSign, 528); }
+void ImgSign_MouseMove(Context& c) { Hover(c.MainForm->ImgSign, 528); }
 
-void ImgOpenMatchBtn_MouseMove(Client& c)
+void ImgOpenMatchBtn_MouseMove(Context& c)
 {
     MainForm& f = *c.MainForm;
     Hover(f.ImgOpenMatchBtn, f.ImgShowMatch.Visible ? 565 : 563);
 }
 
-void ImgMatch_MouseMove(Client& c, int16_t index)
+void ImgMatch_MouseMove(Context& c, int16_t index)
 {
     MainForm& f = *c.MainForm;
     if (index < 0 || index >= f.ImgMatch.Count())
@@ -776,7 +776,7 @@ namespace {
 // the panel lies), as the panel's handlers take them.
 class PanelEvents : public QObject {
 public:
-    PanelEvents(Client& c, platform::PictureBox* panel, bool isMatchPanel)
+    PanelEvents(Context& c, platform::PictureBox* panel, bool isMatchPanel)
         : QObject(panel), c_(c), panel_(panel), match_(isMatchPanel)
     {
         panel->installEventFilter(this);
@@ -843,14 +843,14 @@ private:
         }
     }
 
-    Client& c_;
+    Context& c_;
     platform::PictureBox* panel_;
     bool match_;
 };
 
 } // namespace
 
-void WireMatchPanel(Client& c)
+void WireMatchPanel(Context& c)
 {
     MainForm& f = *c.MainForm;
     f.ImgShowMatch.MouseDown = [&c](int16_t, int16_t, float, float) { ImgShowMatch_MouseDown(c); };
@@ -874,7 +874,7 @@ void WireMatchPanel(Client& c)
     WireMatchRows(c);
 }
 
-void WireMatchRows(Client& c)
+void WireMatchRows(Context& c)
 {
     MainForm& f = *c.MainForm;
     // Every element of a row, those the layout loads included.

@@ -3,13 +3,13 @@
 #include <QString>
 #include <cstdint>
 
-class Client;
-
 namespace platform {
 class PictureBox;
 }
 
 namespace match {
+
+struct Context;
 
 // What the match panels keep between events besides their control tags.
 struct MatchPanelState {
@@ -28,41 +28,41 @@ struct MatchPanelState {
 // match panel, the ranking panel and the news line) and empties them. The
 // first call creates the further rows, detail lines and card lines; every
 // call puts the entry buttons back in place and resets every match control.
-void BuildMatchPanel(Client& c);
+void BuildMatchPanel(Context& c);
 
 // Connects the match controls' mouse and key events to their handlers;
 // WireMatchRows connects the rows, also those the layout loaded since.
-void WireMatchPanel(Client& c);
-void WireMatchRows(Client& c);
+void WireMatchPanel(Context& c);
+void WireMatchRows(Context& c);
 
 // Shows the ranking page that starts at `firstRow` of the ranked instance,
 // with its page arrows and page text when there is more than one page.
-void ShowRankingPage(Client& c, int16_t firstRow);
+void ShowRankingPage(Context& c, int16_t firstRow);
 
 // The handlers of the match controls. `index` is the element of the array.
-void ImgShowMatch_MouseDown(Client& c);
-void ImgShowSort_MouseDown(Client& c);
-void ImgOpenMatchBtn_MouseUp(Client& c);
-void ImgCloseList_Click(Client& c, int16_t index);
-void Pic_matchDetail_KeyDown(Client& c, int16_t keyCode);
-void Pic_sortDetail_KeyDown(Client& c, int16_t keyCode);
-void Pic_matchDetail_MouseDown(Client& c, int16_t button, float x, float y);
-void Pic_matchDetail_MouseMove(Client& c, int16_t button, float x, float y);
-void Pic_matchDetail_MouseUp(Client& c, int16_t button, float x, float y);
-void Pic_sortDetail_MouseDown(Client& c, int16_t button, float x, float y);
-void Pic_sortDetail_MouseMove(Client& c, int16_t button, float x, float y);
-void Pic_sortDetail_MouseUp(Client& c, int16_t button, float x, float y);
-void ImgUppage_Click(Client& c, int16_t index);
-void ImgDownpage_Click(Client& c, int16_t index);
-void LblMathStart_Click(Client& c, int16_t index);
-void ImgSign_Click(Client& c);
-void ImgRefresh_Click(Client& c);
-void ImgCloseList_MouseMove(Client& c, int16_t index);
-void ImgUppage_MouseMove(Client& c, int16_t index);
-void ImgDownpage_MouseMove(Client& c, int16_t index);
-void ImgRefresh_MouseMove(Client& c);
-void ImgSign_MouseMove(Client& c);
-void ImgOpenMatchBtn_MouseMove(Client& c);
-void ImgMatch_MouseMove(Client& c, int16_t index);
+void ImgShowMatch_MouseDown(Context& c);
+void ImgShowSort_MouseDown(Context& c);
+void ImgOpenMatchBtn_MouseUp(Context& c);
+void ImgCloseList_Click(Context& c, int16_t index);
+void Pic_matchDetail_KeyDown(Context& c, int16_t keyCode);
+void Pic_sortDetail_KeyDown(Context& c, int16_t keyCode);
+void Pic_matchDetail_MouseDown(Context& c, int16_t button, float x, float y);
+void Pic_matchDetail_MouseMove(Context& c, int16_t button, float x, float y);
+void Pic_matchDetail_MouseUp(Context& c, int16_t button, float x, float y);
+void Pic_sortDetail_MouseDown(Context& c, int16_t button, float x, float y);
+void Pic_sortDetail_MouseMove(Context& c, int16_t button, float x, float y);
+void Pic_sortDetail_MouseUp(Context& c, int16_t button, float x, float y);
+void ImgUppage_Click(Context& c, int16_t index);
+void ImgDownpage_Click(Context& c, int16_t index);
+void LblMathStart_Click(Context& c, int16_t index);
+void ImgSign_Click(Context& c);
+void ImgRefresh_Click(Context& c);
+void ImgCloseList_MouseMove(Context& c, int16_t index);
+void ImgUppage_MouseMove(Context& c, int16_t index);
+void ImgDownpage_MouseMove(Context& c, int16_t index);
+void ImgRefresh_MouseMove(Context& c);
+void ImgSign_MouseMove(Context& c);
+void ImgOpenMatchBtn_MouseMove(Context& c);
+void ImgMatch_MouseMove(Context& c, int16_t index);
 
 } // namespace match

@@ -1,4 +1,4 @@
-#include "app/client.h"
+#include "match/context.h"
 #include "chat/chat.h"
 #include "core/numeric.h"
 #include "match/match.h"
@@ -19,7 +19,7 @@ namespace {
 // The instance such a frame names, when the frame is for its current session.
 bool GateOpen(const MatchState& m) { return m.MatchDataReady || m.MatchInfoDownloading; }
 
-MatchInstance* GatedInstance(Client& c, int32_t id, int32_t time)
+MatchInstance* GatedInstance(Context& c, int32_t id, int32_t time)
 {
     MatchState& m = c.match;
     const int16_t i = FindMatchInstance(m.MatchInstances, id);
@@ -32,7 +32,7 @@ MatchInstance* GatedInstance(Client& c, int32_t id, int32_t time)
 int UpperBound(const MatchInstance& in) { return in.SortEntries.empty() ? 0 : static_cast<int>(in.SortEntries.size()) - 1; }
 
 // The ranking panel's three labels: place of signed up, points, behind the leader.
-void ApplySummary(Client& c, const MatchInstance& in)
+void ApplySummary(Context& c, const MatchInstance& in)
 {
     window::MainForm& f = *c.MainForm;
     f.LblSortInfo[0].SetCaption(in.Place == 0 ? QStringLiteral("无排名")
@@ -76,7 +76,7 @@ QString PrizeOfPlace(const PrizeTable& prizes, int place)
 
 } // namespace
 
-void MsgMatchSortSummary(Client& c, const protocol::GameFrame& f)
+void MsgMatchSortSummary(Context& c, const protocol::GameFrame& f)
 {
     if (!GateOpen(c.match))
         return;
@@ -93,7 +93,7 @@ void MsgMatchSortSummary(Client& c, const protocol::GameFrame& f)
     ApplySummary(c, *in);
 }
 
-void MsgMatchResult(Client& c, const protocol::GameFrame& f)
+void MsgMatchResult(Context& c, const protocol::GameFrame& f)
 {
     if (!GateOpen(c.match))
         return;
@@ -120,7 +120,7 @@ void MsgMatchResult(Client& c, const protocol::GameFrame& f)
         form.LblInfoLMatch[4].SetCaption(QStringLiteral("无"));
 }
 
-void MsgMatchSort(Client& c, const protocol::GameFrame& f)
+void MsgMatchSort(Context& c, const protocol::GameFrame& f)
 {
     if (!GateOpen(c.match))
         return;

@@ -1,6 +1,6 @@
 #include "match/match_results.h"
 
-#include "app/client.h"
+#include "match/context.h"
 #include "match/match.h"
 #include "window/main_form.h"
 
@@ -102,7 +102,7 @@ bool DrawSortList(const MatchState& m, PrintLayer& pic, const std::vector<SortEn
     return result;
 }
 
-bool DrawSortList(Client& c, const std::vector<SortEntry>& rows, QString& current, QString& pages, QString& label,
+bool DrawSortList(Context& c, const std::vector<SortEntry>& rows, QString& current, QString& pages, QString& label,
                   int16_t& first)
 {
     c.match.SortPrint.AttachTo(*c.MainForm->Pic_sortDetail);

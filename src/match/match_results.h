@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-class Client;
-
 namespace match {
+
+struct Context;
 
 struct MatchState;
 
@@ -53,7 +53,7 @@ bool DrawSortList(const MatchState& m, PrintLayer& pic, const std::vector<SortEn
                   QString& pages, QString& label, int16_t& first);
 
 // The same on the ranking panel Pic_sortDetail of the table window.
-bool DrawSortList(Client& c, const std::vector<SortEntry>& rows, QString& current, QString& pages, QString& label,
+bool DrawSortList(Context& c, const std::vector<SortEntry>& rows, QString& current, QString& pages, QString& label,
                   int16_t& first);
 
 } // namespace match

@@ -1,4 +1,4 @@
-#include "app/client.h"
+#include "match/context.h"
 #include "chat/chat.h"
 #include "core/numeric.h"
 #include "match/match.h"
@@ -18,10 +18,10 @@ namespace {
 int TagNumber(const QString& tag) { return static_cast<int>(std::nearbyint(core::LeadingNumber(tag))); }
 
 // A signed start field: none when negative.
-QString StartTextOf(Client& c, int32_t start) { return start < 0 ? QString() : MomentText(c, start); }
+QString StartTextOf(Context& c, int32_t start) { return start < 0 ? QString() : MomentText(c, start); }
 
 // The next session of instance i becomes its current one.
-void PromoteNextSession(Client& c, MatchInstance& in)
+void PromoteNextSession(Context& c, MatchInstance& in)
 {
     in.StartText = in.NextStartText;
     in.Duration = in.NextDuration;
@@ -43,7 +43,7 @@ void ShowSortButton(window::MainForm& f)
 }
 
 // A session the player plays in has started: the ranking starts afresh.
-void ResetRanking(Client& c, MatchInstance& in)
+void ResetRanking(Context& c, MatchInstance& in)
 {
     window::MainForm& f = *c.MainForm;
     in.SessionState = 1;
@@ -66,7 +66,7 @@ void ResetRanking(Client& c, MatchInstance& in)
     }
 }
 
-void EndSession(Client& c, MatchInstance& in, uint8_t state, const QString& tt)
+void EndSession(Context& c, MatchInstance& in, uint8_t state, const QString& tt)
 {
     namespace se = protocol::match_start_end_byte;
     window::MainForm& f = *c.MainForm;
@@ -102,7 +102,7 @@ void EndSession(Client& c, MatchInstance& in, uint8_t state, const QString& tt)
 
 } // namespace
 
-void MsgMatchList(Client& c, const protocol::GameFrame& f)
+void MsgMatchList(Context& c, const protocol::GameFrame& f)
 {
     MatchState& m = c.match;
     const int n = f[protocol::match_list_byte::Count];
@@ -125,7 +125,7 @@ void MsgMatchList(Client& c, const protocol::GameFrame& f)
     m.MatchInstances = std::move(instances);
 }
 
-void MsgMatchUpdate(Client& c, const protocol::GameFrame& f)
+void MsgMatchUpdate(Context& c, const protocol::GameFrame& f)
 {
     MatchState& m = c.match;
     if (!m.MatchDataReady && !m.MatchInfoDownloading) {
@@ -149,7 +149,7 @@ void MsgMatchUpdate(Client& c, const protocol::GameFrame& f)
     RefreshMatchPanel(c, u.id);
 }
 
-void MsgMatchStartEnd(Client& c, const protocol::GameFrame& f)
+void MsgMatchStartEnd(Context& c, const protocol::GameFrame& f)
 {
     namespace se = protocol::match_start_end_byte;
     MatchState& m = c.match;
@@ -185,7 +185,7 @@ void MsgMatchStartEnd(Client& c, const protocol::GameFrame& f)
     RefreshMatchPanel(c, s.id);
 }
 
-void MsgMatchChampion(Client& c, const protocol::GameFrame& f)
+void MsgMatchChampion(Context& c, const protocol::GameFrame& f)
 {
     MatchState& m = c.match;
     const MatchChampionFrame s = DecodeMatchChampion(f);
@@ -216,6 +216,6 @@ void MsgMatchChampion(Client& c, const protocol::GameFrame& f)
     }
 }
 
-void AddNotice(Client& c, const QString& text) { c.MainForm->moveWord1->Add(text); }
+void AddNotice(Context& c, const QString& text) { c.MainForm->moveWord1->Add(text); }
 
 } // namespace match

@@ -1,4 +1,4 @@
-#include "app/client.h"
+#include "match/context.h"
 #include "chat/chat.h"
 #include "core/numeric.h"
 #include "match/match.h"
@@ -19,7 +19,7 @@ namespace {
 
 int TagNumber(const QString& tag) { return static_cast<int>(std::nearbyint(core::LeadingNumber(tag))); }
 
-MatchInstance* Instance(Client& c, int32_t id)
+MatchInstance* Instance(Context& c, int32_t id)
 {
     const int16_t i = FindMatchInstance(c.match.MatchInstances, id);
     return i == 0 ? nullptr : &c.match.MatchInstances[static_cast<std::size_t>(i)];
@@ -28,19 +28,19 @@ MatchInstance* Instance(Client& c, int32_t id)
 // The tick a sign-up or sign-off is noted at. 0 means "none" to the
 // automatic sign-up, so a tick of 0 is noted as 1: a sign-off must not let
 // the match clock sign the player up again and spend the fee.
-uint32_t SignTickNow(Client& c) { return std::max<uint32_t>(1, c.plat.clock.timeGetTime()); }
+uint32_t SignTickNow(Context& c) { return std::max<uint32_t>(1, c.plat.clock.timeGetTime()); }
 
-int ListCount(Client& c) { return CountOf(c.match.MatchList); }
+int ListCount(Context& c) { return CountOf(c.match.MatchList); }
 
 // The detail area for a row; a row that names no session row (0 for an
 // empty Tag) leaves the area cleared.
-void ShowRow(Client& c, int row)
+void ShowRow(Context& c, int row)
 {
     ShowMatchDetail(c, static_cast<int16_t>(std::clamp(row, -32768, 32767)));
 }
 
 // A page of the match list; the page number is clamped to what a Tag can name.
-bool ShowListPage(Client& c, int page)
+bool ShowListPage(Context& c, int page)
 {
     int16_t p = static_cast<int16_t>(std::clamp(page, -32768, 32767));
     return InitCurMatchShow(c, p);
@@ -48,11 +48,11 @@ bool ShowListPage(Client& c, int page)
 
 } // namespace
 
-QString MomentText(Client& c, int32_t seconds) { return TimeNumToStr(seconds, 1, c.match.RoomMatchMode); }
+QString MomentText(Context& c, int32_t seconds) { return TimeNumToStr(seconds, 1, c.match.RoomMatchMode); }
 
-void RebuildMatchList(Client& c) { c.match.MatchList = SplitMatchInfo(c.match.MatchInstances); }
+void RebuildMatchList(Context& c) { c.match.MatchList = SplitMatchInfo(c.match.MatchInstances); }
 
-void HideMatchButtons(Client& c)
+void HideMatchButtons(Context& c)
 {
     MatchState& m = c.match;
     m.MatchDataReady = m.MatchPanelReady = m.MatchInfoDownloading = 0;
@@ -65,7 +65,7 @@ void HideMatchButtons(Client& c)
     f.ImgOpenMatchBtn.Enabled = false;
 }
 
-int FindShownMatchRow(Client& c, const QString& name, const QString& startText)
+int FindShownMatchRow(Context& c, const QString& name, const QString& startText)
 {
     const MatchState& m = c.match;
     for (int r = 1; r <= ListCount(c); ++r) {
@@ -79,7 +79,7 @@ int FindShownMatchRow(Client& c, const QString& name, const QString& startText)
     return 0;
 }
 
-void RefreshShownMatch(Client& c, int32_t instanceId)
+void RefreshShownMatch(Context& c, int32_t instanceId)
 {
     window::MainForm& f = *c.MainForm;
     if (!f.Pic_matchDetail->Visible() || c.MainForm->LblShowName.Caption.isEmpty() || ListCount(c) <= 0)
@@ -89,7 +89,7 @@ void RefreshShownMatch(Client& c, int32_t instanceId)
         ShowMatchDetail(c, static_cast<int16_t>(r));
 }
 
-void RefreshMatchPanel(Client& c, int32_t instanceId)
+void RefreshMatchPanel(Context& c, int32_t instanceId)
 {
     window::MainForm& f = *c.MainForm;
     if (ListCount(c) <= 0 || !f.Pic_matchDetail->Visible())
@@ -108,7 +108,7 @@ void RefreshMatchPanel(Client& c, int32_t instanceId)
     ShowRow(c, TagNumber(c.MainForm->LblMathStart[0].Tag));
 }
 
-void MsgMatchSign(Client& c, const protocol::GameFrame& f)
+void MsgMatchSign(Context& c, const protocol::GameFrame& f)
 {
     MatchState& m = c.match;
     if (!m.MatchDataReady || !m.MatchPanelReady) {
@@ -151,7 +151,7 @@ void MsgMatchSign(Client& c, const protocol::GameFrame& f)
     chat::AddSystemLine(c, QStringLiteral("报名(") + tt + QStringLiteral(")：") + s.text);
 }
 
-void MsgMatchSignOff(Client& c, const protocol::GameFrame& f)
+void MsgMatchSignOff(Context& c, const protocol::GameFrame& f)
 {
     MatchState& m = c.match;
     if (!m.MatchDataReady || !m.MatchPanelReady) {
@@ -171,7 +171,7 @@ void MsgMatchSignOff(Client& c, const protocol::GameFrame& f)
     chat::AddSystemLine(c, s.text);
 }
 
-void MsgMatchStates(Client& c, const protocol::GameFrame& f)
+void MsgMatchStates(Context& c, const protocol::GameFrame& f)
 {
     MatchState& m = c.match;
     if (!m.MatchInfoDownloading && !m.MatchDataReady)
@@ -228,7 +228,7 @@ void MsgMatchStates(Client& c, const protocol::GameFrame& f)
     }
 }
 
-void MsgMatchSignCount(Client& c, const protocol::GameFrame& f)
+void MsgMatchSignCount(Context& c, const protocol::GameFrame& f)
 {
     MatchState& m = c.match;
     const MatchSignCountFrame s = DecodeMatchSignCount(f);
@@ -248,7 +248,7 @@ void MsgMatchSignCount(Client& c, const protocol::GameFrame& f)
     }
 }
 
-void MsgMatchPrizeBase(Client& c, const protocol::GameFrame& f)
+void MsgMatchPrizeBase(Context& c, const protocol::GameFrame& f)
 {
     MatchState& m = c.match;
     const MatchPrizeBaseFrame s = DecodeMatchPrizeBase(f);

@@ -1,4 +1,4 @@
-#include "app/client.h"
+#include "match/context.h"
 #include "chat/chat.h"
 #include "match/match.h"
 #include "match/match_frames.h"
@@ -21,7 +21,7 @@ QString CoinsText(double coins)
 }
 
 // Adds a signed amount to a seat's coins, never below 0, and shows them.
-void AddCoins(Client& c, int view, double amount)
+void AddCoins(Context& c, int view, double amount)
 {
     double& coins = c.game.UserInfos[static_cast<std::size_t>(view)].Coins;
     coins += amount;
@@ -32,7 +32,7 @@ void AddCoins(Client& c, int view, double amount)
 
 } // namespace
 
-void MsgServerTime(Client& c, const protocol::GameFrame& f)
+void MsgServerTime(Context& c, const protocol::GameFrame& f)
 {
     MatchState& m = c.match;
     if (!m.MatchDataReady && !m.MatchInfoDownloading)
@@ -42,12 +42,12 @@ void MsgServerTime(Client& c, const protocol::GameFrame& f)
     m.ClockSyncTick = m.ClockStepTick = c.plat.clock.timeGetTime();
 }
 
-void MsgAutoSignLead(Client& c, const protocol::GameFrame& f)
+void MsgAutoSignLead(Context& c, const protocol::GameFrame& f)
 {
     c.match.AutoSignLead = ReadField32(f, protocol::auto_sign_byte::Lead, "sign-up lead");
 }
 
-void MsgGoldChange(Client& c, const protocol::GameFrame& f)
+void MsgGoldChange(Context& c, const protocol::GameFrame& f)
 {
     const GoldFrame g = DecodeGoldChange(f);
     AddCoins(c, 0, g.amount);
@@ -56,7 +56,7 @@ void MsgGoldChange(Client& c, const protocol::GameFrame& f)
     chat::AddSystemLine(c, text);
 }
 
-void MsgSeatGoldChange(Client& c, const protocol::GameFrame& f)
+void MsgSeatGoldChange(Context& c, const protocol::GameFrame& f)
 {
     const GoldFrame g = DecodeSeatGoldChange(f);
     for (int v = 1; v <= 3; ++v) {
@@ -67,7 +67,7 @@ void MsgSeatGoldChange(Client& c, const protocol::GameFrame& f)
     }
 }
 
-void MsgMarquee(Client& c, const protocol::GameFrame& f)
+void MsgMarquee(Context& c, const protocol::GameFrame& f)
 {
     AddNotice(c, ReadText(f, protocol::marquee_byte::Text, protocol::match_frame_byte::TextLast));
 }

@@ -1,6 +1,6 @@
 #include "results/hand_archive.h"
 
-#include "app/client.h"
+#include "results/context.h"
 #include "chat/chat.h"
 #include "core/ini_file.h"
 #include "platform/controls.h"
@@ -125,14 +125,14 @@ std::optional<int> ItemCount(const QString& value)
 
 } // namespace
 
-QString HandArchivePath(const Client& c)
+QString HandArchivePath(const Context& c)
 {
     if (c.core.DataPath.isEmpty())
         return QString();
     return c.core.DataPath + QStringLiteral("/info.zq");
 }
 
-void DeleteHandArchive(const Client& c)
+void DeleteHandArchive(const Context& c)
 {
     // A link or a FIFO in the archive's place goes too (not what a link
     // leads to): the next sheet is written to a file of its own.
@@ -154,7 +154,7 @@ void SetListForeColor(platform::ListBox& list, int32_t bgr)
     list.setPalette(p);
 }
 
-void SaveHandSheet(Client& c, int16_t handNo)
+void SaveHandSheet(Context& c, int16_t handNo)
 {
     const QString path = HandArchivePath(c);
     if (path.isEmpty())
@@ -184,7 +184,7 @@ void SaveHandSheet(Client& c, int16_t handNo)
         chat::ReportFileNotSaved(c, QStringLiteral("info.zq"));
 }
 
-void LoadHandSheet(Client& c, int16_t handNo)
+void LoadHandSheet(Context& c, int16_t handNo)
 {
     if (handNo == 0)
         return;
@@ -217,7 +217,7 @@ void LoadHandSheet(Client& c, int16_t handNo)
         bool ok = false;
         const int n = p.toInt(&ok);
         if (ok && n >= 0 && n < kAvatars)
-            window::LoadGifResource(c.window.PicIds.AvatarPicIds[static_cast<std::size_t>(n)], QStringLiteral("GIF"),
+            window::LoadGifResource(c.game.PicIds.AvatarPicIds[static_cast<std::size_t>(n)], QStringLiteral("GIF"),
                                     score.Tou[i]);
     }
     for (int j = 0; j < kLists; ++j) {

@@ -1,6 +1,6 @@
 #include "results/hand_reveal.h"
 
-#include "app/client.h"
+#include "results/context.h"
 #include "protocol/tile_code.h"
 #include "table/failure.h"
 #include "table/geometry.h"
@@ -20,7 +20,7 @@ using table::SlotAt;
 // The most tiles of one seat that the layout counts as turned up.
 constexpr int kMostTurnedUp = 14;
 
-platform::Image& TileImage(Client& c, int image)
+platform::Image& TileImage(Context& c, int image)
 {
     table::RequireIndex(image, table::kTileImages, "tile image");
     return c.MainForm->MJ_Image[image];
@@ -63,7 +63,7 @@ bool AllHandsTurnedUp(const GameState& g)
 
 // The local hand: the small faces its discards use. A spectator's watched
 // hand is sorted and redrawn at the turned-up size.
-void LayOutLocalHand(Client& c)
+void LayOutLocalHand(Context& c)
 {
     GameState& g = c.game;
     table::PlayerRecord& p = g.Players[0];
@@ -72,23 +72,23 @@ void LayOutLocalHand(Client& c)
         for (int s = p.HandFirst; s < end; ++s) {
             const table::TileSlot& slot = SlotAt(p, s);
             TileImage(c, slot.Image);
-            table::ShowTileImage(c.Table(), slot.Image, FaceOf(0, slot.TileCode, "local hand tile"));
+            table::ShowTileImage(c.Table, slot.Image, FaceOf(0, slot.TileCode, "local hand tile"));
         }
         return;
     }
-    table::ArrangeHand(c.Table(), 0, p.HandCount);
+    table::ArrangeHand(c.Table, 0, p.HandCount);
     for (int s = p.HandFirst; s < end; ++s) {
         platform::Image& img = TileImage(c, SlotAt(p, s).Image);
-        img.Move(img.Left, img.Top, c.table.TileWidth[0], c.table.TileHeight[0]);
+        img.Move(img.Left, img.Top, c.Table.state.TileWidth[0], c.Table.state.TileHeight[0]);
     }
 }
 
 // Another seat's turned-up hand: sorted and face up, the last tile received
 // at its end, and the last discard beside a winning hand of 3m + 1 tiles.
-void LayOutOtherHand(Client& c, int w)
+void LayOutOtherHand(Context& c, int w)
 {
     GameState& g = c.game;
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
     table::PlayerRecord& p = g.Players[static_cast<std::size_t>(w)];
     const int j = TurnedUp(g, w);
     if (j == 0)
@@ -98,8 +98,8 @@ void LayOutOtherHand(Client& c, int w)
     SlotAt(p, first);
     const table::TileSlot& last = SlotAt(p, lastSlot);
     TileImage(c, last.Image);
-    table::ShowTileImage(c.Table(), last.Image, FaceOf(w, last.TileCode, "turned-up tile"));
-    table::ArrangeHand(c.Table(), w, j - 1);
+    table::ShowTileImage(c.Table, last.Image, FaceOf(w, last.TileCode, "turned-up tile"));
+    table::ArrangeHand(c.Table, w, j - 1);
 
     const float sx = c.game.ScaleX;
     const float sy = c.game.ScaleY;
@@ -125,7 +125,7 @@ void LayOutOtherHand(Client& c, int w)
     // The winner holds 3m + 1 tiles: the winning discard lies beside them.
     platform::Image& discard = TileImage(c, t.LastDiscardImage);
     const int face = FaceOf(w, t.LastDiscardTile, "last discard");
-    table::ShowTileImage(c.Table(), t.LastDiscardImage, face);
+    table::ShowTileImage(c.Table, t.LastDiscardImage, face);
     const platform::Image& end = TileImage(c, last.Image);
     switch (w) {
     case 1:
@@ -144,11 +144,11 @@ void LayOutOtherHand(Client& c, int w)
 
 } // namespace
 
-void RevealSeatHand(Client& c, int16_t seatBits, std::array<int16_t, 4>& data)
+void RevealSeatHand(Context& c, int16_t seatBits, std::array<int16_t, 4>& data)
 {
     GameState& g = c.game;
     const int v = table::SeatView(g.Players[0].SeatBit, static_cast<uint8_t>(seatBits));
-    table::SetTileSizes(c.Table(), table::kRevealTileSize);
+    table::SetTileSizes(c.Table, table::kRevealTileSize);
     if (v == 0)
         return;
     // The first tiles since the seats were reset belong to a new hand, even

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
-class Client;
-
 namespace results {
+
+struct Context;
 
 // One kind-15 frame at the end of a hand: up to four tiles of another
 // seat's hand (Data(3) first, Data(0) last) go into that seat's revealed
@@ -16,6 +16,6 @@ namespace results {
 // discard. A frame for the local seat only sets the tile sizes. A word that
 // is no tile, or a slot or image outside its table, throws: the dispatcher's
 // failure handling takes it.
-void RevealSeatHand(Client& c, int16_t seatBits, std::array<int16_t, 4>& data);
+void RevealSeatHand(Context& c, int16_t seatBits, std::array<int16_t, 4>& data);
 
 } // namespace results

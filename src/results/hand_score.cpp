@@ -1,12 +1,11 @@
 #include "results/hand_score.h"
 
-#include "app/client.h"
+#include "results/context.h"
 #include "core/countdowns.h"
 #include "platform/clock.h"
 #include "results/hand_archive.h"
 #include "results/result_forms.h"
 #include "results/win_types.h"
-#include "rewards/jade.h"
 #include "table/geometry.h"
 #include "table/tiles.h"
 #include "table/utilities.h"
@@ -111,18 +110,18 @@ PropPiece ReadPropPiece(const QString& piece)
 
 // The avatar picture of a seat on a score-window image; an avatar number
 // outside 0-19 leaves the picture as it is.
-void ShowSeatAvatar(Client& c, const QString& picIndex, platform::Image& image)
+void ShowSeatAvatar(Context& c, const QString& picIndex, platform::Image& image)
 {
     bool ok = false;
     const int n = picIndex.toInt(&ok);
     if (ok && n >= 0 && n < kAvatars)
-        window::LoadGifResource(c.window.PicIds.AvatarPicIds[static_cast<std::size_t>(n)], QStringLiteral("GIF"),
+        window::LoadGifResource(c.game.PicIds.AvatarPicIds[static_cast<std::size_t>(n)], QStringLiteral("GIF"),
                                 image);
 }
 
 } // namespace
 
-void ShowHandScore(Client& c)
+void ShowHandScore(Context& c)
 {
     GameState& g = c.game;
     ResultsState& r = c.results;
@@ -161,7 +160,7 @@ void ShowHandScore(Client& c)
     for (int i = 0; i < 4; ++i) {
         const auto si = static_cast<std::size_t>(i);
         platform::ListBox& own = list(i);
-        core::UserInfo& u = g.UserInfos[si];
+        state::UserInfo& u = g.UserInfos[si];
         const table::PlayerRecord& p = g.Players[si];
 
         r.CumulativeAmounts[si] += g.HandAmounts[si];
@@ -170,7 +169,7 @@ void ShowHandScore(Client& c)
             own.AddItem(QStringLiteral("   连赖  ×") + PowerOfTwo(r.WildStreakCount));
 
         if (counterpart >= 0 && counterpart != i) {
-            const core::UserInfo& other = g.UserInfos[static_cast<std::size_t>(counterpart)];
+            const state::UserInfo& other = g.UserInfos[static_cast<std::size_t>(counterpart)];
             own.AddItem(kBlockLine);
             own.AddItem(QLatin1Char('[') + other.Title + QLatin1Char(']') + other.Nickname);
             AddWinTypeLines(c, i, counterpart);
@@ -187,9 +186,9 @@ void ShowHandScore(Client& c)
 
         u.Coins = std::max(0.0, u.Coins + g.HandAmounts[si]);
         if (g.HandAmounts[si] > 0 || (g.HandAmounts[si] == 0 && p.HandAmount > 0))
-            ++u.Count160;
+            ++u.WinCount;
         else
-            ++u.Count164;
+            ++u.LossCount;
         u.Points += g.HandAmounts[si];
         if (u.Points < 0)
             u.Points = 1;
@@ -233,18 +232,17 @@ void ShowHandScore(Client& c)
             list(i).AddItem(r.HandResultText);
     }
 
-    rewards::RewardsState& rw = c.rewards;
     for (int i = 0; i < 4; ++i) {
         const auto si = static_cast<std::size_t>(i);
         platform::ListBox& own = list(i);
-        core::UserInfo& u = g.UserInfos[si];
+        state::UserInfo& u = g.UserInfos[si];
 
         own.AddItem(QStringLiteral("最终分：") + Number(g.HandAmounts[si]) + word(i));
         SetListForeColor(own, 0);
 
-        if (!rw.PropSeatNames[si].isEmpty()) {
+        if (!c.prop.PropSeatNames[si].isEmpty()) {
             own.AddItem(QString());
-            for (const QString& piece : rw.PropSeatNames[si].split(QLatin1Char('|'))) {
+            for (const QString& piece : c.prop.PropSeatNames[si].split(QLatin1Char('|'))) {
                 // An empty piece (a trailing "|") is no result line.
                 if (piece.isEmpty())
                     continue;
@@ -254,12 +252,12 @@ void ShowHandScore(Client& c)
                 own.AddItem(read.text);
             }
             own.AddItem(QString());
-            g.HandAmounts[si] += rw.PropCoinDelta[si];
-            u.Coins += rw.PropCoinDelta[si];
-            r.CumulativeAmounts[si] += rw.PropCoinDelta[si];
-            rw.PropCoinDelta[si] = 0;
-            rw.PropSeatNames[si].clear();
-            for (auto& row : rw.PropSeatEntries)
+            g.HandAmounts[si] += c.prop.PropCoinDelta[si];
+            u.Coins += c.prop.PropCoinDelta[si];
+            r.CumulativeAmounts[si] += c.prop.PropCoinDelta[si];
+            c.prop.PropCoinDelta[si] = 0;
+            c.prop.PropSeatNames[si].clear();
+            for (auto& row : c.prop.PropSeatEntries)
                 for (QString& s : row)
                     s.clear();
         }
@@ -289,7 +287,7 @@ void ShowHandScore(Client& c)
 
     // The fee of a report of a cheater, charged when the seat can pay it.
     if (g.ImpeachDone == -1 && g.ImpeachSeat >= 0 && g.ImpeachSeat <= 3) {
-        core::UserInfo& u = g.UserInfos[static_cast<std::size_t>(g.ImpeachSeat)];
+        state::UserInfo& u = g.UserInfos[static_cast<std::size_t>(g.ImpeachSeat)];
         if (u.Coins >= g.ImpeachFee) {
             u.Coins -= g.ImpeachFee;
             f.Cash[g.ImpeachSeat].SetCaption(Number(u.Coins) +
@@ -302,11 +300,11 @@ void ShowHandScore(Client& c)
     g.InGame = 0;
     g.AnNiuClicked = 0;
     core::ShowReadyPrompt(c);
-    rewards::HideJadeTask(c);
+    c.HideJadeTask();
     c.core.KeepAliveHold = false;
 
     if (!g.WatchMode) {
-        rewards::HideJadeTask(c);
+        c.HideJadeTask();
         // At a table whose game cannot go on no ready goes out by itself:
         // the start button leads back to the lobby.
         if (!c.core.LeaveAfterHand)
@@ -316,8 +314,8 @@ void ShowHandScore(Client& c)
     SaveHandSheet(c, g.RoundNo);
 
     if (g.PropResultDue == -1) {
-        if (rw.PropPluginState > 0)
-            rewards::ExitPropPlugin(c, 0);
+        if (c.prop.PropPluginState > 0)
+            c.ExitPropPlugin(0);
         g.PropRoundState = 0;
     } else {
         g.PropRoundState = 2;

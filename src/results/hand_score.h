@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
-class Client;
-
 namespace results {
+
+struct Context;
 
 // The score sheet of the hand just ended, built once per hand: each seat's
 // column in Score.State (opening money, base stake, wild streak, the
@@ -18,6 +18,6 @@ namespace results {
 // scheduled for the reward sequence unless the table is minimised, and the
 // sheet is archived under the hand number. A hand nobody won (no winner
 // declared and no gain) gets no counterpart blocks.
-void ShowHandScore(Client& c);
+void ShowHandScore(Context& c);
 
 } // namespace results

@@ -1,10 +1,12 @@
 #include "results/result_forms.h"
+#include "results/player_card.h"
 
 #include "window/pictures.h"
 
 #include "results/hand_archive.h"
 
-#include "app/client.h"
+#include "results/context.h"
+#include "core/user_info.h"
 #include "platform/resources.h"
 #include "window/main_form.h"
 
@@ -34,7 +36,7 @@ platform::ListBox* MakeList(QWidget* owner, const QString& name, int left, int t
 }
 
 // Centres a window over the table picture, in screen pixels.
-void CentreOverTable(Client& c, QWidget& w)
+void CentreOverTable(Context& c, QWidget& w)
 {
     const platform::PictureBox& table = *c.MainForm->pic1;
     const QPoint origin = table.mapToGlobal(QPoint(0, 0));
@@ -345,15 +347,16 @@ InformationForm::InformationForm(QWidget* owner)
 
 // ---- the client's result windows ----
 
-void OpenHandSheet(Client& c, int16_t hand)
+void OpenHandSheet(Context& c, int16_t hand)
 {
     if (c.results.LoadHandSheet)
         c.results.LoadHandSheet(hand);
     c.Score->Show();
 }
 
-void WireResultForms(Client& c)
+void WireResultForms(Context& c)
 {
+    WirePlayerCard(c);
     c.Score->FormLoad = [&c] { CentreOverTable(c, *c.Score); };
     c.Hero->FormLoad = [&c] {
         HeroForm& hero = *c.Hero;
@@ -365,6 +368,38 @@ void WireResultForms(Client& c)
     };
     c.Hero->HandChosen = [&c](int16_t hand) { OpenHandSheet(c, hand); };
     c.results.LoadHandSheet = [&c](int16_t hand) { LoadHandSheet(c, hand); };
+}
+
+void HideResultWindows(Context& c)
+{
+    c.Hero->hide();
+    c.Score->hide();
+}
+
+void ClearResultWindows(Context& c)
+{
+    c.Hero->Num->Clear();
+    for (int v = 0; v < 4; ++v) {
+        c.Hero->Tou[v].ClearPicture();
+        c.Hero->ID[v].SetCaption(QString());
+        c.Hero->Grade[static_cast<std::size_t>(v)]->Clear();
+        c.Hero->sumScore[v].SetCaption(QString());
+        c.Score->Tou[v].ClearPicture();
+        c.Score->ID[v].SetCaption(QString());
+        c.Score->State[static_cast<std::size_t>(v)]->Clear();
+        c.Score->State[static_cast<std::size_t>(v + 4)]->Clear();
+    }
+    c.Hero->Hide();
+    c.Score->Hide();
+}
+
+void ShowSeatOnResultWindows(Context& c, int view)
+{
+    const state::UserInfo& u = c.game.UserInfos[static_cast<std::size_t>(view)];
+    core::ShowAvatar(c, u.AvatarId, c.Score->Tou[view]);
+    core::ShowAvatar(c, u.AvatarId, c.Hero->Tou[view]);
+    c.Score->ID[view].SetCaption(u.Nickname);
+    c.Hero->ID[view].SetCaption(u.Nickname);
 }
 
 } // namespace results

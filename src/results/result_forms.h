@@ -10,10 +10,11 @@
 #include <memory>
 #include <vector>
 
-class Client;
 class QAbstractScrollArea;
 
 namespace results {
+
+struct Context;
 
 // The background pictures of the result windows, drawn by tools/resgen.
 constexpr int kScoreBackground = 1101;       // 640 x 480
@@ -134,10 +135,17 @@ void SetTopIndex(platform::ListBox& list, int row);
 
 // Opens the sheet of an archived hand in the score window: the archive
 // fills it (results.LoadHandSheet), then the window is shown.
-void OpenHandSheet(Client& c, int16_t hand);
+void OpenHandSheet(Context& c, int16_t hand);
 
 // Connects the result windows to the client: the history's double click
 // opens a hand's sheet.
-void WireResultForms(Client& c);
+void WireResultForms(Context& c);
+
+// The score and history windows' own steps in the session's start-up and
+// reset: both hidden; both emptied of the seats, the grades and the states,
+// then hidden; a seat's avatar and name shown on both.
+void HideResultWindows(Context& c);
+void ClearResultWindows(Context& c);
+void ShowSeatOnResultWindows(Context& c, int view);
 
 } // namespace results

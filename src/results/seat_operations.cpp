@@ -1,6 +1,6 @@
 #include "results/seat_operations.h"
 
-#include "app/client.h"
+#include "results/context.h"
 #include "protocol/operations.h"
 #include "protocol/tile_code.h"
 #include "results/result_forms.h"
@@ -11,6 +11,7 @@
 #include "table/special_kongs.h"
 #include "table/tiles.h"
 #include "window/main_form.h"
+#include "window/notice_forms.h"
 #include "window/pictures.h"
 #include "window/sound.h"
 
@@ -37,7 +38,7 @@ struct Speech {
     bool ownVoice = false; // the local player hears it too
 };
 
-Speech SpeechOf(const Client& c, int16_t op, const std::array<int16_t, 3>& tiles)
+Speech SpeechOf(const Context& c, int16_t op, const std::array<int16_t, 3>& tiles)
 {
     switch (op) {
     case protocol::OpChow:
@@ -55,7 +56,7 @@ Speech SpeechOf(const Client& c, int16_t op, const std::array<int16_t, 3>& tiles
             return {4, window::kVoiceRedDragonKong, true};
         if (rank == 6 && suit == 1)
             return {8, window::kVoiceKong, true};
-        if (tiles[2] == c.table.WildTile)
+        if (tiles[2] == c.Table.state.WildTile)
             return {5, window::kVoiceWildKong, true};
         return {6, window::kVoiceKong, true};
     }
@@ -76,7 +77,7 @@ void TryStep(Step&& step)
     }
 }
 
-void SpeakOperation(Client& c, int16_t op, int v, const std::array<int16_t, 3>& tiles)
+void SpeakOperation(Context& c, int16_t op, int v, const std::array<int16_t, 3>& tiles)
 {
     const Speech speech = SpeechOf(c, op, tiles);
     window::MainForm& f = *c.MainForm;
@@ -84,12 +85,12 @@ void SpeakOperation(Client& c, int16_t op, int v, const std::array<int16_t, 3>& 
     auto voiceName = [&]() -> QString {
         if (!speech.voice)
             return QString();
-        const core::UserInfo& u = c.game.UserInfos[static_cast<std::size_t>(v)];
+        const state::UserInfo& u = c.game.UserInfos[static_cast<std::size_t>(v)];
         return window::VoiceFileName(c, {u.Voice1, u.Voice2, u.Sex, u.VoiceKind}, QString::fromLatin1(speech.voice));
     };
     auto loadPicture = [&] {
         if (speech.picture >= 0)
-            window::LoadGifResource(c.window.PicIds.SpeakPicIds[static_cast<std::size_t>(v)]
+            window::LoadGifResource(c.game.PicIds.SpeakPicIds[static_cast<std::size_t>(v)]
                                                               [static_cast<std::size_t>(speech.picture)],
                                     QStringLiteral("GIF"), f.Speak[v - 1]);
     };
@@ -142,13 +143,13 @@ void SpeakOperation(Client& c, int16_t op, int v, const std::array<int16_t, 3>& 
 }
 
 // Where another seat's meld tile in slot s lies, with the view's drawing order.
-void PlaceOtherMeldTile(Client& c, int v, int s, platform::Image& img)
+void PlaceOtherMeldTile(Context& c, int v, int s, platform::Image& img)
 {
     const PlayerRecord& p = c.game.Players[static_cast<std::size_t>(v)];
     const float sx = c.game.ScaleX;
     const float sy = c.game.ScaleY;
-    const float w = c.table.TileWidth[static_cast<std::size_t>(v)];
-    const float h = c.table.TileHeight[static_cast<std::size_t>(v)];
+    const float w = c.Table.state.TileWidth[static_cast<std::size_t>(v)];
+    const float h = c.Table.state.TileHeight[static_cast<std::size_t>(v)];
     switch (v) {
     case 1:
         img.Move(p.HandX - 5 * sx * (s + 1), p.HandY + (s + 1) * (h - 17 * sy), w, h);
@@ -164,7 +165,7 @@ void PlaceOtherMeldTile(Client& c, int v, int s, platform::Image& img)
     }
 }
 
-void ChowPongOther(Client& c, int v, int16_t op, const std::array<int16_t, 3>& tiles)
+void ChowPongOther(Context& c, int v, int16_t op, const std::array<int16_t, 3>& tiles)
 {
     PlayerRecord& p = c.game.Players[static_cast<std::size_t>(v)];
     auto& images = c.MainForm->MJ_Image;
@@ -173,7 +174,7 @@ void ChowPongOther(Client& c, int v, int16_t op, const std::array<int16_t, 3>& t
     const int n = p.HandCount;
     SlotAt(p, m - 2) = SlotAt(p, h);
     SlotAt(p, m - 1) = SlotAt(p, h + 1);
-    SlotAt(p, m).Image = c.table.LastDiscardImage;
+    SlotAt(p, m).Image = c.Table.state.LastDiscardImage;
     if (op == protocol::OpPong)
         for (int j = 0; j < 3; ++j) {
             SlotAt(p, m - 2 + j).Kind = 3;
@@ -185,7 +186,7 @@ void ChowPongOther(Client& c, int v, int16_t op, const std::array<int16_t, 3>& t
     for (int j = 0; j < 3; ++j) {
         const int s = m - 2 + j;
         const int16_t image = SlotAt(p, s).Image;
-        table::ShowTileImage(c.Table(), image, table::TilePicIndex(v, tiles[static_cast<std::size_t>(j)]));
+        table::ShowTileImage(c.Table, image, table::TilePicIndex(v, tiles[static_cast<std::size_t>(j)]));
         PlaceOtherMeldTile(c, v, s, images[image]);
     }
     p.MeldEnd = static_cast<int16_t>(m + 3);
@@ -195,17 +196,17 @@ void ChowPongOther(Client& c, int v, int16_t op, const std::array<int16_t, 3>& t
     platform::Image& lastTile = images[SlotAt(p, k).Image];
     const float sx = c.game.ScaleX;
     if (v == 2) {
-        lastTile.Move(p.HandX - c.table.TileWidth[2] * (k + 1.3f), lastTile.Top);
+        lastTile.Move(p.HandX - c.Table.state.TileWidth[2] * (k + 1.3f), lastTile.Top);
     } else {
         const platform::Image& before = images[SlotAt(p, k - 1).Image];
-        const float dy = 0.65f * c.table.TileWidth[static_cast<std::size_t>(v)];
+        const float dy = 0.65f * c.Table.state.TileWidth[static_cast<std::size_t>(v)];
         lastTile.Move(before.Left - 5 * sx, v == 1 ? before.Top + dy : before.Top - dy);
     }
 }
 
-void KongOf(Client& c, int v, int16_t op, std::array<int16_t, 3>& tiles)
+void KongOf(Context& c, int v, int16_t op, std::array<int16_t, 3>& tiles)
 {
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
     GameState& g = c.game;
     PlayerRecord& p = g.Players[static_cast<std::size_t>(v)];
     auto& images = c.MainForm->MJ_Image;
@@ -240,9 +241,9 @@ void KongOf(Client& c, int v, int16_t op, std::array<int16_t, 3>& tiles)
     if (v == 0) {
         const int slot = t.KongCandidates[0];
         if (concealed)
-            table::ApplyConcealedKong(c.Table(), slot, tiles);
+            table::ApplyConcealedKong(c.Table, slot, tiles);
         else
-            table::ApplyExposedKong(c.Table(), slot, tiles);
+            table::ApplyExposedKong(c.Table, slot, tiles);
         p.HandCount = static_cast<int16_t>(p.HandCount - (concealed ? 4 : 3));
         p.HandFirst = static_cast<int16_t>(p.HandFirst + 3);
         p.MeldEnd = static_cast<int16_t>(p.MeldEnd + 3);
@@ -255,22 +256,22 @@ void KongOf(Client& c, int v, int16_t op, std::array<int16_t, 3>& tiles)
         const int s = m - 2 + j;
         const int16_t image = SlotAt(p, s).Image;
         PlaceOtherMeldTile(c, v, s, images[image]);
-        table::ShowTileImage(c.Table(), image, concealed ? back : table::TilePicIndex(v, tiles[static_cast<std::size_t>(j)]));
+        table::ShowTileImage(c.Table, image, concealed ? back : table::TilePicIndex(v, tiles[static_cast<std::size_t>(j)]));
     }
     const platform::Image& middle = images[SlotAt(p, m - 1).Image];
     const float sy = c.game.ScaleY;
     fourth.Move(middle.Left, v == 2 ? p.HandY - 18 * sy : middle.Top - 18 * sy);
     if (v != 2)
         fourth.ZOrder(0);
-    table::ShowTileImage(c.Table(), t.LastDiscardImage, concealed ? back : table::TilePicIndex(v, tiles[2]));
+    table::ShowTileImage(c.Table, t.LastDiscardImage, concealed ? back : table::TilePicIndex(v, tiles[2]));
     if (concealed)
         --p.HandCount;
     p.MeldEnd = static_cast<int16_t>(m + 3);
 }
 
-void SpecialKong(Client& c, int v, const std::array<int16_t, 3>& tiles)
+void SpecialKong(Context& c, int v, const std::array<int16_t, 3>& tiles)
 {
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
     PlayerRecord& p = c.game.Players[static_cast<std::size_t>(v)];
     auto& images = c.MainForm->MJ_Image;
     const int16_t tile = tiles[2];
@@ -291,12 +292,12 @@ void SpecialKong(Client& c, int v, const std::array<int16_t, 3>& tiles)
     if ((tile == table::kRedDragon && p.RedLaid == 0) || (tile == table::kGreenDragon && p.GreenLaid == 0))
         SlotAt(p, 0) = SlotAt(p, kongSlot);
     if (v == 0) {
-        table::ApplySpecialKong(c.Table(), t.KongCandidates[0]);
+        table::ApplySpecialKong(c.Table, t.KongCandidates[0]);
         --p.HandCount;
     }
     const int16_t image = SlotAt(p, kongSlot).Image;
-    if (const auto column = table::ColumnOf(c.Table(), tile)) {
-        table::LayIntoColumn(c.Table(), v, *column, image, tile);
+    if (const auto column = table::ColumnOf(c.Table, tile)) {
+        table::LayIntoColumn(c.Table, v, *column, image, tile);
         return;
     }
     // The fourth tile of one of the seat's pongs.
@@ -322,7 +323,7 @@ void SpecialKong(Client& c, int v, const std::array<int16_t, 3>& tiles)
             img.Move(images[SlotAt(p, i + 1).Image].Left, p.HandY - (i + 2) * (h - 17 * sy) - 17 * sy);
             break;
         }
-        table::ShowTileImage(c.Table(), image, table::TilePicIndex(v, tile));
+        table::ShowTileImage(c.Table, image, table::TilePicIndex(v, tile));
         break;
     }
     if (v >= 1)
@@ -332,7 +333,7 @@ void SpecialKong(Client& c, int v, const std::array<int16_t, 3>& tiles)
 // The first win of the hand: the winner's name stands out on the score
 // window, and a local win on a discard lays that discard at the end of the
 // local hand. Later wins of the same hand change nothing.
-void Win(Client& c, int v)
+void Win(Context& c, int v)
 {
     GameState& g = c.game;
     if (g.WinnerView >= 0)
@@ -347,9 +348,9 @@ void Win(Client& c, int v)
     if (v != 0)
         return;
 
-    table::TableState& t = c.table;
-    t.TileWidth[0] = table::ScaledX(c.Table(), kWinningTileSize.w);
-    t.TileHeight[0] = table::ScaledY(c.Table(), kWinningTileSize.h);
+    table::TableState& t = c.Table.state;
+    t.TileWidth[0] = table::ScaledX(c.Table, kWinningTileSize.w);
+    t.TileHeight[0] = table::ScaledY(c.Table, kWinningTileSize.h);
     PlayerRecord& p = g.Players[0];
     if ((p.HandCount - 2) % 3 == 0)
         return; // the winning tile was drawn and is in the hand
@@ -361,12 +362,12 @@ void Win(Client& c, int v)
         throw std::invalid_argument("the last discard is no tile");
     platform::Image& discard = images[t.LastDiscardImage];
     discard.Move(images[lastImage].Left + t.TileWidth[0], p.HandY, t.TileWidth[0], t.TileHeight[0]);
-    table::ShowTileImage(c.Table(), t.LastDiscardImage, table::TilePicIndex(0, t.LastDiscardTile & 0xFF));
+    table::ShowTileImage(c.Table, t.LastDiscardImage, table::TilePicIndex(0, t.LastDiscardTile & 0xFF));
 }
 
 // The local player's false win: the notice, while the table window is in
 // its normal state.
-void FalseWin(Client& c, int v)
+void FalseWin(Context& c, int v)
 {
     if (v != 0 || (c.MainForm->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
         return;
@@ -377,9 +378,9 @@ void FalseWin(Client& c, int v)
 
 } // namespace
 
-void ApplySeatOperation(Client& c, int16_t op, uint8_t seat, std::array<int16_t, 3>& tiles)
+void ApplySeatOperation(Context& c, int16_t op, uint8_t seat, std::array<int16_t, 3>& tiles)
 {
-    table::SetTileSizes(c.Table(), table::kMeldTileSize);
+    table::SetTileSizes(c.Table, table::kMeldTileSize);
     const int v = table::SeatView(c.game.Players[0].SeatBit, seat);
     SpeakOperation(c, op, v, tiles);
 
@@ -393,9 +394,9 @@ void ApplySeatOperation(Client& c, int16_t op, uint8_t seat, std::array<int16_t,
                 break;
             }
             if (op == protocol::OpChow)
-                table::ApplyChiMeld(c.Table(), c.table.ChiChoices[0], c.table.ChiChoices[1], tiles);
+                table::ApplyChiMeld(c.Table, c.Table.state.ChiChoices[0], c.Table.state.ChiChoices[1], tiles);
             else
-                table::ApplyPongMeld(c.Table(), tiles);
+                table::ApplyPongMeld(c.Table, tiles);
             p.HandCount = static_cast<int16_t>(p.HandCount - 2);
             p.HandFirst = static_cast<int16_t>(p.HandFirst + 3);
             p.MeldEnd = static_cast<int16_t>(p.MeldEnd + 3);
@@ -416,9 +417,9 @@ void ApplySeatOperation(Client& c, int16_t op, uint8_t seat, std::array<int16_t,
         default:
             break;
         }
-        table::StackSideHand(c.Table(), v);
+        table::StackSideHand(c.Table, v);
         if (op == protocol::OpSpecialKong)
-            table::RestackSideRow(c.Table(), v);
+            table::RestackSideRow(c.Table, v);
     });
 }
 

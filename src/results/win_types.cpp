@@ -1,6 +1,6 @@
 #include "results/win_types.h"
 
-#include "app/client.h"
+#include "results/context.h"
 #include "results/result_forms.h"
 
 #include <stdexcept>
@@ -105,7 +105,7 @@ QStringList WinTypeLines(const WinTypeInput& in, int list, int seat)
     return lines;
 }
 
-void AddWinTypeLines(Client& c, int list, int seat)
+void AddWinTypeLines(Context& c, int list, int seat)
 {
     const WinTypeInput in{c.game.HandResult, c.results.FanValues, c.results.WinText, c.game.WinnerView};
     const QStringList lines = WinTypeLines(in, list, seat);

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
-class Client;
-
 namespace results {
+
+struct Context;
 
 // What the win-type lines of one seat are made of: the settlement rows and
 // fan figures of the hand, by view.
@@ -27,6 +27,6 @@ struct WinTypeInput {
 QStringList WinTypeLines(const WinTypeInput& in, int list, int seat);
 
 // Appends WinTypeLines(list, seat) of the hand to the score list State(list).
-void AddWinTypeLines(Client& c, int list, int seat);
+void AddWinTypeLines(Context& c, int list, int seat);
 
 } // namespace results

@@ -1,13 +1,15 @@
 #include "rewards/bets.h"
 
-#include "app/client.h"
+#include "rewards/context.h"
 #include "chat/chat.h"
 #include "core/ini_file.h"
 #include "core/numeric.h"
 #include "platform/gbk.h"
 #include "results/result_forms.h"
 #include "rewards/goods_cmd.h"
+#include "rewards/prize_lists.h"
 #include "rewards/prize_pool.h"
+#include "protocol/kinds.h"
 #include "rewards/purchase.h"
 #include "chat/emoticon_picker.h"
 #include "services/item_bag.h"
@@ -29,7 +31,7 @@ constexpr int kMaxIniUsers = 1000;
 // and refused unread, so that no goods frame holds the table up reading it.
 constexpr qint64 kMaxUserInfoBytes = 1024 * 1024;
 
-QString LocalName(const Client& c) { return platform::gbk::Decode(c.game.Players[0].Name); }
+QString LocalName(const Context& c) { return platform::gbk::Decode(c.game.Players[0].Name); }
 
 int32_t WholeNumber(double v)
 {
@@ -93,7 +95,7 @@ int32_t MaxChipFor(int grade, const std::vector<match::ChipLimit>& limits)
     return max;
 }
 
-void GetMaxChip(Client& c)
+void GetMaxChip(Context& c)
 {
     c.rewards.Bets.MaxChip = MaxChipFor(RoomGradeOf(c.game.UserInfos[0].RoomGrade), c.match.tables.ChipLimits);
 }
@@ -111,12 +113,12 @@ QString IniSafeName(const QString& name)
     return out;
 }
 
-QString UserInfoIniPath(const Client& c)
+QString UserInfoIniPath(const Context& c)
 {
     return c.core.DataPath.isEmpty() ? QString() : c.core.DataPath + QStringLiteral("/userinfo.ini");
 }
 
-int16_t LoadDefaultChip(Client& c)
+int16_t LoadDefaultChip(Context& c)
 {
     const QString path = UserInfoIniPath(c);
     if (path.isEmpty())
@@ -131,7 +133,7 @@ int16_t LoadDefaultChip(Client& c)
     return chip < 1 ? int16_t{1} : static_cast<int16_t>(std::min(chip, 32767.0));
 }
 
-void SaveDefaultChip(Client& c, int16_t chip)
+void SaveDefaultChip(Context& c, int16_t chip)
 {
     const QString path = UserInfoIniPath(c);
     if (path.isEmpty())
@@ -162,7 +164,7 @@ double BoxNumber(const QString& text) { return core::LeadingNumber(text); }
 namespace {
 
 // RefreshChipBox with the default bet already looked up.
-void RefreshChipBoxWith(Client& c, bool force, int16_t def)
+void RefreshChipBoxWith(Context& c, bool force, int16_t def)
 {
     BetsState& b = c.rewards.Bets;
     if (!b.Txt_chip)
@@ -182,13 +184,13 @@ void RefreshChipBoxWith(Client& c, bool force, int16_t def)
 
 } // namespace
 
-void RefreshChipBox(Client& c, bool force)
+void RefreshChipBox(Context& c, bool force)
 {
     if (c.rewards.Bets.Txt_chip)
         RefreshChipBoxWith(c, force, LoadDefaultChip(c));
 }
 
-void Txt_chip_Change(Client& c)
+void Txt_chip_Change(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     if (b.InChipChange || !b.Txt_chip)
@@ -220,7 +222,7 @@ void Txt_chip_Change(Client& c)
     b.InChipChange = false;
 }
 
-void Img_add_bt_Click(Client& c)
+void Img_add_bt_Click(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     if (b.MaxChip < 1)
@@ -230,7 +232,7 @@ void Img_add_bt_Click(Client& c)
         SetBoxText(b.Txt_chip, QString::number(WholeNumber(n) + 1));
 }
 
-void Img_reduce_bt_Click(Client& c)
+void Img_reduce_bt_Click(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     const double n = BoxNumber(b.Txt_chip->Text());
@@ -238,7 +240,7 @@ void Img_reduce_bt_Click(Client& c)
         SetBoxText(b.Txt_chip, QString::number(WholeNumber(n) - 1));
 }
 
-void Img_chip_bt_Click(Client& c)
+void Img_chip_bt_Click(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     window::MainForm& f = *c.MainForm;
@@ -259,7 +261,7 @@ void Img_chip_bt_Click(Client& c)
     SaveDefaultChip(c, static_cast<int16_t>(std::min(bet, 32767)));
 }
 
-void OnMyGoodsFrame(Client& c, const protocol::GameFrame& frame)
+void OnMyGoodsFrame(Context& c, const protocol::GameFrame& frame)
 {
     services::MsgMyGoods(c, frame);
     c.rewards.Bets.Lb_mysmoke.SetCaption(QString::number(GetMyGoodsCount(c, kCigarettes)));
@@ -267,7 +269,7 @@ void OnMyGoodsFrame(Client& c, const protocol::GameFrame& frame)
     Send95(c);
 }
 
-void OnGoodsChangeFrame(Client& c, const protocol::GameFrame& frame)
+void OnGoodsChangeFrame(Context& c, const protocol::GameFrame& frame)
 {
     const services::GoodsChange change = services::MsgGoodsChange(c, frame);
     BetsState& b = c.rewards.Bets;
@@ -293,6 +295,17 @@ void OnGoodsChangeFrame(Client& c, const protocol::GameFrame& frame)
             rule->hide();
         c.Hero->hide();
         c.Score->hide();
+    }
+}
+
+void OnRewardsFrame(Context& c, const protocol::GameFrame& frame)
+{
+    switch (frame[protocol::frame_byte::Kind]) {
+    case protocol::MsgMyGoods: OnMyGoodsFrame(c, frame); break;
+    case protocol::MsgGoodsChange: OnGoodsChangeFrame(c, frame); break;
+    case protocol::MsgPrizeLists: OnPrizeListMsg(c, frame); break;
+    case protocol::MsgPrizeNotice: MsgPrizeNotice(c, frame); break;
+    default: break;
     }
 }
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-class Client;
-
 namespace rewards {
+
+struct Context;
 
 // Cigarettes are goods 3: players bet them.
 constexpr int32_t kCigarettes = 3;
@@ -31,33 +31,37 @@ int RoomGradeOf(double value);
 // grade 0 or no limits, replaced by the entry of the grade; "other" when
 // that leaves no ceiling above 0; 0 when nothing matches.
 int32_t MaxChipFor(int grade, const std::vector<match::ChipLimit>& limits);
-void GetMaxChip(Client& c);
+void GetMaxChip(Context& c);
 
 // The name as userinfo.ini stores it: characters that could break a line or
 // a key (CR, LF, quotes, brackets, '=', ';', '%', blanks and other control
 // characters) become %XX, so that every name reads back as written.
 QString IniSafeName(const QString& name);
 // The path of userinfo.ini in the data folder; "" without a data folder.
-QString UserInfoIniPath(const Client& c);
-int16_t LoadDefaultChip(Client& c);
-void SaveDefaultChip(Client& c, int16_t chip);
+QString UserInfoIniPath(const Context& c);
+int16_t LoadDefaultChip(Context& c);
+void SaveDefaultChip(Context& c, int16_t chip);
 
 // The bet box: the default bet (bounded by the stock) into the box, sent
 // when it changed or when forced.
-void RefreshChipBox(Client& c, bool force);
+void RefreshChipBox(Context& c, bool force);
 
 // The leading number of a box's text (0 when it has none).
 double BoxNumber(const QString& text);
 
 // Event handlers of the strip's bet controls.
-void Txt_chip_Change(Client& c);
-void Img_add_bt_Click(Client& c);
-void Img_reduce_bt_Click(Client& c);
-void Img_chip_bt_Click(Client& c);
+void Txt_chip_Change(Context& c);
+void Img_add_bt_Click(Context& c);
+void Img_reduce_bt_Click(Context& c);
+void Img_chip_bt_Click(Context& c);
 
 // The goods-bag frames as they touch the bets: the stock caption, the bet
 // box, the next ready's refresh and the video-site prompt.
-void OnMyGoodsFrame(Client& c, const protocol::GameFrame& frame);
-void OnGoodsChangeFrame(Client& c, const protocol::GameFrame& frame);
+void OnMyGoodsFrame(Context& c, const protocol::GameFrame& frame);
+void OnGoodsChangeFrame(Context& c, const protocol::GameFrame& frame);
+
+// The goods and prize frames that come with the match frames: the own
+// goods, a change of goods, the prize lists and a prize notice.
+void OnRewardsFrame(Context& c, const protocol::GameFrame& frame);
 
 } // namespace rewards

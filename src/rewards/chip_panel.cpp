@@ -1,6 +1,6 @@
 #include "rewards/chip_panel.h"
 
-#include "app/client.h"
+#include "rewards/context.h"
 #include "rewards/bets.h"
 #include "rewards/prize_lists.h"
 #include "rewards/purchase.h"
@@ -72,7 +72,7 @@ platform::MouseHandler Moves(std::function<void()> f)
 // table's own moves and clicks.
 class PanelEvents : public QObject {
 public:
-    PanelEvents(Client& c, QObject* parent) : QObject(parent), c_(c) {}
+    PanelEvents(Context& c, QObject* parent) : QObject(parent), c_(c) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -113,7 +113,7 @@ protected:
     }
 
 private:
-    Client& c_;
+    Context& c_;
     bool pressedBare_ = false;
 };
 
@@ -153,7 +153,7 @@ QString ChipRulesText()
     return text;
 }
 
-void WireBets(Client& c)
+void WireBets(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     window::MainForm& f = *c.MainForm;
@@ -268,7 +268,7 @@ void WireBets(Client& c)
     f.pic1->setMouseTracking(true);
 }
 
-void InitChipPanel(Client& c)
+void InitChipPanel(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     window::MainForm& f = *c.MainForm;
@@ -388,7 +388,7 @@ void InitChipPanel(Client& c)
     b.BigPrizeList.fill(PrizeRecord{});
 }
 
-void Pic_prize_MouseMove(Client& c, float x, float y)
+void Pic_prize_MouseMove(Context& c, float x, float y)
 {
     BetsState& b = c.rewards.Bets;
     const float tx = x * kTwips;
@@ -412,7 +412,7 @@ void Pic_prize_MouseMove(Client& c, float x, float y)
     Normal(b.Img_buy_bt, kBuyBtNormal);
 }
 
-void Pic_buy_MouseMove(Client& c)
+void Pic_buy_MouseMove(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     Normal(b.Img_buy_buy_bt, kBuyBuyNormal);
@@ -423,9 +423,9 @@ void Pic_buy_MouseMove(Client& c)
             Normal(c.services.img_chzhi[i], kPayButtonBase + 3 * i);
 }
 
-void Label1_MouseMove(Client& c) { Normal(c.rewards.Bets.Img_yan, kYanNormal); }
+void Label1_MouseMove(Context& c) { Normal(c.rewards.Bets.Img_yan, kYanNormal); }
 
-void Lb_prize_MouseMove(Client& c)
+void Lb_prize_MouseMove(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     if (b.Pic_chipinfo->isHidden()) {
@@ -435,7 +435,7 @@ void Lb_prize_MouseMove(Client& c)
     }
 }
 
-void Img_yan_Click(Client& c)
+void Img_yan_Click(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     if (b.Pic_chipinfo->isVisible()) {
@@ -447,11 +447,11 @@ void Img_yan_Click(Client& c)
     b.Pic_chipinfo->Tag = QStringLiteral("0");
 }
 
-void Img_yan_MouseMove(Client& c) { Hover(c.rewards.Bets.Img_yan, kYanHover); }
-void Img_add_bt_MouseMove(Client& c) { Hover(c.rewards.Bets.Img_add_bt, kAddHover); }
-void Img_reduce_bt_MouseMove(Client& c) { Hover(c.rewards.Bets.Img_reduce_bt, kReduceHover); }
+void Img_yan_MouseMove(Context& c) { Hover(c.rewards.Bets.Img_yan, kYanHover); }
+void Img_add_bt_MouseMove(Context& c) { Hover(c.rewards.Bets.Img_add_bt, kAddHover); }
+void Img_reduce_bt_MouseMove(Context& c) { Hover(c.rewards.Bets.Img_reduce_bt, kReduceHover); }
 
-void Img_chip_bt_MouseMove(Client& c)
+void Img_chip_bt_MouseMove(Context& c)
 {
     platform::Image& chip = c.MainForm->Img_chip_bt;
     if (!chip.Enabled || chip.Tag.toInt() != 0)
@@ -460,18 +460,18 @@ void Img_chip_bt_MouseMove(Client& c)
     Load(kChipBtHover, chip);
 }
 
-void Img_buy_bt_MouseMove(Client& c) { Hover(c.rewards.Bets.Img_buy_bt, kBuyBtHover); }
-void Img_buy_buy_bt_MouseMove(Client& c) { Hover(c.rewards.Bets.Img_buy_buy_bt, kBuyBuyHover); }
-void Img_buy_add_bt_MouseMove(Client& c) { Hover(c.rewards.Bets.Img_buy_add_bt, kAddHover); }
-void Img_buy_reduce_bt_MouseMove(Client& c) { Hover(c.rewards.Bets.Img_buy_reduce_bt, kReduceHover); }
+void Img_buy_bt_MouseMove(Context& c) { Hover(c.rewards.Bets.Img_buy_bt, kBuyBtHover); }
+void Img_buy_buy_bt_MouseMove(Context& c) { Hover(c.rewards.Bets.Img_buy_buy_bt, kBuyBuyHover); }
+void Img_buy_add_bt_MouseMove(Context& c) { Hover(c.rewards.Bets.Img_buy_add_bt, kAddHover); }
+void Img_buy_reduce_bt_MouseMove(Context& c) { Hover(c.rewards.Bets.Img_buy_reduce_bt, kReduceHover); }
 
-void Panel_KeyDown(Client&, QWidget* panel, int keyCode)
+void Panel_KeyDown(Context&, QWidget* panel, int keyCode)
 {
     if (keyCode == 27 && panel && panel->isVisible())
         panel->hide();
 }
 
-void Timer_ani_Timer(Client& c)
+void Timer_ani_Timer(Context& c)
 {
     window::MainForm& f = *c.MainForm;
     for (platform::PictureBox* p : f.Picture_ani)
@@ -487,14 +487,14 @@ void Timer_ani_Timer(Client& c)
     f.Picture_ani[static_cast<std::size_t>(next)]->raise();
 }
 
-void Table_MouseMove(Client& c)
+void Table_MouseMove(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     Normal(b.bt_prizesort, kSortNormal);
     services::Bank_MouseOut(c);
 }
 
-void Table_Click(Client& c)
+void Table_Click(Context& c)
 {
     if (c.rewards.Bets.Pic_prizesort)
         c.rewards.Bets.Pic_prizesort->hide();

@@ -1,12 +1,12 @@
 #include "rewards/goods_cmd.h"
 
-#include "app/client.h"
+#include "rewards/context.h"
 #include "match/match.h"
 #include "protocol/kinds.h"
 
 namespace rewards {
 
-void SendGoodsCmd(Client& c, uint8_t subCode, int32_t goodsId, int32_t count)
+void SendGoodsCmd(Context& c, uint8_t subCode, int32_t goodsId, int32_t count)
 {
     protocol::GameFrame frame{};
     frame[protocol::frame_byte::Kind] = protocol::CmdGoods;

@@ -1,6 +1,6 @@
 #include "rewards/jade.h"
 
-#include "app/client.h"
+#include "rewards/context.h"
 #include "core/numeric.h"
 #include "platform/clock.h"
 #include "widgets/sprite_sheet.h"
@@ -47,7 +47,7 @@ int CountOf(const QDomElement& node)
 // The value of a digit character; any other character counts 0.
 int DigitOf(QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9') ? ch.unicode() - '0' : 0; }
 
-widgets::Apng* NewDigit(Client& c)
+widgets::Apng* NewDigit(Context& c)
 {
     auto* digit = new widgets::Apng(c.MainForm->pic1, QStringLiteral("APNG_JadeNum"));
     digit->LoadAnimation(kJadeDigits, 0, 0, 1, 10);
@@ -66,9 +66,9 @@ void RemoveExtraDigits(RewardsState& r)
 
 } // namespace
 
-void HideJadeTask(Client& c) { c.MainForm->Pic_Jadetask->hide(); }
+void HideJadeTask(Context& c) { c.MainForm->Pic_Jadetask->hide(); }
 
-bool LoadJadeTaskXml(Client& c)
+bool LoadJadeTaskXml(Context& c)
 {
     RewardsState& r = c.rewards;
     r.JadeLevels.assign(1, RewardsState::JadeLevel{});
@@ -121,7 +121,7 @@ bool LoadJadeTaskXml(Client& c)
     return true;
 }
 
-void InitJadeTask(Client& c)
+void InitJadeTask(Context& c)
 {
     RewardsState& r = c.rewards;
     window::MainForm& f = *c.MainForm;
@@ -174,7 +174,7 @@ void InitJadeTask(Client& c)
     r.JadeShowing = 0;
 }
 
-void ShowJadeReward(Client& c)
+void ShowJadeReward(Context& c)
 {
     RewardsState& r = c.rewards;
     if (!r.APNG_Jadefinish)
@@ -225,7 +225,7 @@ void ShowJadeReward(Client& c)
     r.JadeShowing = -1;
 }
 
-void ExitPropPlugin(Client& c, int16_t flag)
+void ExitPropPlugin(Context& c, int16_t flag)
 {
     RewardsState& r = c.rewards;
     window::MainForm& f = *c.MainForm;

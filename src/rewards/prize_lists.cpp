@@ -1,6 +1,6 @@
 #include "rewards/prize_lists.h"
 
-#include "app/client.h"
+#include "rewards/context.h"
 #include "match/match.h"
 #include "platform/gbk.h"
 #include "protocol/kinds.h"
@@ -174,7 +174,7 @@ QString FormatPrizeItems(const std::vector<match::GoodsItem>& goods, int count, 
     return out;
 }
 
-std::vector<PrizeRow> PrizeListRows(const Client& c)
+std::vector<PrizeRow> PrizeListRows(const Context& c)
 {
     const BetsState& b = c.rewards.Bets;
     const auto& colors = c.match.SortPlaceColors;
@@ -195,7 +195,7 @@ std::vector<PrizeRow> PrizeListRows(const Client& c)
     return rows;
 }
 
-void DrawPrizeList(Client& c)
+void DrawPrizeList(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     platform::PictureBox* box = b.Pic_prizesort;
@@ -234,7 +234,7 @@ void DrawPrizeList(Client& c)
     box->update();
 }
 
-void OnPrizeListMsg(Client& c, const protocol::GameFrame& frame)
+void OnPrizeListMsg(Context& c, const protocol::GameFrame& frame)
 {
     const std::optional<PrizeListFrame> list = DecodePrizeLists(frame);
     if (!list)
@@ -248,7 +248,7 @@ void OnPrizeListMsg(Client& c, const protocol::GameFrame& frame)
         DrawPrizeList(c);
 }
 
-void Send94(Client& c, int32_t newestId)
+void Send94(Context& c, int32_t newestId)
 {
     protocol::GameFrame frame{};
     frame[protocol::frame_byte::Kind] = protocol::CmdPrizeLists;
@@ -257,7 +257,7 @@ void Send94(Client& c, int32_t newestId)
     match::QueueMatchFrame(c, frame);
 }
 
-void bt_prizesort_Click(Client& c)
+void bt_prizesort_Click(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     if (!b.Pic_prizesort)
@@ -278,7 +278,7 @@ void bt_prizesort_Click(Client& c)
     b.Pic_prizesort->raise();
 }
 
-void bt_prizesort_MouseMove(Client& c)
+void bt_prizesort_MouseMove(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     if (b.bt_prizesort.Tag.toInt() == 1)

@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-class Client;
-
 namespace rewards {
+
+struct Context;
 
 // A received list of lottery winners (kind 94, list kind 4).
 struct PrizeListFrame {
@@ -42,16 +42,16 @@ struct PrizeRow {
 };
 // The rows the panel shows: winners, the last rows giving way to the big
 // prizes.
-std::vector<PrizeRow> PrizeListRows(const Client& c);
+std::vector<PrizeRow> PrizeListRows(const Context& c);
 
 // Handles a received kind-94 frame.
-void OnPrizeListMsg(Client& c, const protocol::GameFrame& frame);
+void OnPrizeListMsg(Context& c, const protocol::GameFrame& frame);
 // Draws the lists into the winner-list panel.
-void DrawPrizeList(Client& c);
+void DrawPrizeList(Context& c);
 // Asks the server for the winners newer than an id (0: all of them).
-void Send94(Client& c, int32_t newestId);
+void Send94(Context& c, int32_t newestId);
 
-void bt_prizesort_Click(Client& c);
-void bt_prizesort_MouseMove(Client& c);
+void bt_prizesort_Click(Context& c);
+void bt_prizesort_MouseMove(Context& c);
 
 } // namespace rewards

@@ -1,6 +1,6 @@
 #include "rewards/prize_pool.h"
 
-#include "app/client.h"
+#include "rewards/context.h"
 #include "chat/chat.h"
 #include "core/numeric.h"
 #include "match/match.h"
@@ -39,7 +39,7 @@ constexpr uint32_t kPrizeFastMs = 2000;
 constexpr uint32_t kPrizeShownMs = 5000;
 
 // Time since a stored tick on the wrapping millisecond counter.
-uint32_t Since(Client& c, uint32_t tick) { return c.plat.clock.timeGetTime() - tick; }
+uint32_t Since(Context& c, uint32_t tick) { return c.plat.clock.timeGetTime() - tick; }
 
 int DigitFrame(QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9') ? ch.unicode() - '0' : 0; }
 
@@ -72,9 +72,9 @@ void ShowPoolChar(platform::Label& label, const QString& text)
     label.Refresh();
 }
 
-std::vector<widgets::Apng*> PrizeDigits(Client& c) { return c.rewards.Bets.APNG_prizenum; }
+std::vector<widgets::Apng*> PrizeDigits(Context& c) { return c.rewards.Bets.APNG_prizenum; }
 
-void OnPoolValue(Client& c, const QString& text)
+void OnPoolValue(Context& c, const QString& text)
 {
     RewardsState& r = c.rewards;
     const double value = core::LeadingNumber(text);
@@ -91,7 +91,7 @@ void OnPoolValue(Client& c, const QString& text)
     }
 }
 
-void OnHandPrize(Client& c, const QString& text)
+void OnHandPrize(Context& c, const QString& text)
 {
     RewardsState& r = c.rewards;
     const std::array<QString, 4> fields = HandPrizeFields(text);
@@ -110,7 +110,7 @@ void OnHandPrize(Client& c, const QString& text)
     }
 }
 
-void OnWealth(Client& c, const QString& text)
+void OnWealth(Context& c, const QString& text)
 {
     window::MainForm& f = *c.MainForm;
     f.lbwealth.SetCaption(WealthCaptionOf(core::LeadingNumber(text)));
@@ -166,7 +166,7 @@ QString WealthCaptionOf(double tenths)
     return QString::number(static_cast<int64_t>(whole) / 10);
 }
 
-void MsgPrizeNotice(Client& c, const protocol::GameFrame& frame)
+void MsgPrizeNotice(Context& c, const protocol::GameFrame& frame)
 {
     const PrizeNotice n = DecodePrizeNotice(frame);
     switch (n.Mode) {
@@ -191,7 +191,7 @@ void MsgPrizeNotice(Client& c, const protocol::GameFrame& frame)
     }
 }
 
-void Send95(Client& c)
+void Send95(Context& c)
 {
     if (c.match.RoomMatchMode > 1)
         return;
@@ -200,7 +200,7 @@ void Send95(Client& c)
     match::QueueMatchFrame(c, frame);
 }
 
-void RollPrizePool(Client& c)
+void RollPrizePool(Context& c)
 {
     RewardsState& r = c.rewards;
     auto& labels = r.Bets.Lb_prize;
@@ -247,7 +247,7 @@ void RollPrizePool(Client& c)
     r.PoolRollStep = 0;
 }
 
-void RollMyPrize(Client& c)
+void RollMyPrize(Context& c)
 {
     RewardsState& r = c.rewards;
     BetsState& b = r.Bets;
@@ -323,7 +323,7 @@ void RollMyPrize(Client& c)
     }
 }
 
-void StartPrizeRoll(Client& c)
+void StartPrizeRoll(Context& c)
 {
     RewardsState& r = c.rewards;
     r.MyPrizeRollTick = 0;
@@ -337,7 +337,7 @@ void StartPrizeRoll(Client& c)
     }
 }
 
-void ShowPrizeAtOnce(Client& c)
+void ShowPrizeAtOnce(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     if (!b.APNG_prize || b.APNG_prizenum.empty())
@@ -364,7 +364,7 @@ void ShowPrizeAtOnce(Client& c)
     }
 }
 
-void HidePrizeDisplay(Client& c)
+void HidePrizeDisplay(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     for (widgets::Apng* digit : b.APNG_prizenum) {

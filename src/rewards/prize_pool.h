@@ -6,13 +6,13 @@
 #include <array>
 #include <cstdint>
 
-class Client;
-
 // The prize pool and the lottery: prize notices (kind 95) decoded, the pool's
 // digits on the betting strip, the roll of the hand's prize and the pool
 // query. RollPrizePool and RollMyPrize are the scheduler steps of
 // reward_ticks.h.
 namespace rewards {
+
+struct Context;
 
 // The places of the two number displays.
 constexpr int kPoolPlaces = 12;
@@ -43,15 +43,15 @@ QString DisplayDigits(double value, int places);
 QString WealthCaptionOf(double tenths);
 
 // Handles a received prize notice.
-void MsgPrizeNotice(Client& c, const protocol::GameFrame& frame);
+void MsgPrizeNotice(Context& c, const protocol::GameFrame& frame);
 
 // Queues the prize-pool query, except in a match room.
-void Send95(Client& c);
+void Send95(Context& c);
 
 // The lottery display, as the hand-end sequence uses it: starts the roll of
 // the hand's prize, shows the prize at once, or hides the display.
-void StartPrizeRoll(Client& c);
-void ShowPrizeAtOnce(Client& c);
-void HidePrizeDisplay(Client& c);
+void StartPrizeRoll(Context& c);
+void ShowPrizeAtOnce(Context& c);
+void HidePrizeDisplay(Context& c);
 
 } // namespace rewards

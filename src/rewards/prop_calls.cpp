@@ -1,6 +1,6 @@
 #include "rewards/prop_calls.h"
 
-#include "app/client.h"
+#include "rewards/context.h"
 #include "platform/clock.h"
 #include "platform/prop_plugin_loader.h"
 #include "rewards/treasure.h"
@@ -16,14 +16,9 @@ constexpr char kStartTag[] = "dorvak";
 // Treasure boxes: three groups of five.
 constexpr int kBoxImages = 15;
 
-platform::PropPlugin* Running(Client& c)
-{
-    return c.rewards.PropPluginState > 0 ? c.rewards.PropPlugin.get() : nullptr;
-}
-
 } // namespace
 
-int16_t InitPropPlugin(Client& c)
+int16_t InitPropPlugin(Context& c)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
@@ -75,39 +70,39 @@ int16_t InitPropPlugin(Client& c)
     }
 }
 
-bool PropPluginExists(const Client& c) { return c.rewards.PropPlugin != nullptr; }
+bool PropPluginExists(const Context& c) { return c.rewards.PropPlugin != nullptr; }
 
-void ClearUser(Client& c, int view)
+void ClearUser(Context& c, int view)
 {
-    if (platform::PropPlugin* p = Running(c))
+    if (platform::PropPlugin* p = c.rewards.Running())
         p->ClearUser(static_cast<int16_t>(view));
 }
 
-bool SetUserinfo(Client& c, int view, uint8_t seatBit, bool hasAmount)
+bool SetUserinfo(Context& c, int view, uint8_t seatBit, bool hasAmount)
 {
     GameState& g = c.game;
     if (!c.rewards.PropPlugin)
         return true;
-    const core::UserInfo& u = g.UserInfos[static_cast<std::size_t>(view)];
+    const state::UserInfo& u = g.UserInfos[static_cast<std::size_t>(view)];
     return c.rewards.PropPlugin->SetUserinfo(u.Nickname, g.Players[static_cast<std::size_t>(view)].Name, seatBit,
                                      static_cast<int16_t>(view), hasAmount, u.Sex, u.Title, u.AvatarId);
 }
 
-void rec_state(Client& c, int what, bool on, int view)
+void rec_state(Context& c, int what, bool on, int view)
 {
     if (c.rewards.PropPlugin)
         c.rewards.PropPlugin->rec_state(static_cast<int16_t>(what), on, static_cast<int16_t>(view));
 }
 
-void InitShowEnd(Client& c)
+void InitShowEnd(Context& c)
 {
-    if (platform::PropPlugin* p = Running(c))
+    if (platform::PropPlugin* p = c.rewards.Running())
         p->InitShowEnd();
 }
 
-void InitShowNext(Client& c, bool show)
+void InitShowNext(Context& c, bool show)
 {
-    if (platform::PropPlugin* p = Running(c))
+    if (platform::PropPlugin* p = c.rewards.Running())
         p->InitShowNext(show);
 }
 

@@ -1,9 +1,10 @@
 #include "rewards/prop_pump.h"
 
-#include "app/client.h"
+#include "rewards/context.h"
 #include "chat/chat.h"
 #include "chat/chat_box.h"
 #include "chat/seat_handlers.h"
+#include "results/player_card.h"
 #include "chat/talk_form.h"
 #include "core/messages.h"
 #include "core/startup.h"
@@ -12,7 +13,6 @@
 #include "rewards/prop_calls.h"
 #include "rewards/treasure.h"
 #include "table/utilities.h"
-#include "window/hot_keys.h"
 #include "window/main_form.h"
 
 #include <cmath>
@@ -45,7 +45,7 @@ std::optional<int16_t> NumberOf(const QString& text)
     return static_cast<int16_t>(n);
 }
 
-void CarryOut(Client& c)
+void CarryOut(Context& c)
 {
     RewardsState& r = c.rewards;
     switch (r.PropSendType) {
@@ -76,18 +76,18 @@ void CarryOut(Client& c)
         break;
     case MsgKey:
         if (const auto n = NumberOf(r.PropSendText))
-            window::keys::pic1_KeyDown(c, *n, 0);
+            c.KeyDown(*n, 0);
         break;
     case MsgPlayerCard:
         if (const auto n = NumberOf(r.PropSendText); n && *n >= 0 && *n <= 3)
-            chat::Tou_MouseMove(c, *n, 0, 0, 0, 0);
+            results::Tou_MouseMove(c, *n, 0, 0, 0, 0);
         break;
     default:
         break;
     }
 }
 
-bool PumpOnce(Client& c)
+bool PumpOnce(Context& c)
 {
     RewardsState& r = c.rewards;
 
@@ -133,7 +133,7 @@ bool PumpOnce(Client& c)
 
 } // namespace
 
-bool SchedPropPump(Client& c)
+bool SchedPropPump(Context& c)
 {
     RewardsState& r = c.rewards;
     if (!r.PropPluginReady)
@@ -154,7 +154,7 @@ bool SchedPropPump(Client& c)
     }
 }
 
-void AddSystemMessage(Client& c, QString& text)
+void AddSystemMessage(Context& c, QString& text)
 {
     platform::ListBox& history = *c.Talk->Text1;
     table::WrapToList(history, text, kSystemWidth);
@@ -165,7 +165,7 @@ void AddSystemMessage(Client& c, QString& text)
     chat::PushSystemMessage(c, text);
 }
 
-void ShowPropNotice(Client& c, const QString& text, const std::vector<int32_t>& box,
+void ShowPropNotice(Context& c, const QString& text, const std::vector<int32_t>& box,
                     const std::array<int32_t, 5>& style)
 {
     RewardsState& r = c.rewards;
@@ -189,7 +189,7 @@ void ShowPropNotice(Client& c, const QString& text, const std::vector<int32_t>& 
     }
 }
 
-void TimerProp_Timer(Client& c)
+void TimerProp_Timer(Context& c)
 {
     RewardsState& r = c.rewards;
     window::MainForm& f = *c.MainForm;

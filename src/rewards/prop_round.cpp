@@ -1,12 +1,12 @@
 #include "rewards/prop_round.h"
 
-#include "app/client.h"
+#include "rewards/context.h"
 #include "rewards/prop_calls.h"
 #include "window/main_form.h"
 
 namespace rewards {
 
-void ResetPropRound(Client& c)
+void ResetPropRound(Context& c)
 {
     GameState& g = c.game;
     RewardsState& r = c.rewards;
@@ -35,7 +35,7 @@ void ResetPropRound(Client& c)
     r.PropCoinDelta.fill(0);
 }
 
-void Proponeself_MouseMove(Client& c, float x, float y)
+void Proponeself_MouseMove(Context& c, float x, float y)
 {
     RewardsState& r = c.rewards;
     const platform::Label& label = c.MainForm->Proponeself;
@@ -48,12 +48,12 @@ void Proponeself_MouseMove(Client& c, float x, float y)
         r.PropOneSelfHover = 1;
 }
 
-void CloseOwnSeatVideo(Client& c)
+void CloseOwnSeatVideo(Context& c)
 {
     RewardsState& r = c.rewards;
     if (r.PropOneSelfHover >= 1 && r.PropOneSelfHover <= 4) {
-        if (r.PropPluginState > 0 && r.PropPlugin)
-            r.PropPlugin->ShowZqVideo(static_cast<int16_t>(r.PropOneSelfHover - 1), false, 0);
+        if (platform::PropPlugin* plugin = r.Running())
+            plugin->ShowZqVideo(static_cast<int16_t>(r.PropOneSelfHover - 1), false, 0);
         r.PropOneSelfHover = 0;
     }
     r.PropOneSelfShown = 0;

@@ -1,6 +1,6 @@
 #include "rewards/purchase.h"
 
-#include "app/client.h"
+#include "rewards/context.h"
 #include "chat/chat.h"
 #include "chat/emoticon_picker.h"
 #include "core/numeric.h"
@@ -35,7 +35,7 @@ void SetQuantity(BetsState& b, int32_t n)
 
 // The quantity the box may hold: within the limit, and during a hand within
 // what the orders of the hand leave of it.
-int32_t BoundedQuantity(const Client& c, int32_t n)
+int32_t BoundedQuantity(const Context& c, int32_t n)
 {
     const int32_t limit = PurchaseLimit(AvailableMoney(c), GetGoodsPrice(c, kCigarettes));
     if (limit <= 0)
@@ -55,7 +55,7 @@ int32_t BoundedQuantity(const Client& c, int32_t n)
 
 } // namespace
 
-int32_t GetGoodsPrice(const Client& c, int32_t goodsId)
+int32_t GetGoodsPrice(const Context& c, int32_t goodsId)
 {
     const std::vector<match::GoodsItem>& goods = c.match.tables.GoodsInfo;
     for (std::size_t i = 1; i < goods.size(); ++i)
@@ -64,9 +64,9 @@ int32_t GetGoodsPrice(const Client& c, int32_t goodsId)
     return 0;
 }
 
-int32_t GetMyGoodsCount(const Client& c, int32_t goodsId) { return services::GetMyGoodsCount(c.services.MyGoods, goodsId); }
+int32_t GetMyGoodsCount(const Context& c, int32_t goodsId) { return services::GetMyGoodsCount(c.services.MyGoods, goodsId); }
 
-double AvailableMoney(const Client& c) { return c.game.UserInfos[0].Coins - c.match.ReservedMoney; }
+double AvailableMoney(const Context& c) { return c.game.UserInfos[0].Coins - c.match.ReservedMoney; }
 
 int32_t PurchaseLimit(double available, int32_t price)
 {
@@ -85,7 +85,7 @@ QString MoneyText(double value)
     return QString::number(value, 'g', 15);
 }
 
-void ShowBuyTotals(Client& c)
+void ShowBuyTotals(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     const double money = c.game.UserInfos[0].Coins;
@@ -95,7 +95,7 @@ void ShowBuyTotals(Client& c)
     b.Lb_buy_my.SetCaption(QStringLiteral("可用金额：") + MoneyText(shown) + QStringLiteral("金"));
 }
 
-void OfferPurchase(Client& c)
+void OfferPurchase(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     if (GetGoodsPrice(c, kCigarettes) > 0 && b.Pic_buy) {
@@ -110,7 +110,7 @@ void OfferPurchase(Client& c)
     ShowBuyTotals(c);
 }
 
-void Img_buy_bt_Click(Client& c)
+void Img_buy_bt_Click(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     if (!b.Pic_buy)
@@ -128,7 +128,7 @@ void Img_buy_bt_Click(Client& c)
         OfferPurchase(c);
 }
 
-void Txt_buy_num_Change(Client& c)
+void Txt_buy_num_Change(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     if (b.InBuyNumChange || !b.Txt_buy_num)
@@ -139,7 +139,7 @@ void Txt_buy_num_Change(Client& c)
     b.InBuyNumChange = false;
 }
 
-void Img_buy_add_bt_Click(Client& c)
+void Img_buy_add_bt_Click(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     const int64_t up = static_cast<int64_t>(QuantityOf(b)) + 100;
@@ -149,7 +149,7 @@ void Img_buy_add_bt_Click(Client& c)
     ShowBuyTotals(c);
 }
 
-void Img_buy_reduce_bt_Click(Client& c)
+void Img_buy_reduce_bt_Click(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     const int32_t n = QuantityOf(b);
@@ -160,7 +160,7 @@ void Img_buy_reduce_bt_Click(Client& c)
     ShowBuyTotals(c);
 }
 
-void Img_buy_buy_bt_Click(Client& c)
+void Img_buy_buy_bt_Click(Context& c)
 {
     BetsState& b = c.rewards.Bets;
     RewardsState& r = c.rewards;
@@ -194,13 +194,13 @@ void Img_buy_buy_bt_Click(Client& c)
     }
 }
 
-void Img_buy_close_bt_Click(Client& c)
+void Img_buy_close_bt_Click(Context& c)
 {
     if (c.rewards.Bets.Pic_buy)
         c.rewards.Bets.Pic_buy->hide();
 }
 
-void SendDeferredBuy(Client& c)
+void SendDeferredBuy(Context& c)
 {
     RewardsState& r = c.rewards;
     if (!r.DeferredBuyOn)

@@ -1,6 +1,6 @@
 #include "rewards/reward_ticks.h"
 
-#include "app/client.h"
+#include "rewards/context.h"
 #include "core/countdowns.h"
 #include "platform/clock.h"
 #include "results/result_forms.h"
@@ -19,19 +19,19 @@ constexpr uint32_t kJadeShownMs = 5000;
 constexpr uint32_t kFinishStepMs = 2000;
 
 // Time since a stored tick on the wrapping millisecond counter.
-uint32_t Since(Client& c, uint32_t tick) { return c.plat.clock.timeGetTime() - tick; }
+uint32_t Since(Context& c, uint32_t tick) { return c.plat.clock.timeGetTime() - tick; }
 
 int DigitFrame(QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9') ? ch.unicode() - '0' : 0; }
 
 } // namespace
 
-void ShowScoreWindow(Client& c)
+void ShowScoreWindow(Context& c)
 {
     c.Score->Show();
     c.results.ScorePending = 0;
 }
 
-void HideJadeDisplay(Client& c)
+void HideJadeDisplay(Context& c)
 {
     RewardsState& r = c.rewards;
     for (widgets::Apng* part : {r.APNG_Jadefinish, r.APNG_JadeKuang}) {
@@ -49,7 +49,7 @@ void HideJadeDisplay(Client& c)
         c.MainForm->Pic_Jadetask->hide();
 }
 
-void JadeRewardTimer(Client& c)
+void JadeRewardTimer(Context& c)
 {
     RewardsState& r = c.rewards;
     if (Since(c, r.JadeShowTick) < kJadeShownMs)
@@ -67,7 +67,7 @@ void JadeRewardTimer(Client& c)
     r.JadeShowing = 0;
 }
 
-void RewardSequenceTimer(Client& c)
+void RewardSequenceTimer(Context& c)
 {
     RewardsState& r = c.rewards;
     results::ResultsState& res = c.results;
@@ -94,7 +94,7 @@ void RewardSequenceTimer(Client& c)
     ShowScoreWindow(c);
 }
 
-void SkipRewardRolls(Client& c)
+void SkipRewardRolls(Context& c)
 {
     RewardsState& r = c.rewards;
     const uint32_t t = c.plat.clock.timeGetTime();
@@ -124,7 +124,7 @@ void SkipRewardRolls(Client& c)
     r.RewardStepTick = t;
 }
 
-void FinishRewardSequence(Client& c)
+void FinishRewardSequence(Context& c)
 {
     RewardsState& r = c.rewards;
     if (Since(c, r.RewardStepTick) < kFinishStepMs)

@@ -1,27 +1,27 @@
 #pragma once
 
-class Client;
-
 // The hand-end reward sequence and the reward animations the scheduler
 // steps once per tick while their flag is set: the jade reward, then the
 // lottery roll, then the score window. The start button cuts the sequence
 // short in steps two seconds apart and sends the ready command at its end.
 namespace rewards {
 
-void RollMyPrize(Client& c);          // while MyPrizeRolling
-void JadeRewardTimer(Client& c);      // while JadeRewardActive
-void RewardSequenceTimer(Client& c);  // while ScorePending
-void FinishRewardSequence(Client& c); // while FinishPending
-void RollPrizePool(Client& c);        // while PoolRolling
+struct Context;
+
+void RollMyPrize(Context& c);          // while MyPrizeRolling
+void JadeRewardTimer(Context& c);      // while JadeRewardActive
+void RewardSequenceTimer(Context& c);  // while ScorePending
+void FinishRewardSequence(Context& c); // while FinishPending
+void RollPrizePool(Context& c);        // while PoolRolling
 
 // The start button: the displays jump to their final values and the rest of
 // the sequence follows from FinishRewardSequence.
-void SkipRewardRolls(Client& c);
+void SkipRewardRolls(Context& c);
 
 // Shows the hand's score window and clears ScorePending.
-void ShowScoreWindow(Client& c);
+void ShowScoreWindow(Context& c);
 
 // Hides the jade display and stops its timer step.
-void HideJadeDisplay(Client& c);
+void HideJadeDisplay(Context& c);
 
 } // namespace rewards

@@ -2,6 +2,7 @@
 
 #include "platform/prop_plugin.h"
 #include "rewards/bets_state.h"
+#include "state/prop_link.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,28 +19,18 @@ class Apng;
 namespace rewards {
 
 // The rewards subsystem's own state: purchases, the prop plug-in, the
-// treasure boxes and the reward animations. Flags are 16-bit: -1 true, 0 false.
-struct RewardsState {
+// treasure boxes and the reward animations; the plug-in itself and its
+// animations are the PropLink it extends. Flags are 16-bit: -1 true, 0 false.
+struct RewardsState : state::PropLink {
     // Purchases and the prop plug-in.
     int32_t DeferredBuy = 0;
     int16_t DeferredBuyOn = 0;
     int16_t BuyDeferred = 0;
-    int16_t PropPluginState = 0;
-    int16_t PropAniOn = 0;
-    std::array<int16_t, 4> PropAniTicks{};
-    std::array<int16_t, 4> PropAniState{};
 
     // The plug-in is reset when a player leaves a hand that has started.
     int16_t LeaveResetDue = 0;
 
-    // The hand's end as the plug-in gets it.
-    int16_t PropHandEndDue = 0;
-    std::array<QString, 4> PropSeatNames;
-    std::array<double, 4> PropCoinDelta{};
-    std::array<std::array<QString, 4>, 2> PropSeatEntries;
 
-    // The prop plug-in object while it exists.
-    std::shared_ptr<platform::PropPlugin> PropPlugin;
     int16_t PropScoreInfoDue = 0;
 
     // The prop plug-in started successfully: the scheduler pumps it.

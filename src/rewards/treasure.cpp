@@ -1,6 +1,6 @@
 #include "rewards/treasure.h"
 
-#include "app/client.h"
+#include "rewards/context.h"
 #include "core/countdowns.h"
 #include "core/scheduler.h"
 #include "chat/chat.h"
@@ -45,13 +45,13 @@ bool TakesPart(const RewardsState& r, int v)
 
 // A box number 0-4: a random number in [0, 1) times 4, to the nearest
 // integer, halves to even.
-int16_t RandomBox(Client& c)
+int16_t RandomBox(Context& c)
 {
     const double r = std::uniform_real_distribution<double>(0.0, 1.0)(c.rewards.PropRandom);
     return static_cast<int16_t>(std::nearbyint(r * 4));
 }
 
-void PlaceClosedBox(Client& c, int k, bool enabled)
+void PlaceClosedBox(Context& c, int k, bool enabled)
 {
     const platform::PropPlugin::BaoInfo& bao = c.rewards.PropBaoInfo;
     LoadBox(c, k);
@@ -70,7 +70,7 @@ void PlaceClosedBox(Client& c, int k, bool enabled)
 // for 37 ms after each step. The box is looked up again after every wait:
 // the plug-in may have stopped, or a new hand begun, meanwhile. False when
 // that happened (the box is then left as it is, or is gone).
-bool SlideObject(Client& c, float x0, float y0, float x1, float y1, int k)
+bool SlideObject(Context& c, float x0, float y0, float x1, float y1, int k)
 {
     RewardsState& r = c.rewards;
     auto& boxes = c.MainForm->ImgProp;
@@ -94,7 +94,7 @@ bool SlideObject(Client& c, float x0, float y0, float x1, float y1, int k)
 // A picked box flies to the table's centre and disappears there (opening),
 // or an open box flies from the centre to the seat of `view`. False when
 // the round was stopped during the flight.
-bool MoveBao(Client& c, int box, bool opening, int view)
+bool MoveBao(Context& c, int box, bool opening, int view)
 {
     RewardsState& r = c.rewards;
     const platform::PropPlugin::BaoInfo& bao = r.PropBaoInfo;
@@ -138,7 +138,7 @@ QString CoinLine(const RewardsState& r, int v, const QString& amount)
 }
 
 // The hand's result itself: a drawn hand's sheet or the score sheet.
-void ShowResultOfHand(Client& c)
+void ShowResultOfHand(Context& c)
 {
     if (c.game.DrawnHandPending)
         ShowDrawnHandResult(c);
@@ -146,7 +146,7 @@ void ShowResultOfHand(Client& c)
         results::ShowHandScore(c);
 }
 
-void UnloadLoadedBoxes(Client& c)
+void UnloadLoadedBoxes(Context& c)
 {
     auto& boxes = c.MainForm->ImgProp;
     ++c.rewards.PropRoundSerial;
@@ -162,7 +162,7 @@ QString Amount(double value)
 
 } // namespace
 
-void LoadBox(Client& c, int k)
+void LoadBox(Context& c, int k)
 {
     auto& boxes = c.MainForm->ImgProp;
     if (k < 0 || k >= kBoxes)
@@ -172,13 +172,13 @@ void LoadBox(Client& c, int k)
     boxes[k].Click = [&c, index] { ImgProp_Click(c, index); };
 }
 
-void ShowPropHandResult(Client& c)
+void ShowPropHandResult(Context& c)
 {
     ShowResultOfHand(c);
     InitShowNext(c, false);
 }
 
-void PlayBaoXiang(Client& c)
+void PlayBaoXiang(Context& c)
 {
     RewardsState& r = c.rewards;
     window::MainForm& f = *c.MainForm;
@@ -229,7 +229,7 @@ void PlayBaoXiang(Client& c)
     r.TreasureSecondsLeft = kChoiceSeconds;
 }
 
-void TreasureCountdownStep(Client& c)
+void TreasureCountdownStep(Context& c)
 {
     RewardsState& r = c.rewards;
     if (!r.TreasureCountdownOn)
@@ -259,7 +259,7 @@ void TreasureCountdownStep(Client& c)
     }
 }
 
-void ImgProp_Click(Client& c, int16_t index)
+void ImgProp_Click(Context& c, int16_t index)
 {
     RewardsState& r = c.rewards;
     // The work runs after the click's own handler has returned: the boxes'
@@ -270,16 +270,16 @@ void ImgProp_Click(Client& c, int16_t index)
             return;
         r.PropMenuOpen = -1;
         const uint32_t serial = r.PropRoundSerial;
-        QTimer::singleShot(0, c.MainForm.get(), [&c, index, serial] {
+        QTimer::singleShot(0, c.MainForm, [&c, index, serial] {
             if (c.rewards.PropRoundSerial == serial && c.rewards.PropPluginState == 2)
                 OpenTreasureBoxes(c, index);
         });
         return;
     }
-    QTimer::singleShot(0, c.MainForm.get(), [&c] { UnloadLoadedBoxes(c); });
+    QTimer::singleShot(0, c.MainForm, [&c] { UnloadLoadedBoxes(c); });
 }
 
-void OpenTreasureBoxes(Client& c, int16_t pick)
+void OpenTreasureBoxes(Context& c, int16_t pick)
 {
     RewardsState& r = c.rewards;
     window::MainForm& f = *c.MainForm;
@@ -316,7 +316,7 @@ void OpenTreasureBoxes(Client& c, int16_t pick)
     f.TimerProp->SetEnabled(true);
 }
 
-void ShowTreasureResults(Client& c, int16_t step)
+void ShowTreasureResults(Context& c, int16_t step)
 {
     RewardsState& r = c.rewards;
     platform::Label& label = c.MainForm->LbProp;
@@ -397,7 +397,7 @@ void ShowTreasureResults(Client& c, int16_t step)
     label.ZOrder(0);
 }
 
-void TreasureResultStep(Client& c)
+void TreasureResultStep(Context& c)
 {
     RewardsState& r = c.rewards;
     window::MainForm& f = *c.MainForm;
@@ -410,8 +410,8 @@ void TreasureResultStep(Client& c)
     r.PropTimerOn = 0;
     r.PropTimerTicks = 0;
     ShowTreasureResults(c, r.PropTimerLimit);
-    if (r.PropPluginState > 0 && r.PropPlugin)
-        r.PropPlugin->ShowGif(1, false);
+    if (platform::PropPlugin* plugin = r.Running())
+        plugin->ShowGif(1, false);
 
     // The open boxes fly to their seats; a stop of the plug-in or a new hand
     // meanwhile ends the round here.
@@ -436,7 +436,7 @@ void TreasureResultStep(Client& c)
     }
 }
 
-void ShowDrawnHandResult(Client& c)
+void ShowDrawnHandResult(Context& c)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;

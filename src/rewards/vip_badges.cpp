@@ -1,6 +1,6 @@
 #include "rewards/vip_badges.h"
 
-#include "app/client.h"
+#include "rewards/context.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
 
@@ -11,7 +11,7 @@ constexpr int kBadgeTicks = 10;
 constexpr int kVipBadgeGif = 896;
 } // namespace
 
-void SchedVipBadges(Client& c)
+void SchedVipBadges(Context& c)
 {
     GameState& g = c.game;
     auto& badges = c.MainForm->img_vip;

@@ -1,13 +1,13 @@
 #pragma once
 
-class Client;
-
 namespace rewards {
+
+struct Context;
 
 // The scheduler's step for the VIP badges of the seat panels, while
 // PropAniOn: every half second (10 ticks) each shown badge turns to its next
 // picture, 896 + 4 x VipLevel + step; a seat without a VIP level 1-6 loses
 // its badge.
-void SchedVipBadges(Client& c);
+void SchedVipBadges(Context& c);
 
 } // namespace rewards

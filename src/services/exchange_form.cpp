@@ -1,6 +1,6 @@
 #include "services/exchange_form.h"
 
-#include "app/client.h"
+#include "services/context.h"
 #include "services/web_links.h"
 
 #include <QMouseEvent>
@@ -9,12 +9,12 @@ namespace services {
 
 namespace {
 
-platform::Picture PictureOf(Client& c, int id)
+platform::Picture PictureOf(Context& c, int id)
 {
     return c.services.Hooks.Picture ? c.services.Hooks.Picture(id) : platform::Picture{};
 }
 
-void Open(Client& c, const QString& link)
+void Open(Context& c, const QString& link)
 {
     if (c.services.Hooks.OpenWebPage)
         c.services.Hooks.OpenWebPage(link);
@@ -82,7 +82,7 @@ void ExchangeForm::mouseMoveEvent(QMouseEvent* event)
 namespace {
 
 // Lays the window out once, when it is made.
-void LayoutExchangeForm(Client& c, ExchangeForm& f)
+void LayoutExchangeForm(Context& c, ExchangeForm& f)
 {
     f.BackPicture = PictureOf(c, kExchangeBackground);
     f.setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -172,11 +172,11 @@ void LayoutExchangeForm(Client& c, ExchangeForm& f)
 
 } // namespace
 
-ExchangeForm& ExchangeWindow(Client& c)
+ExchangeForm& ExchangeWindow(Context& c)
 {
     ServicesState& s = c.services;
     if (!s.exchangeFrm) {
-        s.exchangeFrm = new ExchangeForm(s.Table.Window);
+        s.exchangeFrm = new ExchangeForm(s.Side.Window);
         ExchangeForm& f = *s.exchangeFrm;
         LayoutExchangeForm(c, f);
         f.pageDown.Click = [&c] { exchangeFrm_pageDown_Click(c); };
@@ -191,7 +191,7 @@ ExchangeForm& ExchangeWindow(Client& c)
     return *s.exchangeFrm;
 }
 
-void ShowExchangePage(Client& c, int16_t n)
+void ShowExchangePage(Context& c, int16_t n)
 {
     ExchangeForm& f = ExchangeWindow(c);
     for (int s = 1; s <= kExchangeCells; ++s) {
@@ -216,38 +216,38 @@ void ShowExchangePage(Client& c, int16_t n)
     f.page.SetCaption(QStringLiteral("%1/%2").arg(f.ExchangeCurrentPage).arg(f.ExchangePageCount));
 }
 
-void exchangeFrm_pageDown_Click(Client& c)
+void exchangeFrm_pageDown_Click(Context& c)
 {
     ExchangeForm& f = ExchangeWindow(c);
     if (f.ExchangeCurrentPage > 1)
         ShowExchangePage(c, --f.ExchangeCurrentPage);
 }
 
-void exchangeFrm_pageUp_Click(Client& c)
+void exchangeFrm_pageUp_Click(Context& c)
 {
     ExchangeForm& f = ExchangeWindow(c);
     if (f.ExchangeCurrentPage < f.ExchangePageCount)
         ShowExchangePage(c, ++f.ExchangeCurrentPage);
 }
 
-void exchangeFrm_exchange_MouseDown(Client& c)
+void exchangeFrm_exchange_MouseDown(Context& c)
 {
     Open(c, ExchangeLink());
     ExchangeWindow(c).exchange.SetPicture(PictureOf(c, kExchangeLinkPressed));
 }
 
-void exchangeFrm_exchange_MouseUp(Client& c)
+void exchangeFrm_exchange_MouseUp(Context& c)
 {
     ExchangeWindow(c).exchange.SetPicture(PictureOf(c, kExchangeLinkNormal));
 }
 
-void exchangeFrm_ImgOpenvip_Click(Client& c)
+void exchangeFrm_ImgOpenvip_Click(Context& c)
 {
     if (c.services.Hooks.OpenWebPage)
         c.services.Hooks.OpenWebPage(CachedMemberRechargeLink(c));
 }
 
-void exchangeFrm_ImgOpenvip_MouseMove(Client& c)
+void exchangeFrm_ImgOpenvip_MouseMove(Context& c)
 {
     ExchangeForm& f = ExchangeWindow(c);
     if (f.ImgOpenvip.Tag != QLatin1String("1")) {
@@ -256,7 +256,7 @@ void exchangeFrm_ImgOpenvip_MouseMove(Client& c)
     }
 }
 
-void exchangeFrm_Form_MouseMove(Client& c)
+void exchangeFrm_Form_MouseMove(Context& c)
 {
     ExchangeForm& f = ExchangeWindow(c);
     if (f.ImgOpenvip.Tag == QLatin1String("1")) {
@@ -265,24 +265,24 @@ void exchangeFrm_Form_MouseMove(Client& c)
     }
 }
 
-void exchangeFrm_Label_close_Click(Client& c)
+void exchangeFrm_Label_close_Click(Context& c)
 {
     if (c.services.exchangeFrm)
         c.services.exchangeFrm->hide();
 }
 
-void ImgJadeExch_MouseMove(Client& c)
+void ImgJadeExch_MouseMove(Context& c)
 {
     // The table's own mouse move puts the normal picture back without its
     // Tag, so the picture itself tells whether the hover look shows.
-    platform::Image* b = c.services.Table.ImgJadeExch;
+    platform::Image* b = c.services.Side.ImgJadeExch;
     if (b && (b->Tag != QLatin1String("1") || b->PictureId() != kJadeExchHover)) {
         b->Tag = QStringLiteral("1");
         b->SetPicture(PictureOf(c, kJadeExchHover));
     }
 }
 
-void ImgJadeExch_MouseUp(Client& c)
+void ImgJadeExch_MouseUp(Context& c)
 {
     ExchangeForm& f = ExchangeWindow(c);
     if (f.isVisible()) {
@@ -290,7 +290,7 @@ void ImgJadeExch_MouseUp(Client& c)
         return;
     }
     if (!f.property("placed").toBool()) {
-        CentreOver(f, c.services.Table.Window);
+        CentreOver(f, c.services.Side.Window);
         f.setProperty("placed", true);
     }
     f.show();

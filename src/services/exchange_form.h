@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 
-class Client;
-
 namespace services {
+
+struct Context;
 
 // One prize of the exchange: its name, price and perhaps an extra line, and
 // its picture.
@@ -67,19 +67,19 @@ protected:
 // The prizes in their order.
 std::array<ExchangeItem, 20> ExchangeGoods();
 
-ExchangeForm& ExchangeWindow(Client& c);
-void ShowExchangePage(Client& c, int16_t page);
-void exchangeFrm_pageDown_Click(Client& c);
-void exchangeFrm_pageUp_Click(Client& c);
-void exchangeFrm_exchange_MouseDown(Client& c);
-void exchangeFrm_exchange_MouseUp(Client& c);
-void exchangeFrm_ImgOpenvip_Click(Client& c);
-void exchangeFrm_ImgOpenvip_MouseMove(Client& c);
-void exchangeFrm_Form_MouseMove(Client& c);
-void exchangeFrm_Label_close_Click(Client& c);
+ExchangeForm& ExchangeWindow(Context& c);
+void ShowExchangePage(Context& c, int16_t page);
+void exchangeFrm_pageDown_Click(Context& c);
+void exchangeFrm_pageUp_Click(Context& c);
+void exchangeFrm_exchange_MouseDown(Context& c);
+void exchangeFrm_exchange_MouseUp(Context& c);
+void exchangeFrm_ImgOpenvip_Click(Context& c);
+void exchangeFrm_ImgOpenvip_MouseMove(Context& c);
+void exchangeFrm_Form_MouseMove(Context& c);
+void exchangeFrm_Label_close_Click(Context& c);
 
 // The table's jade-exchange button.
-void ImgJadeExch_MouseMove(Client& c);
-void ImgJadeExch_MouseUp(Client& c);
+void ImgJadeExch_MouseMove(Context& c);
+void ImgJadeExch_MouseUp(Context& c);
 
 } // namespace services

@@ -1,6 +1,6 @@
 #include "services/gm_channel.h"
 
-#include "app/client.h"
+#include "services/context.h"
 #include "platform/clock.h"
 #include "platform/udp_link.h"
 #include "platform/gbk.h"
@@ -48,7 +48,7 @@ QString PlainLineBreaks(QString text)
 QString ServiceText(const QString& text) { return PlainLineBreaks(text); }
 
 
-void SetFlash(Client& c, bool on)
+void SetFlash(Context& c, bool on)
 {
     if (platform::Timer* t = c.services.TimerGmFlash)
         t->SetEnabled(on);
@@ -56,7 +56,7 @@ void SetFlash(Client& c, bool on)
 
 // Binds the socket to the first free port from 3000; false when none can be
 // had.
-bool BindChannel(Client& c)
+bool BindChannel(Context& c)
 {
     platform::UdpLink& udp = c.plat.udp;
     const int port = FindFreeUdpPort(udp, kFirstGmLocalPort);
@@ -75,10 +75,10 @@ int FindFreeUdpPort(platform::UdpLink& link, int start)
     return -1;
 }
 
-void InitUdpChannel(Client& c)
+void InitUdpChannel(Context& c)
 {
     ServicesState& s = c.services;
-    TableSide& t = s.Table;
+    TableSide& t = s.Side;
     if (s.GmServiceHost.isEmpty()) {
         const QString host = qEnvironmentVariable("MJCLIENT_SERVICE_HOST").trimmed();
         s.GmServiceHost = host.isEmpty() ? kDefaultGmServiceHost : host;
@@ -134,7 +134,7 @@ void InitUdpChannel(Client& c)
         t.ImgGm->ToolTipText = kGmChannelDownTip;
 }
 
-void SendGm(Client& c, const GmPacket& packet)
+void SendGm(Context& c, const GmPacket& packet)
 {
     ServicesState& s = c.services;
     if (!s.GmChannelUp)
@@ -146,7 +146,7 @@ void SendGm(Client& c, const GmPacket& packet)
     SendGmPacket(packet, c.plat.udp, s.GmServiceHost, kGmServicePort);
 }
 
-void WinsckUdp_DataArrival(Client& c, int64_t)
+void WinsckUdp_DataArrival(Context& c, int64_t)
 {
     // Every failure is passed over: a datagram that cannot be handled is
     // simply gone.
@@ -161,7 +161,7 @@ void WinsckUdp_DataArrival(Client& c, int64_t)
     }
 }
 
-void ApplyGmPacket(Client& c, const GmPacket& p)
+void ApplyGmPacket(Context& c, const GmPacket& p)
 {
     ServicesState& s = c.services;
     if (p.Magic != GmPacket::kMagic || p.Length < GmPacket::kHeaderBytes)
@@ -204,7 +204,7 @@ void ApplyGmPacket(Client& c, const GmPacket& p)
     }
 }
 
-void ShowGmPacket(Client& c, const GmPacket& p)
+void ShowGmPacket(Context& c, const GmPacket& p)
 {
     ServicesState& s = c.services;
     if (!s.FrmGmOpen || !s.FrmGm || p.Magic != GmPacket::kMagic)
@@ -230,8 +230,8 @@ void ShowGmPacket(Client& c, const GmPacket& p)
         } else {
             SetFlash(c, false);
             f.LblQuery.SetCaption(kNoReply);
-            if (s.Table.ImgGm)
-                s.Table.ImgGm->SetPicture(s.Img_gm2.GetPicture());
+            if (s.Side.ImgGm)
+                s.Side.ImgGm->SetPicture(s.Img_gm2.GetPicture());
         }
         if (p.Flag != 0) {
             f.SetLayout(GmForm::Layout::Reading);
@@ -246,7 +246,7 @@ void ShowGmPacket(Client& c, const GmPacket& p)
     }
 }
 
-void ImgGm_Click(Client& c)
+void ImgGm_Click(Context& c)
 {
     ServicesState& s = c.services;
     GmForm& f = GmWindow(c);
@@ -255,13 +255,13 @@ void ImgGm_Click(Client& c)
     f.show();
     f.raise();
     f.activateWindow(); // so that typing goes to the message box
-    if (s.Table.ImgGm)
-        s.Table.ImgGm->Enabled = false;
+    if (s.Side.ImgGm)
+        s.Side.ImgGm->Enabled = false;
     if (s.TimerClick)
         s.TimerClick->SetEnabled(true);
 }
 
-void TimerGmQuery_Timer(Client& c)
+void TimerGmQuery_Timer(Context& c)
 {
     ServicesState& s = c.services;
     if (!s.GmServiceOn || !s.TimerGmQuery)
@@ -272,18 +272,18 @@ void TimerGmQuery_Timer(Client& c)
     s.TimerGmQuery->Tag = QString::number(n + 1);
 }
 
-void TimerGmFlash_Timer(Client& c)
+void TimerGmFlash_Timer(Context& c)
 {
     ServicesState& s = c.services;
-    if (!s.Table.ImgGm)
+    if (!s.Side.ImgGm)
         return;
     const long second = static_cast<long>(c.plat.clock.secondsSinceMidnight());
-    s.Table.ImgGm->SetPicture(second % 2 == 0 ? s.Img_gm2.GetPicture() : s.Img_Gm1.GetPicture());
+    s.Side.ImgGm->SetPicture(second % 2 == 0 ? s.Img_gm2.GetPicture() : s.Img_Gm1.GetPicture());
 }
 
-void TimerClick_Timer(Client& c)
+void TimerClick_Timer(Context& c)
 {
-    if (platform::Image* icon = c.services.Table.ImgGm; icon && !icon->Enabled) {
+    if (platform::Image* icon = c.services.Side.ImgGm; icon && !icon->Enabled) {
         icon->Enabled = true;
         icon->Refresh();
     }
@@ -323,7 +323,7 @@ QString GmLogEntry(const QString& text)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString GmLogPath(const Client& c)
+QString GmLogPath(const Context& c)
 {
     const QString& folder = c.core.DataPath;
     return folder.isEmpty() ? QString() : QDir(folder).filePath(kGmLogName);

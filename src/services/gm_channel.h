@@ -5,13 +5,13 @@
 #include <QString>
 #include <cstdint>
 
-class Client;
-
 namespace platform {
 class UdpLink;
 }
 
 namespace services {
+
+struct Context;
 
 // The customer-service host when the environment names none.
 inline const QString kDefaultGmServiceHost = QStringLiteral("kefu.brannoch.example");
@@ -43,26 +43,26 @@ int FindFreeUdpPort(platform::UdpLink& link, int start);
 // hidden, the state and timers reset, the socket bound to the first free
 // port from 3000 with the service's port 4001 as its far end. When no port
 // can be bound the channel is marked unavailable and the icon's tip says so.
-void InitUdpChannel(Client& c);
+void InitUdpChannel(Context& c);
 
 // Sends a packet to the service, reopening the socket first when the
 // service window closed it. Nothing leaves while the channel is down.
-void SendGm(Client& c, const GmPacket& packet);
+void SendGm(Context& c, const GmPacket& packet);
 
 // A datagram arrived on the table window's UDP socket. Only datagrams from
 // the service's host and port are handled; any other is dropped.
-void WinsckUdp_DataArrival(Client& c, int64_t bytesTotal);
+void WinsckUdp_DataArrival(Context& c, int64_t bytesTotal);
 
 // Keeps a received packet in the customer-service state.
-void ApplyGmPacket(Client& c, const GmPacket& packet);
+void ApplyGmPacket(Context& c, const GmPacket& packet);
 // Shows and logs what ApplyGmPacket kept, while the service window is open.
-void ShowGmPacket(Client& c, const GmPacket& packet);
+void ShowGmPacket(Context& c, const GmPacket& packet);
 
 // The table window's customer-service icon and timers.
-void ImgGm_Click(Client& c);
-void TimerGmQuery_Timer(Client& c);
-void TimerGmFlash_Timer(Client& c);
-void TimerClick_Timer(Client& c);
+void ImgGm_Click(Context& c);
+void TimerGmQuery_Timer(Context& c);
+void TimerGmFlash_Timer(Context& c);
+void TimerClick_Timer(Context& c);
 
 // Appends a text to a GBK file, one line per LF-separated piece, each ended
 // by CR LF. A file that has reached maxBytes is first moved to <path>.1.
@@ -73,6 +73,6 @@ void AppendTextFile(const QString& path, const QString& text, qint64 maxBytes = 
 // breaks (CR LF, CR, LF) the text holds.
 QString GmLogEntry(const QString& text);
 // Where the conversation log lives; empty when there is no data folder.
-QString GmLogPath(const Client& c);
+QString GmLogPath(const Context& c);
 
 } // namespace services

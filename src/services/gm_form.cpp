@@ -1,6 +1,6 @@
 #include "services/gm_form.h"
 
-#include "app/client.h"
+#include "services/context.h"
 #include "platform/clock.h"
 #include "platform/gbk.h"
 #include "platform/regular_file.h"
@@ -154,11 +154,11 @@ void GmForm::SetLayout(Layout layout)
         b->Refresh();
 }
 
-GmForm& GmWindow(Client& c)
+GmForm& GmWindow(Context& c)
 {
     ServicesState& s = c.services;
     if (!s.FrmGm) {
-        s.FrmGm = new GmForm(s.Table.Window, s.Hooks.Picture);
+        s.FrmGm = new GmForm(s.Side.Window, s.Hooks.Picture);
         GmForm& f = *s.FrmGm;
         f.ImgSend.Click = [&c] { FrmGm_ImgSend_Click(c); };
         f.LblQuery.Click = [&c] { FrmGm_LblQuery_Click(c); };
@@ -170,7 +170,7 @@ GmForm& GmWindow(Client& c)
     return *s.FrmGm;
 }
 
-void FrmGm_Form_Load(Client& c)
+void FrmGm_Form_Load(Context& c)
 {
     ServicesState& s = c.services;
     GmForm& f = GmWindow(c);
@@ -178,7 +178,7 @@ void FrmGm_Form_Load(Client& c)
     f.TxtInfo->clear();
     f.LblQuery.SetCaption(kNoReply);
     // Near the lower right corner of the table window.
-    if (const QWidget* table = s.Table.Window) {
+    if (const QWidget* table = s.Side.Window) {
         const QPoint corner = table->mapToGlobal(QPoint(0, 0));
         f.move(corner.x() + table->width() - f.width() * 3 / 2 + 3, corner.y() + table->height() - f.height() * 3 / 2);
     }
@@ -189,7 +189,7 @@ void FrmGm_Form_Load(Client& c)
     SendGm(c, BuildGmFetch(s.GmAccount));
 }
 
-void FrmGm_Form_Unload(Client& c)
+void FrmGm_Form_Unload(Context& c)
 {
     ServicesState& s = c.services;
     c.plat.udp.Close();
@@ -200,7 +200,7 @@ void FrmGm_Form_Unload(Client& c)
     }
 }
 
-void FrmGm_ImgSend_Click(Client& c)
+void FrmGm_ImgSend_Click(Context& c)
 {
     ServicesState& s = c.services;
     if (!s.FrmGm || !s.FrmGmOpen)
@@ -248,14 +248,14 @@ void FrmGm_ImgSend_Click(Client& c)
     FrmGm_Form_Unload(c);
 }
 
-void FrmGm_LblQuery_Click(Client& c)
+void FrmGm_LblQuery_Click(Context& c)
 {
     ServicesState& s = c.services;
     if (s.gm_iNum >= 1)
         SendGm(c, BuildGmFetch(s.GmAccount));
 }
 
-void FrmGm_ImgHf_Click(Client& c)
+void FrmGm_ImgHf_Click(Context& c)
 {
     if (!c.services.FrmGm)
         return;
@@ -265,7 +265,7 @@ void FrmGm_ImgHf_Click(Client& c)
     f.SetLayout(GmForm::Layout::Writing);
 }
 
-void FrmGm_ImgHistory_Click(Client& c)
+void FrmGm_ImgHistory_Click(Context& c)
 {
     if (!c.services.FrmGm)
         return;
@@ -286,6 +286,6 @@ void FrmGm_ImgHistory_Click(Client& c)
     f.TxtInfo->setVisible(true);
 }
 
-void FrmGm_Close_Click(Client& c) { FrmGm_Form_Unload(c); }
+void FrmGm_Close_Click(Context& c) { FrmGm_Form_Unload(c); }
 
 } // namespace services

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <functional>
 
-class Client;
-
 namespace services {
+
+struct Context;
 
 // Pictures of the customer-service window.
 constexpr int kGmFormBackground = 1142;
@@ -78,16 +78,16 @@ private:
 };
 
 // FrmGm's procedures.
-void FrmGm_Form_Load(Client& c);
-void FrmGm_Form_Unload(Client& c);
-void FrmGm_ImgSend_Click(Client& c);
-void FrmGm_LblQuery_Click(Client& c);
-void FrmGm_ImgHf_Click(Client& c);
-void FrmGm_ImgHistory_Click(Client& c);
+void FrmGm_Form_Load(Context& c);
+void FrmGm_Form_Unload(Context& c);
+void FrmGm_ImgSend_Click(Context& c);
+void FrmGm_LblQuery_Click(Context& c);
+void FrmGm_ImgHf_Click(Context& c);
+void FrmGm_ImgHistory_Click(Context& c);
 // Imgclose and ImgExit.
-void FrmGm_Close_Click(Client& c);
+void FrmGm_Close_Click(Context& c);
 
 // The window, made on first use.
-GmForm& GmWindow(Client& c);
+GmForm& GmWindow(Context& c);
 
 } // namespace services

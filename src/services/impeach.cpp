@@ -1,6 +1,6 @@
 #include "services/impeach.h"
 
-#include "app/client.h"
+#include "services/context.h"
 
 #include <QFontMetricsF>
 #include <cmath>
@@ -9,7 +9,7 @@ namespace services {
 
 namespace {
 
-platform::Picture PictureOf(Client& c, const QString& id)
+platform::Picture PictureOf(Context& c, const QString& id)
 {
     bool ok = false;
     const int n = id.trimmed().toInt(&ok);
@@ -48,15 +48,15 @@ QString ImpeachQuestion(bool allowed, double fee)
            QStringLiteral("）");
 }
 
-ImpeachForm& ImpeachWindow(Client& c)
+ImpeachForm& ImpeachWindow(Context& c)
 {
     ServicesState& s = c.services;
     if (!s.Frmimpeach) {
         const auto picture = [&](int id) { return s.Hooks.Picture ? s.Hooks.Picture(id) : platform::Picture{}; };
-        s.Frmimpeach = new ImpeachForm(s.Table.Window, picture(kImpeachBackground));
+        s.Frmimpeach = new ImpeachForm(s.Side.Window, picture(kImpeachBackground));
         ImpeachForm& f = *s.Frmimpeach;
-        f.pbCloseMe.SetPicture(PictureOf(c, c.window.PicIds.DialogPicIds[0]));
-        f.pbCancel.SetPicture(PictureOf(c, c.window.PicIds.DialogPicIds[2]));
+        f.pbCloseMe.SetPicture(PictureOf(c, c.game.PicIds.DialogPicIds[0]));
+        f.pbCancel.SetPicture(PictureOf(c, c.game.PicIds.DialogPicIds[2]));
         f.pbCloseMe.Move(f.pbCloseMe.Left, f.pbCloseMe.Top, 65, 30);
         f.pbCancel.Move(f.pbCancel.Left, f.pbCancel.Top, 65, 30);
         f.pbCloseMe.Click = [&c] { Frmimpeach_pbCloseMe_Click(c); };
@@ -65,7 +65,7 @@ ImpeachForm& ImpeachWindow(Client& c)
     return *s.Frmimpeach;
 }
 
-void cmdImpeach_Click(Client& c)
+void cmdImpeach_Click(Context& c)
 {
     const GameState& g = c.game;
     ImpeachForm& f = ImpeachWindow(c);
@@ -86,19 +86,19 @@ void cmdImpeach_Click(Client& c)
         f.hide();
         return;
     }
-    CentreOver(f, c.services.Table.Window);
+    CentreOver(f, c.services.Side.Window);
     f.show();
     f.raise();
 }
 
-void Frmimpeach_pbCloseMe_Click(Client& c)
+void Frmimpeach_pbCloseMe_Click(Context& c)
 {
     if (c.game.ImpeachAllowed && c.services.Hooks.SendMsg)
         c.services.Hooks.SendMsg(ImpeachCmd(c.game.Players[0].SeatBit));
     Frmimpeach_pbCancel_Click(c);
 }
 
-void Frmimpeach_pbCancel_Click(Client& c)
+void Frmimpeach_pbCancel_Click(Context& c)
 {
     if (c.services.Frmimpeach)
         c.services.Frmimpeach->hide();

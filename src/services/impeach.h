@@ -3,9 +3,9 @@
 #include "protocol/frame.h"
 #include "services/service_window.h"
 
-class Client;
-
 namespace services {
+
+struct Context;
 
 // The report of a cheater: the kind of the command and its window's
 // background.
@@ -37,11 +37,11 @@ QString ImpeachQuestion(bool allowed, double fee);
 
 // The table's report button: fills the window and shows it, or hides it
 // when it is shown.
-void cmdImpeach_Click(Client& c);
+void cmdImpeach_Click(Context& c);
 // Confirm: the report leaves when this seat may report; the window closes.
-void Frmimpeach_pbCloseMe_Click(Client& c);
-void Frmimpeach_pbCancel_Click(Client& c);
+void Frmimpeach_pbCloseMe_Click(Context& c);
+void Frmimpeach_pbCancel_Click(Context& c);
 
-ImpeachForm& ImpeachWindow(Client& c);
+ImpeachForm& ImpeachWindow(Context& c);
 
 } // namespace services

@@ -1,6 +1,6 @@
 #include "services/item_bag.h"
 
-#include "app/client.h"
+#include "services/context.h"
 #include "widgets/picture_tile.h"
 
 #include <QMouseEvent>
@@ -13,7 +13,7 @@ namespace {
 
 namespace gb = protocol::goods_bag_byte;
 
-platform::Picture PictureOf(Client& c, int id)
+platform::Picture PictureOf(Context& c, int id)
 {
     return c.services.Hooks.Picture ? c.services.Hooks.Picture(id) : platform::Picture{};
 }
@@ -34,7 +34,7 @@ int32_t GoodsIdAt(const protocol::GameFrame& frame, int at)
     return frame[static_cast<std::size_t>(at)] + 256 * frame[static_cast<std::size_t>(at + 1)];
 }
 
-int16_t InfoIndexOf(Client& c, int32_t goodsId)
+int16_t InfoIndexOf(Context& c, int32_t goodsId)
 {
     return c.services.Hooks.GoodsInfoIndex ? c.services.Hooks.GoodsInfoIndex(goodsId) : int16_t{0};
 }
@@ -46,7 +46,7 @@ void SetLook(platform::Image& image, QString tag, const platform::Picture& pictu
 }
 
 // After any change of the bag: the stacks again, and the window at its page.
-void Redraw(Client& c)
+void Redraw(Context& c)
 {
     c.services.GoodsStacks = SplitItemStacks(c.services.MyGoods);
     ShowGoodsPage(c, static_cast<int16_t>(GoodsWindow(c).Tag.toInt()));
@@ -116,12 +116,12 @@ void GoodsForm::mouseMoveEvent(QMouseEvent* event)
     ServiceWindow::mouseMoveEvent(event);
 }
 
-GoodsForm& GoodsWindow(Client& c)
+GoodsForm& GoodsWindow(Context& c)
 {
     ServicesState& s = c.services;
     if (s.FrmGoods)
         return *s.FrmGoods;
-    s.FrmGoods = new GoodsForm(s.Table.Window);
+    s.FrmGoods = new GoodsForm(s.Side.Window);
     GoodsForm& f = *s.FrmGoods;
     f.BackPicture = PictureOf(c, kBagBackground);
     // Two rows of four tiles, 64 pixels apart.
@@ -154,13 +154,13 @@ GoodsForm& GoodsWindow(Client& c)
     return f;
 }
 
-void MsgMyGoods(Client& c, const protocol::GameFrame& frame)
+void MsgMyGoods(Context& c, const protocol::GameFrame& frame)
 {
     std::vector<GoodsStack> bag = DecodeMyGoods(frame);
     for (std::size_t i = 1; i < bag.size(); ++i)
         bag[i].InfoIndex = InfoIndexOf(c, bag[i].GoodsId);
     c.services.MyGoods = std::move(bag);
-    if (platform::Image* bank = c.services.Table.Bank; bank && !(bank->Visible && bank->Enabled)) {
+    if (platform::Image* bank = c.services.Side.Bank; bank && !(bank->Visible && bank->Enabled)) {
         bank->Enabled = true;
         bank->SetVisible(true);
         bank->ZOrder(0);
@@ -168,7 +168,7 @@ void MsgMyGoods(Client& c, const protocol::GameFrame& frame)
     Redraw(c);
 }
 
-GoodsChange MsgGoodsChange(Client& c, const protocol::GameFrame& frame)
+GoodsChange MsgGoodsChange(Context& c, const protocol::GameFrame& frame)
 {
     const std::pair<int32_t, int32_t> change = DecodeGoodsChange(frame);
     const int32_t goodsId = change.first; // plain names: the lambda below captures one
@@ -189,7 +189,7 @@ GoodsChange MsgGoodsChange(Client& c, const protocol::GameFrame& frame)
     return out;
 }
 
-void ShowGoodsPage(Client& c, int16_t page)
+void ShowGoodsPage(Context& c, int16_t page)
 {
     GoodsForm& f = GoodsWindow(c);
     const std::vector<GoodsStack>& stacks = c.services.GoodsStacks;
@@ -229,7 +229,7 @@ void ShowGoodsPage(Client& c, int16_t page)
         tile->setVisible(!tile->text().isEmpty());
 }
 
-void ImgPage_Click(Client& c, int index)
+void ImgPage_Click(Context& c, int index)
 {
     GoodsForm& f = GoodsWindow(c);
     const QStringList parts = f.LblshowPage.Caption.split(QLatin1Char('/'));
@@ -243,7 +243,7 @@ void ImgPage_Click(Client& c, int index)
         ShowGoodsPage(c, static_cast<int16_t>(cur + 1));
 }
 
-void ImgPage_MouseMove(Client& c, int index)
+void ImgPage_MouseMove(Context& c, int index)
 {
     GoodsForm& f = GoodsWindow(c);
     platform::Image& b = f.ImgPage[index];
@@ -251,16 +251,16 @@ void ImgPage_MouseMove(Client& c, int index)
         SetLook(b, QStringLiteral("1"), PictureOf(c, index == 0 ? kBagPrevHover : kBagNextHover));
 }
 
-void Imgclose_Click(Client& c) { GoodsWindow(c).hide(); }
+void Imgclose_Click(Context& c) { GoodsWindow(c).hide(); }
 
-void Imgclose_MouseMove(Client& c)
+void Imgclose_MouseMove(Context& c)
 {
     GoodsForm& f = GoodsWindow(c);
     if (f.Imgclose.Tag != QStringLiteral("1"))
         SetLook(f.Imgclose, QStringLiteral("1"), PictureOf(c, kBagCloseHover));
 }
 
-void FrmGoods_Form_MouseMove(Client& c)
+void FrmGoods_Form_MouseMove(Context& c)
 {
     GoodsForm& f = GoodsWindow(c);
     for (int i = 0; i < 2; ++i)
@@ -270,7 +270,7 @@ void FrmGoods_Form_MouseMove(Client& c)
         SetLook(f.Imgclose, QStringLiteral("0"), PictureOf(c, kBagCloseNormal));
 }
 
-void Bank_Click(Client& c)
+void Bank_Click(Context& c)
 {
     GoodsForm& f = GoodsWindow(c);
     if (f.isVisible()) {
@@ -279,32 +279,32 @@ void Bank_Click(Client& c)
     }
     ShowGoodsPage(c, static_cast<int16_t>(f.Tag.toInt()));
     if (!f.PlacedOnce) {
-        CentreOver(f, c.services.Table.Window);
+        CentreOver(f, c.services.Side.Window);
         f.PlacedOnce = true;
     }
     f.show();
     f.raise();
 }
 
-void Bank_MouseMove(Client& c)
+void Bank_MouseMove(Context& c)
 {
     ServicesState& s = c.services;
-    if (s.BankHoverShown || !s.Table.Bank)
+    if (s.BankHoverShown || !s.Side.Bank)
         return;
     const platform::Picture hover = PictureOf(c, kBankHover);
     if (hover.isNull())
         return;
-    s.Table.Bank->SetPicture(hover);
+    s.Side.Bank->SetPicture(hover);
     s.BankHoverShown = -1;
 }
 
-void Bank_MouseOut(Client& c)
+void Bank_MouseOut(Context& c)
 {
     ServicesState& s = c.services;
-    if (!s.BankHoverShown || !s.Table.Bank)
+    if (!s.BankHoverShown || !s.Side.Bank)
         return;
     s.BankHoverShown = 0;
-    s.Table.Bank->SetPicture(PictureOf(c, kBankNormal));
+    s.Side.Bank->SetPicture(PictureOf(c, kBankNormal));
 }
 
 } // namespace services

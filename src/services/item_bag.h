@@ -10,13 +10,13 @@
 #include <optional>
 #include <vector>
 
-class Client;
-
 namespace widgets {
 class IPic;
 }
 
 namespace services {
+
+struct Context;
 
 // One goods entry of the bag, and one display stack of it.
 struct GoodsStack {
@@ -82,12 +82,12 @@ protected:
 };
 
 // The bag window, made (hidden) on first use.
-GoodsForm& GoodsWindow(Client& c);
+GoodsForm& GoodsWindow(Context& c);
 
 // A whole bag arrived (kind 85): the bag is replaced, the bag button shown,
 // the window redrawn at its page. A malformed frame throws GoodsFrameFault
 // before anything changes.
-void MsgMyGoods(Client& c, const protocol::GameFrame& frame);
+void MsgMyGoods(Context& c, const protocol::GameFrame& frame);
 
 // One goods changed (kind 86): its entry updated, appended or removed, and
 // the window redrawn. The goods and its count before and after. A malformed
@@ -97,20 +97,20 @@ struct GoodsChange {
     int32_t Before = 0;
     int32_t After = 0;
 };
-GoodsChange MsgGoodsChange(Client& c, const protocol::GameFrame& frame);
+GoodsChange MsgGoodsChange(Context& c, const protocol::GameFrame& frame);
 
 // Fills the window with a page (lowered to the last page that exists).
-void ShowGoodsPage(Client& c, int16_t page);
+void ShowGoodsPage(Context& c, int16_t page);
 
-void ImgPage_Click(Client& c, int index);
-void ImgPage_MouseMove(Client& c, int index);
-void Imgclose_Click(Client& c);
-void Imgclose_MouseMove(Client& c);
-void FrmGoods_Form_MouseMove(Client& c);
+void ImgPage_Click(Context& c, int index);
+void ImgPage_MouseMove(Context& c, int index);
+void Imgclose_Click(Context& c);
+void Imgclose_MouseMove(Context& c);
+void FrmGoods_Form_MouseMove(Context& c);
 
 // The table's bag button and the bar beside it.
-void Bank_Click(Client& c);
-void Bank_MouseMove(Client& c);
-void Bank_MouseOut(Client& c); // the bar's and the table's mouse moves
+void Bank_Click(Context& c);
+void Bank_MouseMove(Context& c);
+void Bank_MouseOut(Context& c); // the bar's and the table's mouse moves
 
 } // namespace services

@@ -53,7 +53,7 @@ struct ServiceHooks {
 
 // The customer-service subsystem's own state.
 struct ServicesState {
-    TableSide Table;
+    TableSide Side;
     ServiceHooks Hooks;
 
     // The customer-service host (the port is 4001): a fixed name, which the

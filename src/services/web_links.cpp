@@ -1,6 +1,6 @@
 #include "services/web_links.h"
 
-#include "app/client.h"
+#include "services/context.h"
 
 #include <QCryptographicHash>
 #include <QMouseEvent>
@@ -9,19 +9,19 @@ namespace services {
 
 namespace {
 
-platform::Picture PictureOf(Client& c, int id)
+platform::Picture PictureOf(Context& c, int id)
 {
     return c.services.Hooks.Picture ? c.services.Hooks.Picture(id) : platform::Picture{};
 }
 
-void Open(Client& c, const QString& link)
+void Open(Context& c, const QString& link)
 {
     if (c.services.Hooks.OpenWebPage)
         c.services.Hooks.OpenWebPage(link);
 }
 
 // Gives a button a look and its Tag, loading the picture only on a change.
-void SetLook(Client& c, platform::Image& button, const QString& tag, int picture)
+void SetLook(Context& c, platform::Image& button, const QString& tag, int picture)
 {
     if (button.Tag == tag)
         return;
@@ -55,7 +55,7 @@ QString NetPayLink() { return kPortalWebRoot + QStringLiteral("/netpay/netpaylog
 QString AlipayLink() { return kPortalWebRoot + QStringLiteral("/alipay"); }
 QString ExchangeLink() { return kPortalWebRoot + QStringLiteral("/duihuan"); }
 
-QString CachedMemberRechargeLink(Client& c)
+QString CachedMemberRechargeLink(Context& c)
 {
     QString& cache = c.services.MemberRechargeLinkCache;
     if (cache.trimmed().isEmpty())
@@ -80,11 +80,11 @@ void VipForm::mouseMoveEvent(QMouseEvent* event)
     ServiceWindow::mouseMoveEvent(event);
 }
 
-VipForm& VipWindow(Client& c)
+VipForm& VipWindow(Context& c)
 {
     ServicesState& s = c.services;
     if (!s.FrmVip) {
-        s.FrmVip = new VipForm(s.Table.Window);
+        s.FrmVip = new VipForm(s.Side.Window);
         VipForm& f = *s.FrmVip;
         f.ImgOpenvip.Move(45, 250, 90, 30);
         f.Imgclose.Move(280, 12, 25, 25);
@@ -101,7 +101,7 @@ VipForm& VipWindow(Client& c)
     return *s.FrmVip;
 }
 
-void FrmVip_initFrm(Client& c, int16_t level)
+void FrmVip_initFrm(Context& c, int16_t level)
 {
     if (level < 0 || level > 6)
         return;
@@ -110,7 +110,7 @@ void FrmVip_initFrm(Client& c, int16_t level)
     f.update();
 }
 
-void img_vip_Click(Client& c, int view)
+void img_vip_Click(Context& c, int view)
 {
     if (view < 0 || view > 3)
         return;
@@ -120,34 +120,34 @@ void img_vip_Click(Client& c, int view)
     VipForm& f = VipWindow(c);
     FrmVip_initFrm(c, level);
     if (!f.isVisible())
-        CentreOver(f, c.services.Table.Window);
+        CentreOver(f, c.services.Side.Window);
     f.show();
     f.raise();
 }
 
-void FrmVip_ImgOpenvip_Click(Client& c) { Open(c, CachedMemberRechargeLink(c)); }
+void FrmVip_ImgOpenvip_Click(Context& c) { Open(c, CachedMemberRechargeLink(c)); }
 
-void FrmVip_ImgOpenvip_MouseMove(Client& c)
+void FrmVip_ImgOpenvip_MouseMove(Context& c)
 {
     VipForm& f = VipWindow(c);
     if (f.ImgOpenvip.Tag == QLatin1String("0"))
         SetLook(c, f.ImgOpenvip, QStringLiteral("1"), kOpenVipHover);
 }
 
-void FrmVip_Imgclose_Click(Client& c)
+void FrmVip_Imgclose_Click(Context& c)
 {
     if (c.services.FrmVip)
         c.services.FrmVip->hide();
 }
 
-void FrmVip_Imgclose_MouseMove(Client& c)
+void FrmVip_Imgclose_MouseMove(Context& c)
 {
     VipForm& f = VipWindow(c);
     if (f.Imgclose.Tag == QLatin1String("0"))
         SetLook(c, f.Imgclose, QStringLiteral("1"), kCloseHover);
 }
 
-void FrmVip_Form_MouseMove(Client& c)
+void FrmVip_Form_MouseMove(Context& c)
 {
     VipForm& f = VipWindow(c);
     if (f.ImgOpenvip.Tag == QLatin1String("1"))
@@ -158,7 +158,7 @@ void FrmVip_Form_MouseMove(Client& c)
 
 // ---- The pay buttons ----
 
-void img_chzhi_Click(Client& c, int index)
+void img_chzhi_Click(Context& c, int index)
 {
     if (index < 1 || index > 2)
         return;
@@ -169,7 +169,7 @@ void img_chzhi_Click(Client& c, int index)
     Open(c, index == 1 ? NetPayLink() : AlipayLink());
 }
 
-void img_chzhi_MouseMove(Client& c, int index)
+void img_chzhi_MouseMove(Context& c, int index)
 {
     if (index < 1 || index > 2)
         return;
@@ -178,7 +178,7 @@ void img_chzhi_MouseMove(Client& c, int index)
         SetLook(c, b, QStringLiteral("1"), kPayButtonBase + 3 * index + 1);
 }
 
-void ResetPayButtons(Client& c)
+void ResetPayButtons(Context& c)
 {
     for (int i = 1; i <= 2; ++i) {
         platform::Image& b = c.services.img_chzhi[i];
@@ -189,33 +189,33 @@ void ResetPayButtons(Client& c)
 
 // ---- The video-site prompt ----
 
-void btn_gskh_ok_Click(Client& c)
+void btn_gskh_ok_Click(Context& c)
 {
     Open(c, VideoSiteLink(c.core.UserName, c.core.UserKey));
     btn_gskh_no_Click(c);
 }
 
-void btn_gskh_no_Click(Client& c)
+void btn_gskh_no_Click(Context& c)
 {
-    if (platform::PictureBox* prompt = c.services.Table.pic_gskh_back)
+    if (platform::PictureBox* prompt = c.services.Side.pic_gskh_back)
         prompt->hide();
 }
 
-void btn_gskh_ok_MouseMove(Client& c)
+void btn_gskh_ok_MouseMove(Context& c)
 {
     platform::Image& b = c.services.btn_gskh_ok;
     if (b.Tag != QLatin1String("1"))
         SetLook(c, b, QStringLiteral("1"), kVideoOkHover);
 }
 
-void btn_gskh_no_MouseMove(Client& c)
+void btn_gskh_no_MouseMove(Context& c)
 {
     platform::Image& b = c.services.btn_gskh_no;
     if (b.Tag != QLatin1String("1"))
         SetLook(c, b, QStringLiteral("1"), kVideoNoHover);
 }
 
-void pic_gskh_back_MouseMove(Client& c)
+void pic_gskh_back_MouseMove(Context& c)
 {
     ServicesState& s = c.services;
     if (s.btn_gskh_ok.Tag != QLatin1String("0"))

@@ -6,9 +6,9 @@
 #include <QString>
 #include <cstdint>
 
-class Client;
-
 namespace services {
+
+struct Context;
 
 // Where the portal's and the video site's pages live.
 inline const QString kPortalWebRoot = QStringLiteral("http://www.brannoch.example");
@@ -43,7 +43,7 @@ QString AlipayLink();
 QString ExchangeLink();
 
 // The recharge link of this run: built at the first use and kept.
-QString CachedMemberRechargeLink(Client& c);
+QString CachedMemberRechargeLink(Context& c);
 
 // FrmVip: the membership offer, its picture showing a membership level.
 class VipForm : public ServiceWindow {
@@ -59,26 +59,26 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 };
 
-VipForm& VipWindow(Client& c);
-void FrmVip_initFrm(Client& c, int16_t level);
-void img_vip_Click(Client& c, int view);
-void FrmVip_ImgOpenvip_Click(Client& c);
-void FrmVip_ImgOpenvip_MouseMove(Client& c);
-void FrmVip_Imgclose_Click(Client& c);
-void FrmVip_Imgclose_MouseMove(Client& c);
-void FrmVip_Form_MouseMove(Client& c);
+VipForm& VipWindow(Context& c);
+void FrmVip_initFrm(Context& c, int16_t level);
+void img_vip_Click(Context& c, int view);
+void FrmVip_ImgOpenvip_Click(Context& c);
+void FrmVip_ImgOpenvip_MouseMove(Context& c);
+void FrmVip_Imgclose_Click(Context& c);
+void FrmVip_Imgclose_MouseMove(Context& c);
+void FrmVip_Form_MouseMove(Context& c);
 
 // The two pay buttons (1 and 2) of the purchase panel.
-void img_chzhi_Click(Client& c, int index);
-void img_chzhi_MouseMove(Client& c, int index);
+void img_chzhi_Click(Context& c, int index);
+void img_chzhi_MouseMove(Context& c, int index);
 // The purchase panel's mouse move gives them their normal look again.
-void ResetPayButtons(Client& c);
+void ResetPayButtons(Context& c);
 
 // The video-site prompt.
-void btn_gskh_ok_Click(Client& c);
-void btn_gskh_no_Click(Client& c);
-void btn_gskh_ok_MouseMove(Client& c);
-void btn_gskh_no_MouseMove(Client& c);
-void pic_gskh_back_MouseMove(Client& c);
+void btn_gskh_ok_Click(Context& c);
+void btn_gskh_no_Click(Context& c);
+void btn_gskh_ok_MouseMove(Context& c);
+void btn_gskh_no_MouseMove(Context& c);
+void pic_gskh_back_MouseMove(Context& c);
 
 } // namespace services

@@ -1,6 +1,6 @@
 #include "services/wiring.h"
 
-#include "app/client.h"
+#include "services/context.h"
 #include "services/exchange_form.h"
 #include "services/gm_channel.h"
 #include "services/gm_form.h"
@@ -19,24 +19,24 @@ namespace {
 // minimised or shown again (which hides the exchange window).
 class TableEvents : public QObject {
 public:
-    TableEvents(Client& c, QObject* parent) : QObject(parent), c_(c) {}
+    TableEvents(Context& c, QObject* parent) : QObject(parent), c_(c) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const ServicesState& s = c_.services;
-        if (event->type() == QEvent::MouseMove && watched == s.Table.pic_gskh_back) {
+        if (event->type() == QEvent::MouseMove && watched == s.Side.pic_gskh_back) {
             // Over the panel itself, not over one of its buttons.
             const QPointF at = static_cast<QMouseEvent*>(event)->position();
-            if (!s.Table.pic_gskh_back->ControlAt(static_cast<float>(at.x()), static_cast<float>(at.y())))
+            if (!s.Side.pic_gskh_back->ControlAt(static_cast<float>(at.x()), static_cast<float>(at.y())))
                 pic_gskh_back_MouseMove(c_);
         }
-        if (event->type() == QEvent::WindowStateChange && watched == s.Table.Window) {
+        if (event->type() == QEvent::WindowStateChange && watched == s.Side.Window) {
             if (s.exchangeFrm)
                 s.exchangeFrm->hide();
             // Minimised (the minimise button, F1): the report window hides
             // and the customer-service window closes.
-            if (s.Table.Window->isMinimized()) {
+            if (s.Side.Window->isMinimized()) {
                 if (s.Frmimpeach)
                     s.Frmimpeach->hide();
                 if (s.FrmGmOpen)
@@ -47,20 +47,20 @@ protected:
     }
 
 private:
-    Client& c_;
+    Context& c_;
 };
 
-platform::Picture PictureOf(Client& c, int id)
+platform::Picture PictureOf(Context& c, int id)
 {
     return c.services.Hooks.Picture ? c.services.Hooks.Picture(id) : platform::Picture{};
 }
 
 } // namespace
 
-void WireServices(Client& c)
+void WireServices(Context& c)
 {
     ServicesState& s = c.services;
-    TableSide& t = s.Table;
+    TableSide& t = s.Side;
     QObject* owner = t.Window;
 
     s.TimerGmQuery = new platform::Timer(owner, QStringLiteral("TimerGmQuery"));

@@ -1,8 +1,8 @@
 #pragma once
 
-class Client;
-
 namespace services {
+
+struct Context;
 
 // Connects the subsystem to the table window once the composition root has
 // filled in the table side and the hooks: makes the three timers and the
@@ -10,6 +10,6 @@ namespace services {
 // (the customer-service icon, the report button, the membership badges, the
 // jade-exchange button, the pay buttons and the video-site prompt) their
 // handlers.
-void WireServices(Client& c);
+void WireServices(Context& c);
 
 } // namespace services

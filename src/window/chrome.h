@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <cstdint>
-
-class Client;
+#include "platform/controls.h"
 
 namespace window {
+
+struct Context;
 
 // The pictures of the window's own frame and title bar.
 constexpr int kSkinPicture = 1001;      // 46 x 220, cut into eight pieces
@@ -16,27 +15,11 @@ constexpr int kIconPicture = 1008;
 // Pictures of a title-bar button: the control array's elements 1-3.
 enum ChromePicture : int { ChromeNormalPicture = 1, ChromeHoverPicture = 2, ChromePressedPicture = 3 };
 
-// The close and minimise buttons; only element 0 reacts.
-void Imgclose_MouseDown(Client& c, int16_t index);
-void Imgclose_MouseMove(Client& c, int16_t index);
-void Imgclose_MouseUp(Client& c, int16_t index);
-void Imgclose_Click(Client& c, int16_t index);
-void ImgMin_MouseDown(Client& c, int16_t index);
-void ImgMin_MouseMove(Client& c, int16_t index);
-void ImgMin_MouseUp(Client& c, int16_t index);
-void ImgMin_Click(Client& c, int16_t index);
+// Shows picture `which` of a title-bar button on its element 0.
+void ShowChromePicture(platform::ControlArray<platform::Image>& button, int which);
 
-// The title strip by which the window is dragged, and the window itself.
-void LbMove_MouseDown(Client& c, int16_t button);
-void LbMove_MouseMove(Client& c);
-void Form_MouseMove(Client& c);
-
-// The window was minimised or shown again.
-void Form_Resize(Client& c);
-
-// True when the first name a directory search for path finds (path may end
-// in a pattern with * and ?) is exactly fileName; false otherwise and on any
-// failure.
-bool Is_File_Exist(const QString& path, const QString& fileName);
+// Draws the window's own frame and title bar when the screen is larger
+// than the table.
+void DrawWindowFrame(Context& c);
 
 } // namespace window

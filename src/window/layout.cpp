@@ -1,8 +1,7 @@
 #include "window/layout.h"
 
-#include "app/client.h"
+#include "window/context.h"
 #include "platform/web_panel.h"
-#include "services/gm_channel.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
 
@@ -58,7 +57,7 @@ constexpr float kChatBarWidth = 1024 - 632;
 
 // Places the seat name, money and level labels, their match twins and the
 // chat bar with its buttons.
-void LayoutLocationImages(Client& c)
+void LayoutLocationImages(Context& c)
 {
     MainForm& f = *c.MainForm;
     const float sx = c.game.ScaleX;
@@ -99,14 +98,14 @@ void LayoutLocationImages(Client& c)
 
 } // namespace
 
-void LayoutTableControls(Client& c)
+void LayoutTableControls(Context& c)
 {
     MainForm& f = *c.MainForm;
     GameState& g = c.game;
     const float sx = g.ScaleX;
     const float sy = g.ScaleY;
     const bool small = sx < 1;
-    const PicIdTables& ids = c.window.PicIds;
+    const state::PicIdTables& ids = c.game.PicIds;
 
     // Compass, banker mark and wind.
     f.ZhiNan.Move(10 * sx, 104 * sy, 77 * sx, 77 * sy);
@@ -165,10 +164,10 @@ void LayoutTableControls(Client& c)
     for (int v = 0; v < 4; ++v) {
         f.img_vip[v].ZOrder(0);
         f.img_vip[v].SetVisible(false);
-        c.rewards.PropAniTicks[static_cast<std::size_t>(v)] = 0;
-        c.rewards.PropAniState[static_cast<std::size_t>(v)] = 0;
+        c.prop.PropAniTicks[static_cast<std::size_t>(v)] = 0;
+        c.prop.PropAniState[static_cast<std::size_t>(v)] = 0;
     }
-    c.rewards.PropAniOn = 0;
+    c.prop.PropAniOn = 0;
 
     // The prize-exchange and jade-task buttons.
     f.ImgJadeExch.Move(3 * sx, 623 * sy);
@@ -284,14 +283,14 @@ void LayoutTableControls(Client& c)
     c.match.MatchPanelMode = 0;
 }
 
-void LayoutPlayControls(Client& c)
+void LayoutPlayControls(Context& c)
 {
     MainForm& f = *c.MainForm;
     GameState& g = c.game;
     const float sx = g.ScaleX;
     const float sy = g.ScaleY;
     const bool small = sx < 1;
-    const PicIdTables& ids = c.window.PicIds;
+    const state::PicIdTables& ids = c.game.PicIds;
 
     // The compass shows once the seats are known.
     f.ZhiNan.SetVisible(false);
@@ -442,7 +441,7 @@ void LayoutPlayControls(Client& c)
     f.Proponeself.ZOrder(0);
 
     // Last, the customer-service channel.
-    services::InitUdpChannel(c);
+    c.InitUdpChannel();
 }
 
 } // namespace window

@@ -1,17 +1,15 @@
 #pragma once
 
-class Client;
-
 namespace window {
+
+struct Context;
 
 // Places the table window's controls for the layout scale and marks the
 // game as running.
-void LayoutTableControls(Client& c);
+void LayoutTableControls(Context& c);
 
 // Places the play controls and sets up the customer-service channel.
-void LayoutPlayControls(Client& c);
+void LayoutPlayControls(Context& c);
 
-// Draws the window's own frame when the screen is larger than the table.
-void DrawWindowFrame(Client& c);
 
 } // namespace window

@@ -170,7 +170,7 @@ public:
 
     // The mascot in the lower right corner and the two web panels: the
     // first is laid over the mascot, the second shows the seat-change show.
-    // The Client makes the panels.
+    // The client makes the panels.
     platform::Image Bird{QStringLiteral("Bird")};
     platform::WebPanel* WebBrowser1 = nullptr;
     platform::WebPanel* WebBrowser2 = nullptr;

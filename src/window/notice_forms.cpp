@@ -2,7 +2,7 @@
 
 #include "window/pictures.h"
 
-#include "app/client.h"
+#include "window/context.h"
 #include "platform/gbk.h"
 #include "window/main_form.h"
 
@@ -46,7 +46,7 @@ RuleForm::RuleForm(QWidget* owner) : DialogWindow(QStringLiteral("FrmRule"), own
     LblInfo.Move(16, 64, 305, 457);
 }
 
-void frmZhahu_Click(Client& c)
+void frmZhahu_Click(Context& c)
 {
     c.frmZhahu->Hide();
     c.game.ZhahuShown = 0;
@@ -76,9 +76,9 @@ QString DecodeRuleText(const QByteArray& bytes)
     return text;
 }
 
-QString RuleFilePath(const Client& c) { return c.core.AppPath + QStringLiteral("/rule.ini"); }
+QString RuleFilePath(const Context& c) { return c.core.AppPath + QStringLiteral("/rule.ini"); }
 
-void FrmRule_Form_Load(Client& c)
+void FrmRule_Form_Load(Context& c)
 {
     RuleForm& f = *c.FrmRule;
     f.LblInfo.SetCaption(QString());
@@ -92,7 +92,7 @@ void FrmRule_Form_Load(Client& c)
     f.LblInfo.SetCaption(DecodeRuleText(file.readAll()));
 }
 
-void ShowRules(Client& c)
+void ShowRules(Context& c)
 {
     RuleForm& f = *c.FrmRule;
     f.Load();
@@ -103,7 +103,7 @@ void ShowRules(Client& c)
     f.move(main.left() + (main.width() - f.width()) / 2, main.top() + (main.height() - f.height()) / 2);
 }
 
-void WireNoticeForms(Client& c)
+void WireNoticeForms(Context& c)
 {
     ZhahuForm& zhahu = *c.frmZhahu;
     zhahu.FormClick = [&c] { frmZhahu_Click(c); };

@@ -5,9 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
-class Client;
-
 namespace window {
+
+struct Context;
 
 // The notice and rules windows' own pictures, drawn by tools/resgen.
 constexpr int kZhahuBackground = 1115; // 348 x 63
@@ -33,7 +33,7 @@ public:
 };
 
 // A click on the notice or its close picture: hides it, ZhahuShown off.
-void frmZhahu_Click(Client& c);
+void frmZhahu_Click(Context& c);
 
 // The rules text of a GBK file: every byte below 0x80 is its own character,
 // a lead byte 0x81-0xFE with a trail byte 0x40-0xFE (not 0x7F) is one
@@ -42,16 +42,16 @@ void frmZhahu_Click(Client& c);
 // each give U+FFFD; a byte that could not trail is read again on its own.
 QString DecodeRuleText(const QByteArray& bytes);
 // The path of rule.ini: in the program's folder.
-QString RuleFilePath(const Client& c);
+QString RuleFilePath(const Context& c);
 // The rules window's loading: the title and the whole of rule.ini when the
 // file exists, else the title "规则" and no text.
-void FrmRule_Form_Load(Client& c);
+void FrmRule_Form_Load(Context& c);
 
 // Opens the rules window: loads it on first use (the file is read only
 // then), shows it again and centres it over the table window.
-void ShowRules(Client& c);
+void ShowRules(Context& c);
 
 // Connects the notice and the rules window to their handlers.
-void WireNoticeForms(Client& c);
+void WireNoticeForms(Context& c);
 
 } // namespace window

@@ -1,6 +1,6 @@
 #include "window/pictures.h"
 
-#include "app/client.h"
+#include "window/context.h"
 #include "platform/resources.h"
 #include "widgets/gif_frames.h"
 #include "window/picture_cache.h"
@@ -83,9 +83,9 @@ bool Assign(const platform::Picture& picture, platform::HasPicture& control)
 
 } // namespace
 
-void InitPicIds(Client& c)
+void InitPicIds(Context& c)
 {
-    PicIdTables& t = c.window.PicIds;
+    state::PicIdTables& t = c.game.PicIds;
     const bool fullScale = c.game.ScaleX == 1.0f;
     for (int i = 0; i < 20; ++i)
         t.AnNiuPicIds[i] = Num(fullScale || i < 2 ? 101 + i : 379 + i);

@@ -1,12 +1,12 @@
 #include "window/seat_change.h"
 
-#include "app/client.h"
+#include "window/context.h"
 #include "window/web_panels.h"
 #include "window/main_form.h"
 
 namespace window {
 
-void StartSeatChangeShow(Client& c)
+void StartSeatChangeShow(Context& c)
 {
     WindowState& w = c.window;
     MainForm& f = *c.MainForm;

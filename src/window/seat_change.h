@@ -1,12 +1,12 @@
 #pragma once
 
-class Client;
-
 namespace window {
+
+struct Context;
 
 // Starts the seat-change show while the players are seated anew: the
 // shuffle picture and its caption in front of everything, the caption timer
 // running, and the second web panel showing the advertisement.
-void StartSeatChangeShow(Client& c);
+void StartSeatChangeShow(Context& c);
 
 } // namespace window

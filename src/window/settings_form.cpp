@@ -2,8 +2,7 @@
 
 #include "window/notice_forms.h"
 
-#include "app/client.h"
-#include "rewards/prop_calls.h"
+#include "window/context.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
 #include "window/sound.h"
@@ -16,16 +15,16 @@ constexpr int16_t kOn = -1;
 constexpr int16_t kOff = 0;
 constexpr int32_t kTuneVolume = 3000;
 
-void SetSwitchPicture(Client& c, int k, int entry)
+void SetSwitchPicture(Context& c, int k, int entry)
 {
-    LoadGifResource(c.window.PicIds.DialogPicIds[static_cast<std::size_t>(entry)], QStringLiteral("GIF"),
+    LoadGifResource(c.game.PicIds.DialogPicIds[static_cast<std::size_t>(entry)], QStringLiteral("GIF"),
                     c.VosSet->Command2[k]);
 }
 
 // Turns a feature's picture to the click's action: "turn off" while it is on.
 int ActionPicture(int16_t on) { return on ? kPicTurnOff : kPicTurnOn; }
 
-void StartTune(Client& c)
+void StartTune(Context& c)
 {
     SoundState& s = c.window.Sound;
     PlayWave(c, s.SoundFiles[SoundMusic], 1);
@@ -33,10 +32,10 @@ void StartTune(Client& c)
 }
 
 // Every seat to voice set "27"; the men's seats keep their voice folders.
-void ChooseDialect(Client& c)
+void ChooseDialect(Context& c)
 {
     for (std::size_t v = 0; v < c.game.UserInfos.size(); ++v) {
-        core::UserInfo& u = c.game.UserInfos[v];
+        state::UserInfo& u = c.game.UserInfos[v];
         u.Voice1 = QStringLiteral("27");
         if (u.Sex == 1)
             u.Voice2 = c.chat.SeatVoiceFolders[v];
@@ -44,10 +43,10 @@ void ChooseDialect(Client& c)
 }
 
 // Tells the prop plug-in whether sound is on (only a usable plug-in hears it).
-void TellPlugin(Client& c)
+void TellPlugin(Context& c)
 {
-    if (c.rewards.PropPluginState > 0)
-        rewards::rec_state(c, 1, c.window.Sound.SoundOn != 0, 0);
+    if (platform::PropPlugin* plugin = c.prop.Running())
+        plugin->rec_state(1, c.window.Sound.SoundOn != 0, 0);
 }
 
 } // namespace
@@ -74,10 +73,10 @@ SettingsForm::SettingsForm(QWidget* owner)
     Command1[1].Move(126, 264, 70, 29);
 }
 
-void VosSet_Form_Load(Client& c)
+void VosSet_Form_Load(Context& c)
 {
     SettingsForm& f = *c.VosSet;
-    const PicIdTables& ids = c.window.PicIds;
+    const state::PicIdTables& ids = c.game.PicIds;
     LoadGifResource(ids.DialogPicIds[0], QStringLiteral("GIF"), f.Command1[0]);
     LoadGifResource(ids.DialogPicIds[2], QStringLiteral("GIF"), f.Command1[1]);
     f.Command1[0].Move(28, 264);
@@ -93,7 +92,7 @@ void VosSet_Form_Load(Client& c)
     VosSet_RefreshSwitches(c);
 }
 
-void VosSet_RefreshSwitches(Client& c)
+void VosSet_RefreshSwitches(Context& c)
 {
     const SoundState& s = c.window.Sound;
     SetSwitchPicture(c, 0, ActionPicture(s.MusicOn));
@@ -102,7 +101,7 @@ void VosSet_RefreshSwitches(Client& c)
     SetSwitchPicture(c, 3, kPicDialect);
 }
 
-void VosSet_Command2_Click(Client& c, int k)
+void VosSet_Command2_Click(Context& c, int k)
 {
     if (k < 0 || k > 3)
         return;
@@ -134,7 +133,7 @@ void VosSet_Command2_Click(Client& c, int k)
     VosSet_RefreshSwitches(c);
 }
 
-void VosSet_Command1_Click(Client& c, int i)
+void VosSet_Command1_Click(Context& c, int i)
 {
     SettingsForm& f = *c.VosSet;
     SoundState& s = c.window.Sound;
@@ -161,7 +160,7 @@ void VosSet_Command1_Click(Client& c, int i)
     f.Pending.fill(kOff);
 }
 
-void ShowSettings(Client& c)
+void ShowSettings(Context& c)
 {
     SettingsForm& f = *c.VosSet;
     f.Load();
@@ -174,7 +173,7 @@ void ShowSettings(Client& c)
     f.Show();
 }
 
-void WireSettingsForm(Client& c)
+void WireSettingsForm(Context& c)
 {
     SettingsForm& f = *c.VosSet;
     f.FormLoad = [&c] { VosSet_Form_Load(c); };
@@ -184,14 +183,14 @@ void WireSettingsForm(Client& c)
         f.Command1[i].Click = [&c, i] { VosSet_Command1_Click(c, i); };
 }
 
-void WireClientDialogs(Client& c)
+void WireClientDialogs(Context& c)
 {
     c.window.VosSet = [&c]() -> platform::Form* {
         if (c.VosSet->Loaded())
             VosSet_RefreshSwitches(c);
-        return c.VosSet.get();
+        return c.VosSet;
     };
-    c.window.FrmRule = [&c]() -> platform::Form* { return c.FrmRule.get(); };
+    c.window.FrmRule = [&c]() -> platform::Form* { return c.FrmRule; };
 }
 
 } // namespace window

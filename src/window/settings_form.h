@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
-class Client;
-
 namespace window {
+
+struct Context;
 
 // The settings window's own pictures, drawn by tools/resgen.
 constexpr int kSettingsBackground = 1110;   // 220 x 330
@@ -33,26 +33,26 @@ public:
 
 // The window's loading: button pictures and places, the three further
 // switches, pending flags cleared.
-void VosSet_Form_Load(Client& c);
+void VosSet_Form_Load(Context& c);
 // Switch k (0 tune, 1 system sound, 2 function sound, 3 dialect).
-void VosSet_Command2_Click(Client& c, int k);
+void VosSet_Command2_Click(Context& c, int k);
 // OK (0) or cancel (1): hides the window; cancel undoes the pending switches.
-void VosSet_Command1_Click(Client& c, int i);
+void VosSet_Command1_Click(Context& c, int i);
 // Puts each switch's picture to the action a click on it performs now.
-void VosSet_RefreshSwitches(Client& c);
+void VosSet_RefreshSwitches(Context& c);
 
 // Points the main buttons and keys at the client's own settings and rules
 // windows; the switch pictures are drawn from the sound state each time the
 // settings window is asked for.
-void WireClientDialogs(Client& c);
+void WireClientDialogs(Context& c);
 
 // Opens the settings window: loads it on first use, draws its switches from
 // the sound state as it is now, places it at the lower right of the table
 // and shows it, owned by the table window. Hiding it again when it is open
 // is the caller's choice.
-void ShowSettings(Client& c);
+void ShowSettings(Context& c);
 
 // Connects the settings window's controls to their handlers.
-void WireSettingsForm(Client& c);
+void WireSettingsForm(Context& c);
 
 } // namespace window

@@ -1,6 +1,6 @@
 #include "window/sound.h"
 
-#include "app/client.h"
+#include "window/context.h"
 #include "platform/program_folder.h"
 
 namespace window {
@@ -24,7 +24,7 @@ bool IsPlainName(const QString& text)
 
 } // namespace
 
-void InitSoundPaths(Client& c)
+void InitSoundPaths(Context& c)
 {
     SoundState& s = c.window.Sound;
     const QString folder = platform::ProgramFolder();
@@ -38,13 +38,13 @@ void InitSoundPaths(Client& c)
     s.VoicePath = folder + QStringLiteral("\\..\\common\\plenx\\");
 }
 
-void InitDirectSound(Client& c)
+void InitDirectSound(Context& c)
 {
     if (!c.plat.sound.Open())
         c.window.Sound.SoundOn = kOff;
 }
 
-void PlayWave(Client& c, const QString& path, int16_t looping)
+void PlayWave(Context& c, const QString& path, int16_t looping)
 {
     SoundState& s = c.window.Sound;
     if (s.SharedBuffer) {
@@ -62,7 +62,7 @@ void PlayWave(Client& c, const QString& path, int16_t looping)
     s.SharedBuffer->Play(looping != 0);
 }
 
-void StopWave(Client& c)
+void StopWave(Context& c)
 {
     SoundState& s = c.window.Sound;
     if (!s.SharedBuffer)
@@ -71,13 +71,13 @@ void StopWave(Client& c)
         s.SoundOn = kOff;
 }
 
-void StopMusic(Client&)
+void StopMusic(Context&)
 {
     // The tune is a wave on the shared buffer; no music segment is ever
     // loaded, so there is nothing to stop here.
 }
 
-void SetWaveVolume(Client& c, int32_t v)
+void SetWaveVolume(Context& c, int32_t v)
 {
     SoundState& s = c.window.Sound;
     if (!s.SharedBuffer || v < 0 || v > 3000)
@@ -86,7 +86,7 @@ void SetWaveVolume(Client& c, int32_t v)
         s.SoundOn = kOff;
 }
 
-void PlaySeatWave(Client& c, const QString& path, int channel)
+void PlaySeatWave(Context& c, const QString& path, int channel)
 {
     if (channel < 0 || channel > 3)
         return;
@@ -102,7 +102,7 @@ void PlaySeatWave(Client& c, const QString& path, int channel)
     buffer->SetVolume(kSeatChannelVolume);
 }
 
-QString VoiceFileName(const Client& c, const SeatVoice& voice, const QString& code)
+QString VoiceFileName(const Context& c, const SeatVoice& voice, const QString& code)
 {
     if (!IsPlainName(voice.Voice1) || !IsPlainName(voice.Voice2))
         return QString();

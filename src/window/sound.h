@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-class Client;
-
 namespace window {
+
+struct Context;
 
 // Sound module state; lives for the whole run.
 struct SoundState {
@@ -56,28 +56,28 @@ inline constexpr char kVoiceWildKong[] = "05.wav";
 inline constexpr char kVoiceWin[] = "09.wav";
 
 // Fills SoundFiles and VoicePath from the program's folder.
-void InitSoundPaths(Client& c);
+void InitSoundPaths(Context& c);
 // Opens the sound device; a failure turns SoundOn off.
-void InitDirectSound(Client& c);
+void InitDirectSound(Context& c);
 // Plays a wave file on the shared buffer from its start, looping when
 // `looping` is non-zero; whatever played there stops.
-void PlayWave(Client& c, const QString& path, int16_t looping);
+void PlayWave(Context& c, const QString& path, int16_t looping);
 // Stops the shared buffer and rewinds it.
-void StopWave(Client& c);
+void StopWave(Context& c);
 // Stops the background segment of the music player; none is ever loaded.
-void StopMusic(Client& c);
+void StopMusic(Context& c);
 // Volume of the shared buffer: v - 3000 hundredths of a decibel for v in
 // 0..3000; other values are ignored.
-void SetWaveVolume(Client& c, int32_t v);
+void SetWaveVolume(Context& c, int32_t v);
 // Plays a wave file once on chat-phrase channel 0-3 at -8 dB; any other
 // channel plays nothing.
-void PlaySeatWave(Client& c, const QString& path, int channel);
+void PlaySeatWave(Context& c, const QString& path, int channel);
 
 // The full path of a seat's voice file: VoicePath, "v", the voice set, the
 // voice folder, the sex byte and the voice digit in decimal, then the code.
 // The voice texts come from the server: when either holds anything but
 // ASCII letters and digits the result is empty, which plays nothing.
-QString VoiceFileName(const Client& c, const SeatVoice& voice, const QString& code);
+QString VoiceFileName(const Context& c, const SeatVoice& voice, const QString& code);
 // The code of a discarded tile: the suit digit (honours 1, bamboo 2, dots 4,
 // characters 8), the rank, ".wav".
 QString TileVoiceCode(int16_t tileCode);

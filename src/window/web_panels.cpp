@@ -1,6 +1,6 @@
 #include "window/web_panels.h"
 
-#include "app/client.h"
+#include "window/context.h"
 #include "platform/shell.h"
 #include "platform/web_panel.h"
 #include "window/main_form.h"
@@ -10,7 +10,7 @@
 
 namespace window {
 
-bool OpenWebPage(Client& c, const QString& address)
+bool OpenWebPage(Context& c, const QString& address)
 {
     const QUrl url = platform::WebPanel::WebAddress(address);
     if (url.isEmpty()) {
@@ -20,7 +20,7 @@ bool OpenWebPage(Client& c, const QString& address)
     return c.plat.shell.OpenUrl(url);
 }
 
-void WebBrowser1_DocumentComplete(Client& c)
+void WebBrowser1_DocumentComplete(Context& c)
 {
     MainForm& f = *c.MainForm;
     if (c.window.WebNavError || !f.WebBrowser1)
@@ -30,14 +30,14 @@ void WebBrowser1_DocumentComplete(Client& c)
     f.WebBrowser1->show();
 }
 
-void WebBrowser1_NavigateError(Client& c)
+void WebBrowser1_NavigateError(Context& c)
 {
     if (c.MainForm->WebBrowser1)
         c.MainForm->WebBrowser1->hide();
     c.window.WebNavError = -1;
 }
 
-void WebBrowser2_NavigateError(Client& c)
+void WebBrowser2_NavigateError(Context& c)
 {
     if (c.MainForm->WebBrowser2)
         c.MainForm->WebBrowser2->hide();
@@ -45,12 +45,12 @@ void WebBrowser2_NavigateError(Client& c)
 
 namespace {
 
-window::WindowState::WebPanel& StateOf(Client& c, int panel)
+window::WindowState::WebPanel& StateOf(Context& c, int panel)
 {
     return panel == 1 ? c.window.WebBrowser1Panel : c.window.WebBrowser2Panel;
 }
 
-platform::WebPanel* WidgetOf(Client& c, int panel)
+platform::WebPanel* WidgetOf(Context& c, int panel)
 {
     return panel == 1 ? c.MainForm->WebBrowser1 : c.MainForm->WebBrowser2;
 }
@@ -66,7 +66,7 @@ bool IsWebAddress(const QString& address)
 
 } // namespace
 
-bool NavigateWebPanel(Client& c, int panel, const QString& address)
+bool NavigateWebPanel(Context& c, int panel, const QString& address)
 {
     if (!IsWebAddress(address))
         return false;
@@ -86,7 +86,7 @@ bool NavigateWebPanel(Client& c, int panel, const QString& address)
     return true;
 }
 
-void HideWebPanel(Client& c, int panel)
+void HideWebPanel(Context& c, int panel)
 {
     StateOf(c, panel).Shown = 0;
     if (platform::WebPanel* w = WidgetOf(c, panel))

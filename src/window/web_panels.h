@@ -2,22 +2,22 @@
 
 #include <QString>
 
-class Client;
-
 namespace window {
+
+struct Context;
 
 // Opens a web page in the user's browser. Only http and https addresses
 // are opened; false when the address is refused or the desktop cannot open
 // it.
-bool OpenWebPage(Client& c, const QString& address);
+bool OpenWebPage(Context& c, const QString& address);
 
 // The first panel finished a page: laid over the mascot and shown, unless
 // it has reported a navigation error before.
-void WebBrowser1_DocumentComplete(Client& c);
+void WebBrowser1_DocumentComplete(Context& c);
 // The first panel failed a page: hidden for good.
-void WebBrowser1_NavigateError(Client& c);
+void WebBrowser1_NavigateError(Context& c);
 // The second panel failed a page: hidden.
-void WebBrowser2_NavigateError(Client& c);
+void WebBrowser2_NavigateError(Context& c);
 
 // The two web panels as the table drives them: the page a panel is sent to,
 // where it stands and whether it is shown. Addresses come from the server,
@@ -27,8 +27,8 @@ void WebBrowser2_NavigateError(Client& c);
 // also placed where its state says, brought to the front and shown (panel 1
 // shows itself when its page is complete). An address that is not a web
 // address leaves the panel as it is. Returns whether the panel took it.
-bool NavigateWebPanel(Client& c, int panel, const QString& address);
+bool NavigateWebPanel(Context& c, int panel, const QString& address);
 
-void HideWebPanel(Client& c, int panel);
+void HideWebPanel(Context& c, int panel);
 
 } // namespace window

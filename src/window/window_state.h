@@ -18,7 +18,6 @@ namespace window {
 
 // The table window subsystem's own state.
 struct WindowState {
-    PicIdTables PicIds;
     SoundState Sound;
 
     // The window draws its own frame (screens larger than the table).

@@ -69,7 +69,7 @@ struct ChatTable : testing_support::TestClient {
             table::PlayerRecord& p = c.game.Players[static_cast<std::size_t>(v)];
             p.SeatBit = static_cast<uint8_t>(1 << seat);
             p.Name = SeatName(seat);
-            core::UserInfo& u = c.game.UserInfos[static_cast<std::size_t>(v)];
+            state::UserInfo& u = c.game.UserInfos[static_cast<std::size_t>(v)];
             u.Nickname = Nickname(seat);
             u.Voice1 = QStringLiteral("27");
             u.Voice2 = QStringLiteral("10");

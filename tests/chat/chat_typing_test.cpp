@@ -4,7 +4,7 @@
 #include "chat_screen.h"
 
 #include "protocol/kinds.h"
-#include "window/main_buttons.h"
+#include "input/main_buttons.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ TEST(ChatBox, TheSendButtonPassesTheGateAndTheSpectatorTest)
     t.c.chat.ChatAllowed = 0;
     t.c.game.WatchMode = -1;
     t.f.Chat->SetText(QStringLiteral("button"));
-    t.Click(t.f.AnNiu[window::AnNiuSend]);
+    t.Click(t.f.AnNiu[input::AnNiuSend]);
     EXPECT_EQ(TextOf(t.OnlySent()), QStringLiteral("小张说道: button"));
     EXPECT_EQ(t.f.Chat->Text(), QString());
 }

@@ -5,6 +5,8 @@
 
 #include "chat/huifu_form.h"
 #include "chat/seat_handlers.h"
+#include "results/player_card.h"
+#include "results/result_forms.h"
 #include "chat/speak_box.h"
 
 #include <gtest/gtest.h>
@@ -209,17 +211,17 @@ TEST(Whisper, NotForTheOwnSeatAnEmptySeatOrWithoutInput)
 TEST(PlayerCard, ShowsTheSeatsRecordOnce)
 {
     ChatTable t;
-    core::UserInfo& u = t.c.game.UserInfos[2];
+    state::UserInfo& u = t.c.game.UserInfos[2];
     u.Sex = 1;
     u.CardText = QStringLiteral("上海");
     u.Points = 1234;
     u.MemberLevel = 4;
-    u.Count152 = 10;
-    u.Count156 = 1;
-    u.Count160 = 6;
-    u.Count164 = 3;
-    chat::Tou_MouseMove(t.c, 2, 0, 0, 0, 0);
-    chat::InformationForm& card = *t.c.Information;
+    u.LoginCount = 10;
+    u.DropCount = 1;
+    u.WinCount = 6;
+    u.LossCount = 3;
+    results::Tou_MouseMove(t.c, 2, 0, 0, 0, 0);
+    results::InformationForm& card = *t.c.Information;
     ASSERT_TRUE(card.Visible());
     const QStringList expected = {QStringLiteral("小王"), QStringLiteral("男"), QStringLiteral("上海"),
                                   QStringLiteral("1234"), QStringLiteral("黄金会员"), QStringLiteral("10"),
@@ -228,7 +230,7 @@ TEST(PlayerCard, ShowsTheSeatsRecordOnce)
         EXPECT_EQ(card.Inf[i].Caption, expected[i]) << i;
     // A second seat while the card is up neither moves nor refills it.
     const QPoint at = card.pos();
-    chat::Tou_MouseMove(t.c, 3, 0, 0, 0, 0);
+    results::Tou_MouseMove(t.c, 3, 0, 0, 0, 0);
     EXPECT_EQ(card.Inf[0].Caption, QStringLiteral("小王"));
     EXPECT_EQ(card.pos(), at);
 }
@@ -237,7 +239,7 @@ TEST(PlayerCard, NothingForAnEmptySeat)
 {
     ChatTable t;
     t.c.game.UserInfos[3].Nickname.clear();
-    chat::Tou_MouseMove(t.c, 3, 0, 0, 0, 0);
+    results::Tou_MouseMove(t.c, 3, 0, 0, 0, 0);
     EXPECT_FALSE(t.c.Information->Visible());
 }
 

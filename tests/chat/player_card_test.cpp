@@ -4,6 +4,7 @@
 #include "chat_screen.h"
 
 #include "chat/seat_handlers.h"
+#include "results/player_card.h"
 #include "results/result_forms.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ TEST_P(CardHover, ShowsThatSeatsCardUntilThePointerMovesOnOverTheTable)
     platform::GraphicControl& control = ControlOf(t.f, k);
     ASSERT_TRUE(control.Visible && control.Width > 0 && control.Height > 0);
     t.MoveTo(control);
-    chat::InformationForm& card = *t.c.Information;
+    results::InformationForm& card = *t.c.Information;
     ASSERT_TRUE(card.Visible());
     EXPECT_EQ(card.Inf[0].Caption, t.c.game.UserInfos[static_cast<std::size_t>(k.view)].Nickname);
     const QRect table = t.f.pic1->geometry();
@@ -82,7 +83,7 @@ TEST(PlayerCard, ALevelWithoutANameShowsNoName)
     for (const Step s : {Step{4, "黄金会员"}, Step{7, ""}, Step{0, "非会员"}, Step{2.5, ""}, Step{-1, ""}, Step{6, "钻石会员"}}) {
         t.c.Information->hide();
         t.c.game.UserInfos[1].MemberLevel = s.level;
-        chat::Tou_MouseMove(t.c, 1, 0, 0, 0, 0);
+        results::Tou_MouseMove(t.c, 1, 0, 0, 0, 0);
         EXPECT_EQ(t.c.Information->Inf[4].Caption, QString::fromUtf8(s.shown)) << s.level;
     }
 }
@@ -90,10 +91,10 @@ TEST(PlayerCard, ALevelWithoutANameShowsNoName)
 TEST(PlayerCard, SexAndCountsAsText)
 {
     ChatScreen t;
-    core::UserInfo& u = t.c.game.UserInfos[3];
+    state::UserInfo& u = t.c.game.UserInfos[3];
     u.Sex = 0;
     u.Points = -25;
-    chat::Tou_MouseMove(t.c, 3, 0, 0, 0, 0);
+    results::Tou_MouseMove(t.c, 3, 0, 0, 0, 0);
     EXPECT_EQ(t.c.Information->Inf[1].Caption, QStringLiteral("女"));
     EXPECT_EQ(t.c.Information->Inf[3].Caption, QStringLiteral("-25"));
 }

@@ -86,8 +86,8 @@ TEST(ChatButtonBlink, AlternatesEightTimesThenStaysNormal)
     Ticking t;
     t.c.core.SchedBlink.Start();
     t.c.chat.ChatBlinkCount = 8;
-    const int normal = t.c.window.PicIds.AnNiuPicIds[2].toInt();
-    const int lit = t.c.window.PicIds.AnNiuPicIds[3].toInt();
+    const int normal = t.c.game.PicIds.AnNiuPicIds[2].toInt();
+    const int lit = t.c.game.PicIds.AnNiuPicIds[3].toInt();
     const int expected[] = {normal, lit, normal, lit, normal, lit, normal, lit, normal, normal};
     for (int step = 0; step < 10; ++step) {
         t.TickTo(8 * (step + 1));

@@ -222,7 +222,7 @@ TEST(Session, ResetClearsTheSeatsAndKeepsWhatTheNextTableNeeds)
     ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
     archive.close();
     for (int v = 0; v < 4; ++v) {
-        core::UserInfo& u = c.game.UserInfos[static_cast<std::size_t>(v)];
+        state::UserInfo& u = c.game.UserInfos[static_cast<std::size_t>(v)];
         u.Nickname = QStringLiteral("n");
         u.Coins = 5;
         u.Account = "acct";
@@ -257,7 +257,7 @@ TEST(Session, ResetClearsTheSeatsAndKeepsWhatTheNextTableNeeds)
     EXPECT_EQ(c.MainForm->Sysmsg[1]->ListCount(), 0);
     EXPECT_EQ(c.Hero->Num->ListCount(), 0);
     for (int v = 0; v < 4; ++v) {
-        const core::UserInfo& u = c.game.UserInfos[static_cast<std::size_t>(v)];
+        const state::UserInfo& u = c.game.UserInfos[static_cast<std::size_t>(v)];
         EXPECT_TRUE(u.Nickname.isEmpty());
         EXPECT_EQ(u.Coins, 0);
         EXPECT_EQ(u.Account, QByteArray("acct"));

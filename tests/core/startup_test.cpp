@@ -179,7 +179,7 @@ TEST(Startup, FullLineSettings)
     // The main buttons start on their normal pictures.
     for (int i = 0; i <= 8; ++i) {
         const int entry = i <= 2 ? 2 * i : 2 * i + 2;
-        EXPECT_EQ(t.client.MainForm->AnNiu[i].PictureId(), t.client.window.PicIds.AnNiuPicIds[entry].toInt())
+        EXPECT_EQ(t.client.MainForm->AnNiu[i].PictureId(), t.client.game.PicIds.AnNiuPicIds[entry].toInt())
             << "button " << i;
         EXPECT_EQ(t.client.window.AnNiuHoverShown[static_cast<std::size_t>(i)], 0) << "button " << i;
     }

@@ -52,11 +52,11 @@ GameFrame FullUserFrame()
 
 TEST(UserInfo, ParsesEveryField)
 {
-    UserInfo u;
+    state::UserInfo u;
     u.VoiceKind = 3;
     u.SnapshotMark = -1;
     const GameFrame f = FullUserFrame();
-    ParseUserInfo(u, f.data());
+    state::ParseUserInfo(u, f.data());
     EXPECT_EQ(u.Nickname, QStringLiteral("张三ab"));
     EXPECT_EQ(u.AvatarId, QStringLiteral("w12"));
     EXPECT_EQ(u.Sex, 1);
@@ -69,10 +69,10 @@ TEST(UserInfo, ParsesEveryField)
     EXPECT_EQ(u.Value128, 7.0);
     EXPECT_EQ(u.Value136, 8.0);
     EXPECT_EQ(u.RoomGrade, 3.0);
-    EXPECT_EQ(u.Count152, 5);
-    EXPECT_EQ(u.Count156, -1);
-    EXPECT_EQ(u.Count160, INT32_MIN);
-    EXPECT_EQ(u.Count164, 298);
+    EXPECT_EQ(u.LoginCount, 5);
+    EXPECT_EQ(u.DropCount, -1);
+    EXPECT_EQ(u.WinCount, INT32_MIN);
+    EXPECT_EQ(u.LossCount, 298);
     EXPECT_EQ(u.Account, QByteArray("player01"));
     EXPECT_EQ(u.Title, QStringLiteral("大侠"));
     EXPECT_EQ(u.VipLevel, 4);
@@ -90,8 +90,8 @@ TEST(UserInfo, FieldEdges)
     GameFrame f{};
     // 32 single-byte characters fill the nickname field whole.
     Put(f, 16, QByteArray(32, 'n'));
-    UserInfo u;
-    ParseUserInfo(u, f.data());
+    state::UserInfo u;
+    state::ParseUserInfo(u, f.data());
     EXPECT_EQ(u.Nickname, QString(32, QLatin1Char('n')));
     EXPECT_EQ(u.AvatarId, QStringLiteral("m1"));
     // A lead byte at byte 47 is taken alone.
@@ -111,8 +111,8 @@ TEST(UserInfo, VoiceFieldsMustBeLettersAndDigits)
                                {"a\\b", false}, {"a.wav", false}}) {
         GameFrame f{};
         Put(f, 218, voice);
-        UserInfo u;
-        ParseUserInfo(u, f.data());
+        state::UserInfo u;
+        state::ParseUserInfo(u, f.data());
         EXPECT_EQ(u.HasSafeVoice(), safe) << voice;
     }
 }
@@ -123,7 +123,7 @@ TEST(UserInfo, AvatarNumbers)
                                                  {"w10", 19}, {"m11", 0}, {"w25", 10}, {"m0", -1}, {"m", -1},
                                                  {"mx", -1},  {"m1a", -1}, {"w123", -1}};
     for (auto [id, n] : cases) {
-        const std::optional<int> got = AvatarNumber(QString::fromLatin1(id));
+        const std::optional<int> got = state::AvatarNumber(QString::fromLatin1(id));
         EXPECT_EQ(got.value_or(-1), n) << id;
     }
 }

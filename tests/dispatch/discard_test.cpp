@@ -181,7 +181,7 @@ TEST(OtherDiscard, SpokenInTheDiscardersVoice)
     c.window.Sound.VoicePath = dir.path() + QLatin1Char('/');
     const QString file = dir.filePath(QStringLiteral("v27100245.wav"));
     testing_support::WriteWave(file);
-    core::UserInfo& u = c.game.UserInfos[1];
+    state::UserInfo& u = c.game.UserInfos[1];
     u.Voice1 = QStringLiteral("27");
     u.Voice2 = QStringLiteral("10");
     u.Sex = 0;

@@ -108,7 +108,7 @@ TEST(Kind41, ClearsTheTableAndKeepsTheHandsFigures)
     EXPECT_TRUE(f.Zhuang.Visible);
     for (int i = 0; i <= 2; ++i) {
         EXPECT_FALSE(f.AnNiu[i].Enabled) << i;
-        EXPECT_EQ(f.AnNiu[i].PictureId(), t.client.window.PicIds.AnNiuPicIds[static_cast<std::size_t>(2 * i + 1)].toInt());
+        EXPECT_EQ(f.AnNiu[i].PictureId(), t.client.game.PicIds.AnNiuPicIds[static_cast<std::size_t>(2 * i + 1)].toInt());
         EXPECT_EQ(t.client.game.AnNiuPressed[static_cast<std::size_t>(i)], -1);
     }
 }

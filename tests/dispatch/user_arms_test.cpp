@@ -60,7 +60,7 @@ TEST_P(Seating, SeatNamesAndUserRecordsSeatFourPlayers)
     EXPECT_TRUE(f.ZhiNan.Visible);
     EXPECT_EQ(f.ZhiNan.PictureId(), 126 + own);
     for (int v = 0; v < 4; ++v) {
-        const core::UserInfo& u = g.UserInfos[static_cast<std::size_t>(v)];
+        const state::UserInfo& u = g.UserInfos[static_cast<std::size_t>(v)];
         EXPECT_EQ(u.Voice1, QStringLiteral("27"));
         EXPECT_EQ(t.client.chat.SeatVoiceFolders[static_cast<std::size_t>(v)], u.Voice2);
         if (u.Sex == 0) {

@@ -663,7 +663,7 @@ TEST_P(WatchedSpeech, AfterTheSnapshotOnlyAPictureHoldsTheTable)
     EXPECT_EQ(shown, s.picture >= 0) << s.what;
     if (s.picture >= 0) {
         EXPECT_EQ(shownPicture,
-                  w.client.window.PicIds.SpeakPicIds[static_cast<std::size_t>(s.view)][static_cast<std::size_t>(s.picture)]
+                  w.client.game.PicIds.SpeakPicIds[static_cast<std::size_t>(s.view)][static_cast<std::size_t>(s.picture)]
                       .toInt())
             << s.what;
     }

@@ -1,5 +1,6 @@
 // Match commands: built from zeros with the kind and the instance id, stamped
 // with the echo token the client holds, and sent in order one per tick.
+#include "match/context.h"
 #include "match/match.h"
 
 #include "core/rings.h"
@@ -26,7 +27,7 @@ TEST(MatchCommands, InstanceCommandsCarryTheIdLowByteFirstAndTheEchoToken)
 {
     const struct {
         const char* what;
-        void (*send)(Client&, int32_t);
+        void (*send)(match::Context&, int32_t);
         int32_t id;
         int kind;
         std::array<int, 4> idBytes;

@@ -119,7 +119,7 @@ TEST(HandArchive, ASheetComesBackWithoutItsIndentation)
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(t.score.ID[i].Caption, kNames[static_cast<std::size_t>(i)]);
         EXPECT_EQ(t.score.Tou[i].PictureId(),
-                  t.client.window.PicIds.AvatarPicIds[static_cast<std::size_t>(i + 1)].toInt());
+                  t.client.game.PicIds.AvatarPicIds[static_cast<std::size_t>(i + 1)].toInt());
         EXPECT_EQ(results::ListForeColor(*t.score.State[static_cast<std::size_t>(i)]), i == 2 ? 255 : 0);
     }
 }
@@ -325,7 +325,7 @@ TEST(HandArchive, AnAvatarNumberOutsideTheTwentyKeepsThePicture)
     t.r.SeatNamePics[2].PicIndex = QString();
     t.r.SeatNamePics[3].PicIndex = QStringLiteral("19");
     results::SaveHandSheet(t.client, 1);
-    const auto& ids = t.client.window.PicIds.AvatarPicIds;
+    const auto& ids = t.client.game.PicIds.AvatarPicIds;
     for (int i = 0; i < 4; ++i)
         window::LoadGifResource(ids[5], QStringLiteral("GIF"), t.score.Tou[i]);
     results::LoadHandSheet(t.client, 1);

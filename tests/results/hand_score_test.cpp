@@ -55,7 +55,7 @@ TEST(ScoreSheet, APlainWinFillsEveryColumn)
         const QString final = i == 0 ? QStringLiteral("最终分：30金币") : QStringLiteral("最终分：-10金币");
         EXPECT_EQ(t.Lines(i + 4), QStringList{final});
         EXPECT_EQ(t.score.ID[i].Caption, kNames[static_cast<std::size_t>(i)]);
-        EXPECT_EQ(t.score.Tou[i].PictureId(), t.client.window.PicIds.AvatarPicIds[static_cast<std::size_t>(i + 1)].toInt());
+        EXPECT_EQ(t.score.Tou[i].PictureId(), t.client.game.PicIds.AvatarPicIds[static_cast<std::size_t>(i + 1)].toInt());
         EXPECT_EQ(results::ListForeColor(*t.score.State[static_cast<std::size_t>(i)]), 0);
     }
     window::MainForm& f = *t.client.MainForm;
@@ -66,8 +66,8 @@ TEST(ScoreSheet, APlainWinFillsEveryColumn)
     EXPECT_EQ(t.client.Hero->Grade[1]->List(0), QStringLiteral("      -10金币"));
     EXPECT_EQ(t.client.Hero->sumScore[1].Caption, QStringLiteral("-10金币"));
     EXPECT_EQ(t.r.CumulativeAmounts, (std::array<double, 4>{30, -10, -10, -10}));
-    EXPECT_EQ(t.g.UserInfos[0].Count160, 1);
-    EXPECT_EQ(t.g.UserInfos[2].Count164, 1);
+    EXPECT_EQ(t.g.UserInfos[0].WinCount, 1);
+    EXPECT_EQ(t.g.UserInfos[2].LossCount, 1);
     EXPECT_EQ(t.g.UserInfos[0].Points, 80);
     EXPECT_EQ(t.r.CurrencyFlag, 1);
 }
@@ -423,10 +423,10 @@ TEST(ScoreSheet, ASeatWithAZeroAmountWinsOnlyByItsHandAmount)
     t.g.Players[2].HandAmount = 5;
     t.g.Players[3].HandAmount = 0;
     results::ShowHandScore(t.client);
-    EXPECT_EQ(t.g.UserInfos[2].Count160, 1);
-    EXPECT_EQ(t.g.UserInfos[2].Count164, 0);
-    EXPECT_EQ(t.g.UserInfos[3].Count160, 0);
-    EXPECT_EQ(t.g.UserInfos[3].Count164, 1);
+    EXPECT_EQ(t.g.UserInfos[2].WinCount, 1);
+    EXPECT_EQ(t.g.UserInfos[2].LossCount, 0);
+    EXPECT_EQ(t.g.UserInfos[3].WinCount, 0);
+    EXPECT_EQ(t.g.UserInfos[3].LossCount, 1);
     // The subtotal keeps its sign for a positive hand amount.
     EXPECT_TRUE(t.Lines(2).contains(QStringLiteral("小计:10")));
     EXPECT_TRUE(t.Lines(3).contains(QStringLiteral("小计:-10")));
@@ -452,12 +452,12 @@ TEST_P(SheetAvatar, AnIndexOutsideTheTwentyKeepsThePicture)
 {
     Sheet t;
     t.PlainWin();
-    window::LoadGifResource(t.client.window.PicIds.AvatarPicIds[7], QStringLiteral("GIF"), t.score.Tou[2]);
+    window::LoadGifResource(t.client.game.PicIds.AvatarPicIds[7], QStringLiteral("GIF"), t.score.Tou[2]);
     t.r.SeatNamePics[2].PicIndex = GetParam().index;
     results::ShowHandScore(t.client);
-    const int expected = GetParam().loads ? t.client.window.PicIds.AvatarPicIds[static_cast<std::size_t>(
+    const int expected = GetParam().loads ? t.client.game.PicIds.AvatarPicIds[static_cast<std::size_t>(
                                                 GetParam().index.toInt())].toInt()
-                                          : t.client.window.PicIds.AvatarPicIds[7].toInt();
+                                          : t.client.game.PicIds.AvatarPicIds[7].toInt();
     EXPECT_EQ(t.score.Tou[2].PictureId(), expected);
     EXPECT_EQ(t.score.ID[2].Caption, kNames[2]);
 }

@@ -38,7 +38,7 @@ struct Sheet : testing_support::TestClient {
         g.RoundNo = 1;
         for (int v = 0; v < 4; ++v) {
             const auto sv = static_cast<std::size_t>(v);
-            core::UserInfo& u = g.UserInfos[sv];
+            state::UserInfo& u = g.UserInfos[sv];
             u.Nickname = kNames[sv];
             u.Title = kTitles[sv];
             u.Coins = 1000;

@@ -11,7 +11,7 @@
 #include "rewards/prop_round.h"
 #include "rewards/treasure.h"
 #include "window/button_fixture.h"
-#include "window/main_buttons.h"
+#include "input/main_buttons.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -325,7 +325,7 @@ TEST(OwnSeatVideo, AskedOnceOverTheLabelAndClosedBackOnTheTable)
     EXPECT_EQ(t.plugin->calls.filter(QStringLiteral("ShowZqVideo")),
               QStringList{QStringLiteral("ShowZqVideo(0, true, 0)")});
     EXPECT_EQ(t.c.rewards.PropOneSelfHover, 1);
-    window::pic1_MouseMove(t.c, 5, 5);
+    input::pic1_MouseMove(t.c, 5, 5);
     EXPECT_EQ(t.plugin->calls.filter(QStringLiteral("ShowZqVideo")).last(), QStringLiteral("ShowZqVideo(0, false, 0)"));
     EXPECT_EQ(t.c.rewards.PropOneSelfHover, 0);
     EXPECT_EQ(t.c.rewards.PropOneSelfShown, 0);

@@ -2,6 +2,7 @@
 // close and minimise pictures follow the mouse, dragging, and what a
 // minimise and a restore do.
 #include "support/mouse.h"
+#include "input/chrome.h"
 #include "window/chrome.h"
 
 #include "chat/huifu_form.h"
@@ -11,7 +12,7 @@
 #include "platform/lobby_link.h"
 #include "results/result_forms.h"
 #include "support/test_client.h"
-#include "window/hot_keys.h"
+#include "input/hot_keys.h"
 #include "window/main_form.h"
 #include "window/notice_forms.h"
 #include "window/settings_form.h"
@@ -195,14 +196,14 @@ TEST(Chrome, HoverShowsOnceAndTheTitleStripRestoresBothOnce)
     window::WindowState& w = t.client.window;
     w.ChromeNormal = -1;
 
-    window::Imgclose_MouseMove(t.client, 0);
+    input::Imgclose_MouseMove(t.client, 0);
     EXPECT_EQ(f.Imgclose[0].PictureId(), window::kClosePictures + 1);
     EXPECT_EQ(w.ChromeNormal, 0);
     // While one button is lit the other does not light up.
-    window::ImgMin_MouseMove(t.client, 0);
+    input::ImgMin_MouseMove(t.client, 0);
     EXPECT_EQ(f.ImgMin[0].PictureId(), window::kMinimisePictures);
 
-    window::LbMove_MouseMove(t.client);
+    input::LbMove_MouseMove(t.client);
     EXPECT_EQ(f.Imgclose[0].PictureId(), window::kClosePictures);
     EXPECT_EQ(f.ImgMin[0].PictureId(), window::kMinimisePictures);
     EXPECT_EQ(w.ChromeNormal, -1);
@@ -210,8 +211,8 @@ TEST(Chrome, HoverShowsOnceAndTheTitleStripRestoresBothOnce)
 
     // The flag stops repeats: a second move leaves the pictures alone.
     f.Imgclose[0].SetPicture(f.Imgclose[3].GetPicture());
-    window::LbMove_MouseMove(t.client);
-    window::Form_MouseMove(t.client);
+    input::LbMove_MouseMove(t.client);
+    input::Form_MouseMove(t.client);
     EXPECT_EQ(f.Imgclose[0].PictureId(), window::kClosePictures + 2);
 }
 
@@ -233,14 +234,14 @@ TEST_P(ChromePressTest, PressedThenHover)
     platform::Image& button = pc.close ? t.f.Imgclose[0] : t.f.ImgMin[0];
     const int normal = pc.close ? window::kClosePictures : window::kMinimisePictures;
     if (pc.close)
-        window::Imgclose_MouseDown(t.client, pc.index);
+        input::Imgclose_MouseDown(t.client, pc.index);
     else
-        window::ImgMin_MouseDown(t.client, pc.index);
+        input::ImgMin_MouseDown(t.client, pc.index);
     EXPECT_EQ(button.PictureId(), normal + pc.down);
     if (pc.close)
-        window::Imgclose_MouseUp(t.client, pc.index);
+        input::Imgclose_MouseUp(t.client, pc.index);
     else
-        window::ImgMin_MouseUp(t.client, pc.index);
+        input::ImgMin_MouseUp(t.client, pc.index);
     EXPECT_EQ(button.PictureId(), normal + pc.up);
 }
 
@@ -282,9 +283,9 @@ TEST(Chrome, CloseImageOpensTheExitWindowAndClosesThePluginsBank)
     EXPECT_TRUE(t.client.frmExit->Visible());
     EXPECT_EQ(p.calls, QStringList{QStringLiteral("setbankstate(2)")});
     // A second click closes the exit window again, as the exit button does.
-    window::Imgclose_Click(t.client, 0);
+    input::Imgclose_Click(t.client, 0);
     EXPECT_FALSE(t.client.frmExit->Visible());
-    window::Imgclose_Click(t.client, 1);
+    input::Imgclose_Click(t.client, 1);
     EXPECT_FALSE(t.client.frmExit->Visible());
 }
 
@@ -371,7 +372,7 @@ TEST(FormResize, RestoringAfterF1EndsAutoPlayAndBringsTheCountdownBackToEight)
     g.TimeoutCount = 3;
     g.AutoPlay = -1;
 
-    window::keys::pic1_KeyDown(t.client, 112, 0);
+    input::keys::pic1_KeyDown(t.client, 112, 0);
     ASSERT_TRUE(f.isMinimized());
     EXPECT_EQ(g.ZhahuShown, 0) << "the false-win window goes with the minimise";
     EXPECT_EQ(g.CountdownStart, 0);
@@ -458,7 +459,7 @@ TEST_P(FileExistTest, FirstNameFoundMustBeTheFileName)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     const FileCase& fc = GetParam();
     const QString path = fc.path.isEmpty() ? QString() : dir.path() + QLatin1Char('/') + fc.path;
-    EXPECT_EQ(window::Is_File_Exist(path, fc.fileName), fc.exists);
+    EXPECT_EQ(input::Is_File_Exist(path, fc.fileName), fc.exists);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,7 +6,7 @@
 #include "protocol/operations.h"
 #include "results/result_forms.h"
 #include "support/table_fixture.h"
-#include "window/claim_input.h"
+#include "input/claim_input.h"
 #include "window/main_form.h"
 
 #include <QTest>
@@ -210,7 +210,7 @@ TEST(ClaimPass, RightReleaseOnTheTablePassesOnceWhileThePassButtonShows)
     for (int k = 0; k < 5; ++k) {
         EXPECT_FALSE(w.f.Operation[k].Visible) << k;
         EXPECT_FALSE(w.f.Operation[k].Enabled) << k;
-        EXPECT_EQ(w.f.Operation[k].PictureId(), w.c.window.PicIds.OperationPicIds[static_cast<std::size_t>(3 * k)].toInt());
+        EXPECT_EQ(w.f.Operation[k].PictureId(), w.c.game.PicIds.OperationPicIds[static_cast<std::size_t>(3 * k)].toInt());
     }
 
     // The buttons are gone: another right release does nothing, and neither
@@ -263,7 +263,7 @@ TEST(ClaimWin, AFalseWinWhileMinimisedShowsNoNotice)
     w.Deliver(DiscardFrame(kLeftSeat, 0x83));
     w.Deliver(PromptFrame(kOwnSeat, 38, protocol::OpWin | protocol::OpPass, 15, 1));
     w.f.showMinimized();
-    window::Operation_Click(w.c, 3); // a minimised window takes no pointer
+    input::Operation_Click(w.c, 3); // a minimised window takes no pointer
     EXPECT_EQ(w.OnlyClaim(), (std::array<int, 4>{1, 0, 0, 0}));
     EXPECT_FALSE(w.c.frmZhahu->isVisible());
 }

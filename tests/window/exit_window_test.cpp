@@ -80,8 +80,8 @@ TEST(ExitDialog, OpensInTheMiddleOfTheTableOnItsOwnBackgroundAtBothScales)
         EXPECT_TRUE(t.f.frameGeometry().contains(d.frameGeometry())) << "over the table, not at the screen's corner";
         EXPECT_EQ(d.BackPicture.resourceId, core::kExitBackground);
         EXPECT_FALSE(d.BackPicture.isNull());
-        EXPECT_EQ(d.pbCloseMe.PictureId(), t.c.window.PicIds.DialogPicIds[0].toInt());
-        EXPECT_EQ(d.pbCancel.PictureId(), t.c.window.PicIds.DialogPicIds[2].toInt());
+        EXPECT_EQ(d.pbCloseMe.PictureId(), t.c.game.PicIds.DialogPicIds[0].toInt());
+        EXPECT_EQ(d.pbCancel.PictureId(), t.c.game.PicIds.DialogPicIds[2].toInt());
         EXPECT_EQ(d.pbCloseMe.PaintRect().size(), QSizeF(65, 30));
         EXPECT_EQ(d.pbCancel.PaintRect().size(), QSizeF(65, 30));
     }

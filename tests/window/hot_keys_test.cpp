@@ -9,8 +9,8 @@
 #include "platform/lobby_link.h"
 #include "results/result_forms.h"
 #include "services/web_links.h"
-#include "window/hot_keys.h"
-#include "window/main_buttons.h"
+#include "input/hot_keys.h"
+#include "input/main_buttons.h"
 #include "window/notice_forms.h"
 #include "window/settings_form.h"
 

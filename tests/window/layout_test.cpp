@@ -552,7 +552,7 @@ struct BusyTable : Laid {
         c.services.GmServiceOn = -1;
         f.ImgGm.SetVisible(true);
         services::TimerGmFlash_Timer(c);
-        const window::PicIdTables& ids = c.window.PicIds;
+        const state::PicIdTables& ids = c.game.PicIds;
         window::LoadGifResource(ids.CompassPicIds[0], kGifType, f.ZhiNan);
         for (int v = 0; v < 4; ++v) {
             f.Nid[v].SetCaption(QStringLiteral("[新手] 东方不败"));
@@ -664,7 +664,7 @@ TEST_P(OnTheTable, CompassWindsLieInsideTheCompass)
     BusyTable busy(GetParam());
     MainForm& f = busy.f;
     const QImage seat0 = Grab(f, f.ZhiNan);
-    window::LoadGifResource(busy.c.window.PicIds.CompassPicIds[1], BusyTable::kGifType, f.ZhiNan);
+    window::LoadGifResource(busy.c.game.PicIds.CompassPicIds[1], BusyTable::kGifType, f.ZhiNan);
     testing_support::SettlePainting();
     const QImage seat1 = Grab(f, f.ZhiNan);
     ASSERT_EQ(seat0.size(), seat1.size());
@@ -738,7 +738,7 @@ TEST_P(OnTheTable, SendButtonKeepsItsLayoutSizeThroughTheHover)
         QApplication::sendEvent(f.pic1, &e);
     };
     moveTo(QPointF(send.Left + send.Width / 2, send.Top + send.Height / 2));
-    ASSERT_EQ(send.PictureId(), busy.c.window.PicIds.AnNiuPicIds[1].toInt()) << "the hover picture";
+    ASSERT_EQ(send.PictureId(), busy.c.game.PicIds.AnNiuPicIds[1].toInt()) << "the hover picture";
     EXPECT_EQ(QSizeF(send.Width, send.Height), laid);
     // Back over the bare cloth, where no control lies.
     QPointF cloth(-1, -1);
@@ -748,7 +748,7 @@ TEST_P(OnTheTable, SendButtonKeepsItsLayoutSizeThroughTheHover)
                 cloth = QPointF(x, y);
     ASSERT_GE(cloth.x(), 0);
     moveTo(cloth);
-    ASSERT_EQ(send.PictureId(), busy.c.window.PicIds.AnNiuPicIds[0].toInt()) << "the normal picture";
+    ASSERT_EQ(send.PictureId(), busy.c.game.PicIds.AnNiuPicIds[0].toInt()) << "the normal picture";
     EXPECT_EQ(QSizeF(send.Width, send.Height), laid);
 }
 

@@ -15,7 +15,7 @@
 #include "platform/lobby_link.h"
 #include "results/result_forms.h"
 #include "services/web_links.h"
-#include "window/main_buttons.h"
+#include "input/main_buttons.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ using testing_support::WordOf;
 
 namespace {
 
-int Gif(const Client& c, int entry) { return c.window.PicIds.AnNiuPicIds[static_cast<std::size_t>(entry)].toInt(); }
+int Gif(const Client& c, int entry) { return c.game.PicIds.AnNiuPicIds[static_cast<std::size_t>(entry)].toInt(); }
 
 } // namespace
 
@@ -83,7 +83,7 @@ TEST(MainButtons, TheChatButtonKeepsItsHoverPictureWhileThePointerRestsOnIt)
 {
     ButtonTable t;
     t.c.core.SchedBlink.Start();
-    platform::Image& chat = t.f.AnNiu[window::AnNiuChat];
+    platform::Image& chat = t.f.AnNiu[input::AnNiuChat];
     const auto tickFor = [&t](int ticks) {
         for (int i = 0; i < ticks; ++i)
             core::TimerBong_Timer(t.c);
@@ -110,7 +110,7 @@ TEST(MainButtons, SmallLayoutButtonsUseTheirOwnPictures)
     t.client.game.ScaleX = t.client.game.ScaleY = 0.78125f;
     window::InitPicIds(t.client);
     window::LayoutTableControls(t.client);
-    window::AnNiu_MouseMove(t.client, window::AnNiuRules);
+    input::AnNiu_MouseMove(t.client, input::AnNiuRules);
     EXPECT_EQ(t.client.MainForm->AnNiu[7].PictureId(), 379 + 17);
 }
 

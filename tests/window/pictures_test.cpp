@@ -188,7 +188,7 @@ TEST(PictureStore, TumblingDieFramesAreFortyFiveToFiftyEightPixels)
 class PicIdTablesTest : public testing::Test {
 protected:
     TestClient t;
-    window::PicIdTables& ids = t.client.window.PicIds;
+    state::PicIdTables& ids = t.client.game.PicIds;
     void Fill(float scale)
     {
         t.client.game.ScaleX = scale;

@@ -50,7 +50,7 @@ struct Settings : TestClient {
     void Ok() { Click(f.Command1[0]); }
     void Cancel() { Click(f.Command1[1]); }
 
-    int Pic(int entry) const { return client.window.PicIds.DialogPicIds[static_cast<std::size_t>(entry)].toInt(); }
+    int Pic(int entry) const { return client.game.PicIds.DialogPicIds[static_cast<std::size_t>(entry)].toInt(); }
     int16_t& State(int k) { return k == 0 ? s.MusicOn : k == 1 ? s.EffectsOn : s.SoundOn; }
 
     // The tune's buffers that play now.
@@ -210,7 +210,7 @@ TEST(SettingsWindow, PicturesFollowTheRealSoundState)
         t.client.window.Sound.EffectsOn = -1;
         t.client.window.Sound.SoundOn = 0;
         window::ShowSettings(t.client);
-        const auto pic = [&t](int entry) { return t.client.window.PicIds.DialogPicIds[entry].toInt(); };
+        const auto pic = [&t](int entry) { return t.client.game.PicIds.DialogPicIds[entry].toInt(); };
         EXPECT_EQ(t.client.VosSet->Command2[0].PictureId(), pic(window::kPicTurnOff));
         EXPECT_EQ(t.client.VosSet->Command2[2].PictureId(), pic(window::kPicTurnOn));
     }
@@ -220,7 +220,7 @@ TEST(SettingsWindow, DialectChoiceIsNotUndoneByCancel)
 {
     Settings t;
     for (int v = 0; v < 4; ++v) {
-        core::UserInfo& u = t.client.game.UserInfos[v];
+        state::UserInfo& u = t.client.game.UserInfos[v];
         u.Voice1 = QStringLiteral("1");
         u.Voice2 = QStringLiteral("now%1").arg(v);
         u.Sex = v % 2 ? 1 : 0;
@@ -230,7 +230,7 @@ TEST(SettingsWindow, DialectChoiceIsNotUndoneByCancel)
     EXPECT_EQ(t.f.Command2[3].PictureId(), t.Pic(window::kPicDialect));
     t.Cancel();
     for (int v = 0; v < 4; ++v) {
-        const core::UserInfo& u = t.client.game.UserInfos[v];
+        const state::UserInfo& u = t.client.game.UserInfos[v];
         EXPECT_EQ(u.Voice1, QStringLiteral("27")) << v;
         EXPECT_EQ(u.Voice2, (v % 2 ? QStringLiteral("kept%1") : QStringLiteral("now%1")).arg(v)) << v;
     }

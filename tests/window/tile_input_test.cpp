@@ -3,8 +3,8 @@
 // right-button pass and the turn-up of hidden tiles after a win.
 #include "support/mouse.h"
 #include "support/table_fixture.h"
-#include "window/claim_input.h"
-#include "window/input.h"
+#include "input/claim_input.h"
+#include "input/input.h"
 #include "window/main_form.h"
 
 #include <QApplication>
@@ -70,7 +70,7 @@ TEST(TileHover, RaisesTheHandTileUnderThePointerAndLowersTheOneBefore)
     const float y = t.Player(0).HandY;
     t.Move(t.CentreOf(3));
     EXPECT_FLOAT_EQ(t.TopOf(3), y - 10);
-    EXPECT_EQ(t.c.window.TileMousePointer[3], window::kTilePointer);
+    EXPECT_EQ(t.c.window.TileMousePointer[3], input::kTilePointer);
     EXPECT_EQ(t.f.pic1->cursor().shape(), Qt::BitmapCursor) << "the table's own pointer over a hand tile";
 
     // Moving on over the raised tile changes nothing.

@@ -4,7 +4,7 @@
 #include "xdisplay.h"
 
 #include "window/button_fixture.h"
-#include "window/main_buttons.h"
+#include "input/main_buttons.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -135,9 +135,9 @@ TEST_P(PointerAtRest, ShowsTheTooltipOfTheControlUnderIt)
 INSTANTIATE_TEST_SUITE_P(
     Controls, PointerAtRest,
     testing::Values(
-        TipCase{"the rules button", [](ButtonTable& t) { return CentreOf(t.f.AnNiu[window::AnNiuRules]); },
+        TipCase{"the rules button", [](ButtonTable& t) { return CentreOf(t.f.AnNiu[input::AnNiuRules]); },
                 QStringLiteral("点击这里了解游戏规则")},
-        TipCase{"the exit button", [](ButtonTable& t) { return CentreOf(t.f.AnNiu[window::AnNiuExit]); },
+        TipCase{"the exit button", [](ButtonTable& t) { return CentreOf(t.f.AnNiu[input::AnNiuExit]); },
                 QStringLiteral("退出游戏")},
         TipCase{"the dice multiplier",
                 [](ButtonTable& t) {

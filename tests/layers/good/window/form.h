@@ -1,4 +1,3 @@
 #pragma once
-#include "app/client.h"
 #include "table/model.h"
 #include <QString>

@@ -1,6 +1,6 @@
-#include "window/claim_input.h"
+#include "input/claim_input.h"
 
-#include "app/client.h"
+#include "input/context.h"
 #include "chat/huifu_form.h"
 #include "chat/talk_form.h"
 #include "core/exit_windows.h"
@@ -14,26 +14,27 @@
 #include "table/geometry.h"
 #include "table/tiles.h"
 #include "results/result_forms.h"
-#include "window/input.h"
+#include "input/input.h"
 #include "window/main_form.h"
+#include "window/notice_forms.h"
 #include "window/pictures.h"
 #include "window/sound.h"
 
 #include <algorithm>
 
-namespace window {
+namespace input {
 
 namespace {
 
 using table::SlotAt;
 
-void HideButtons(Client& c, std::initializer_list<int> buttons)
+void HideButtons(Context& c, std::initializer_list<int> buttons)
 {
     for (int k : buttons)
         c.MainForm->Operation[k].SetVisible(false);
 }
 
-void HideZhahu(Client& c)
+void HideZhahu(Context& c)
 {
     if (!c.game.ZhahuShown)
         return;
@@ -43,7 +44,7 @@ void HideZhahu(Client& c)
 
 // The false-win notice, shown only while the table window is in its normal
 // state.
-void ShowZhahu(Client& c)
+void ShowZhahu(Context& c)
 {
     if (c.MainForm->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
         return;
@@ -52,22 +53,22 @@ void ShowZhahu(Client& c)
 }
 
 // The local player's claim voice.
-void PlayOwnVoice(Client& c, const char* code)
+void PlayOwnVoice(Context& c, const char* code)
 {
     if (c.window.Sound.SoundOn != -1)
         return;
-    const core::UserInfo& u = c.game.UserInfos[0];
-    PlayWave(c, VoiceFileName(c, {u.Voice1, u.Voice2, u.Sex, u.VoiceKind}, QString::fromLatin1(code)), 0);
-    SetWaveVolume(c, 3000);
+    const state::UserInfo& u = c.game.UserInfos[0];
+    window::PlayWave(c, window::VoiceFileName(c, {u.Voice1, u.Voice2, u.Sex, u.VoiceKind}, QString::fromLatin1(code)), 0);
+    window::SetWaveVolume(c, 3000);
 }
 
-void SetOwnTileSize(Client& c, table::TileSize size)
+void SetOwnTileSize(Context& c, table::TileSize size)
 {
-    c.table.TileWidth[0] = table::ScaledX(c.Table(), size.w);
-    c.table.TileHeight[0] = table::ScaledY(c.Table(), size.h);
+    c.Table.state.TileWidth[0] = table::ScaledX(c.Table, size.w);
+    c.Table.state.TileHeight[0] = table::ScaledY(c.Table, size.h);
 }
 
-bool DiscardDueByCount(const Client& c) { return (c.game.Players[0].HandCount - 2) % 3 == 0; }
+bool DiscardDueByCount(const Context& c) { return (c.game.Players[0].HandCount - 2) % 3 == 0; }
 
 bool IsTileImage(int image) { return image >= 0 && image < table::kTileImages; }
 
@@ -79,13 +80,13 @@ int HandEnd(const table::PlayerRecord& p)
 
 // Stops the countdown and hides the buttons as a pass answers the prompt:
 // the countdown keeps running while a discard is still due.
-void AnswerWithPass(Client& c)
+void AnswerWithPass(Context& c)
 {
     c.game.TurnPhase = 2;
     HideButtons(c, {0, 1, 2, 3, 4});
     if (!DiscardDueByCount(c))
-        table::StopDecisionCountdown(c.Table());
-    table::SendPassReply(c.Table());
+        table::StopDecisionCountdown(c.Table);
+    table::SendPassReply(c.Table);
     for (int b = 0; b < 5; ++b)
         SetClaimButtonIdle(c, b);
     c.game.TurnPhase = 1;
@@ -93,27 +94,27 @@ void AnswerWithPass(Client& c)
 
 } // namespace
 
-void SetClaimButtonIdle(Client& c, int button)
+void SetClaimButtonIdle(Context& c, int button)
 {
     if (button < 0 || button >= c.MainForm->Operation.Count())
         return;
     platform::Image& b = c.MainForm->Operation[button];
-    LoadGifResource(c.window.PicIds.OperationPicIds[static_cast<std::size_t>(3 * button)], QStringLiteral("GIF"), b);
+    window::LoadGifResource(c.game.PicIds.OperationPicIds[static_cast<std::size_t>(3 * button)], QStringLiteral("GIF"), b);
     b.Enabled = false;
 }
 
-void DiscardHandTile(Client& c, int16_t index)
+void DiscardHandTile(Context& c, int16_t index)
 {
     GameState& g = c.game;
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
     window::MainForm& f = *c.MainForm;
     table::PlayerRecord& p = g.Players[0];
-    int s = table::FindHandTile(c.Table(), index);
+    int s = table::FindHandTile(c.Table, index);
     if (s < 0)
         return;
     SetOwnTileSize(c, table::kWallTileSize[0]);
     const int16_t code = SlotAt(p, s).TileCode;
-    table::ArrangeHand(c.Table(), 0, p.HandCount);
+    table::ArrangeHand(c.Table, 0, p.HandCount);
     const int end = HandEnd(p);
     s = -1;
     for (int i = std::max<int>(p.HandFirst, 0); i < end; ++i)
@@ -133,7 +134,7 @@ void DiscardHandTile(Client& c, int16_t index)
     t.DiscardDue = 0;
     t.LastDiscardView = 0;
 
-    table::ShowTileImage(c.Table(), t.LastDiscardImage, table::TilePicIndex(0, code));
+    table::ShowTileImage(c.Table, t.LastDiscardImage, table::TilePicIndex(0, code));
     if (IsTileImage(t.LastDiscardImage)) {
         platform::Image& leaving = f.MJ_Image[t.LastDiscardImage];
         leaving.Tag = QString::number(s);
@@ -150,10 +151,10 @@ void DiscardHandTile(Client& c, int16_t index)
             f.MJ_Image[image].Move(p.HandX + (i - 1) * static_cast<float>(t.TileWidth[0]), p.HandY);
 }
 
-void Operation_Click(Client& c, int16_t index)
+void Operation_Click(Context& c, int16_t index)
 {
     GameState& g = c.game;
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
     if (index < 0 || index > 4)
         return;
     const int k = index;
@@ -162,7 +163,7 @@ void Operation_Click(Client& c, int16_t index)
     g.TurnPhase = 2;
     SetClaimButtonIdle(c, k);
     if (k < 3 || (k == 3 && g.ChoiceState < 2))
-        table::StopDecisionCountdown(c.Table());
+        table::StopDecisionCountdown(c.Table);
     SetOwnTileSize(c, table::kHandTileSize[0]);
     g.TimeoutCount = 0;
 
@@ -171,35 +172,35 @@ void Operation_Click(Client& c, int16_t index)
         HideZhahu(c);
         t.DiscardDue = 0;
         HideButtons(c, {1, 2, 3, 4});
-        PlayOwnVoice(c, kVoiceChow);
-        table::OfferChiChoices(c.Table(), t.LastDiscardTile);
+        PlayOwnVoice(c, window::kVoiceChow);
+        table::OfferChiChoices(c.Table, t.LastDiscardTile);
         break;
     case 1:
         HideZhahu(c);
         t.DiscardDue = 0;
         HideButtons(c, {0, 1, 2, 3, 4});
-        PlayOwnVoice(c, kVoicePong);
-        table::SendPong(c.Table(), t.LastDiscardTile);
+        PlayOwnVoice(c, window::kVoicePong);
+        table::SendPong(c.Table, t.LastDiscardTile);
         break;
     case 2:
         HideZhahu(c);
         t.DiscardDue = 0;
         HideButtons(c, {0, 1, 3, 4});
         if (g.AllowedOps & protocol::OpConcealedKong)
-            table::ArrangeHand(c.Table(), 0, g.Players[0].HandCount);
-        table::OfferKongChoices(c.Table());
+            table::ArrangeHand(c.Table, 0, g.Players[0].HandCount);
+        table::OfferKongChoices(c.Table);
         break;
     case 3:
         t.DiscardDue = 0;
         if (g.ChoiceState == 1) {
-            table::SendHu(c.Table());
-            PlayOwnVoice(c, kVoiceWin);
+            table::SendHu(c.Table);
+            PlayOwnVoice(c, window::kVoiceWin);
             HideButtons(c, {0, 1, 2, 3, 4});
         } else if (g.ChoiceState == 2) {
             HideButtons(c, {0, 1, 2, 3, 4});
             if (!DiscardDueByCount(c))
-                table::StopDecisionCountdown(c.Table());
-            table::SendPassReply(c.Table());
+                table::StopDecisionCountdown(c.Table);
+            table::SendPassReply(c.Table);
             if (DiscardDueByCount(c))
                 t.DiscardDue = -1;
             ShowZhahu(c);
@@ -218,8 +219,8 @@ void Operation_Click(Client& c, int16_t index)
         HideZhahu(c);
         HideButtons(c, {0, 1, 2, 3, 4});
         if (!DiscardDueByCount(c))
-            table::StopDecisionCountdown(c.Table());
-        table::SendPassReply(c.Table());
+            table::StopDecisionCountdown(c.Table);
+        table::SendPassReply(c.Table);
         break;
     }
     g.OfferedOps.fill(0);
@@ -228,20 +229,20 @@ void Operation_Click(Client& c, int16_t index)
     g.TurnPhase = 1;
 }
 
-void Chi_Click(Client& c, int16_t index)
+void Chi_Click(Context& c, int16_t index)
 {
     GameState& g = c.game;
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
     if (index < 0 || index > 5 || g.TurnPhase == 3 || !g.InputEnabled)
         return;
-    table::StopDecisionCountdown(c.Table());
+    table::StopDecisionCountdown(c.Table);
     const int first = index % 2 == 1 ? index - 1 : index;
     t.ChiChoices[0] = t.ChiChoices[static_cast<std::size_t>(first)];
     t.ChiChoices[1] = t.ChiChoices[static_cast<std::size_t>(first + 1)];
     const table::PlayerRecord& p = g.Players[0];
     auto inHand = [&](int slot) { return slot >= p.HandFirst && slot < HandEnd(p); };
     if (inHand(t.ChiChoices[0]) && inHand(t.ChiChoices[1]))
-        table::SendChi(c.Table(), t.ChiChoices[0], t.ChiChoices[1]);
+        table::SendChi(c.Table, t.ChiChoices[0], t.ChiChoices[1]);
     for (int i = 0; i < 6; ++i) {
         c.MainForm->Chi[i].Enabled = false;
         c.MainForm->Chi[i].SetVisible(false);
@@ -249,13 +250,13 @@ void Chi_Click(Client& c, int16_t index)
     c.MainForm->Operation[0].SetVisible(false);
 }
 
-void Gang_Click(Client& c, int16_t index)
+void Gang_Click(Context& c, int16_t index)
 {
     GameState& g = c.game;
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
     if (index < 0 || index > 4 || g.TurnPhase == 3 || !g.InputEnabled)
         return;
-    table::StopDecisionCountdown(c.Table());
+    table::StopDecisionCountdown(c.Table);
     for (int i = 0; i < 5; ++i) {
         c.MainForm->Gang[i].Enabled = false;
         c.MainForm->Gang[i].SetVisible(false);
@@ -271,7 +272,7 @@ void Gang_Click(Client& c, int16_t index)
     const int16_t code = SlotAt(p, s).TileCode;
     auto take = [&](void (*send)(table::TableModel&, int)) {
         t.KongCandidates[0] = static_cast<int16_t>(s);
-        send(c.Table(), s);
+        send(c.Table, s);
     };
     if (g.AllowedOps & protocol::OpSpecialKong) {
         if (code == table::kRedDragon || code == table::kGreenDragon || code == t.WildTile)
@@ -287,7 +288,7 @@ void Gang_Click(Client& c, int16_t index)
         return take(table::SendExposedKong);
 }
 
-void pic1_MouseUp(Client& c, int16_t button, int16_t, float, float)
+void pic1_MouseUp(Context& c, int16_t button, int16_t, float, float)
 {
     const GameState& g = c.game;
     if (!g.InputEnabled || button != 2 || !c.MainForm->Operation[4].Visible || g.TurnPhase > 0)
@@ -295,7 +296,7 @@ void pic1_MouseUp(Client& c, int16_t button, int16_t, float, float)
     AnswerWithPass(c);
 }
 
-void RunInputHandler(Client& c, const std::function<void()>& handler)
+void RunInputHandler(Context& c, const std::function<void()>& handler)
 {
     try {
         handler();
@@ -306,10 +307,10 @@ void RunInputHandler(Client& c, const std::function<void()>& handler)
     }
 }
 
-void WireClaimInput(Client& c)
+void WireClaimInput(Context& c)
 {
     window::MainForm& f = *c.MainForm;
-    Client* client = &c;
+    Context* client = &c;
     WireTileInput(c);
     for (int i = 0; i < f.Operation.Count(); ++i)
         f.Operation[i].Click = [client, i] {
@@ -325,4 +326,4 @@ void WireClaimInput(Client& c)
         };
 }
 
-} // namespace window
+} // namespace input

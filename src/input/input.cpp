@@ -1,11 +1,12 @@
-#include "window/input.h"
+#include "input/input.h"
 
-#include "app/client.h"
+#include "input/context.h"
 #include "protocol/tile_code.h"
 #include "table/claims.h"
 #include "table/tiles.h"
-#include "window/claim_input.h"
+#include "input/claim_input.h"
 #include "window/main_form.h"
+#include "window/notice_forms.h"
 #include "window/pictures.h"
 
 #include <QCursor>
@@ -14,7 +15,7 @@
 #include <QPixmap>
 #include <algorithm>
 
-namespace window {
+namespace input {
 
 namespace {
 
@@ -48,13 +49,13 @@ void SendToBack(window::MainForm& f, int x)
 // for the middle of the table: the indicator tile lying on the tail, the
 // tail and the tile before a head tile take the places left free. Sides are
 // image \ 34; side 2 lies in front, so what moves onto it goes to the back.
-void RestackWall(Client& c, int k, int i)
+void RestackWall(Context& c, int k, int i)
 {
     window::MainForm& f = *c.MainForm;
     const GameState& g = c.game;
-    const int t = c.table.WallTail;
-    const int p = c.table.PiZiImage;
-    const int h = c.table.WallHead;
+    const int t = c.Table.state.WallTail;
+    const int p = c.Table.state.PiZiImage;
+    const int h = c.Table.state.WallHead;
     const bool oddT = t % 2 != 0;
     const bool oddK = k % 2 != 0;
     auto headNeighbour = [&] {
@@ -95,7 +96,7 @@ void RestackWall(Client& c, int k, int i)
 // hidden tile in its seat's view, or a wall tile shown at the end of the
 // hand, which goes to the row in the middle of the table. Every step checks
 // its own tables and images.
-void TurnUpTile(Client& c, int k)
+void TurnUpTile(Context& c, int k)
 {
     GameState& g = c.game;
     if (g.WinnerView < 0 || g.WinnerView > 3)
@@ -105,7 +106,7 @@ void TurnUpTile(Client& c, int k)
         const auto at = static_cast<std::size_t>(i);
         if (g.ConcealedKongImages[at] != k)
             continue;
-        table::ShowTileImage(c.Table(), k, FacePicture(g.ConcealedKongViews[at], g.ConcealedKongTiles[at]));
+        table::ShowTileImage(c.Table, k, FacePicture(g.ConcealedKongViews[at], g.ConcealedKongTiles[at]));
         g.ConcealedKongImages[at] = -1;
         return;
     }
@@ -117,7 +118,7 @@ void TurnUpTile(Client& c, int k)
     if (i == shown)
         return;
     RestackWall(c, k, i);
-    table::ShowTileImage(c.Table(), k, FacePicture(0, g.ShownWallTiles[static_cast<std::size_t>(i)]));
+    table::ShowTileImage(c.Table, k, FacePicture(0, g.ShownWallTiles[static_cast<std::size_t>(i)]));
     const float sx = g.ScaleX;
     const float sy = g.ScaleY;
     c.MainForm->MJ_Image[k].Move((400.0f + 45.0f * static_cast<float>(i)) * sx, 340 * sy, 45 * sx, 60 * sy);
@@ -130,7 +131,7 @@ void TurnUpTile(Client& c, int k)
 // controls afterwards.
 class TablePointerFilter : public QObject {
 public:
-    TablePointerFilter(Client& c, QObject* parent) : QObject(parent), c_(c) {}
+    TablePointerFilter(Context& c, QObject* parent) : QObject(parent), c_(c) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -160,7 +161,7 @@ protected:
             barePress_ = false;
             const int16_t button = e->button() == Qt::RightButton ? 2 : e->button() == Qt::MiddleButton ? 4 : 1;
             const QPointF pos = e->position();
-            Client* client = &c_;
+            Context* client = &c_;
             RunInputHandler(c_, [&] {
                 pic1_MouseUp(*client, button, 0, static_cast<float>(pos.x()), static_cast<float>(pos.y()));
             });
@@ -184,14 +185,14 @@ private:
         return static_cast<int16_t>(hit->Index);
     }
 
-    Client& c_;
+    Context& c_;
     bool barePress_ = false;
 };
 
 const QCursor& TileCursor()
 {
     static const QCursor cursor = [] {
-        const platform::Picture picture = LoadGifPicture(kTilePointerPicture, QStringLiteral("GIF"));
+        const platform::Picture picture = window::LoadGifPicture(kTilePointerPicture, QStringLiteral("GIF"));
         if (picture.isNull())
             return QCursor(Qt::PointingHandCursor);
         return QCursor(QPixmap::fromImage(picture.image), 2, 2);
@@ -201,7 +202,7 @@ const QCursor& TileCursor()
 
 } // namespace
 
-void ShowTilePointer(Client& c, int16_t index)
+void ShowTilePointer(Context& c, int16_t index)
 {
     window::MainForm& f = *c.MainForm;
     const bool own = IsImage(index) && c.window.TileMousePointer[static_cast<std::size_t>(index)] == kTilePointer;
@@ -211,7 +212,7 @@ void ShowTilePointer(Client& c, int16_t index)
         f.pic1->unsetCursor();
 }
 
-void MJ_Image_MouseMove(Client& c, int16_t index, int16_t, int16_t, float, float)
+void MJ_Image_MouseMove(Context& c, int16_t index, int16_t, int16_t, float, float)
 {
     if (!IsImage(index))
         return;
@@ -222,7 +223,7 @@ void MJ_Image_MouseMove(Client& c, int16_t index, int16_t, int16_t, float, float
     int16_t& pointer = c.window.TileMousePointer[static_cast<std::size_t>(index)];
     const float handY = p.HandY;
     const bool applies = tile.Top >= handY - 10 && !g.WatchMode && g.AnNiuPressed[2] != 0;
-    if (!applies || !table::HandHasTile(c.Table(), index)) {
+    if (!applies || !table::HandHasTile(c.Table, index)) {
         if (pointer != 0) {
             pointer = 0;
             ShowTilePointer(c, index);
@@ -247,10 +248,10 @@ void MJ_Image_MouseMove(Client& c, int16_t index, int16_t, int16_t, float, float
     tile.Move(tile.Left, handY - 10);
 }
 
-void MJ_Image_MouseDown(Client& c, int16_t index, int16_t button, int16_t, float, float)
+void MJ_Image_MouseDown(Context& c, int16_t index, int16_t button, int16_t, float, float)
 {
     GameState& g = c.game;
-    table::TableState& t = c.table;
+    table::TableState& t = c.Table.state;
     window::MainForm& f = *c.MainForm;
     if (g.TurnPhase == 3)
         return;
@@ -262,34 +263,34 @@ void MJ_Image_MouseDown(Client& c, int16_t index, int16_t button, int16_t, float
         return;
     const bool dueByCount = (g.Players[0].HandCount - 2) % 3 == 0;
 
-    if (table::HandHasTile(c.Table(), index) && t.DiscardDue) {
+    if (table::HandHasTile(c.Table, index) && t.DiscardDue) {
         g.TimeoutCount = 0;
         g.TurnPhase = 2;
         t.DiscardDue = 0;
-        table::StopDecisionCountdown(c.Table());
-        table::SendPassReply(c.Table());
+        table::StopDecisionCountdown(c.Table);
+        table::SendPassReply(c.Table);
         for (int k = 0; k < 5; ++k) {
             f.Operation[k].SetVisible(false);
             SetClaimButtonIdle(c, k);
         }
         if (dueByCount)
             DiscardHandTile(c, index);
-    } else if (button == 2 && !table::HandHasTile(c.Table(), index) && f.Operation[4].Visible) {
+    } else if (button == 2 && !table::HandHasTile(c.Table, index) && f.Operation[4].Visible) {
         for (int k = 0; k < 5; ++k)
             f.Operation[k].SetVisible(false);
         if (!dueByCount)
-            table::StopDecisionCountdown(c.Table());
-        table::SendPassReply(c.Table());
+            table::StopDecisionCountdown(c.Table);
+        table::SendPassReply(c.Table);
         for (int k = 0; k < 5; ++k)
             SetClaimButtonIdle(c, k);
     }
     TurnUpTile(c, index);
 }
 
-void WireTileInput(Client& c)
+void WireTileInput(Context& c)
 {
     window::MainForm& f = *c.MainForm;
-    Client* client = &c;
+    Context* client = &c;
     for (int i = 0; i < f.MJ_Image.Count(); ++i) {
         const auto index = static_cast<int16_t>(i);
         f.MJ_Image[i].MouseDown = [client, index](int16_t button, int16_t shift, float x, float y) {
@@ -302,4 +303,4 @@ void WireTileInput(Client& c)
     f.pic1->installEventFilter(new TablePointerFilter(c, f.pic1));
 }
 
-} // namespace window
+} // namespace input

@@ -1,6 +1,6 @@
-#include "window/main_buttons.h"
+#include "input/main_buttons.h"
 
-#include "app/client.h"
+#include "input/context.h"
 #include "chat/chat_box.h"
 #include "chat/emoticon_picker.h"
 #include "chat/huifu_form.h"
@@ -18,7 +18,7 @@
 #include "rewards/jade.h"
 #include "rewards/prop_round.h"
 #include "services/web_links.h"
-#include "window/hot_keys.h"
+#include "input/hot_keys.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
 #include "window/seat_change.h"
@@ -26,7 +26,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 
-namespace window {
+namespace input {
 
 namespace {
 
@@ -34,23 +34,17 @@ constexpr int kButtons = 9;
 
 bool Valid(int index) { return index >= 0 && index < kButtons; }
 
-bool StartLook(const Client& c) { return c.game.RoundNo < 1 && c.game.HoverEnabled != 0; }
+bool StartLook(const Context& c) { return c.game.RoundNo < 1 && c.game.HoverEnabled != 0; }
 
-void Load(Client& c, int entry, platform::HasPicture& control)
+void Load(Context& c, int entry, platform::HasPicture& control)
 {
-    LoadGifResource(c.window.PicIds.AnNiuPicIds[static_cast<std::size_t>(entry)], QStringLiteral("GIF"), control);
+    window::LoadGifResource(c.game.PicIds.AnNiuPicIds[static_cast<std::size_t>(entry)], QStringLiteral("GIF"), control);
 }
 
 // The plug-in closes its bank panel.
-void SetBankState(Client& c)
+void SetBankState(Context& c)
 {
-    if (c.rewards.PropPluginState > 0 && c.rewards.PropPlugin) {
-        try {
-            c.rewards.PropPlugin->setbankstate(2);
-        } catch (...) {
-            // The plug-in's failure does not stop the button.
-        }
-    }
+    c.rewards.CallRunning([&](platform::PropPlugin& plugin) { plugin.setbankstate(2); });
 }
 
 platform::Form* Made(const std::function<platform::Form*()>& window) { return window ? window() : nullptr; }
@@ -75,10 +69,10 @@ bool Toggle(platform::Form& f)
 
 // Steps C: ready for the next hand, or back to the lobby when the game at
 // this table cannot go on.
-void Start(Client& c)
+void Start(Context& c)
 {
     GameState& g = c.game;
-    MainForm& f = *c.MainForm;
+    window::MainForm& f = *c.MainForm;
     c.Hero->Hide();
     c.Score->Hide();
     HideIfShown(Made(c.window.FrmRule));
@@ -117,7 +111,7 @@ void Start(Client& c)
     if (c.window.ShuffleShowOn && g.NextGameReady) {
         for (table::PlayerRecord& p : g.Players)
             p.SeatBit = 0;
-        StartSeatChangeShow(c);
+        window::StartSeatChangeShow(c);
         c.window.ShuffleShowOn = 0;
     }
     f.cmdImpeach.SetVisible(false);
@@ -125,7 +119,7 @@ void Start(Client& c)
 }
 
 // Steps E: the table goes, the side windows with it, then the boss key.
-void Minimise(Client& c)
+void Minimise(Context& c)
 {
     c.MainForm->showMinimized();
     c.Hero->Hide();
@@ -140,15 +134,15 @@ void Minimise(Client& c)
     // with an offer shows it again.
     c.MainForm->cmdImpeach.SetVisible(false);
     c.MainForm->cmdImpeach.Enabled = false;
-    keys::Form_KeyDown(c, kKeyF1, 0);
+    keys::Form_KeyDown(c, window::kKeyF1, 0);
 }
 
-void OpenSettings(Client& c)
+void OpenSettings(Context& c)
 {
     platform::Form* set = Made(c.window.VosSet);
     if (set && Toggle(*set)) {
         // Near the table's lower right corner, in screen pixels.
-        const MainForm& f = *c.MainForm;
+        const window::MainForm& f = *c.MainForm;
         const QRect table = f.pic1->geometry();
         const QPoint origin = f.pos();
         set->move(static_cast<int>(origin.x() + table.x() + table.width() - 1.1 * set->width()),
@@ -157,7 +151,7 @@ void OpenSettings(Client& c)
     SetBankState(c);
 }
 
-void OpenRules(Client& c)
+void OpenRules(Context& c)
 {
     platform::Form* rules = Made(c.window.FrmRule);
     if (rules) {
@@ -167,7 +161,7 @@ void OpenRules(Client& c)
     }
     SetBankState(c);
     if (rules) {
-        const MainForm& f = *c.MainForm;
+        const window::MainForm& f = *c.MainForm;
         rules->move(f.x() + (f.width() - rules->width()) / 2, f.y() + (f.height() - rules->height()) / 2);
     }
 }
@@ -177,17 +171,17 @@ void SetImagePicture(platform::Image& control, int gif)
     if (control.Tag == QStringLiteral("0"))
         return;
     control.Tag = QStringLiteral("0");
-    LoadGifResource(gif, QStringLiteral("GIF"), control);
+    window::LoadGifResource(gif, QStringLiteral("GIF"), control);
 }
 
 // The raised hand tile the pointer is not over goes back down.
-void LowerRaisedTile(Client& c, float x, float y)
+void LowerRaisedTile(Context& c, float x, float y)
 {
     GameState& g = c.game;
     if (!g.AnNiuPressed[2] || g.WatchMode)
         return;
     table::PlayerRecord& p = g.Players[0];
-    MainForm& f = *c.MainForm;
+    window::MainForm& f = *c.MainForm;
     if (p.HandFirst + p.HandCount - 1 > 17)
         p.HandCount = static_cast<int16_t>(18 - p.HandFirst);
     const int first = std::max<int>(p.HandFirst, 0);
@@ -211,7 +205,7 @@ void LowerRaisedTile(Client& c, float x, float y)
 // Mouse moves over the bare table picture, where no graphic control lies.
 class BareTableMoves : public QObject {
 public:
-    BareTableMoves(Client& c, QObject* parent) : QObject(parent), c_(c) {}
+    BareTableMoves(Context& c, QObject* parent) : QObject(parent), c_(c) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -227,19 +221,19 @@ protected:
     }
 
 private:
-    Client& c_;
+    Context& c_;
 };
 
 } // namespace
 
-int AnNiuNormalEntry(const Client& c, int index)
+int AnNiuNormalEntry(const Context& c, int index)
 {
     if (index == AnNiuStart)
         return StartLook(c) ? 4 : 6;
     return index < AnNiuStart ? 2 * index : 2 * index + 2;
 }
 
-int AnNiuHoverEntry(const Client& c, int index) { return AnNiuNormalEntry(c, index) + 1; }
+int AnNiuHoverEntry(const Context& c, int index) { return AnNiuNormalEntry(c, index) + 1; }
 
 QString AnNiuToolTip(int index)
 {
@@ -267,9 +261,9 @@ QString AnNiuToolTip(int index)
     }
 }
 
-void PlaceTalkWindow(Client& c)
+void PlaceTalkWindow(Context& c)
 {
-    const MainForm& f = *c.MainForm;
+    const window::MainForm& f = *c.MainForm;
     const QRect table = f.pic1->geometry();
     double left = f.x() + table.x() + 0.3 * table.width();
     double top = f.y() + table.y() + 0.66 * table.height();
@@ -280,7 +274,7 @@ void PlaceTalkWindow(Client& c)
     c.Talk->move(static_cast<int>(left), static_cast<int>(top));
 }
 
-void AnNiu_Click(Client& c, int16_t index)
+void AnNiu_Click(Context& c, int16_t index)
 {
     if (!Valid(index))
         return;
@@ -312,12 +306,12 @@ void AnNiu_Click(Client& c, int16_t index)
         break;
     case AnNiuScore:
         Toggle(*c.Score);
-        HideIfShown(c.Hero.get());
+        HideIfShown(c.Hero);
         SetBankState(c);
         break;
     case AnNiuHistory:
         Toggle(*c.Hero);
-        HideIfShown(c.Score.get());
+        HideIfShown(c.Score);
         SetBankState(c);
         break;
     case AnNiuRules:
@@ -334,11 +328,11 @@ void AnNiu_Click(Client& c, int16_t index)
     }
 }
 
-void AnNiu_MouseMove(Client& c, int16_t index)
+void AnNiu_MouseMove(Context& c, int16_t index)
 {
     if (!Valid(index))
         return;
-    MainForm& f = *c.MainForm;
+    window::MainForm& f = *c.MainForm;
     int16_t& shown = c.window.AnNiuHoverShown[static_cast<std::size_t>(index)];
     if (shown == 0) {
         shown = -1;
@@ -347,9 +341,9 @@ void AnNiu_MouseMove(Client& c, int16_t index)
     f.AnNiu[index].ToolTipText = AnNiuToolTip(index);
 }
 
-void pic1_MouseMove(Client& c, float x, float y)
+void pic1_MouseMove(Context& c, float x, float y)
 {
-    MainForm& f = *c.MainForm;
+    window::MainForm& f = *c.MainForm;
     SetImagePicture(f.ImgOpenMatchBtn, f.ImgShowMatch.Visible ? 564 : 562);
     SetImagePicture(f.ImgJadeExch, 560);
     f.ImgShowMatch.MouseOut();
@@ -363,13 +357,13 @@ void pic1_MouseMove(Client& c, float x, float y)
         Load(c, AnNiuNormalEntry(c, i), f.AnNiu[i]);
     }
     LowerRaisedTile(c, x, y);
-    HideIfShown(c.Information.get());
+    HideIfShown(c.Information);
     rewards::CloseOwnSeatVideo(c);
 }
 
-void DiceMultiplier_MouseMove(Client& c)
+void DiceMultiplier_MouseMove(Context& c)
 {
-    MainForm& f = *c.MainForm;
+    window::MainForm& f = *c.MainForm;
     if (c.game.DiceMultiplier == 0)
         return;
     const QString tip = QStringLiteral("骰子加倍 ×") + f.lblDifen.Caption;
@@ -377,9 +371,9 @@ void DiceMultiplier_MouseMove(Client& c)
     f.lblDifen.ToolTipText = tip;
 }
 
-void WealthMultiplier_MouseMove(Client& c)
+void WealthMultiplier_MouseMove(Context& c)
 {
-    MainForm& f = *c.MainForm;
+    window::MainForm& f = *c.MainForm;
     if (c.game.WealthMultiplier == 0)
         return;
     const QString tip = QStringLiteral("财富加倍 ×") + f.lbwealth.Caption;
@@ -387,9 +381,9 @@ void WealthMultiplier_MouseMove(Client& c)
     f.lbwealth.ToolTipText = tip;
 }
 
-void WireMainButtons(Client& c)
+void WireMainButtons(Context& c)
 {
-    MainForm& f = *c.MainForm;
+    window::MainForm& f = *c.MainForm;
     for (int i = 0; i < kButtons; ++i) {
         const auto index = static_cast<int16_t>(i);
         f.AnNiu[i].Click = [&c, index] { AnNiu_Click(c, index); };
@@ -402,4 +396,4 @@ void WireMainButtons(Client& c)
     f.pic1->installEventFilter(new BareTableMoves(c, f.pic1));
 }
 
-} // namespace window
+} // namespace input

@@ -1,20 +1,13 @@
 #pragma once
 
+#include "window/key_codes.h"
+
 #include <cstdint>
 
-class Client;
+namespace input {
 
-namespace window {
+struct Context;
 
-// Key codes as the key handlers take them.
-constexpr int16_t kKeyEsc = 27;
-constexpr int16_t kKeyAlt = 18;
-constexpr int16_t kKeyC = 67;
-constexpr int16_t kKeyF1 = 112;
-constexpr int16_t kKeyF6 = 117;
-
-// The key code of a Qt key; 0 for a key without one.
-int16_t VbKeyCode(int qtKey);
 
 // The key handlers of the table window. F1 is the boss key: the side
 // windows go, and the table and lobby windows are minimised. F1-F6 reach
@@ -27,16 +20,16 @@ int16_t VbKeyCode(int qtKey);
 // the chat box, the system-message lists, the table itself (any other
 // control of the window counts as the table).
 namespace keys {
-void Form_KeyDown(Client& c, int16_t keyCode, int16_t shift);
-void Chat_KeyDown(Client& c, int16_t keyCode, int16_t shift);
-void pic1_KeyDown(Client& c, int16_t keyCode, int16_t shift);
-void Sysmsg_KeyDown(Client& c, int16_t index, int16_t keyCode, int16_t shift);
+void Form_KeyDown(Context& c, int16_t keyCode, int16_t shift);
+void Chat_KeyDown(Context& c, int16_t keyCode, int16_t shift);
+void pic1_KeyDown(Context& c, int16_t keyCode, int16_t shift);
+void Sysmsg_KeyDown(Context& c, int16_t index, int16_t keyCode, int16_t shift);
 // A click on the bare table hides the side windows.
-void pic1_Click(Client& c);
+void pic1_Click(Context& c);
 
 // Routes the real key presses of the table window and its controls to the
 // handlers above, and the table's clicks to pic1_Click.
-void WireHotKeys(Client& c);
+void WireHotKeys(Context& c);
 } // namespace keys
 
-} // namespace window
+} // namespace input

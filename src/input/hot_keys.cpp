@@ -1,6 +1,6 @@
-#include "window/hot_keys.h"
+#include "input/hot_keys.h"
 
-#include "app/client.h"
+#include "input/context.h"
 #include "chat/chat_box.h"
 #include "chat/emoticon_picker.h"
 #include "chat/huifu_form.h"
@@ -9,14 +9,14 @@
 #include "core/lobby.h"
 #include "results/result_forms.h"
 #include "services/web_links.h"
-#include "window/main_buttons.h"
+#include "input/main_buttons.h"
 #include "window/main_form.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-namespace window {
+namespace input {
 
 namespace {
 
@@ -43,45 +43,40 @@ void Hide(QWidget* w)
         w->hide();
 }
 
-void PluginKey(Client& c, int16_t keyCode)
+void PluginKey(Context& c, int16_t keyCode)
 {
-    if (c.rewards.PropPluginState <= 0 || !c.rewards.PropPlugin)
-        return;
-    try {
-        c.rewards.PropPlugin->SetKeyDown(keyCode);
-    } catch (...) {
-        // The plug-in's failure does not stop the key.
-    }
+    // The plug-in's failure does not stop the key.
+    c.rewards.CallRunning([keyCode](platform::PropPlugin& plugin) { plugin.SetKeyDown(keyCode); });
 }
 
-void BossKey(Client& c, const F1Steps& steps)
+void BossKey(Context& c, const F1Steps& steps)
 {
     GameState& g = c.game;
     g.F1Minimized = -1;
-    Hide(c.Information.get());
-    Hide(c.Talk.get());
+    Hide(c.Information);
+    Hide(c.Talk);
     if (steps.quickPhrases)
-        Hide(c.huifu.get());
+        Hide(c.huifu);
     if (steps.sideWindows) {
         Hide(Made(c.window.VosSet));
         if (steps.unloadExit && c.frmExit)
             c.frmExit->Unload();
         else
-            Hide(c.frmExit.get());
-        Hide(c.Hero.get());
-        Hide(c.Score.get());
+            Hide(c.frmExit);
+        Hide(c.Hero);
+        Hide(c.Score);
         Hide(Made(c.window.FrmRule));
         if (steps.emoticons)
-            Hide(c.frmBiaoqing.get());
+            Hide(c.frmBiaoqing);
         g.CountdownStart = 0;
     }
     if (steps.plugin)
-        PluginKey(c, kKeyF1);
+        PluginKey(c, window::kKeyF1);
     c.MainForm->showMinimized();
     core::MinimizeLobbyWindow(c);
 }
 
-bool IsPluginKey(int16_t keyCode) { return keyCode >= kKeyF1 && keyCode <= kKeyF6; }
+bool IsPluginKey(int16_t keyCode) { return keyCode >= window::kKeyF1 && keyCode <= window::kKeyF6; }
 
 int16_t ShiftOf(Qt::KeyboardModifiers m)
 {
@@ -107,7 +102,7 @@ int16_t KeyAscii(const QKeyEvent& e)
 // handed on to the control's parents, so no handler hears a key twice.
 class KeyRouter : public QObject {
 public:
-    KeyRouter(Client& c, QObject* parent) : QObject(parent), c_(c) {}
+    KeyRouter(Context& c, QObject* parent) : QObject(parent), c_(c) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -115,11 +110,11 @@ protected:
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
-        MainForm& f = *c_.MainForm;
+        window::MainForm& f = *c_.MainForm;
         if (w->window() != &f)
             return false;
         auto* e = static_cast<QKeyEvent*>(event);
-        const int16_t key = VbKeyCode(e->key());
+        const int16_t key = window::VbKeyCode(e->key());
         const int16_t shift = ShiftOf(e->modifiers());
         int sysmsg = -1;
         for (int i = 0; i < 2; ++i) {
@@ -149,7 +144,7 @@ protected:
     }
 
 private:
-    Client& c_;
+    Context& c_;
 };
 
 // A press anywhere on the table picture, its graphic controls included,
@@ -158,7 +153,7 @@ private:
 // graphic control lies) hides the side windows.
 class TableClicks : public QObject {
 public:
-    TableClicks(Client& c, QObject* parent) : QObject(parent), c_(c) {}
+    TableClicks(Context& c, QObject* parent) : QObject(parent), c_(c) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -167,7 +162,7 @@ protected:
         // last events pass here.
         if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
             return false;
-        MainForm& f = *c_.MainForm;
+        window::MainForm& f = *c_.MainForm;
         if (watched != parent())
             return false;
         auto* e = static_cast<QMouseEvent*>(event);
@@ -190,96 +185,42 @@ protected:
     }
 
 private:
-    Client& c_;
+    Context& c_;
     bool pressed_ = false;
 };
 
 } // namespace
 
-int16_t VbKeyCode(int qtKey)
-{
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
-        return static_cast<int16_t>(kKeyF1 + (qtKey - Qt::Key_F1));
-    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
-        return static_cast<int16_t>(qtKey);
-    switch (qtKey) {
-    case Qt::Key_Escape:
-        return kKeyEsc;
-    case Qt::Key_Alt:
-        return kKeyAlt;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Control:
-        return 17;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-        return 9;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    default:
-        return 0;
-    }
-}
 
 namespace keys {
 
-void Form_KeyDown(Client& c, int16_t keyCode, int16_t)
+void Form_KeyDown(Context& c, int16_t keyCode, int16_t)
 {
-    if (IsPluginKey(keyCode) && (keyCode == kKeyF1 || !c.window.ChatHasFocus))
+    if (IsPluginKey(keyCode) && (keyCode == window::kKeyF1 || !c.window.ChatHasFocus))
         PluginKey(c, keyCode);
-    if (keyCode == kKeyF1)
+    if (keyCode == window::kKeyF1)
         BossKey(c, kFormF1);
 }
 
-void Chat_KeyDown(Client& c, int16_t keyCode, int16_t)
+void Chat_KeyDown(Context& c, int16_t keyCode, int16_t)
 {
     if (IsPluginKey(keyCode))
         PluginKey(c, keyCode);
-    if (keyCode == kKeyF1)
+    if (keyCode == window::kKeyF1)
         BossKey(c, kChatF1);
 }
 
-void Sysmsg_KeyDown(Client& c, int16_t, int16_t keyCode, int16_t)
+void Sysmsg_KeyDown(Context& c, int16_t, int16_t keyCode, int16_t)
 {
-    if (keyCode == kKeyF1)
+    if (keyCode == window::kKeyF1)
         BossKey(c, kSysmsgF1);
 }
 
-void pic1_KeyDown(Client& c, int16_t keyCode, int16_t)
+void pic1_KeyDown(Context& c, int16_t keyCode, int16_t)
 {
-    MainForm& f = *c.MainForm;
-    if (keyCode == kKeyEsc) {
-        if (c.rewards.PropPluginState > 0 && c.rewards.PropPlugin) {
-            try {
-                c.rewards.PropPlugin->setbankstate(2);
-            } catch (...) {
-                // The plug-in's failure does not stop the key.
-            }
-        }
+    window::MainForm& f = *c.MainForm;
+    if (keyCode == window::kKeyEsc) {
+        c.rewards.CallRunning([&](platform::PropPlugin& plugin) { plugin.setbankstate(2); });
         const rewards::BetsState& bets = c.rewards.Bets;
         Hide(f.Pic_matchDetail);
         Hide(f.Pic_sortDetail);
@@ -297,12 +238,12 @@ void pic1_KeyDown(Client& c, int16_t keyCode, int16_t)
         core::OpenExitWindow(c, false);
         return;
     }
-    if (keyCode == kKeyF1)
+    if (keyCode == window::kKeyF1)
         BossKey(c, kTableF1);
     std::array<int16_t, 2>& latch = c.window.KeyLatch;
-    if (keyCode == kKeyAlt) {
+    if (keyCode == window::kKeyAlt) {
         latch[0] = 1;
-    } else if (keyCode == kKeyC) {
+    } else if (keyCode == window::kKeyC) {
         latch[1] = 1;
     } else {
         latch = {0, 0};
@@ -316,21 +257,21 @@ void pic1_KeyDown(Client& c, int16_t keyCode, int16_t)
     f.Chat->setFocus();
 }
 
-void pic1_Click(Client& c)
+void pic1_Click(Context& c)
 {
-    for (QWidget* w : {static_cast<QWidget*>(c.Talk.get()), static_cast<QWidget*>(c.huifu.get()),
-                       static_cast<QWidget*>(c.Score.get()), static_cast<QWidget*>(c.Hero.get()),
-                       static_cast<QWidget*>(Made(c.window.VosSet)), static_cast<QWidget*>(c.frmExit.get()),
-                       static_cast<QWidget*>(Made(c.window.FrmRule)), static_cast<QWidget*>(c.frmBiaoqing.get()),
+    for (QWidget* w : {static_cast<QWidget*>(c.Talk), static_cast<QWidget*>(c.huifu),
+                       static_cast<QWidget*>(c.Score), static_cast<QWidget*>(c.Hero),
+                       static_cast<QWidget*>(Made(c.window.VosSet)), static_cast<QWidget*>(c.frmExit),
+                       static_cast<QWidget*>(Made(c.window.FrmRule)), static_cast<QWidget*>(c.frmBiaoqing),
                        static_cast<QWidget*>(c.services.FrmVip.data())})
         Hide(w);
     Hide(c.rewards.Bets.Pic_prizesort);
     Hide(c.rewards.Bets.Pic_chipinfo);
 }
 
-void WireHotKeys(Client& c)
+void WireHotKeys(Context& c)
 {
-    MainForm& f = *c.MainForm;
+    window::MainForm& f = *c.MainForm;
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(new KeyRouter(c, &f));
     f.pic1->installEventFilter(new TableClicks(c, f.pic1));
@@ -338,4 +279,4 @@ void WireHotKeys(Client& c)
 
 } // namespace keys
 
-} // namespace window
+} // namespace input

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/user_info.h"
+#include "state/pic_ids.h"
+#include "state/user_info.h"
 #include "protocol/frame.h"
 #include "table/players.h"
 
@@ -24,7 +25,7 @@ struct GameState {
     // a first hand seated without a table reset still finds them in order.
     std::array<table::PlayerRecord, 4> Players{FreshPlayerRecord(0), FreshPlayerRecord(1), FreshPlayerRecord(2),
                                                FreshPlayerRecord(3)};
-    std::array<core::UserInfo, 4> UserInfos{};    // by view
+    std::array<state::UserInfo, 4> UserInfos{};    // by view
     std::array<int32_t, 4> SeatWealth{};          // by view
     bool WatchMode = false;
     // Spectating: the four buffered user-info frames, the dealer's seat bit
@@ -32,6 +33,8 @@ struct GameState {
     std::array<protocol::GameFrame, 4> WatchFrames{};
     uint8_t DealerSeat = 0;
     std::array<int16_t, 2> RoundHeaderArgs{};
+    // The picture of every role on the table, by resource number.
+    state::PicIdTables PicIds;
     float ScaleX = 1.0f;
     float ScaleY = 1.0f;
 

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "autoplay/context.h"
+#include "chat/chat.h"
+#include "chat/context.h"
+#include "core/context.h"
+#include "core/core_state.h"
+#include "dispatch/dispatcher.h"
+#include "match/context.h"
+#include "match/match.h"
+#include "platform/services.h"
+#include "results/context.h"
+#include "results/results_state.h"
+#include "rewards/context.h"
+#include "rewards/rewards_state.h"
+#include "services/context.h"
+#include "services/services_state.h"
+#include "state/game_state.h"
+#include "table/model.h"
+#include "window/context.h"
+#include "window/window_state.h"
+
+namespace core {
+class ExitForm;
+class OtherExitForm;
+}
+namespace results {
+class HeroForm;
+class ScoreForm;
+}
+namespace window {
+class MainForm;
+class ZhahuForm;
+}
+
+namespace dispatch {
+
+// What the dispatcher of server frames reaches: every subsystem's handlers.
+struct Context {
+    platform::Services& plat;
+    GameState& game;
+    // Table play: the table state (Table.state), the board and the seats.
+    table::TableModel& Table;
+    core::CoreState& core;
+    window::WindowState& window;
+    services::ServicesState& services;
+    chat::ChatState& chat;
+    results::ResultsState& results;
+    match::MatchState& match;
+    rewards::RewardsState& rewards;
+    dispatch::DispatchState& dispatch;
+    // The windows it shows, hides and fills.
+    window::MainForm* MainForm;
+    window::ZhahuForm* frmZhahu;
+    core::ExitForm* frmExit;
+    core::OtherExitForm* frmOtherExit;
+    results::ScoreForm* Score;
+    results::HeroForm* Hero;
+
+    // The subsystems below it whose procedures it calls.
+    window::Context& windowCx;
+    core::Context& coreCx;
+    services::Context& servicesCx;
+    chat::Context& chatCx;
+    results::Context& resultsCx;
+    autoplay::Context& autoplayCx;
+    match::Context& matchCx;
+    rewards::Context& rewardsCx;
+
+    operator window::Context&() const { return windowCx; }
+    operator core::Context&() const { return coreCx; }
+    operator services::Context&() const { return servicesCx; }
+    operator chat::Context&() const { return chatCx; }
+    operator results::Context&() const { return resultsCx; }
+    operator autoplay::Context&() const { return autoplayCx; }
+    operator match::Context&() const { return matchCx; }
+    operator rewards::Context&() const { return rewardsCx; }
+};
+
+} // namespace dispatch

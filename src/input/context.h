@@ -1,0 +1,85 @@
+#pragma once
+
+#include "chat/chat.h"
+#include "chat/context.h"
+#include "core/context.h"
+#include "core/core_state.h"
+#include "match/context.h"
+#include "platform/services.h"
+#include "results/context.h"
+#include "results/results_state.h"
+#include "rewards/context.h"
+#include "rewards/rewards_state.h"
+#include "services/context.h"
+#include "services/services_state.h"
+#include "state/game_state.h"
+#include "table/model.h"
+#include "window/context.h"
+#include "window/window_state.h"
+
+namespace chat {
+class BiaoqingForm;
+class HuifuForm;
+class TalkForm;
+}
+namespace core {
+class ExitForm;
+}
+namespace results {
+class HeroForm;
+class InformationForm;
+class ScoreForm;
+}
+namespace window {
+class MainForm;
+class RuleForm;
+class SettingsForm;
+class ZhahuForm;
+}
+
+namespace input {
+
+// What the player's mouse and keys on the table reach.
+struct Context {
+    platform::Services& plat;
+    GameState& game;
+    // Table play: the table state (Table.state), the board and the seats.
+    table::TableModel& Table;
+    core::CoreState& core;
+    window::WindowState& window;
+    services::ServicesState& services;
+    chat::ChatState& chat;
+    results::ResultsState& results;
+    rewards::RewardsState& rewards;
+    // The windows it shows, hides and fills.
+    window::MainForm* MainForm;
+    window::ZhahuForm* frmZhahu;
+    window::SettingsForm* VosSet;
+    window::RuleForm* FrmRule;
+    core::ExitForm* frmExit;
+    chat::TalkForm* Talk;
+    chat::HuifuForm* huifu;
+    chat::BiaoqingForm* frmBiaoqing;
+    results::ScoreForm* Score;
+    results::HeroForm* Hero;
+    results::InformationForm* Information;
+
+    // The subsystems below it whose procedures it calls.
+    window::Context& windowCx;
+    core::Context& coreCx;
+    services::Context& servicesCx;
+    chat::Context& chatCx;
+    results::Context& resultsCx;
+    match::Context& matchCx;
+    rewards::Context& rewardsCx;
+
+    operator window::Context&() const { return windowCx; }
+    operator core::Context&() const { return coreCx; }
+    operator services::Context&() const { return servicesCx; }
+    operator chat::Context&() const { return chatCx; }
+    operator results::Context&() const { return resultsCx; }
+    operator match::Context&() const { return matchCx; }
+    operator rewards::Context&() const { return rewardsCx; }
+};
+
+} // namespace input
