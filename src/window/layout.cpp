@@ -39,22 +39,73 @@ void LoadMember(platform::ControlArray<T>& array, int i)
 // The picture of an id-table entry, by its number.
 void LoadPicture(const QString& id, platform::Image& image) { LoadGifResource(id, kGif, image); }
 
-struct SeatPoint {
+struct Point {
     float left, top;
 };
-using SeatPoints = std::array<SeatPoint, 4>;
+using SeatPoints = std::array<Point, 4>;
 
 // Base positions of the seat controls by view: 0 bottom, 1 left, 2 opposite,
 // 3 right; the avatars of views 1-3 stand in one row along the top.
 constexpr SeatPoints kAvatar{{{10, 668}, {7, 15}, {350, 15}, {693, 15}}};
-constexpr SeatPoints kVipBadge{{{68, 730}, {50, 60}, {394, 60}, {740, 60}}};
 constexpr SeatPoints kName{{{181, 700}, {165, 15}, {509, 15}, {852, 15}}};
 constexpr SeatPoints kMoney{{{181, 724}, {165, 40}, {509, 40}, {852, 40}}};
 constexpr SeatPoints kLevel{{{181, 744}, {165, 64}, {509, 64}, {852, 64}}};
 constexpr SeatPoints kReady{{{460, 530}, {140, 280}, {460, 88}, {900, 280}}};
 
+// The main buttons: the send button, then two rows of four at 70-pixel
+// steps right of it.
+constexpr std::array<Point, 9> kMainButtons{
+    {{573, 730}, {648, 699}, {718, 699}, {788, 699}, {858, 699}, {648, 731}, {718, 731}, {788, 731}, {858, 731}}};
+
 // The chat bar's width: from its left edge at 632 to the table's right edge.
 constexpr float kChatBarWidth = 1024 - 632;
+
+// Picks a control of the window: a member, or an element of a member
+// control array.
+using Pick = platform::GraphicControl& (*)(MainForm&);
+template <auto member>
+platform::GraphicControl& One(MainForm& f)
+{
+    return f.*member;
+}
+template <auto array, int index>
+platform::GraphicControl& Nth(MainForm& f)
+{
+    return (f.*array)[index];
+}
+
+// A control's place on the full-size table; the layout scales it. A
+// negative width or height keeps the control's own.
+struct Place {
+    Pick control;
+    float left, top, width = -1, height = -1;
+};
+
+void MoveScaled(MainForm& f, const Place& p, float sx, float sy)
+{
+    p.control(f).Move(p.left * sx, p.top * sy, p.width < 0 ? -1 : p.width * sx, p.height < 0 ? -1 : p.height * sy);
+}
+
+// The controls of the table layout that stand on a place of their own.
+constexpr Place kTablePlaces[] = {
+    // Compass, banker mark and wind; the wild-tile panel.
+    {One<&MainForm::ZhiNan>, 10, 104, 77, 77},
+    {One<&MainForm::Host>, 14, 198},
+    {One<&MainForm::Zhuang>, 58, 198},
+    {One<&MainForm::Quoxa>, 888, 100, 124, 107},
+    // The local avatar; the others take their places once loaded.
+    {Nth<&MainForm::Tou, 0>, kAvatar[0].left, kAvatar[0].top, 85, 90},
+    // The membership badges by view: bottom, left, opposite, right.
+    {Nth<&MainForm::img_vip, 0>, 68, 730},
+    {Nth<&MainForm::img_vip, 1>, 50, 60},
+    {Nth<&MainForm::img_vip, 2>, 394, 60},
+    {Nth<&MainForm::img_vip, 3>, 740, 60},
+    // The prize-exchange and jade-task buttons.
+    {One<&MainForm::ImgJadeExch>, 3, 623},
+    {One<&MainForm::ImgJadeTask>, 3, 450},
+    // The picture behind the wild-streak animation.
+    {One<&MainForm::img_lianLaiBack>, 420, 270, 150, 150},
+};
 
 // Places the seat name, money and level labels, their match twins and the
 // chat bar with its buttons.
@@ -108,11 +159,9 @@ void LayoutTableControls(Client& c)
     const bool small = sx < 1;
     const PicIdTables& ids = c.window.PicIds;
 
-    // Compass, banker mark and wind.
-    f.ZhiNan.Move(10 * sx, 104 * sy, 77 * sx, 77 * sy);
+    for (const Place& p : kTablePlaces)
+        MoveScaled(f, p, sx, sy);
     f.ZhiNan.Stretch = true;
-    f.Host.Move(14 * sx, 198 * sy);
-    f.Zhuang.Move(58 * sx, 198 * sy);
 
     // The animation pictures, all on one spot.
     for (platform::PictureBox* p : f.Picture_ani) {
@@ -127,9 +176,7 @@ void LayoutTableControls(Client& c)
     // The wild-tile panel: the wild tile and the two dragon faces beside
     // it, hidden until the wild tile is known.
     f.Quoxa.SetPicture(f.quoxaImg.GetPicture());
-    f.Quoxa.Move(888 * sx, 100 * sy, 124 * sx, 107 * sy);
-    f.ZQ_Image.Move(f.ZQ_Image.Left, f.ZQ_Image.Top, 33 * sx, 49 * sy);
-    f.ZQ_Image.Move(f.Quoxa.Left + 12 * sx, f.Quoxa.Top + 46 * sy);
+    f.ZQ_Image.Move(f.Quoxa.Left + 12 * sx, f.Quoxa.Top + 46 * sy, 33 * sx, 49 * sy);
     f.imgPiZi[0].Move(f.ZQ_Image.Left + f.ZQ_Image.Width + 5 * sx, f.ZQ_Image.Top, 33 * sx, 49 * sy);
     f.imgPiZi[1].Move(f.imgPiZi[0].Left + f.imgPiZi[0].Width, f.ZQ_Image.Top, 33 * sx, 49 * sy);
     for (platform::Image* face : {&f.ZQ_Image, &f.imgPiZi[0], &f.imgPiZi[1]}) {
@@ -139,8 +186,7 @@ void LayoutTableControls(Client& c)
     LoadGifResource(349, kGif, f.imgPiZi[0]);
     LoadGifResource(350, kGif, f.imgPiZi[1]);
 
-    // Avatars.
-    f.Tou[0].Move(kAvatar[0].left * sx, kAvatar[0].top * sy, 85 * sx, 90 * sy);
+    // The avatars of the other seats.
     for (int v = 1; v <= 3; ++v) {
         LoadMember(f.Tou, v);
         f.Tou[v].Move(f.Tou[v].Left, f.Tou[v].Top, 70 * sx, 62 * sy);
@@ -149,11 +195,7 @@ void LayoutTableControls(Client& c)
     for (int v = 1; v <= 3; ++v)
         f.Tou[v].Move(kAvatar[static_cast<std::size_t>(v)].left * sx, kAvatar[static_cast<std::size_t>(v)].top * sy);
 
-    // Membership badges, hidden until a member sits down.
-    for (int v = 0; v < 4; ++v)
-        f.img_vip[v].Move(kVipBadge[static_cast<std::size_t>(v)].left * sx,
-                          kVipBadge[static_cast<std::size_t>(v)].top * sy);
-    // On the small layout the badges shrink with the avatars they stand on:
+    // Membership badges, hidden until a member sits down. On the small layout the badges shrink with the avatars they stand on:
     // at their pictures' size the local player's would run past the
     // table's bottom edge.
     if (small)
@@ -170,19 +212,15 @@ void LayoutTableControls(Client& c)
     }
     c.rewards.PropAniOn = 0;
 
-    // The prize-exchange and jade-task buttons.
-    f.ImgJadeExch.Move(3 * sx, 623 * sy);
     f.ImgJadeExch.Tag = QStringLiteral("0");
     f.ImgJadeExch.SetVisible(true);
     LoadGifResource(560, kGif, f.ImgJadeExch);
-    f.ImgJadeTask.Move(3 * sx, 450 * sy);
     f.ImgJadeTask.Tag = QStringLiteral("0");
     f.ImgJadeTask.SetVisible(false);
     f.ImgJadeTask.ZOrder(0);
     LoadGifResource(680, kGif, f.ImgJadeTask);
 
-    // The main buttons: two rows of four at 70-pixel steps, the send
-    // button to their left. Their pictures give them their sizes.
+    // The main buttons. Their pictures give them their sizes.
     for (int i = 1; i <= 8; ++i) {
         LoadMember(f.AnNiu, i);
         f.AnNiu[i].SetVisible(true);
@@ -203,13 +241,9 @@ void LayoutTableControls(Client& c)
         send.Stretch = true;
         send.Move(send.Left, send.Top, send.Width * sx, send.Height * sy);
     }
-    f.AnNiu[0].Move(573 * sx, 730 * sy);
-    f.AnNiu[1].Move(648 * sx, 699 * sy);
-    for (int i = 2; i <= 8; ++i) {
-        if (i == 5)
-            f.AnNiu[5].Move(f.AnNiu[1].Left, f.AnNiu[1].Top + 32 * sy);
-        else
-            f.AnNiu[i].Move(f.AnNiu[i - 1].Left + 70 * sx, f.AnNiu[i - 1].Top);
+    for (int i = 0; i <= 8; ++i) {
+        const Point& at = kMainButtons[static_cast<std::size_t>(i)];
+        f.AnNiu[i].Move(at.left * sx, at.top * sy);
     }
 
     // Seat labels of the other three seats; smaller type on the small
@@ -240,9 +274,8 @@ void LayoutTableControls(Client& c)
     for (int v = 0; v < 4; ++v)
         f.OK[v].Move(kReady[static_cast<std::size_t>(v)].left * sx, kReady[static_cast<std::size_t>(v)].top * sy);
 
-    // The wild-streak animation and the picture behind it.
+    // The wild-streak animation, over the picture behind it.
     PlaceWidget(f.uc_lianLai, 420 * sx, 270 * sy, 150 * sx, 150 * sy);
-    f.img_lianLaiBack.Move(420 * sx, 270 * sy, 150 * sx, 150 * sy);
     f.uc_lianLai->LoadAnimatedGIF_Array(QByteArray());
     f.uc_lianLai->SetVisible(false);
 
@@ -259,15 +292,10 @@ void LayoutTableControls(Client& c)
 
     // The report button at the table's right edge, above the chat bar.
     // At full scale it shows its picture at the picture's own size.
-    if (small) {
-        f.cmdImpeach.Move(f.cmdImpeach.Left, f.cmdImpeach.Top, 55 * sx, 49 * sy);
-        f.cmdImpeach.Stretch = true;
-    } else {
-        f.cmdImpeach.Move(f.cmdImpeach.Left, f.cmdImpeach.Top, 55, 49);
-        f.cmdImpeach.Stretch = false;
-        if (!f.cmdImpeach.GetPicture().isNull())
-            f.cmdImpeach.SetPicture(f.cmdImpeach.GetPicture());
-    }
+    f.cmdImpeach.Move(f.cmdImpeach.Left, f.cmdImpeach.Top, 55 * sx, 49 * sy);
+    f.cmdImpeach.Stretch = small;
+    if (!small && !f.cmdImpeach.GetPicture().isNull())
+        f.cmdImpeach.SetPicture(f.cmdImpeach.GetPicture());
     f.cmdImpeach.Move(static_cast<float>(f.pic1->width()) - f.cmdImpeach.Width,
                       f.imgLocation.Top - f.cmdImpeach.Height - 33);
     f.cmdImpeach.SetVisible(false);
