@@ -107,6 +107,23 @@ constexpr Place kTablePlaces[] = {
     {One<&MainForm::img_lianLaiBack>, 420, 270, 150, 150},
 };
 
+// The play controls that stand on a place of their own.
+constexpr Place kPlayPlaces[] = {
+    // The speech pictures of the left and the right seat. The right one
+    // ends at the table's right edge (at 936 its 90 pixels ran two past it).
+    {Nth<&MainForm::Speak, 0>, 8, 330, 90, 67},
+    {Nth<&MainForm::Speak, 2>, 934, 330, 90, 67},
+    // The first claim button; the others follow it in one row.
+    {Nth<&MainForm::Operation, 0>, 358, 461},
+    // The label beside the system boxes that opens the chat history.
+    {One<&MainForm::Lbchat>, 594, 694, 25, 33},
+    // The mascot, the picture behind the wild-streak animation and the
+    // wealth multiplier's picture.
+    {One<&MainForm::Bird>, 936, 680, 82, 80},
+    {One<&MainForm::img_lianLaiBack>, 420, 270, 150, 150},
+    {One<&MainForm::Imgwealth>, 3, 304},
+};
+
 // Places the seat name, money and level labels, their match twins and the
 // chat bar with its buttons.
 void LayoutLocationImages(Client& c)
@@ -324,36 +341,27 @@ void LayoutPlayControls(Client& c)
     // The compass shows once the seats are known.
     f.ZhiNan.SetVisible(false);
 
-    // Speech pictures of views 1-3: left, opposite (below its avatar),
-    // right.
+    // Speech pictures of views 1-3: left, opposite, right.
     for (int i = 0; i < 3; ++i) {
         f.Speak[i].SetVisible(false);
         f.Speak[i].Stretch = true;
     }
-    f.Speak[1].Move(f.Speak[1].Left, f.Speak[1].Top, 79 * sx, 79 * sy);
-    f.Speak[0].Move(f.Speak[0].Left, f.Speak[0].Top, 90 * sx, 67 * sy);
-    f.Speak[2].Move(f.Speak[2].Left, f.Speak[2].Top, 90 * sx, 67 * sy);
-    f.Speak[0].Move(8 * sx, 280 * sy + 50 * sy);
+    for (const Place& p : kPlayPlaces)
+        MoveScaled(f, p, sx, sy);
+    // The opposite seat's speech picture, below its avatar.
     const platform::Image& opposite = f.Tou[2];
     f.Speak[1].Move(static_cast<float>(opposite.Left + 0.8 * opposite.Width - 60 * sy),
-                    static_cast<float>(opposite.Top + 0.8 * opposite.Height + 65 * sy));
-    // The right seat's picture ends at the table's right edge (at 936 its
-    // 90 pixels ran two past it).
-    f.Speak[2].Move(934 * sx, 330 * sy);
+                    static_cast<float>(opposite.Top + 0.8 * opposite.Height + 65 * sy), 79 * sx, 79 * sy);
 
-    // The countdown, just below the wild-tile panel.
-    f.Time_Img.Move(f.Time_Img.Left, f.Time_Img.Top, 81 * sx, 38 * sy);
-    f.Time_Img.Move(f.Quoxa.Left - 10 * sx + 42 * sx, f.Quoxa.Top + f.Quoxa.Height);
-    f.Number.Move(f.Number.Left, f.Number.Top, 24 * sx, 24 * sy);
-    f.Number.Move(f.Time_Img.Left + 48 * sx, f.Time_Img.Top + 5 * sy);
-    if (small) {
-        f.Time_Img.Move(f.Quoxa.Left, f.Time_Img.Top);
+    // The countdown, just below the wild-tile panel; on the small layout
+    // flush with the panel's left edge, its digits in smaller type.
+    f.Time_Img.Move(small ? f.Quoxa.Left : f.Quoxa.Left - 10 * sx + 42 * sx, f.Quoxa.Top + f.Quoxa.Height, 81 * sx,
+                    38 * sy);
+    f.Number.Move(f.Time_Img.Left + 48 * sx + (small ? 2 : 0), f.Time_Img.Top + 5 * sy, 24 * sx, 24 * sy);
+    if (small)
         f.Number.FontSize = 12;
-        f.Number.Move(f.Time_Img.Left + 48 * sx + 2, f.Number.Top);
-    }
 
     // The claim buttons in one row without gaps.
-    f.Operation[0].Move(358 * sx, 461 * sy);
     for (int i = 1; i <= 4; ++i)
         LoadMember(f.Operation, i);
     for (int i = 0; i <= 4; ++i) {
@@ -378,18 +386,9 @@ void LayoutPlayControls(Client& c)
     }
     LoadPicture(ids.DiceRollPicIds[0], f.SZ_Image[0]);
 
-    // The two one-line system boxes, one under the other, and the label
-    // beside them that opens the chat history.
-    double boxHeight, firstTop;
-    if (small) {
-        boxHeight = (26 * sy + 4) / 2.0;
-        firstTop = 696 * sy - 2;
-        f.Lbchat.Move(594 * sx, 694 * sy, 25 * sx, 33 * sy);
-    } else {
-        boxHeight = 26 / 2.0;
-        firstTop = 696;
-        f.Lbchat.Move(594, 694, 25, 33);
-    }
+    // The two one-line system boxes, one under the other.
+    const double boxHeight = small ? (26 * sy + 4) / 2.0 : 26 / 2.0;
+    const double firstTop = small ? 696 * sy - 2 : 696;
     const double boxLeft = 312 * sx;
     const double boxWidth = 281 * sx;
     PlaceWidget(f.Sysmsg[0], boxLeft, firstTop, boxWidth, boxHeight);
@@ -408,7 +407,6 @@ void LayoutPlayControls(Client& c)
 
     // The mascot, and the first web panel laid over it, hidden until a
     // page has loaded into it.
-    f.Bird.Move(936 * sx, 680 * sy, 82 * sx, 80 * sy);
     f.Bird.ZOrder(0);
     f.Bird.SetVisible(true);
     if (f.WebBrowser1) {
@@ -418,14 +416,12 @@ void LayoutPlayControls(Client& c)
 
     // The wild-streak animation box and its backdrop.
     PlaceWidget(f.uc_lianLai, 420 * sx, 270 * sy, 150 * sx, 150 * sy);
-    f.img_lianLaiBack.Move(420 * sx, 270 * sy, 150 * sx, 150 * sy);
     f.uc_lianLai->LoadAnimatedGIF_Array(QByteArray());
     LoadGifResource(477, kGif, f.img_lianLaiBack);
 
     // Multiplier indicators on the left edge.
     f.imgBeishu.Move(3 * sx, (small ? 276 : 272) * sy);
     f.lblDifen.Move((small ? 60 : 55) * sx, (small ? 280 : 276) * sy);
-    f.Imgwealth.Move(3 * sx, 304 * sy);
     f.lbwealth.Move((small ? 60 : 55) * sx, 308 * sy);
     // On the small layout the two pictures shrink with the layout: at their
     // own height the upper one would lie over the lower one.
