@@ -212,9 +212,9 @@ void LayoutTableControls(Client& c)
     for (int v = 1; v <= 3; ++v)
         f.Tou[v].Move(kAvatar[static_cast<std::size_t>(v)].left * sx, kAvatar[static_cast<std::size_t>(v)].top * sy);
 
-    // Membership badges, hidden until a member sits down. On the small layout the badges shrink with the avatars they stand on:
-    // at their pictures' size the local player's would run past the
-    // table's bottom edge.
+    // Membership badges, hidden until a member sits down. On the small
+    // layout they shrink with the avatars they stand on: at their pictures'
+    // size the local player's would run past the table's bottom edge.
     if (small)
         for (int v = 0; v < 4; ++v) {
             platform::Image& badge = f.img_vip[v];
