@@ -229,6 +229,7 @@ void LayoutTableControls(Client& c)
     }
     c.rewards.PropAniOn = 0;
 
+    // The prize-exchange and jade-task buttons.
     f.ImgJadeExch.Tag = QStringLiteral("0");
     f.ImgJadeExch.SetVisible(true);
     LoadGifResource(560, kGif, f.ImgJadeExch);
