@@ -48,6 +48,77 @@ void PictureAndTag(Image& img, int id, const char* tag)
     img.Tag = QString::fromLatin1(tag);
 }
 
+// Picks a control of the window: a member, or an element of a member
+// control array.
+using Pick = platform::GraphicControl& (*)(MainForm&);
+template <auto member>
+platform::GraphicControl& One(MainForm& f)
+{
+    return f.*member;
+}
+template <auto array, int index>
+platform::GraphicControl& Nth(MainForm& f)
+{
+    return (f.*array)[index];
+}
+
+// A control's place inside its panel; a negative width or height keeps the
+// control's own.
+struct Place {
+    Pick control;
+    float left, top, width = -1, height = -1;
+};
+
+// The panel controls that stand on a place of their own.
+constexpr Place kPanelPlaces[] = {
+    // The close buttons of both panels, the list's title picture and the
+    // server time over each.
+    {Nth<&MainForm::ImgCloseList, 0>, 592, 8},
+    {Nth<&MainForm::ImgCloseList, 1>, 592, 8},
+    {One<&MainForm::ImgMatchListName>, 5, 5},
+    {One<&MainForm::LblServerTime>, 128, 16},
+    {One<&MainForm::LblSortTime>, 344, 16},
+    // Row 0 of the list: its image and the name on it.
+    {Nth<&MainForm::ImgMatch, 0>, 15, 55},
+    {Nth<&MainForm::LblMathName, 0>, 25, 60, 175, 25},
+    // The details' title, the sign-up button and status.
+    {One<&MainForm::LblShowName>, 377, 22, 196, 24},
+    {One<&MainForm::ImgSign>, 496, 360},
+    {One<&MainForm::ImgShowSign>, 464, 16},
+    // Page controls: the list pages along the bottom of its panel, the
+    // ranking vertically with its page text between the arrows.
+    {Nth<&MainForm::ImgUppage, 0>, 177, 372},
+    {Nth<&MainForm::LblshowPage, 0>, 228, 376},
+    {Nth<&MainForm::ImgDownpage, 0>, 280, 372},
+    {Nth<&MainForm::ImgUppage, 1>, 310, 256},
+    {Nth<&MainForm::LblshowPage, 1>, 280, 282, 50, 45},
+    {Nth<&MainForm::ImgDownpage, 1>, 310, 310},
+    // The ranking panel: own place, points, behind, rules and time left,
+    // and the refresh button.
+    {Nth<&MainForm::LblSortInfo, 0>, 486, 80},
+    {Nth<&MainForm::LblSortInfo, 1>, 486, 130},
+    {Nth<&MainForm::LblSortInfo, 2>, 486, 185, 58, 20},
+    {Nth<&MainForm::LblSortInfo, 4>, 356, 244, 241, 96},
+    {Nth<&MainForm::LblSortInfo, 3>, 355, 365, 240, 45},
+    {One<&MainForm::ImgRefresh>, 560, 368},
+};
+
+// The image buttons: the entry buttons of the list and of the ranking, and
+// the list's title. Their normal and hover pictures (0: none) and caption;
+// the gold ones in larger type.
+struct ButtonLook {
+    widgets::InodePic MainForm::*button;
+    int normal, hover;
+    const char* caption;
+    bool gold;
+};
+
+constexpr ButtonLook kButtons[] = {
+    {&MainForm::ImgShowMatch, 510, 511, "Kavelin", true},
+    {&MainForm::ImgShowSort, 512, 513, " ", false},
+    {&MainForm::ImgMatchListName, 520, 0, "Kavelin", true},
+};
+
 // The panel interiors keep their size at every scale; only what lies on pic1
 // is scaled.
 void BuildControls(Context& c)
@@ -56,33 +127,32 @@ void BuildControls(Context& c)
     const float sx = c.game.ScaleX;
     const float sy = c.game.ScaleY;
 
-    // 1-2.
+    // 1-2. The panels hidden; the controls with places of their own.
     f.Pic_matchDetail->hide();
     f.Pic_sortDetail->hide();
-    f.ImgCloseList[0].Move(592, 8);
-    f.ImgCloseList[1].Move(592, 8);
+    for (const Place& p : kPanelPlaces)
+        p.control(f).Move(p.left, p.top, p.width, p.height);
 
-    // 3-4. The entry buttons.
-    widgets::InodePic& show = f.ImgShowMatch;
-    show.init();
-    show.SetiState(0);
-    show.SetMouseOriPic(window::LoadGifPicture(510, kGif));
-    show.SetMouseInPic(window::LoadGifPicture(511, kGif));
-    show.SetiCaption(QStringLiteral("Kavelin"));
-    show.SetiFontSize(12);
-    show.SetiColor(kCaptionGold);
-    show.Tag = QStringLiteral("0");
-    show.refresh();
-    widgets::InodePic& sort = f.ImgShowSort;
-    sort.init();
-    sort.SetiState(0);
-    sort.SetMouseOriPic(window::LoadGifPicture(512, kGif));
-    sort.SetMouseInPic(window::LoadGifPicture(513, kGif));
-    sort.SetiCaption(QStringLiteral(" "));
-    sort.Tag = QStringLiteral("0");
-    sort.refresh();
+    // 3-4, 6-7. The image buttons.
+    for (const ButtonLook& look : kButtons) {
+        widgets::InodePic& button = f.*look.button;
+        button.init();
+        button.SetiState(0);
+        button.SetMouseOriPic(window::LoadGifPicture(look.normal, kGif));
+        if (look.hover)
+            button.SetMouseInPic(window::LoadGifPicture(look.hover, kGif));
+        button.SetiCaption(QString::fromUtf8(look.caption));
+        if (look.gold) {
+            button.SetiFontSize(12);
+            button.SetiColor(kCaptionGold);
+        }
+        button.Tag = QStringLiteral("0");
+        button.refresh();
+    }
 
     // 5. The fold button's offset is the width of picture 510, unscaled.
+    widgets::InodePic& show = f.ImgShowMatch;
+    widgets::InodePic& sort = f.ImgShowSort;
     show.Move(3 * sx, 230 * sy);
     f.ImgOpenMatchBtn.Move(show.Left + 94, show.Top);
     sort.Move(show.Left, show.Top + show.Height + 5 * sy);
@@ -92,26 +162,12 @@ void BuildControls(Context& c)
     show.ZOrder(0);
 
     // 6-7.
-    widgets::InodePic& title = f.ImgMatchListName;
-    title.Move(5, 5);
-    title.init();
-    title.SetiState(0);
-    title.SetMouseOriPic(window::LoadGifPicture(520, kGif));
-    title.SetiCaption(QStringLiteral("Kavelin"));
-    title.SetiFontSize(12);
-    title.SetiColor(kCaptionGold);
-    title.Tag = QStringLiteral("0");
-    title.refresh();
-    f.LblServerTime.Move(128, 16);
     f.LblServerTime.SetCaption(QString());
-    f.LblSortTime.Move(344, 16);
     f.LblSortTime.SetCaption(QString());
 
     // 8. Row 0.
-    f.ImgMatch[0].Move(15, 55);
     f.ImgMatch[0].SetVisible(false);
     Label& name = f.LblMathName[0];
-    name.Move(25, 60, 175, 25);
     name.Alignment = Label::Center;
     Label& start = f.LblMathStart[0];
     AutoSize(start);
@@ -124,17 +180,14 @@ void BuildControls(Context& c)
     num.Move(start.Left, left.Top);
 
     // 9. Rows 1-4, 65 pixels apart, the labels above the row image.
+    platform::ControlArray<Label>* const rowLabels[] = {&f.LblMathName, &f.LblMathStart, &f.LblMathLeft, &f.LblMathNum};
     for (int i = 1; i < kRows; ++i) {
         f.ImgMatch.Load(i);
-        f.LblMathName.Load(i);
-        f.LblMathStart.Load(i);
-        f.LblMathLeft.Load(i);
-        f.LblMathNum.Load(i);
+        for (platform::ControlArray<Label>* labels : rowLabels)
+            labels->Load(i);
         f.ImgMatch[i].ZOrder(0);
-        f.LblMathName[i].ZOrder(0);
-        f.LblMathStart[i].ZOrder(0);
-        f.LblMathLeft[i].ZOrder(0);
-        f.LblMathNum[i].ZOrder(0);
+        for (platform::ControlArray<Label>* labels : rowLabels)
+            (*labels)[i].ZOrder(0);
         f.ImgMatch[i].Move(f.ImgMatch[0].Left, f.ImgMatch[i - 1].Top + kRowStep);
         f.LblMathName[i].Alignment = Label::Center;
         f.LblMathName[i].Move(name.Left, f.LblMathName[i - 1].Top + kRowStep, name.Width, name.Height);
@@ -145,7 +198,6 @@ void BuildControls(Context& c)
     }
 
     // 10. The detail lines: captions, and their values right of them.
-    f.LblShowName.Move(377, 22, 196, 24);
     f.LblShowName.Alignment = Label::Center;
     static const char* const kTips[] = {"开赛时间：", "人数限制：", "比赛时长：", "报名费用："};
     for (int i = 0; i < 4; ++i) {
@@ -187,21 +239,12 @@ void BuildControls(Context& c)
     prize.Move(f.LblShowName.Left, f.LblNote.Top + f.LblNote.Height + 9 + (sy < 1 ? 2 : 0));
     prize.Width = 612 - prize.Left;
 
-    // 13.
+    // 13. The time left, in large type.
     f.LblShowLeftTime.FontSize = 18;
     f.LblShowLeftTime.Move(352, 326, 265, 29);
-    f.ImgSign.Move(496, 360);
-    f.ImgShowSign.Move(464, 16);
 
-    // 14. Page controls: the list pages along the bottom of its panel, the
-    // ranking vertically with its page text between the arrows.
-    f.ImgUppage[0].Move(177, 372);
-    f.LblshowPage[0].Move(228, 376);
-    f.ImgDownpage[0].Move(280, 372);
-    f.ImgUppage[1].Move(310, 256);
-    f.LblshowPage[1].Move(280, 282, 50, 45);
+    // 14. The ranking's page text, between its arrows.
     f.LblshowPage[1].Alignment = Label::RightJustify;
-    f.ImgDownpage[1].Move(310, 310);
 
     // 15. The ranking panel.
     platform::ListBox& list = *f.ListSort;
@@ -213,29 +256,18 @@ void BuildControls(Context& c)
     font.setPointSizeF(10);
     list.setFont(font);
     list.setGeometry(23, 68, 300, 320);
-    Label* info = &f.LblSortInfo[0];
-    info->Move(486, 80);
-    info->ForeColor = kRed;
-    info = &f.LblSortInfo[1];
-    info->Move(f.LblSortInfo[0].Left, 130);
-    info->ForeColor = kRed;
-    info = &f.LblSortInfo[2];
-    info->Move(f.LblSortInfo[0].Left, 185, 58, 20);
-    info->ForeColor = kRed;
-    info->Alignment = Label::Center;
-    info = &f.LblSortInfo[4];
-    info->Move(356, 244, 241, 96);
-    info->ForeColor = kRulesText;
-    info->FontSize = 10;
-    info->Alignment = Label::LeftJustify;
-    info = &f.LblSortInfo[3];
-    info->Move(355, 365, 240, 45);
-    info->Alignment = Label::Center;
+    for (int i : {0, 1, 2})
+        f.LblSortInfo[i].ForeColor = kRed;
+    f.LblSortInfo[2].Alignment = Label::Center;
+    Label& rules = f.LblSortInfo[4];
+    rules.ForeColor = kRulesText;
+    rules.FontSize = 10;
+    rules.Alignment = Label::LeftJustify;
+    f.LblSortInfo[3].Alignment = Label::Center;
     for (int i : {0, 1}) {
         AutoSize(f.LblSortInfo[i]);
         f.LblSortInfo[i].Width = 612 - f.LblSortInfo[i].Left;
     }
-    f.ImgRefresh.Move(560, 368);
 
     // 16. The status card: lines 0-2 sit where name, start and time left sit
     // on a row image.

@@ -57,9 +57,6 @@ enum MsgKind : int16_t {
     MsgPrizeNotice = 95,      // the prize pool, the hand's prize, wealth and notices
 };
 
-// Kinds of the match range that carry nothing for this client.
-constexpr bool IsIgnoredMatchKind(int kind) { return kind == 76 || kind == 84 || (kind >= 96 && kind <= 99); }
-
 // Frame kinds the client sends.
 enum CmdKind : int16_t {
     CmdDiscard = 2,

@@ -29,7 +29,6 @@ class RichTextBox : public QTextEdit {
     Q_OBJECT
 public:
     explicit RichTextBox(QWidget* parent = nullptr, const QString& name = QString());
-    int MaxLength() const { return maxLength_; }
     void SetMaxLength(int characters) { maxLength_ = characters; }
     QString Text() const { return toPlainText(); }
     void SetText(const QString& text);

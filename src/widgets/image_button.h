@@ -48,9 +48,7 @@ public:
     void SetiColor(int32_t color) { color_ = color; }
 
     // The pictures. Only the normal picture paints when it is set.
-    const platform::Picture& MouseInPic() const { return hover_; }
     void SetMouseInPic(const platform::Picture& picture) { hover_ = picture; }
-    const platform::Picture& MouseIcon() const { return icon_; }
     void SetMouseIcon(const platform::Picture& picture) { icon_ = picture; }
     const platform::Picture& MouseOriPic() const { return normal_; }
     // Stores the normal picture and, when there is one, paints it over the
@@ -58,9 +56,7 @@ public:
     void SetMouseOriPic(const platform::Picture& picture);
     // The same, but first sizes the button to the picture.
     void SetMouseOriPicRef(const platform::Picture& picture);
-    const platform::Picture& iSelectPic() const { return selected_; }
     void SetiSelectPic(const platform::Picture& picture) { selected_ = picture; }
-    const platform::Picture& iNotPic() const { return disabled_; }
     void SetiNotPic(const platform::Picture& picture) { disabled_ = picture; }
 
     // Readies the button for a new use: enabled, cleared, caption "", font

@@ -38,22 +38,90 @@ void LoadMember(platform::ControlArray<T>& array, int i)
 // The picture of an id-table entry, by its number.
 void LoadPicture(const QString& id, platform::Image& image) { LoadGifResource(id, kGif, image); }
 
-struct SeatPoint {
+struct Point {
     float left, top;
 };
-using SeatPoints = std::array<SeatPoint, 4>;
+using SeatPoints = std::array<Point, 4>;
 
 // Base positions of the seat controls by view: 0 bottom, 1 left, 2 opposite,
 // 3 right; the avatars of views 1-3 stand in one row along the top.
 constexpr SeatPoints kAvatar{{{10, 668}, {7, 15}, {350, 15}, {693, 15}}};
-constexpr SeatPoints kVipBadge{{{68, 730}, {50, 60}, {394, 60}, {740, 60}}};
 constexpr SeatPoints kName{{{181, 700}, {165, 15}, {509, 15}, {852, 15}}};
 constexpr SeatPoints kMoney{{{181, 724}, {165, 40}, {509, 40}, {852, 40}}};
 constexpr SeatPoints kLevel{{{181, 744}, {165, 64}, {509, 64}, {852, 64}}};
 constexpr SeatPoints kReady{{{460, 530}, {140, 280}, {460, 88}, {900, 280}}};
 
+// The main buttons: the send button, then two rows of four at 70-pixel
+// steps right of it.
+constexpr std::array<Point, 9> kMainButtons{
+    {{573, 730}, {648, 699}, {718, 699}, {788, 699}, {858, 699}, {648, 731}, {718, 731}, {788, 731}, {858, 731}}};
+
 // The chat bar's width: from its left edge at 632 to the table's right edge.
 constexpr float kChatBarWidth = 1024 - 632;
+
+// Picks a control of the window: a member, or an element of a member
+// control array.
+using Pick = platform::GraphicControl& (*)(MainForm&);
+template <auto member>
+platform::GraphicControl& One(MainForm& f)
+{
+    return f.*member;
+}
+template <auto array, int index>
+platform::GraphicControl& Nth(MainForm& f)
+{
+    return (f.*array)[index];
+}
+
+// A control's place on the full-size table; the layout scales it. A
+// negative width or height keeps the control's own.
+struct Place {
+    Pick control;
+    float left, top, width = -1, height = -1;
+};
+
+void MoveScaled(MainForm& f, const Place& p, float sx, float sy)
+{
+    p.control(f).Move(p.left * sx, p.top * sy, p.width < 0 ? -1 : p.width * sx, p.height < 0 ? -1 : p.height * sy);
+}
+
+// The controls of the table layout that stand on a place of their own.
+constexpr Place kTablePlaces[] = {
+    // Compass, banker mark and wind; the wild-tile panel.
+    {One<&MainForm::ZhiNan>, 10, 104, 77, 77},
+    {One<&MainForm::Host>, 14, 198},
+    {One<&MainForm::Zhuang>, 58, 198},
+    {One<&MainForm::Quoxa>, 888, 100, 124, 107},
+    // The local avatar; the others take their places once loaded.
+    {Nth<&MainForm::Tou, 0>, kAvatar[0].left, kAvatar[0].top, 85, 90},
+    // The membership badges by view: bottom, left, opposite, right.
+    {Nth<&MainForm::img_vip, 0>, 68, 730},
+    {Nth<&MainForm::img_vip, 1>, 50, 60},
+    {Nth<&MainForm::img_vip, 2>, 394, 60},
+    {Nth<&MainForm::img_vip, 3>, 740, 60},
+    // The prize-exchange and jade-task buttons.
+    {One<&MainForm::ImgJadeExch>, 3, 623},
+    {One<&MainForm::ImgJadeTask>, 3, 450},
+    // The picture behind the wild-streak animation.
+    {One<&MainForm::img_lianLaiBack>, 420, 270, 150, 150},
+};
+
+// The play controls that stand on a place of their own.
+constexpr Place kPlayPlaces[] = {
+    // The speech pictures of the left and the right seat. The right one
+    // ends at the table's right edge (at 936 its 90 pixels ran two past it).
+    {Nth<&MainForm::Speak, 0>, 8, 330, 90, 67},
+    {Nth<&MainForm::Speak, 2>, 934, 330, 90, 67},
+    // The first claim button; the others follow it in one row.
+    {Nth<&MainForm::Operation, 0>, 358, 461},
+    // The label beside the system boxes that opens the chat history.
+    {One<&MainForm::Lbchat>, 594, 694, 25, 33},
+    // The mascot, the picture behind the wild-streak animation and the
+    // wealth multiplier's picture.
+    {One<&MainForm::Bird>, 936, 680, 82, 80},
+    {One<&MainForm::img_lianLaiBack>, 420, 270, 150, 150},
+    {One<&MainForm::Imgwealth>, 3, 304},
+};
 
 // Places the seat name, money and level labels, their match twins and the
 // chat bar with its buttons.
@@ -107,11 +175,9 @@ void LayoutTableControls(Context& c)
     const bool small = sx < 1;
     const state::PicIdTables& ids = c.game.PicIds;
 
-    // Compass, banker mark and wind.
-    f.ZhiNan.Move(10 * sx, 104 * sy, 77 * sx, 77 * sy);
+    for (const Place& p : kTablePlaces)
+        MoveScaled(f, p, sx, sy);
     f.ZhiNan.Stretch = true;
-    f.Host.Move(14 * sx, 198 * sy);
-    f.Zhuang.Move(58 * sx, 198 * sy);
 
     // The animation pictures, all on one spot.
     for (platform::PictureBox* p : f.Picture_ani) {
@@ -126,9 +192,7 @@ void LayoutTableControls(Context& c)
     // The wild-tile panel: the wild tile and the two dragon faces beside
     // it, hidden until the wild tile is known.
     f.Quoxa.SetPicture(f.quoxaImg.GetPicture());
-    f.Quoxa.Move(888 * sx, 100 * sy, 124 * sx, 107 * sy);
-    f.ZQ_Image.Move(f.ZQ_Image.Left, f.ZQ_Image.Top, 33 * sx, 49 * sy);
-    f.ZQ_Image.Move(f.Quoxa.Left + 12 * sx, f.Quoxa.Top + 46 * sy);
+    f.ZQ_Image.Move(f.Quoxa.Left + 12 * sx, f.Quoxa.Top + 46 * sy, 33 * sx, 49 * sy);
     f.imgPiZi[0].Move(f.ZQ_Image.Left + f.ZQ_Image.Width + 5 * sx, f.ZQ_Image.Top, 33 * sx, 49 * sy);
     f.imgPiZi[1].Move(f.imgPiZi[0].Left + f.imgPiZi[0].Width, f.ZQ_Image.Top, 33 * sx, 49 * sy);
     for (platform::Image* face : {&f.ZQ_Image, &f.imgPiZi[0], &f.imgPiZi[1]}) {
@@ -138,8 +202,7 @@ void LayoutTableControls(Context& c)
     LoadGifResource(349, kGif, f.imgPiZi[0]);
     LoadGifResource(350, kGif, f.imgPiZi[1]);
 
-    // Avatars.
-    f.Tou[0].Move(kAvatar[0].left * sx, kAvatar[0].top * sy, 85 * sx, 90 * sy);
+    // The avatars of the other seats.
     for (int v = 1; v <= 3; ++v) {
         LoadMember(f.Tou, v);
         f.Tou[v].Move(f.Tou[v].Left, f.Tou[v].Top, 70 * sx, 62 * sy);
@@ -148,13 +211,9 @@ void LayoutTableControls(Context& c)
     for (int v = 1; v <= 3; ++v)
         f.Tou[v].Move(kAvatar[static_cast<std::size_t>(v)].left * sx, kAvatar[static_cast<std::size_t>(v)].top * sy);
 
-    // Membership badges, hidden until a member sits down.
-    for (int v = 0; v < 4; ++v)
-        f.img_vip[v].Move(kVipBadge[static_cast<std::size_t>(v)].left * sx,
-                          kVipBadge[static_cast<std::size_t>(v)].top * sy);
-    // On the small layout the badges shrink with the avatars they stand on:
-    // at their pictures' size the local player's would run past the
-    // table's bottom edge.
+    // Membership badges, hidden until a member sits down. On the small
+    // layout they shrink with the avatars they stand on: at their pictures'
+    // size the local player's would run past the table's bottom edge.
     if (small)
         for (int v = 0; v < 4; ++v) {
             platform::Image& badge = f.img_vip[v];
@@ -170,18 +229,15 @@ void LayoutTableControls(Context& c)
     c.prop.PropAniOn = 0;
 
     // The prize-exchange and jade-task buttons.
-    f.ImgJadeExch.Move(3 * sx, 623 * sy);
     f.ImgJadeExch.Tag = QStringLiteral("0");
     f.ImgJadeExch.SetVisible(true);
     LoadGifResource(560, kGif, f.ImgJadeExch);
-    f.ImgJadeTask.Move(3 * sx, 450 * sy);
     f.ImgJadeTask.Tag = QStringLiteral("0");
     f.ImgJadeTask.SetVisible(false);
     f.ImgJadeTask.ZOrder(0);
     LoadGifResource(680, kGif, f.ImgJadeTask);
 
-    // The main buttons: two rows of four at 70-pixel steps, the send
-    // button to their left. Their pictures give them their sizes.
+    // The main buttons. Their pictures give them their sizes.
     for (int i = 1; i <= 8; ++i) {
         LoadMember(f.AnNiu, i);
         f.AnNiu[i].SetVisible(true);
@@ -202,13 +258,9 @@ void LayoutTableControls(Context& c)
         send.Stretch = true;
         send.Move(send.Left, send.Top, send.Width * sx, send.Height * sy);
     }
-    f.AnNiu[0].Move(573 * sx, 730 * sy);
-    f.AnNiu[1].Move(648 * sx, 699 * sy);
-    for (int i = 2; i <= 8; ++i) {
-        if (i == 5)
-            f.AnNiu[5].Move(f.AnNiu[1].Left, f.AnNiu[1].Top + 32 * sy);
-        else
-            f.AnNiu[i].Move(f.AnNiu[i - 1].Left + 70 * sx, f.AnNiu[i - 1].Top);
+    for (int i = 0; i <= 8; ++i) {
+        const Point& at = kMainButtons[static_cast<std::size_t>(i)];
+        f.AnNiu[i].Move(at.left * sx, at.top * sy);
     }
 
     // Seat labels of the other three seats; smaller type on the small
@@ -239,9 +291,8 @@ void LayoutTableControls(Context& c)
     for (int v = 0; v < 4; ++v)
         f.OK[v].Move(kReady[static_cast<std::size_t>(v)].left * sx, kReady[static_cast<std::size_t>(v)].top * sy);
 
-    // The wild-streak animation and the picture behind it.
+    // The wild-streak animation, over the picture behind it.
     PlaceWidget(f.uc_lianLai, 420 * sx, 270 * sy, 150 * sx, 150 * sy);
-    f.img_lianLaiBack.Move(420 * sx, 270 * sy, 150 * sx, 150 * sy);
     f.uc_lianLai->LoadAnimatedGIF_Array(QByteArray());
     f.uc_lianLai->SetVisible(false);
 
@@ -258,15 +309,10 @@ void LayoutTableControls(Context& c)
 
     // The report button at the table's right edge, above the chat bar.
     // At full scale it shows its picture at the picture's own size.
-    if (small) {
-        f.cmdImpeach.Move(f.cmdImpeach.Left, f.cmdImpeach.Top, 55 * sx, 49 * sy);
-        f.cmdImpeach.Stretch = true;
-    } else {
-        f.cmdImpeach.Move(f.cmdImpeach.Left, f.cmdImpeach.Top, 55, 49);
-        f.cmdImpeach.Stretch = false;
-        if (!f.cmdImpeach.GetPicture().isNull())
-            f.cmdImpeach.SetPicture(f.cmdImpeach.GetPicture());
-    }
+    f.cmdImpeach.Move(f.cmdImpeach.Left, f.cmdImpeach.Top, 55 * sx, 49 * sy);
+    f.cmdImpeach.Stretch = small;
+    if (!small && !f.cmdImpeach.GetPicture().isNull())
+        f.cmdImpeach.SetPicture(f.cmdImpeach.GetPicture());
     f.cmdImpeach.Move(static_cast<float>(f.pic1->width()) - f.cmdImpeach.Width,
                       f.imgLocation.Top - f.cmdImpeach.Height - 33);
     f.cmdImpeach.SetVisible(false);
@@ -295,36 +341,27 @@ void LayoutPlayControls(Context& c)
     // The compass shows once the seats are known.
     f.ZhiNan.SetVisible(false);
 
-    // Speech pictures of views 1-3: left, opposite (below its avatar),
-    // right.
+    // Speech pictures of views 1-3: left, opposite, right.
     for (int i = 0; i < 3; ++i) {
         f.Speak[i].SetVisible(false);
         f.Speak[i].Stretch = true;
     }
-    f.Speak[1].Move(f.Speak[1].Left, f.Speak[1].Top, 79 * sx, 79 * sy);
-    f.Speak[0].Move(f.Speak[0].Left, f.Speak[0].Top, 90 * sx, 67 * sy);
-    f.Speak[2].Move(f.Speak[2].Left, f.Speak[2].Top, 90 * sx, 67 * sy);
-    f.Speak[0].Move(8 * sx, 280 * sy + 50 * sy);
+    for (const Place& p : kPlayPlaces)
+        MoveScaled(f, p, sx, sy);
+    // The opposite seat's speech picture, below its avatar.
     const platform::Image& opposite = f.Tou[2];
     f.Speak[1].Move(static_cast<float>(opposite.Left + 0.8 * opposite.Width - 60 * sy),
-                    static_cast<float>(opposite.Top + 0.8 * opposite.Height + 65 * sy));
-    // The right seat's picture ends at the table's right edge (at 936 its
-    // 90 pixels ran two past it).
-    f.Speak[2].Move(934 * sx, 330 * sy);
+                    static_cast<float>(opposite.Top + 0.8 * opposite.Height + 65 * sy), 79 * sx, 79 * sy);
 
-    // The countdown, just below the wild-tile panel.
-    f.Time_Img.Move(f.Time_Img.Left, f.Time_Img.Top, 81 * sx, 38 * sy);
-    f.Time_Img.Move(f.Quoxa.Left - 10 * sx + 42 * sx, f.Quoxa.Top + f.Quoxa.Height);
-    f.Number.Move(f.Number.Left, f.Number.Top, 24 * sx, 24 * sy);
-    f.Number.Move(f.Time_Img.Left + 48 * sx, f.Time_Img.Top + 5 * sy);
-    if (small) {
-        f.Time_Img.Move(f.Quoxa.Left, f.Time_Img.Top);
+    // The countdown, just below the wild-tile panel; on the small layout
+    // flush with the panel's left edge, its digits in smaller type.
+    f.Time_Img.Move(small ? f.Quoxa.Left : f.Quoxa.Left - 10 * sx + 42 * sx, f.Quoxa.Top + f.Quoxa.Height, 81 * sx,
+                    38 * sy);
+    f.Number.Move(f.Time_Img.Left + 48 * sx + (small ? 2 : 0), f.Time_Img.Top + 5 * sy, 24 * sx, 24 * sy);
+    if (small)
         f.Number.FontSize = 12;
-        f.Number.Move(f.Time_Img.Left + 48 * sx + 2, f.Number.Top);
-    }
 
     // The claim buttons in one row without gaps.
-    f.Operation[0].Move(358 * sx, 461 * sy);
     for (int i = 1; i <= 4; ++i)
         LoadMember(f.Operation, i);
     for (int i = 0; i <= 4; ++i) {
@@ -349,18 +386,9 @@ void LayoutPlayControls(Context& c)
     }
     LoadPicture(ids.DiceRollPicIds[0], f.SZ_Image[0]);
 
-    // The two one-line system boxes, one under the other, and the label
-    // beside them that opens the chat history.
-    double boxHeight, firstTop;
-    if (small) {
-        boxHeight = (26 * sy + 4) / 2.0;
-        firstTop = 696 * sy - 2;
-        f.Lbchat.Move(594 * sx, 694 * sy, 25 * sx, 33 * sy);
-    } else {
-        boxHeight = 26 / 2.0;
-        firstTop = 696;
-        f.Lbchat.Move(594, 694, 25, 33);
-    }
+    // The two one-line system boxes, one under the other.
+    const double boxHeight = small ? (26 * sy + 4) / 2.0 : 26 / 2.0;
+    const double firstTop = small ? 696 * sy - 2 : 696;
     const double boxLeft = 312 * sx;
     const double boxWidth = 281 * sx;
     PlaceWidget(f.Sysmsg[0], boxLeft, firstTop, boxWidth, boxHeight);
@@ -379,7 +407,6 @@ void LayoutPlayControls(Context& c)
 
     // The mascot, and the first web panel laid over it, hidden until a
     // page has loaded into it.
-    f.Bird.Move(936 * sx, 680 * sy, 82 * sx, 80 * sy);
     f.Bird.ZOrder(0);
     f.Bird.SetVisible(true);
     if (f.WebBrowser1) {
@@ -389,14 +416,12 @@ void LayoutPlayControls(Context& c)
 
     // The wild-streak animation box and its backdrop.
     PlaceWidget(f.uc_lianLai, 420 * sx, 270 * sy, 150 * sx, 150 * sy);
-    f.img_lianLaiBack.Move(420 * sx, 270 * sy, 150 * sx, 150 * sy);
     f.uc_lianLai->LoadAnimatedGIF_Array(QByteArray());
     LoadGifResource(477, kGif, f.img_lianLaiBack);
 
     // Multiplier indicators on the left edge.
     f.imgBeishu.Move(3 * sx, (small ? 276 : 272) * sy);
     f.lblDifen.Move((small ? 60 : 55) * sx, (small ? 280 : 276) * sy);
-    f.Imgwealth.Move(3 * sx, 304 * sy);
     f.lbwealth.Move((small ? 60 : 55) * sx, 308 * sy);
     // On the small layout the two pictures shrink with the layout: at their
     // own height the upper one would lie over the lower one.

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QtMath>
+#include <optional>
 
 namespace window {
 
@@ -323,31 +324,113 @@ void GivePicture(platform::Image& image, DesignPicture which)
     image.SetPictureSource(DesignPictureSize(which), [which] { return DrawDesignPicture(which); });
 }
 
+// A control of the window: a member, or an element of a member control
+// array.
+template <typename T>
+struct Ref {
+    constexpr Ref(T MainForm::*member) : one(member) {}
+    constexpr Ref(platform::ControlArray<T> MainForm::*controls, int i) : array(controls), index(i) {}
+    T& In(MainForm& f) const { return one ? f.*one : (f.*array)[index]; }
+
+    T MainForm::*one = nullptr;
+    platform::ControlArray<T> MainForm::*array = nullptr;
+    int index = 0;
+};
+
+using platform::Image;
+using platform::Label;
+
+// An image as designed: whether it stretches, its drawn picture (none: it
+// keeps the one it has), its place (a size of -1 keeps the picture's) and
+// whether it starts hidden.
+struct ImageDesign {
+    Ref<Image> image;
+    bool stretch;
+    std::optional<DesignPicture> picture;
+    float left, top, width, height;
+    bool hidden;
+};
+
+constexpr ImageDesign kImages[] = {
+    // Compass, banker mark, the wild-tile panel and the local avatar.
+    {&MainForm::ZhiNan, true, {}, 10, 104, 77, 77, true},
+    {&MainForm::Host, false, DesignPicture::BankerMark, 14, 198, -1, -1, true},
+    {&MainForm::Quoxa, true, {}, 888, 100, 124, 107, false},
+    {{&MainForm::Tou, 0}, true, {}, 10, 668, 85, 90, false},
+    // The ready mark, the item bag, the countdown and the claim button.
+    {{&MainForm::OK, 0}, true, DesignPicture::ReadyMark, 460, 530, 70, 29, true},
+    {&MainForm::Bank, true, DesignPicture::ItemBag, 699, 658, 54, 31, false},
+    {&MainForm::Time_Img, true, DesignPicture::Clock, 920, 207, 81, 38, true},
+    {{&MainForm::Operation, 0}, true, {}, 358, 461, 50, 71, true},
+};
+
+// A label as designed: its place, caption (none: it keeps its own), type,
+// colour, alignment and whether it starts hidden.
+struct LabelDesign {
+    Ref<Label> label;
+    float left, top, width, height;
+    const char* caption;
+    float size;
+    bool bold;
+    int32_t colour;
+    int align;
+    bool hidden;
+};
+
+constexpr LabelDesign kLabels[] = {
+    // The wind beside the banker mark.
+    {&MainForm::Zhuang, 58, 198, 25, 25, "东", 13, true, kDarkRed, Label::Center, true},
+    // The local seat's name, money and level; the match score and ranking
+    // show instead of money and level only in match rooms.
+    {{&MainForm::Nid, 0}, 181, 700, 161, 25, nullptr, 10, true, kWhite, Label::LeftJustify, false},
+    {{&MainForm::Cash, 0}, 181, 724, 161, 17, nullptr, 9, false, kGoldText, Label::LeftJustify, false},
+    {{&MainForm::lbl_score, 0}, 181, 724, 161, 17, nullptr, 9, false, kGoldText, Label::LeftJustify, true},
+    {{&MainForm::Level, 0}, 181, 744, 161, 17, nullptr, 9, false, kPaleGreen, Label::LeftJustify, false},
+    {{&MainForm::lbl_sort, 0}, 181, 744, 161, 17, nullptr, 9, false, kPaleGreen, Label::LeftJustify, true},
+    // On the chat bar, and the chat-history label beside the system boxes.
+    {&MainForm::Location, 760, 668, 120, 18, nullptr, 9, true, kLightYellow, Label::LeftJustify, false},
+    {&MainForm::Lbchat, 594, 694, 25, 33, "聊天记录", 7, true, kLightYellow, Label::Center, false},
+    // The countdown's digits.
+    {&MainForm::Number, 968, 212, 24, 24, nullptr, 15, true, kGreen, Label::Center, true},
+    // The match box stands where the betting strip stands in other rooms:
+    // the countdown (or the match clock label before and between
+    // sessions), the sign-up count and the number the server gives.
+    {{&MainForm::lbl_matchinfo, 0}, 12, 8, 150, 17, "比赛倒计时", 10, true, kYellow, Label::LeftJustify, false},
+    {{&MainForm::lbl_matchinfo, 1}, 200, 8, 150, 17, "4000", 10, true, kGoldText, Label::LeftJustify, false},
+    {{&MainForm::lbl_matchinfo, 2}, 340, 8, 150, 17, "10000", 10, true, kGoldText, Label::LeftJustify, false},
+    {&MainForm::lbl_matchtime, 12, 8, 150, 17, nullptr, 10, true, kYellow, Label::LeftJustify, false},
+};
+
 } // namespace
 
 void ApplyTableDesign(MainForm& f)
 {
-    using platform::Label;
+    for (const ImageDesign& d : kImages) {
+        Image& image = d.image.In(f);
+        if (d.stretch)
+            image.Stretch = true;
+        if (d.picture)
+            GivePicture(image, *d.picture);
+        image.Move(d.left, d.top, d.width, d.height);
+        if (d.hidden)
+            image.Visible = false;
+    }
+    for (const LabelDesign& d : kLabels) {
+        Label& label = d.label.In(f);
+        label.Move(d.left, d.top, d.width, d.height);
+        if (d.caption)
+            label.Caption = QString::fromUtf8(d.caption);
+        Font(label, d.size, d.bold, d.colour, d.align);
+        if (d.hidden)
+            label.Visible = false;
+    }
 
-    // Compass, banker mark and wind.
-    f.ZhiNan.Stretch = true;
-    f.ZhiNan.Move(10, 104, 77, 77);
-    f.ZhiNan.Visible = false;
-    GivePicture(f.Host, DesignPicture::BankerMark);
-    f.Host.Move(14, 198);
-    f.Host.Visible = false;
-    f.Zhuang.Move(58, 198, 25, 25);
-    f.Zhuang.Caption = QStringLiteral("东");
-    Font(f.Zhuang, 13, true, kDarkRed, Label::Center);
-    f.Zhuang.Visible = false;
-
-    // The wild-tile panel and its two picture sources.
+    // The wild-tile panel shows the picture of the wild tile, or that of a
+    // wild streak.
     GivePicture(f.quoxaImg, DesignPicture::WildPanel);
     f.quoxaImg.Visible = false;
     GivePicture(f.lianlaiImg, DesignPicture::StreakPanel);
     f.lianlaiImg.Visible = false;
-    f.Quoxa.Stretch = true;
-    f.Quoxa.Move(888, 100, 124, 107);
     f.Quoxa.SetPicture(f.quoxaImg.GetPicture());
     f.ZQ_Image.Stretch = true;
     f.ZQ_Image.Visible = false;
@@ -356,66 +439,23 @@ void ApplyTableDesign(MainForm& f)
         f.imgPiZi[i].Visible = false;
     }
 
-    // The local seat: avatar, badge, name, money and level.
-    f.Tou[0].Stretch = true;
-    f.Tou[0].Move(10, 668, 85, 90);
     for (int v = 0; v < f.img_vip.Count(); ++v) {
         LoadGifResource(900, QStringLiteral("GIF"), f.img_vip[v]);
         f.img_vip[v].Visible = false;
     }
-    f.Nid[0].Move(181, 700, 161, 25);
-    Font(f.Nid[0], 10, true, kWhite);
-    for (platform::ControlArray<Label>* money : {&f.Cash, &f.lbl_score}) {
-        (*money)[0].Move(181, 724, 161, 17);
-        Font((*money)[0], 9, false, kGoldText);
-    }
-    for (platform::ControlArray<Label>* level : {&f.Level, &f.lbl_sort}) {
-        (*level)[0].Move(181, 744, 161, 17);
-        Font((*level)[0], 9, false, kPaleGreen);
-    }
-    // The match score and ranking show instead of money and level only in
-    // match rooms.
-    f.lbl_score[0].Visible = false;
-    f.lbl_sort[0].Visible = false;
-    f.OK[0].Stretch = true;
-    GivePicture(f.OK[0], DesignPicture::ReadyMark);
-    f.OK[0].Move(460, 530, 70, 29);
-    f.OK[0].Visible = false;
     f.Proponeself.Caption.clear();
     f.Proponeself.BackTransparent = true;
 
-    // The chat bar and the chat-history label.
     GivePicture(f.imgLocation, DesignPicture::ChatBar);
     f.imgLocation.ZOrder(1);
-    f.Location.Move(760, 668, 120, 18);
-    Font(f.Location, 9, true, kLightYellow);
-    f.Lbchat.Move(594, 694, 25, 33);
-    f.Lbchat.Caption = QStringLiteral("聊天记录");
-    Font(f.Lbchat, 7, true, kLightYellow, Label::Center);
     f.Lbchat.BackTransparent = false;
     f.Lbchat.BackColor = kDeepRed;
     f.Lbchat.ToolTipText = QStringLiteral("聊天记录");
 
-    // Buttons of the table.
-    f.Bank.Stretch = true;
-    GivePicture(f.Bank, DesignPicture::ItemBag);
-    f.Bank.Move(699, 658, 54, 31);
     GivePicture(f.cmdImpeach, DesignPicture::Report);
     f.cmdImpeach.Visible = false;
     f.cmdImpeach.Enabled = false;
     f.ImgJadeTask.Visible = false;
-
-    // The countdown, the claim buttons and the speech pictures.
-    f.Time_Img.Stretch = true;
-    GivePicture(f.Time_Img, DesignPicture::Clock);
-    f.Time_Img.Move(920, 207, 81, 38);
-    f.Time_Img.Visible = false;
-    f.Number.Move(968, 212, 24, 24);
-    Font(f.Number, 15, true, kGreen, Label::Center);
-    f.Number.Visible = false;
-    f.Operation[0].Stretch = true;
-    f.Operation[0].Move(358, 461, 50, 71);
-    f.Operation[0].Visible = false;
     f.Operation[0].Enabled = false;
     for (int i = 0; i < f.Speak.Count(); ++i)
         f.Speak[i].Visible = false;
@@ -423,7 +463,7 @@ void ApplyTableDesign(MainForm& f)
     // Multipliers, small dice and the captions shown with them.
     GivePicture(f.imgBeishu, DesignPicture::Multiplier);
     GivePicture(f.Imgwealth, DesignPicture::Wealth);
-    for (platform::Image* hidden : {&f.imgBeishu, &f.Imgwealth, &f.imgsezi[0], &f.imgsezi[1]})
+    for (Image* hidden : {&f.imgBeishu, &f.Imgwealth, &f.imgsezi[0], &f.imgsezi[1]})
         hidden->Visible = false;
     for (Label* text : {&f.lblDifen, &f.lbwealth}) {
         text->Width = 70;
@@ -440,28 +480,14 @@ void ApplyTableDesign(MainForm& f)
         Font(f.lbfont[i], 12, true, kYellow, Label::Center);
         f.lbfont[i].Visible = false;
     }
-    // The match box stands where the betting strip stands in other rooms:
-    // the countdown (or the match clock label before and between sessions),
-    // the sign-up count and the number the server gives.
     f.pic_matchinfo->setGeometry(105, 654, MainForm::kMatchBoxWidth, MainForm::kMatchBoxHeight);
     QPalette box = f.pic_matchinfo->palette();
     box.setColor(QPalette::Window, QColor(0x12, 0x3A, 0x26));
     f.pic_matchinfo->setPalette(box);
     f.pic_matchinfo->setAutoFillBackground(true);
-    const QString matchTexts[] = {QStringLiteral("比赛倒计时"), QStringLiteral("4000"), QStringLiteral("10000")};
-    const float matchLefts[] = {12, 200, 340};
-    for (int i = 0; i < f.lbl_matchinfo.Count(); ++i) {
-        f.lbl_matchinfo[i].Caption = matchTexts[i];
-        f.lbl_matchinfo[i].Move(matchLefts[i], 8, 150, 17);
-        Font(f.lbl_matchinfo[i], 10, true, i == 0 ? kYellow : kGoldText);
-    }
-    f.lbl_matchtime.Move(12, 8, 150, 17);
-    Font(f.lbl_matchtime, 10, true, kYellow);
 
-    // The backdrop of the wild-streak animation.
+    // The backdrop of the wild-streak animation, and the mascot.
     f.img_lianLaiBack.Stretch = true;
-
-    // The mascot.
     f.Bird.Stretch = true;
     GivePicture(f.Bird, DesignPicture::Mascot);
 
