@@ -2,7 +2,6 @@
 
 #include "autoplay/context.h"
 #include "chat/chat.h"
-#include "chat/context.h"
 #include "core/context.h"
 #include "core/core_state.h"
 #include "dispatch/dispatcher.h"
@@ -13,7 +12,6 @@
 #include "results/results_state.h"
 #include "rewards/context.h"
 #include "rewards/rewards_state.h"
-#include "services/context.h"
 #include "services/services_state.h"
 #include "state/game_state.h"
 #include "table/model.h"
@@ -60,8 +58,6 @@ struct Context {
     // The subsystems below it whose procedures it calls.
     window::Context& windowCx;
     core::Context& coreCx;
-    services::Context& servicesCx;
-    chat::Context& chatCx;
     results::Context& resultsCx;
     autoplay::Context& autoplayCx;
     match::Context& matchCx;
@@ -69,8 +65,6 @@ struct Context {
 
     operator window::Context&() const { return windowCx; }
     operator core::Context&() const { return coreCx; }
-    operator services::Context&() const { return servicesCx; }
-    operator chat::Context&() const { return chatCx; }
     operator results::Context&() const { return resultsCx; }
     operator autoplay::Context&() const { return autoplayCx; }
     operator match::Context&() const { return matchCx; }

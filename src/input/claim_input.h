@@ -9,7 +9,7 @@ struct Context;
 
 // The local player's answers to a turn prompt: the operation buttons, the
 // chow and kong choice pictures, and a right-button release on the table
-// picture as a pass. The tile images' own input is in window/input.h.
+// picture as a pass. The tile images' own input is in input/input.h.
 
 void Operation_Click(Context& c, int16_t index);
 // Discards the local hand tile shown by the image as a click on it does:

@@ -1,16 +1,11 @@
 #pragma once
 
-#include "chat/chat.h"
 #include "chat/context.h"
 #include "core/context.h"
 #include "core/core_state.h"
-#include "match/context.h"
 #include "platform/services.h"
-#include "results/context.h"
-#include "results/results_state.h"
 #include "rewards/context.h"
 #include "rewards/rewards_state.h"
-#include "services/context.h"
 #include "services/services_state.h"
 #include "state/game_state.h"
 #include "table/model.h"
@@ -32,8 +27,6 @@ class ScoreForm;
 }
 namespace window {
 class MainForm;
-class RuleForm;
-class SettingsForm;
 class ZhahuForm;
 }
 
@@ -48,14 +41,10 @@ struct Context {
     core::CoreState& core;
     window::WindowState& window;
     services::ServicesState& services;
-    chat::ChatState& chat;
-    results::ResultsState& results;
     rewards::RewardsState& rewards;
     // The windows it shows, hides and fills.
     window::MainForm* MainForm;
     window::ZhahuForm* frmZhahu;
-    window::SettingsForm* VosSet;
-    window::RuleForm* FrmRule;
     core::ExitForm* frmExit;
     chat::TalkForm* Talk;
     chat::HuifuForm* huifu;
@@ -67,18 +56,12 @@ struct Context {
     // The subsystems below it whose procedures it calls.
     window::Context& windowCx;
     core::Context& coreCx;
-    services::Context& servicesCx;
     chat::Context& chatCx;
-    results::Context& resultsCx;
-    match::Context& matchCx;
     rewards::Context& rewardsCx;
 
     operator window::Context&() const { return windowCx; }
     operator core::Context&() const { return coreCx; }
-    operator services::Context&() const { return servicesCx; }
     operator chat::Context&() const { return chatCx; }
-    operator results::Context&() const { return resultsCx; }
-    operator match::Context&() const { return matchCx; }
     operator rewards::Context&() const { return rewardsCx; }
 };
 

@@ -7,6 +7,7 @@
 #include "match/match_results.h"
 #include "match/match_panel_text.h"
 #include "core/numeric.h"
+#include "window/control_places.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
 
@@ -25,6 +26,9 @@ namespace {
 using platform::Image;
 using platform::Label;
 using window::MainForm;
+using window::Nth;
+using window::One;
+using window::Place;
 
 const QString kGif = QStringLiteral("GIF");
 
@@ -47,27 +51,6 @@ void PictureAndTag(Image& img, int id, const char* tag)
     Picture(img, id);
     img.Tag = QString::fromLatin1(tag);
 }
-
-// Picks a control of the window: a member, or an element of a member
-// control array.
-using Pick = platform::GraphicControl& (*)(MainForm&);
-template <auto member>
-platform::GraphicControl& One(MainForm& f)
-{
-    return f.*member;
-}
-template <auto array, int index>
-platform::GraphicControl& Nth(MainForm& f)
-{
-    return (f.*array)[index];
-}
-
-// A control's place inside its panel; a negative width or height keeps the
-// control's own.
-struct Place {
-    Pick control;
-    float left, top, width = -1, height = -1;
-};
 
 // The panel controls that stand on a place of their own.
 constexpr Place kPanelPlaces[] = {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "chat/chat.h"
 #include "chat/context.h"
 #include "core/context.h"
 #include "core/core_state.h"
@@ -37,7 +36,6 @@ struct Context {
     state::PropLink& prop;
     core::CoreState& core;
     window::WindowState& window;
-    chat::ChatState& chat;
     results::ResultsState& results;
     // The windows it shows, hides and fills.
     window::MainForm* MainForm;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "chat/chat.h"
 #include "chat/context.h"
 #include "core/context.h"
 #include "core/core_state.h"
@@ -13,7 +12,6 @@
 #include "services/context.h"
 #include "services/services_state.h"
 #include "state/game_state.h"
-#include "table/model.h"
 #include "window/context.h"
 #include "window/window_state.h"
 
@@ -38,12 +36,9 @@ namespace rewards {
 struct Context {
     platform::Services& plat;
     GameState& game;
-    // Table play: the table state (Table.state), the board and the seats.
-    table::TableModel& Table;
     core::CoreState& core;
     window::WindowState& window;
     services::ServicesState& services;
-    chat::ChatState& chat;
     results::ResultsState& results;
     match::MatchState& match;
     rewards::RewardsState& rewards;

@@ -1,15 +1,9 @@
 #pragma once
 
-#include "core/context.h"
 #include "core/core_state.h"
 #include "platform/services.h"
 #include "services/services_state.h"
 #include "state/game_state.h"
-#include "window/context.h"
-
-namespace window {
-class MainForm;
-}
 
 namespace services {
 
@@ -20,15 +14,6 @@ struct Context {
     GameState& game;
     core::CoreState& core;
     services::ServicesState& services;
-    // The windows it shows, hides and fills.
-    window::MainForm* MainForm;
-
-    // The subsystems below it whose procedures it calls.
-    window::Context& windowCx;
-    core::Context& coreCx;
-
-    operator window::Context&() const { return windowCx; }
-    operator core::Context&() const { return coreCx; }
 };
 
 } // namespace services

@@ -2,6 +2,7 @@
 
 #include "window/context.h"
 #include "platform/web_panel.h"
+#include "window/control_places.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
 
@@ -59,27 +60,7 @@ constexpr std::array<Point, 9> kMainButtons{
 // The chat bar's width: from its left edge at 632 to the table's right edge.
 constexpr float kChatBarWidth = 1024 - 632;
 
-// Picks a control of the window: a member, or an element of a member
-// control array.
-using Pick = platform::GraphicControl& (*)(MainForm&);
-template <auto member>
-platform::GraphicControl& One(MainForm& f)
-{
-    return f.*member;
-}
-template <auto array, int index>
-platform::GraphicControl& Nth(MainForm& f)
-{
-    return (f.*array)[index];
-}
-
-// A control's place on the full-size table; the layout scales it. A
-// negative width or height keeps the control's own.
-struct Place {
-    Pick control;
-    float left, top, width = -1, height = -1;
-};
-
+// A place on the full-size table, scaled to the table in use.
 void MoveScaled(MainForm& f, const Place& p, float sx, float sy)
 {
     p.control(f).Move(p.left * sx, p.top * sy, p.width < 0 ? -1 : p.width * sx, p.height < 0 ? -1 : p.height * sy);
