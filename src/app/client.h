@@ -56,6 +56,20 @@ class Form;
 // subsystem's own state and the platform services it works with. main makes
 // exactly one; every test makes its own.
 class Client {
+    // Each subsystem's view of the client (see the conversions below).
+    // Declared first, so gone last: the windows' event filters reach their
+    // subsystem's view until the windows are gone.
+    std::unique_ptr<window::Context> windowCx_;
+    std::unique_ptr<core::Context> coreCx_;
+    std::unique_ptr<services::Context> servicesCx_;
+    std::unique_ptr<chat::Context> chatCx_;
+    std::unique_ptr<results::Context> resultsCx_;
+    std::unique_ptr<autoplay::Context> autoplayCx_;
+    std::unique_ptr<match::Context> matchCx_;
+    std::unique_ptr<rewards::Context> rewardsCx_;
+    std::unique_ptr<input::Context> inputCx_;
+    std::unique_ptr<dispatch::Context> dispatchCx_;
+
 public:
     explicit Client(platform::Services services);
     ~Client();
@@ -112,15 +126,5 @@ private:
     void MakeContexts();
 
     std::unique_ptr<table::TableModel> tableModel_;
-    std::unique_ptr<window::Context> windowCx_;
-    std::unique_ptr<core::Context> coreCx_;
-    std::unique_ptr<services::Context> servicesCx_;
-    std::unique_ptr<chat::Context> chatCx_;
-    std::unique_ptr<results::Context> resultsCx_;
-    std::unique_ptr<autoplay::Context> autoplayCx_;
-    std::unique_ptr<match::Context> matchCx_;
-    std::unique_ptr<rewards::Context> rewardsCx_;
-    std::unique_ptr<input::Context> inputCx_;
-    std::unique_ptr<dispatch::Context> dispatchCx_;
     QObject wiring_; // owns the signal connections to the platform services
 };
