@@ -3,9 +3,7 @@
 #include "chat/context.h"
 #include "window/main_form.h"
 
-
 namespace chat {
-
 
 void Tou_Click(Context& c, int16_t view)
 {

@@ -9,9 +9,10 @@
 
 namespace core {
 
-// What core asks of the subsystems above it (rewards, chat, match and the
-// dispatcher). The composition root fills these in when it builds the
-// client; core calls them and includes none of those subsystems' headers.
+// What core asks of the subsystems above it (services, chat, results,
+// autoplay, match, rewards, input and the dispatcher). The composition root
+// fills these in when it builds the client; core calls them and includes
+// none of those subsystems' headers.
 struct UpperHooks {
     // The 50 ms tick's steps of other subsystems, in the order they run: the
     // first list right after the tick's counters move on, the second at the

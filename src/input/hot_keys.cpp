@@ -191,7 +191,6 @@ private:
 
 } // namespace
 
-
 namespace keys {
 
 void Form_KeyDown(Context& c, int16_t keyCode, int16_t)

@@ -8,7 +8,6 @@ namespace input {
 
 struct Context;
 
-
 // The key handlers of the table window. F1 is the boss key: the side
 // windows go, and the table and lobby windows are minimised. F1-F6 reach
 // the prop plug-in. Esc on the table closes open panels, or opens and

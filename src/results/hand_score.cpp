@@ -20,7 +20,6 @@
 namespace results {
 namespace {
 
-
 QString Number(double value)
 {
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)

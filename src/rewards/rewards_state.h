@@ -22,14 +22,13 @@ namespace rewards {
 // treasure boxes and the reward animations; the plug-in itself and its
 // animations are the PropLink it extends. Flags are 16-bit: -1 true, 0 false.
 struct RewardsState : state::PropLink {
-    // Purchases and the prop plug-in.
+    // Purchases.
     int32_t DeferredBuy = 0;
     int16_t DeferredBuyOn = 0;
     int16_t BuyDeferred = 0;
 
     // The plug-in is reset when a player leaves a hand that has started.
     int16_t LeaveResetDue = 0;
-
 
     int16_t PropScoreInfoDue = 0;
 

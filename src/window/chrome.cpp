@@ -48,7 +48,6 @@ void ShowChromePicture(platform::ControlArray<platform::Image>& button, int whic
     button[0].SetPicture(button[which].GetPicture());
 }
 
-
 void DrawWindowFrame(Context& c)
 {
     window::MainForm& f = *c.MainForm;

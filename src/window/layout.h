@@ -11,5 +11,4 @@ void LayoutTableControls(Context& c);
 // Places the play controls and sets up the customer-service channel.
 void LayoutPlayControls(Context& c);
 
-
 } // namespace window
