@@ -59,7 +59,7 @@ int ViewOf(const Context& c, uint8_t seat)
     return table::SeatView(c.game.Players[0].SeatBit, seat);
 }
 
-void RequireTile(int tile, const char* what)
+void RequireSeenTile(int tile, const char* what)
 {
     if (!protocol::IsTileCode(tile & 0xFF))
         Fail(std::string(what) + ": no tile " + std::to_string(tile));
@@ -262,7 +262,7 @@ void ChowOrPong(Context& c, int16_t op, int view, const std::array<int16_t, 3>& 
     PlayerRecord& p = c.game.Players[static_cast<std::size_t>(view)];
     const int M = p.MeldEnd, F = p.HandFirst, H = p.HandCount;
     for (int16_t tile : tiles)
-        RequireTile(tile, "meld tile");
+        RequireSeenTile(tile, "meld tile");
     Require(H >= 3, "a chow or pong from a hand of fewer than three tiles");
     RequireSlots(M - 2, M, "meld");
     RequireSlots(F, F + H, "hand");
@@ -309,10 +309,10 @@ void ExposedOrConcealedKong(Context& c, int16_t op, int view, const std::array<i
     PlayerRecord& p = c.game.Players[static_cast<std::size_t>(view)];
     const int M = p.MeldEnd, F = p.HandFirst, H = p.HandCount;
     const bool exposed = op == protocol::OpExposedKong;
-    RequireTile(tiles[2], "kong tile");
+    RequireSeenTile(tiles[2], "kong tile");
     if (exposed)
         for (int16_t tile : tiles)
-            RequireTile(tile, "kong tile");
+            RequireSeenTile(tile, "kong tile");
     Require(H >= (exposed ? 3 : 4), "a kong from a hand without its tiles");
     RequireSlots(M - 2, M, "meld");
     RequireSlots(F, F + H - 1, "hand");
@@ -371,7 +371,7 @@ void SingleTileKong(Context& c, int view, const std::array<int16_t, 3>& tiles)
     PlayerRecord& p = g.Players[sv];
     const int M = p.MeldEnd, F = p.HandFirst, H = p.HandCount;
     const int16_t tile = static_cast<int16_t>(tiles[2] & 0xFF);
-    RequireTile(tile, "single-tile kong tile");
+    RequireSeenTile(tile, "single-tile kong tile");
     Require(H >= 1, "a single-tile kong from an empty hand");
     RequireSlots(M - 2, M - 2, "single-tile kong");
     RequireSlots(F, F + H - 1, "hand");
@@ -587,7 +587,7 @@ void WatchOnTileDiscarded(Context& c, uint8_t seat, int16_t tile, int16_t)
             t.LastDiscardImage = -1;
             return;
         }
-        RequireTile(tile, "discarded tile");
+        RequireSeenTile(tile, "discarded tile");
         const int last = p.HandFirst + p.HandCount - 1;
         RequireSlots(p.HandFirst, last, "hand");
         const int image = ImageOf(SlotAt(p, last));

@@ -31,7 +31,7 @@ constexpr int kPrevDisabled = 772;
 constexpr int kNextEnabled = 773;
 constexpr int kNextHover = 775;
 constexpr int kNextDisabled = 776;
-constexpr int kButtonHover = 662;
+constexpr int kEmoticonButtonHover = 662;
 
 constexpr double kMinCoins = 1000;
 constexpr uint32_t kEmoticonGapMs = 7000;
@@ -219,7 +219,7 @@ void imgword1_MouseMove(Context& c)
     if (!button.Enabled || core::LeadingNumber(button.Tag) != 0)
         return;
     button.Tag = QStringLiteral("1");
-    Picture(button, kButtonHover);
+    Picture(button, kEmoticonButtonHover);
 }
 
 } // namespace chat

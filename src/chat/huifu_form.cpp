@@ -24,8 +24,8 @@ constexpr int kTabPicture1 = 850;
 constexpr int kTabPicture2 = 852;
 constexpr int kTabHover1 = 851;
 constexpr int kTabHover2 = 853;
-constexpr int kButtonNormal = 664;
-constexpr int kButtonHover = 666;
+constexpr int kPhraseButtonNormal = 664;
+constexpr int kPhraseButtonHover = 666;
 constexpr int16_t kList2Marker = 97;
 // More phrases than any list box will be asked for; a larger "num" is read
 // as this many.
@@ -170,13 +170,13 @@ void imgword2_MouseMove(Context& c)
     if (!button.Enabled || core::LeadingNumber(button.Tag) != 0)
         return;
     button.Tag = QStringLiteral("1");
-    window::LoadGifResource(kButtonHover, QStringLiteral("GIF"), button);
+    window::LoadGifResource(kPhraseButtonHover, QStringLiteral("GIF"), button);
 }
 
 void ChatBar_MouseMove(Context& c)
 {
     window::MainForm& f = *c.MainForm;
-    for (auto [button, normal] : {std::pair{&f.imgword1, 660}, std::pair{&f.imgword2, kButtonNormal}}) {
+    for (auto [button, normal] : {std::pair{&f.imgword1, 660}, std::pair{&f.imgword2, kPhraseButtonNormal}}) {
         if (button->Tag != QStringLiteral("1"))
             continue;
         button->Tag = QStringLiteral("0");

@@ -5,7 +5,18 @@
 #include "window/main_form.h"
 #include "window/pictures.h"
 
+#include <cmath>
+
 namespace dispatch {
+
+QString TimeOfDay(Context& c)
+{
+    const auto seconds = static_cast<int64_t>(std::floor(c.plat.clock.secondsSinceMidnight()));
+    const int64_t h = seconds / 3600 % 24;
+    const int64_t m = seconds / 60 % 60;
+    const int64_t s = seconds % 60;
+    return QStringLiteral("%1:%2:%3").arg(h).arg(m).arg(s);
+}
 
 void StopPictureAnimation(Context& c)
 {

@@ -8,6 +8,9 @@ namespace dispatch {
 
 struct Context;
 
+// The time of day as "H:M:S", each without leading zeros.
+QString TimeOfDay(Context& c);
+
 // Stops the speech-picture animation of the betting panel.
 void StopPictureAnimation(Context& c);
 

@@ -30,12 +30,6 @@ namespace {
 
 const QString kWatchEnds = QStringLiteral("有用户退出，旁观结束！");
 
-QString TimeOfDay(Context& c)
-{
-    const int s = static_cast<int>(c.plat.clock.secondsSinceMidnight());
-    return QStringLiteral("%1:%2:%3").arg(s / 3600).arg(s / 60 % 60).arg(s % 60);
-}
-
 bool OwnSeatIn(const Context& c, int mask)
 {
     const int own = c.game.Players[0].SeatBit;

@@ -40,16 +40,6 @@ QByteArray LeavingName(const protocol::GameFrame& f)
     return name;
 }
 
-// The time of day as "H:M:S", each without leading zeros.
-QString TimeOfDay(Context& c)
-{
-    const auto seconds = static_cast<int64_t>(std::floor(c.plat.clock.secondsSinceMidnight()));
-    const int64_t h = seconds / 3600 % 24;
-    const int64_t m = seconds / 60 % 60;
-    const int64_t s = seconds % 60;
-    return QStringLiteral("%1:%2:%3").arg(h).arg(m).arg(s);
-}
-
 void EmptyLeavingSeat(Context& c, int v)
 {
     GameState& g = c.game;

@@ -65,4 +65,7 @@ struct Context {
     operator rewards::Context&() const { return rewardsCx; }
 };
 
+// The window a window hook makes, or none while no hook is set.
+inline platform::Form* FormOf(const std::function<platform::Form*()>& make) { return make ? make() : nullptr; }
+
 } // namespace input

@@ -10,6 +10,7 @@
 #include "results/result_forms.h"
 #include "services/web_links.h"
 #include "input/main_buttons.h"
+#include "platform/controls.h"
 #include "window/main_form.h"
 
 #include <QApplication>
@@ -35,8 +36,6 @@ constexpr F1Steps kChatF1{false, true, true, false, false};
 constexpr F1Steps kTableF1{false, true, false, true, false};
 constexpr F1Steps kSysmsgF1{true, true, true, true, true};
 
-platform::Form* Made(const std::function<platform::Form*()>& window) { return window ? window() : nullptr; }
-
 void Hide(QWidget* w)
 {
     if (w && !w->isHidden())
@@ -58,14 +57,14 @@ void BossKey(Context& c, const F1Steps& steps)
     if (steps.quickPhrases)
         Hide(c.huifu);
     if (steps.sideWindows) {
-        Hide(Made(c.window.VosSet));
+        Hide(FormOf(c.window.VosSet));
         if (steps.unloadExit && c.frmExit)
             c.frmExit->Unload();
         else
             Hide(c.frmExit);
         Hide(c.Hero);
         Hide(c.Score);
-        Hide(Made(c.window.FrmRule));
+        Hide(FormOf(c.window.FrmRule));
         if (steps.emoticons)
             Hide(c.frmBiaoqing);
         g.CountdownStart = 0;
@@ -77,12 +76,6 @@ void BossKey(Context& c, const F1Steps& steps)
 }
 
 bool IsPluginKey(int16_t keyCode) { return keyCode >= window::kKeyF1 && keyCode <= window::kKeyF6; }
-
-int16_t ShiftOf(Qt::KeyboardModifiers m)
-{
-    return static_cast<int16_t>((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
-                                (m & Qt::AltModifier ? 4 : 0));
-}
 
 // The character a key types, as the chat box's key handler takes it: 13
 // for Enter, 8 for Backspace, 0 for a key that types nothing.
@@ -115,7 +108,7 @@ protected:
             return false;
         auto* e = static_cast<QKeyEvent*>(event);
         const int16_t key = window::VbKeyCode(e->key());
-        const int16_t shift = ShiftOf(e->modifiers());
+        const int16_t shift = platform::ShiftOf(e->modifiers());
         int sysmsg = -1;
         for (int i = 0; i < 2; ++i) {
             QWidget* list = f.Sysmsg[static_cast<std::size_t>(i)];
@@ -260,8 +253,8 @@ void pic1_Click(Context& c)
 {
     for (QWidget* w : {static_cast<QWidget*>(c.Talk), static_cast<QWidget*>(c.huifu),
                        static_cast<QWidget*>(c.Score), static_cast<QWidget*>(c.Hero),
-                       static_cast<QWidget*>(Made(c.window.VosSet)), static_cast<QWidget*>(c.frmExit),
-                       static_cast<QWidget*>(Made(c.window.FrmRule)), static_cast<QWidget*>(c.frmBiaoqing),
+                       static_cast<QWidget*>(FormOf(c.window.VosSet)), static_cast<QWidget*>(c.frmExit),
+                       static_cast<QWidget*>(FormOf(c.window.FrmRule)), static_cast<QWidget*>(c.frmBiaoqing),
                        static_cast<QWidget*>(c.services.FrmVip.data())})
         Hide(w);
     Hide(c.rewards.Bets.Pic_prizesort);

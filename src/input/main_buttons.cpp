@@ -47,8 +47,6 @@ void SetBankState(Context& c)
     c.rewards.CallRunning([&](platform::PropPlugin& plugin) { plugin.setbankstate(2); });
 }
 
-platform::Form* Made(const std::function<platform::Form*()>& window) { return window ? window() : nullptr; }
-
 void HideIfShown(platform::Form* f)
 {
     if (f && f->Visible())
@@ -75,7 +73,7 @@ void Start(Context& c)
     window::MainForm& f = *c.MainForm;
     c.Hero->Hide();
     c.Score->Hide();
-    HideIfShown(Made(c.window.FrmRule));
+    HideIfShown(FormOf(c.window.FrmRule));
     if (c.core.LeaveAfterHand) {
         g.TableCleared = 0;
         // The session ends first: the connection is closed before anything
@@ -125,9 +123,9 @@ void Minimise(Context& c)
     c.Hero->Hide();
     c.Score->Hide();
     c.Talk->Hide();
-    HideIfShown(Made(c.window.VosSet));
+    HideIfShown(FormOf(c.window.VosSet));
     c.huifu->Hide();
-    HideIfShown(Made(c.window.FrmRule));
+    HideIfShown(FormOf(c.window.FrmRule));
     if (c.frmBiaoqing)
         c.frmBiaoqing->hide();
     // The report button goes with the table; the next discard of a hand
@@ -139,7 +137,7 @@ void Minimise(Context& c)
 
 void OpenSettings(Context& c)
 {
-    platform::Form* set = Made(c.window.VosSet);
+    platform::Form* set = FormOf(c.window.VosSet);
     if (set && Toggle(*set)) {
         // Near the table's lower right corner, in screen pixels.
         const window::MainForm& f = *c.MainForm;
@@ -153,7 +151,7 @@ void OpenSettings(Context& c)
 
 void OpenRules(Context& c)
 {
-    platform::Form* rules = Made(c.window.FrmRule);
+    platform::Form* rules = FormOf(c.window.FrmRule);
     if (rules) {
         rules->Hide();
         rules->Show();
@@ -278,7 +276,7 @@ void AnNiu_Click(Context& c, int16_t index)
 {
     if (!Valid(index))
         return;
-    HideIfShown(Made(c.window.FrmRule));
+    HideIfShown(FormOf(c.window.FrmRule));
     if (QWidget* vip = c.services.FrmVip.data(); vip && vip->isVisible())
         vip->hide();
     switch (index) {

@@ -19,10 +19,6 @@ using platform::Image;
 using platform::Label;
 using window::MainForm;
 
-const QString kGif = QStringLiteral("GIF");
-constexpr int kRows = 5;
-
-void Picture(Image& img, int id) { window::LoadGifResource(id, kGif, img); }
 
 QString MatchTitle(const MatchType& type) { return QStringLiteral("Kavelin") + type.na; }
 
@@ -94,8 +90,8 @@ void ClearPage(MainForm& f)
         arrow->Enabled = false;
         arrow->Tag = QStringLiteral("0");
     }
-    Picture(f.ImgUppage[0], 537);
-    Picture(f.ImgDownpage[0], 540);
+    ShowPicture(f.ImgUppage[0], 537);
+    ShowPicture(f.ImgDownpage[0], 540);
     f.LblshowPage[0].SetVisible(false);
     f.LblshowPage[0].SetCaption(QStringLiteral("1/1"));
     f.LMatchShow->hide();
@@ -103,14 +99,14 @@ void ClearPage(MainForm& f)
         f.LblInfoLMatch[i].SetCaption(QString());
         f.LblInfoLMatch[i].SetVisible(false);
     }
-    for (int l = 0; l < kRows; ++l) {
+    for (int l = 0; l < kListRows; ++l) {
         for (Label* lbl : {&f.LblMathName[l], &f.LblMathStart[l], &f.LblMathLeft[l], &f.LblMathNum[l]})
             lbl->SetCaption(QString());
         f.LblMathName[l].Tag.clear();
         f.LblMathStart[l].Tag.clear();
     }
-    for (int l = 0; l < kRows; ++l) {
-        Picture(f.ImgMatch[l], 522);
+    for (int l = 0; l < kListRows; ++l) {
+        ShowPicture(f.ImgMatch[l], 522);
         f.ImgMatch[l].Tag = QStringLiteral("0");
         f.ImgMatch[l].SetVisible(false);
     }
@@ -186,6 +182,8 @@ void ShowPrizeLine(MainForm& f, int j, const PrizeRow& row)
 
 } // namespace
 
+void ShowPicture(Image& img, int id) { window::LoadGifResource(id, QStringLiteral("GIF"), img); }
+
 bool InitCurMatchShow(Context& c, int16_t& page)
 {
     MatchState& m = c.match;
@@ -203,13 +201,13 @@ bool InitCurMatchShow(Context& c, int16_t& page)
     }
     // The page: below 1 shows page 1, past the last shows the last.
     int p = std::max<int>(page, 1);
-    const int pages = (count + kRows - 1) / kRows;
+    const int pages = (count + kListRows - 1) / kListRows;
     p = std::min(p, pages);
     page = static_cast<int16_t>(p);
     f.Pic_matchDetail->Tag = QString::number(p);
 
-    const int first = (p - 1) * kRows + 1;
-    for (int l = 0; l < kRows; ++l) {
+    const int first = (p - 1) * kListRows + 1;
+    for (int l = 0; l < kListRows; ++l) {
         const int r = first + l;
         if (r > count)
             break;
@@ -231,8 +229,8 @@ bool InitCurMatchShow(Context& c, int16_t& page)
             arrow->Enabled = true;
             arrow->Tag = QStringLiteral("0");
         }
-        Picture(f.ImgUppage[0], 535);
-        Picture(f.ImgDownpage[0], 538);
+        ShowPicture(f.ImgUppage[0], 535);
+        ShowPicture(f.ImgDownpage[0], 538);
         f.LblshowPage[0].SetVisible(true);
     }
     SetAutoCaption(f.LblshowPage[0], QString::number(p) + QLatin1Char('/') + QString::number(pages));
@@ -280,15 +278,15 @@ void ShowMatchDetail(Context& c, int16_t row)
     }
 
     if (r.SignedUp == 1) {
-        Picture(f.ImgShowSign, 526);
+        ShowPicture(f.ImgShowSign, 526);
         f.ImgShowSign.SetVisible(true);
     } else if (r.SignedUp == 0) {
         if (r.SessionState == 0) {
-            Picture(f.ImgSign, 527);
+            ShowPicture(f.ImgSign, 527);
             f.ImgSign.Tag = QStringLiteral("0");
             f.ImgSign.SetVisible(true);
         } else if (r.SessionState == 1 || r.SessionState == 2) {
-            Picture(f.ImgShowSign, r.SessionState == 1 ? 542 : 543);
+            ShowPicture(f.ImgShowSign, r.SessionState == 1 ? 542 : 543);
             f.ImgShowSign.SetVisible(true);
         }
     }
@@ -324,7 +322,7 @@ bool CompleteMatchPanel(Context& c)
     f.ImgShowMatch.Enabled = true;
     f.ImgShowMatch.ZOrder(0);
     f.ImgOpenMatchBtn.Tag = QStringLiteral("0");
-    Picture(f.ImgOpenMatchBtn, 564);
+    ShowPicture(f.ImgOpenMatchBtn, 564);
     f.ImgOpenMatchBtn.SetVisible(true);
     f.ImgOpenMatchBtn.Enabled = true;
     f.ImgOpenMatchBtn.ZOrder(0);

@@ -2,9 +2,19 @@
 
 #include <cstdint>
 
+namespace platform {
+class Image;
+}
+
 namespace match {
 
 struct Context;
+
+// Rows on a page of the match list.
+inline constexpr int kListRows = 5;
+
+// Puts picture `id` of the program's store on `img`.
+void ShowPicture(platform::Image& img, int id);
 
 // Fills one page (five rows) of the match list. Resolves the instances'
 // match types first when instance 1 has none yet. A page below 1 shows page

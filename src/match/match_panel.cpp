@@ -41,14 +41,11 @@ constexpr int32_t kRed = 0x0000FF;
 constexpr int32_t kRulesText = 0x60C5FF;    // (255, 197, 96)
 constexpr int32_t kCardText = 0x4E90D9;     // (217, 144, 78)
 
-constexpr int kRows = 5;
 constexpr float kRowStep = 65;
-
-void Picture(Image& img, int id) { window::LoadGifResource(id, kGif, img); }
 
 void PictureAndTag(Image& img, int id, const char* tag)
 {
-    Picture(img, id);
+    ShowPicture(img, id);
     img.Tag = QString::fromLatin1(tag);
 }
 
@@ -164,7 +161,7 @@ void BuildControls(Context& c)
 
     // 9. Rows 1-4, 65 pixels apart, the labels above the row image.
     platform::ControlArray<Label>* const rowLabels[] = {&f.LblMathName, &f.LblMathStart, &f.LblMathLeft, &f.LblMathNum};
-    for (int i = 1; i < kRows; ++i) {
+    for (int i = 1; i < kListRows; ++i) {
         f.ImgMatch.Load(i);
         for (platform::ControlArray<Label>* labels : rowLabels)
             labels->Load(i);
@@ -319,11 +316,11 @@ void ResetControls(Context& c)
     f.LblSortInfo[0].Tag.clear();
     f.ImgMatchListName.SetVisible(true);
     // 24.
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < kListRows; ++i) {
         f.LblMathName[i].Tag.clear();
         for (Label* l : {&f.LblMathName[i], &f.LblMathStart[i], &f.LblMathLeft[i], &f.LblMathNum[i]})
             l->SetCaption(QString());
-        Picture(f.ImgMatch[i], 522);
+        ShowPicture(f.ImgMatch[i], 522);
         f.ImgMatch[i].Tag = QStringLiteral("0");
     }
     // 25.
@@ -541,11 +538,11 @@ void ImgOpenMatchBtn_MouseUp(Context& c)
     const float left = 3 * c.game.ScaleX;
     f.ImgOpenMatchBtn.Tag = QStringLiteral("0");
     if (f.ImgShowMatch.Visible) {
-        Picture(f.ImgOpenMatchBtn, 562);
+        ShowPicture(f.ImgOpenMatchBtn, 562);
         f.ImgShowMatch.SetVisible(false);
         f.ImgOpenMatchBtn.Move(left, f.ImgOpenMatchBtn.Top);
     } else {
-        Picture(f.ImgOpenMatchBtn, 564);
+        ShowPicture(f.ImgOpenMatchBtn, 564);
         f.ImgShowMatch.Move(left, f.ImgShowMatch.Top);
         f.ImgOpenMatchBtn.Move(f.ImgShowMatch.Left + 94, f.ImgOpenMatchBtn.Top);
         f.ImgShowMatch.SetVisible(true);

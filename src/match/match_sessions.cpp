@@ -5,6 +5,7 @@
 #include "match/match_frames.h"
 #include "match/match_handlers.h"
 #include "match/match_list_page.h"
+#include "match/match_panel_text.h"
 #include "match/time_texts.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
@@ -14,8 +15,6 @@
 namespace match {
 
 namespace {
-
-int TagNumber(const QString& tag) { return static_cast<int>(std::nearbyint(core::LeadingNumber(tag))); }
 
 // A signed start field: none when negative.
 QString StartTextOf(Context& c, int32_t start) { return start < 0 ? QString() : MomentText(c, start); }

@@ -5,6 +5,7 @@
 #include "match/match_frames.h"
 #include "match/match_handlers.h"
 #include "match/match_list_page.h"
+#include "match/match_panel_text.h"
 #include "window/pictures.h"
 #include "match/time_texts.h"
 #include "platform/clock.h"
@@ -16,8 +17,6 @@
 namespace match {
 
 namespace {
-
-int TagNumber(const QString& tag) { return static_cast<int>(std::nearbyint(core::LeadingNumber(tag))); }
 
 MatchInstance* Instance(Context& c, int32_t id)
 {

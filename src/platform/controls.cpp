@@ -13,8 +13,6 @@
 
 namespace platform {
 
-namespace {
-
 int16_t ButtonOf(Qt::MouseButtons b)
 {
     int16_t v = 0;
@@ -38,6 +36,8 @@ int16_t ShiftOf(Qt::KeyboardModifiers m)
         v |= 4;
     return v;
 }
+
+namespace {
 
 QRectF RectOf(const GraphicControl& c) { return QRectF(c.Left, c.Top, c.Width, c.Height); }
 

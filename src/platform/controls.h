@@ -29,6 +29,11 @@ enum MouseButton : int16_t { vbLeftButton = 1, vbRightButton = 2, vbMiddleButton
 
 using MouseHandler = std::function<void(int16_t button, int16_t shift, float x, float y)>;
 
+// The button and shift codes of a Qt mouse or key event: buttons as
+// MouseButton bits, shift 1 Shift, 2 Ctrl, 4 Alt.
+int16_t ButtonOf(Qt::MouseButtons buttons);
+int16_t ShiftOf(Qt::KeyboardModifiers modifiers);
+
 class GraphicControl {
 public:
     explicit GraphicControl(QString name = QString(), int index = -1) : Name(std::move(name)), Index(index) {}

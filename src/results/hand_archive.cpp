@@ -23,8 +23,8 @@ constexpr int kLists = 8;
 constexpr int kSheetColumns = 4;
 // More items than a sheet column can hold: the count is damaged.
 constexpr int kMaxItems = 500;
-constexpr int kAvatars = 20;
-constexpr int32_t kMaxColour = 0xFFFFFF;
+constexpr int kArchiveAvatars = 20;
+constexpr int32_t kArchiveMaxColour = 0xFFFFFF;
 const char* const kForeColorProperty = "ForeColor";
 
 QString Section(int16_t handNo) { return QStringLiteral("juNum:") + QString::number(handNo); }
@@ -216,7 +216,7 @@ void LoadHandSheet(Context& c, int16_t handNo)
         const QString p = Unescape(ini.GetIniKey(section, PicKey(i)));
         bool ok = false;
         const int n = p.toInt(&ok);
-        if (ok && n >= 0 && n < kAvatars)
+        if (ok && n >= 0 && n < kArchiveAvatars)
             window::LoadGifResource(c.game.PicIds.AvatarPicIds[static_cast<std::size_t>(n)], QStringLiteral("GIF"),
                                     score.Tou[i]);
     }
@@ -237,7 +237,7 @@ void LoadHandSheet(Context& c, int16_t handNo)
     for (int k = 0; k < kSheetColumns; ++k) {
         const std::optional<double> v = NumberOf(ini.GetIniKey(section, ColourKey(k)));
         int32_t colour = 0;
-        if (v && *v >= 0 && *v <= kMaxColour)
+        if (v && *v >= 0 && *v <= kArchiveMaxColour)
             colour = static_cast<int32_t>(std::nearbyint(*v));
         SetListForeColor(*score.State[static_cast<std::size_t>(k)], colour);
     }

@@ -61,7 +61,7 @@ QString WinTypeText(int t)
     }
 }
 
-int Low(int16_t row) { return row & 0xFF; }
+int LowByte(int16_t row) { return row & 0xFF; }
 
 } // namespace
 
@@ -72,7 +72,7 @@ QStringList WinTypeLines(const WinTypeInput& in, int list, int seat)
     const auto& rows = in.HandResult[static_cast<std::size_t>(seat)];
     QStringList lines;
 
-    const int t = Low(rows[0]);
+    const int t = LowByte(rows[0]);
     if (t == kWinTextType) {
         lines << in.WinText << QString();
     } else if (const QString text = WinTypeText(t); !text.isEmpty()) {
@@ -87,21 +87,21 @@ QStringList WinTypeLines(const WinTypeInput& in, int list, int seat)
         if (n > 0)
             lines << text;
     };
-    countLine(Low(rows[1]) & 0x0F, QStringLiteral("   红中杠： "));
-    countLine(Low(rows[1]) >> 4, QStringLiteral("   发财杠： "));
-    countLine(Low(rows[2]), QStringLiteral("   赖子杠： "));
-    countLine(Low(rows[3]), QStringLiteral("   明杠：   "));
-    countLine(Low(rows[4]), QStringLiteral("   暗杠：   "));
-    flagLine(Low(rows[5]), QStringLiteral("   硬胡：   1 番"));
-    if (Low(rows[6]) > 0) {
+    countLine(LowByte(rows[1]) & 0x0F, QStringLiteral("   红中杠： "));
+    countLine(LowByte(rows[1]) >> 4, QStringLiteral("   发财杠： "));
+    countLine(LowByte(rows[2]), QStringLiteral("   赖子杠： "));
+    countLine(LowByte(rows[3]), QStringLiteral("   明杠：   "));
+    countLine(LowByte(rows[4]), QStringLiteral("   暗杠：   "));
+    flagLine(LowByte(rows[5]), QStringLiteral("   硬胡：   1 番"));
+    if (LowByte(rows[6]) > 0) {
         const bool plainWin = in.WinnerView >= 0 && in.WinnerView <= 3 &&
-                              Low(in.HandResult[static_cast<std::size_t>(in.WinnerView)][0]) == kPlainWin;
+                              LowByte(in.HandResult[static_cast<std::size_t>(in.WinnerView)][0]) == kPlainWin;
         lines << (plainWin ? QStringLiteral("   点炮：   1 番") : QStringLiteral("   点炮"));
     }
-    countLine(Low(rows[7]), QStringLiteral("   开口：   "));
-    flagLine(Low(rows[8]), QStringLiteral("   包胡"));
-    flagLine(Low(rows[9]), QStringLiteral("   庄家：   1 番"));
-    flagLine(Low(rows[10]), QStringLiteral("   自摸：   1 番"));
+    countLine(LowByte(rows[7]), QStringLiteral("   开口：   "));
+    flagLine(LowByte(rows[8]), QStringLiteral("   包胡"));
+    flagLine(LowByte(rows[9]), QStringLiteral("   庄家：   1 番"));
+    flagLine(LowByte(rows[10]), QStringLiteral("   自摸：   1 番"));
     return lines;
 }
 

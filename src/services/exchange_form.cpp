@@ -9,17 +9,6 @@ namespace services {
 
 namespace {
 
-platform::Picture PictureOf(Context& c, int id)
-{
-    return c.services.Hooks.Picture ? c.services.Hooks.Picture(id) : platform::Picture{};
-}
-
-void Open(Context& c, const QString& link)
-{
-    if (c.services.Hooks.OpenWebPage)
-        c.services.Hooks.OpenWebPage(link);
-}
-
 // Layout in pixels: the cell origin and gaps, the frame and the titles.
 constexpr float kCellLeft = 45;
 constexpr float kCellTop = 70;
@@ -232,7 +221,7 @@ void exchangeFrm_pageUp_Click(Context& c)
 
 void exchangeFrm_exchange_MouseDown(Context& c)
 {
-    Open(c, ExchangeLink());
+    OpenLink(c, ExchangeLink());
     ExchangeWindow(c).exchange.SetPicture(PictureOf(c, kExchangeLinkPressed));
 }
 
@@ -243,8 +232,7 @@ void exchangeFrm_exchange_MouseUp(Context& c)
 
 void exchangeFrm_ImgOpenvip_Click(Context& c)
 {
-    if (c.services.Hooks.OpenWebPage)
-        c.services.Hooks.OpenWebPage(CachedMemberRechargeLink(c));
+    OpenLink(c, CachedMemberRechargeLink(c));
 }
 
 void exchangeFrm_ImgOpenvip_MouseMove(Context& c)

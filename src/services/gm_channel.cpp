@@ -22,7 +22,6 @@ constexpr float kGmIconAboveChatBar = 140;
 constexpr float kGmIconSmallWidth = 55;
 constexpr float kGmIconSmallHeight = 49;
 const QString kReplyWaiting = QStringLiteral("有客服回复");
-const QString kNoReply = QStringLiteral("无客服回复");
 
 uint32_t Little32(const std::array<uint8_t, 500>& b, int at)
 {
@@ -229,7 +228,7 @@ void ShowGmPacket(Context& c, const GmPacket& p)
             f.LblQuery.Enabled = true;
         } else {
             SetFlash(c, false);
-            f.LblQuery.SetCaption(kNoReply);
+            f.LblQuery.SetCaption(kGmNoReply);
             if (s.Side.ImgGm)
                 s.Side.ImgGm->SetPicture(s.Img_gm2.GetPicture());
         }

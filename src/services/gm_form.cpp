@@ -26,7 +26,6 @@ constexpr int32_t kWarnColour = 255;
 const QString kTooSoon = QStringLiteral("二次留言的时间间隔至少1分钟");
 const QString kEmpty = QStringLiteral("请不要发空消息");
 const QString kFailed = QStringLiteral("消息发送失败");
-const QString kNoReply = QStringLiteral("无客服回复");
 constexpr uint32_t kResendMs = 60000;
 
 QColor ColourOf(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
@@ -129,7 +128,7 @@ GmForm::GmForm(QWidget* owner, const std::function<platform::Picture(int)>& pict
         Add(control);
     LblQuery.Move(14, 202, 150, 18);
     LblQuery.ForeColor = 0x8CE2FF;
-    LblQuery.SetCaption(kNoReply);
+    LblQuery.SetCaption(kGmNoReply);
     Place(ImgHf, 24, 224, picture(kGmReplyPicture));
     Place(ImgSend, 94, 224, picture(kGmSendPicture));
     Place(ImgHistory, 164, 224, picture(kGmHistoryPicture));
@@ -176,7 +175,7 @@ void FrmGm_Form_Load(Context& c)
     GmForm& f = GmWindow(c);
     f.BeginLoad();
     f.TxtInfo->clear();
-    f.LblQuery.SetCaption(kNoReply);
+    f.LblQuery.SetCaption(kGmNoReply);
     // Near the lower right corner of the table window.
     if (const QWidget* table = s.Side.Window) {
         const QPoint corner = table->mapToGlobal(QPoint(0, 0));

@@ -11,6 +11,9 @@ namespace services {
 
 struct Context;
 
+// The query line while no answer of customer service waits.
+inline const QString kGmNoReply = QStringLiteral("无客服回复");
+
 // Pictures of the customer-service window.
 constexpr int kGmFormBackground = 1142;
 constexpr int kGmSendPicture = 1143;

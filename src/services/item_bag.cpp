@@ -13,11 +13,6 @@ namespace {
 
 namespace gb = protocol::goods_bag_byte;
 
-platform::Picture PictureOf(Context& c, int id)
-{
-    return c.services.Hooks.Picture ? c.services.Hooks.Picture(id) : platform::Picture{};
-}
-
 // A 32-bit count whose top byte must be below 0x80.
 int32_t CountAt(const protocol::GameFrame& frame, int at)
 {

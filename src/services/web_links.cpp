@@ -9,17 +9,6 @@ namespace services {
 
 namespace {
 
-platform::Picture PictureOf(Context& c, int id)
-{
-    return c.services.Hooks.Picture ? c.services.Hooks.Picture(id) : platform::Picture{};
-}
-
-void Open(Context& c, const QString& link)
-{
-    if (c.services.Hooks.OpenWebPage)
-        c.services.Hooks.OpenWebPage(link);
-}
-
 // Gives a button a look and its Tag, loading the picture only on a change.
 void SetLook(Context& c, platform::Image& button, const QString& tag, int picture)
 {
@@ -125,7 +114,7 @@ void img_vip_Click(Context& c, int view)
     f.raise();
 }
 
-void FrmVip_ImgOpenvip_Click(Context& c) { Open(c, CachedMemberRechargeLink(c)); }
+void FrmVip_ImgOpenvip_Click(Context& c) { OpenLink(c, CachedMemberRechargeLink(c)); }
 
 void FrmVip_ImgOpenvip_MouseMove(Context& c)
 {
@@ -166,7 +155,7 @@ void img_chzhi_Click(Context& c, int index)
     if (b.Tag == QLatin1String("2"))
         return;
     SetLook(c, b, QStringLiteral("2"), kPayButtonBase + 3 * index + 2);
-    Open(c, index == 1 ? NetPayLink() : AlipayLink());
+    OpenLink(c, index == 1 ? NetPayLink() : AlipayLink());
 }
 
 void img_chzhi_MouseMove(Context& c, int index)
@@ -191,7 +180,7 @@ void ResetPayButtons(Context& c)
 
 void btn_gskh_ok_Click(Context& c)
 {
-    Open(c, VideoSiteLink(c.core.UserName, c.core.UserKey));
+    OpenLink(c, VideoSiteLink(c.core.UserName, c.core.UserKey));
     btn_gskh_no_Click(c);
 }
 

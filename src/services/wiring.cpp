@@ -50,11 +50,6 @@ private:
     Context& c_;
 };
 
-platform::Picture PictureOf(Context& c, int id)
-{
-    return c.services.Hooks.Picture ? c.services.Hooks.Picture(id) : platform::Picture{};
-}
-
 } // namespace
 
 void WireServices(Context& c)

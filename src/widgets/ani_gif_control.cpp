@@ -1,5 +1,6 @@
 #include "widgets/ani_gif_control.h"
 
+#include "platform/controls.h"
 #include "platform/http_get.h"
 #include "widgets/gif_encoder.h"
 
@@ -14,34 +15,6 @@
 #include <vector>
 
 namespace widgets {
-
-namespace {
-
-int16_t ButtonOf(Qt::MouseButtons buttons)
-{
-    int16_t b = 0;
-    if (buttons & Qt::LeftButton)
-        b |= 1;
-    if (buttons & Qt::RightButton)
-        b |= 2;
-    if (buttons & Qt::MiddleButton)
-        b |= 4;
-    return b;
-}
-
-int16_t ShiftOf(Qt::KeyboardModifiers modifiers)
-{
-    int16_t s = 0;
-    if (modifiers & Qt::ShiftModifier)
-        s |= 1;
-    if (modifiers & Qt::ControlModifier)
-        s |= 2;
-    if (modifiers & Qt::AltModifier)
-        s |= 4;
-    return s;
-}
-
-} // namespace
 
 AniGifControl::AniGifControl(QWidget* parent, const QString& name) : QWidget(parent)
 {
@@ -549,14 +522,14 @@ void AniGifControl::ZOrder(int position)
 void AniGifControl::mousePressEvent(QMouseEvent* event)
 {
     pressed_ = event->button() == Qt::LeftButton;
-    emit MouseDown(ButtonOf(event->button()), ShiftOf(event->modifiers()),
+    emit MouseDown(platform::ButtonOf(event->button()), platform::ShiftOf(event->modifiers()),
                    std::floor(static_cast<float>(event->position().x())),
                    std::floor(static_cast<float>(event->position().y())));
 }
 
 void AniGifControl::mouseReleaseEvent(QMouseEvent* event)
 {
-    emit MouseUp(ButtonOf(event->button()), ShiftOf(event->modifiers()),
+    emit MouseUp(platform::ButtonOf(event->button()), platform::ShiftOf(event->modifiers()),
                  std::floor(static_cast<float>(event->position().x())),
                  std::floor(static_cast<float>(event->position().y())));
     const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
@@ -567,7 +540,7 @@ void AniGifControl::mouseReleaseEvent(QMouseEvent* event)
 
 void AniGifControl::mouseMoveEvent(QMouseEvent* event)
 {
-    emit MouseMove(ButtonOf(event->buttons()), ShiftOf(event->modifiers()),
+    emit MouseMove(platform::ButtonOf(event->buttons()), platform::ShiftOf(event->modifiers()),
                    std::floor(static_cast<float>(event->position().x())),
                    std::floor(static_cast<float>(event->position().y())));
 }

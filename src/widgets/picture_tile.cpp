@@ -1,5 +1,6 @@
 #include "widgets/picture_tile.h"
 
+#include "platform/controls.h"
 #include "widgets/see_through.h"
 
 #include <QFontMetricsF>
@@ -12,19 +13,7 @@ namespace widgets {
 
 namespace {
 
-constexpr int32_t kPureRed = 0x0000FF; // the see-through colour
-
-int16_t ButtonsOf(Qt::MouseButtons b)
-{
-    return static_cast<int16_t>(((b & Qt::LeftButton) ? 1 : 0) | ((b & Qt::RightButton) ? 2 : 0) |
-                                ((b & Qt::MiddleButton) ? 4 : 0));
-}
-
-int16_t ShiftOf(Qt::KeyboardModifiers m)
-{
-    return static_cast<int16_t>(((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) |
-                                ((m & Qt::AltModifier) ? 4 : 0));
-}
+constexpr int32_t kSeeThroughRed = 0x0000FF;
 
 } // namespace
 
@@ -105,7 +94,7 @@ void IPic::Repaint()
 
 void IPic::Show()
 {
-    shown_ = SeeThrough(surface_, mask_, kPureRed);
+    shown_ = SeeThrough(surface_, mask_, kSeeThroughRed);
     ShapeWidget(*this, OpaqueRegion(shown_));
     update();
 }
@@ -123,7 +112,7 @@ void IPic::paintEvent(QPaintEvent*)
 void IPic::mouseMoveEvent(QMouseEvent* e)
 {
     if (isEnabled() && MouseMove)
-        MouseMove(ButtonsOf(e->buttons()), ShiftOf(e->modifiers()), static_cast<float>(e->position().x()),
+        MouseMove(platform::ButtonOf(e->buttons()), platform::ShiftOf(e->modifiers()), static_cast<float>(e->position().x()),
                   static_cast<float>(e->position().y()));
 }
 
@@ -141,7 +130,7 @@ void IPic::FitSurface()
         QPainter p(&surface_);
         p.drawImage(QPoint(0, 0), before);
     }
-    shown_ = SeeThrough(surface_, mask_, kPureRed);
+    shown_ = SeeThrough(surface_, mask_, kSeeThroughRed);
     ShapeWidget(*this, OpaqueRegion(shown_));
 }
 

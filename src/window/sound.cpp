@@ -7,7 +7,7 @@ namespace window {
 
 namespace {
 
-constexpr int16_t kOff = 0;
+constexpr int16_t kSoundOff = 0;
 constexpr int kSeatChannelVolume = -800;
 
 bool IsPlainName(const QString& text)
@@ -41,7 +41,7 @@ void InitSoundPaths(Context& c)
 void InitDirectSound(Context& c)
 {
     if (!c.plat.sound.Open())
-        c.window.Sound.SoundOn = kOff;
+        c.window.Sound.SoundOn = kSoundOff;
 }
 
 void PlayWave(Context& c, const QString& path, int16_t looping)
@@ -51,7 +51,7 @@ void PlayWave(Context& c, const QString& path, int16_t looping)
         const bool stopped = s.SharedBuffer->Stop();
         s.SharedBuffer.reset();
         if (!stopped) {
-            s.SoundOn = kOff;
+            s.SoundOn = kSoundOff;
             return;
         }
     }
@@ -68,7 +68,7 @@ void StopWave(Context& c)
     if (!s.SharedBuffer)
         return;
     if (!s.SharedBuffer->Stop() || !s.SharedBuffer->SetCurrentPosition(0))
-        s.SoundOn = kOff;
+        s.SoundOn = kSoundOff;
 }
 
 void StopMusic(Context&)
@@ -83,7 +83,7 @@ void SetWaveVolume(Context& c, int32_t v)
     if (!s.SharedBuffer || v < 0 || v > 3000)
         return;
     if (!s.SharedBuffer->SetVolume(v - 3000))
-        s.SoundOn = kOff;
+        s.SoundOn = kSoundOff;
 }
 
 void PlaySeatWave(Context& c, const QString& path, int channel)

@@ -1,4 +1,5 @@
 #include "autoplay/autoplay.h"
+#include "autoplay/test_tiles.h"
 
 #include "protocol/kinds.h"
 #include "protocol/operations.h"
@@ -16,10 +17,9 @@ namespace {
 using testing_support::TableClient;
 using testing_support::WordOf;
 
-constexpr int East = 0x11;
+using namespace autoplay_tests;
+
 constexpr int Wild = 0x49; // the 9 of characters
-constexpr int B(int rank) { return 0x20 + rank; }
-constexpr int D(int rank) { return 0x80 + rank; }
 
 constexpr int kChow = 0, kPong = 1, kKong = 2, kWin = 3;
 constexpr int kDiscardImage = 60; // another seat's discard in the middle

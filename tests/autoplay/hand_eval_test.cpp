@@ -1,4 +1,5 @@
 #include "autoplay/hand_eval.h"
+#include "autoplay/test_tiles.h"
 #include "core/numeric.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,7 @@ using autoplay::EvalFault;
 using autoplay::HandEvaluator;
 using autoplay::SuitCounts;
 
-// Tile codes.
-constexpr int East = 0x11;
-constexpr int Red = 0x15;
-constexpr int White = 0x17;
-constexpr int B(int rank) { return 0x20 + rank; } // bamboo
-constexpr int D(int rank) { return 0x80 + rank; } // dots
-constexpr int Ch(int rank) { return 0x40 + rank; } // characters
+using namespace autoplay_tests;
 
 // A local hand from slot 4 on, nothing seen, no wild tile unless set.
 struct Hand {

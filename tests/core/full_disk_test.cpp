@@ -18,7 +18,7 @@ using testing_support::TestClient;
 
 namespace {
 
-QByteArray Bytes(const QString& path)
+QByteArray FileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -54,7 +54,7 @@ TEST_P(FullDiskTest, KeepsTheFileAndTellsThePlayerOnce)
         c.game.Players[0].Name = "alice";
         k.first(c);
         const QString path = disk.FilePath(QString::fromLatin1(k.file));
-        const QByteArray before = Bytes(path);
+        const QByteArray before = FileBytes(path);
         ASSERT_FALSE(before.isEmpty());
         EXPECT_EQ(Mentions(*c.Talk->Text1, QString::fromLatin1(k.file)), 0);
 
@@ -62,7 +62,7 @@ TEST_P(FullDiskTest, KeepsTheFileAndTellsThePlayerOnce)
         k.again(c);
         k.again(c);
         disk.Free();
-        EXPECT_EQ(Bytes(path), before);
+        EXPECT_EQ(FileBytes(path), before);
         EXPECT_EQ(disk.Files(), QStringList{QString::fromLatin1(k.file)});
         const QString told = QStringLiteral("文件") + QString::fromLatin1(k.file) +
                              QStringLiteral("未能保存(磁盘已满或不能写入)，原文件保持不变!");

@@ -459,17 +459,6 @@ TEST(SnapshotPiZi, SizedForTheSideOfTheTail)
 
 // ---- a spectator joins a running hand ------------------------------------------
 
-GameFrame WatchRecord(int seatIndex)
-{
-    User u;
-    u.seat = 1 << seatIndex;
-    u.account = "p" + QByteArray::number(seatIndex);
-    u.nickname = QStringLiteral("玩家%1").arg(seatIndex);
-    GameFrame f = UserFrame(u);
-    PutLE(f, 226, 1000 + seatIndex, 8);
-    return f;
-}
-
 TEST(SpectatorJoin, TheRunningHandIsDrawnFromScratch)
 {
     Table t;

@@ -14,8 +14,8 @@ using namespace dispatch_test;
 namespace {
 
 // Views 0-3 hold seat bits 1, 8, 4, 2 after SeatFour(0); nicknames by view.
-struct Seated : Table {
-    Seated() { SeatFour(0); }
+struct StatusTable : Table {
+    StatusTable() { SeatFour(0); }
     QString Nick(int view) const { return client.game.UserInfos[static_cast<std::size_t>(view)].Nickname; }
     // The leave frame went straight to the socket.
     bool LeaveSent() const
@@ -31,7 +31,7 @@ struct Seated : Table {
 
 TEST(Kind16, EveryStatusStopsTheSpeechAnimationAndResetsTheExitWindow)
 {
-    Seated t;
+    StatusTable t;
     window::MainForm& f = *t.client.MainForm;
     f.Picture_ani[1]->show();
     f.Timer_ani->SetEnabled(true);
@@ -54,7 +54,7 @@ TEST(Kind16, EveryStatusStopsTheSpeechAnimationAndResetsTheExitWindow)
 
 TEST(Kind16, TheGameStartsWithTheBankerAndTheReconnectId)
 {
-    Seated t;
+    StatusTable t;
     GameFrame f = TableStatusFrame(2, 4);
     PutLE(f, 268, 0x12345678, 4);
     t.client.rewards.BuyDeferred = 0;
@@ -74,7 +74,7 @@ TEST(Kind16, TheGameStartsWithTheBankerAndTheReconnectId)
 
 TEST(Kind16, AReconnectIdWithTheTopBitSetIsKeptAsSent)
 {
-    Seated t;
+    StatusTable t;
     GameFrame f = TableStatusFrame(2, 4);
     PutLE(f, 268, 0x80000180u, 4);
     t.Deliver(f);
@@ -91,7 +91,7 @@ class GameStartBanker : public testing::TestWithParam<BankerCase> {};
 
 TEST_P(GameStartBanker, TheBankersWindIsShown)
 {
-    Seated t;
+    StatusTable t;
     t.Deliver(TableStatusFrame(2, GetParam().seat));
     EXPECT_EQ(t.client.MainForm->Zhuang.Caption, QString::fromUtf8(GetParam().wind));
 }
@@ -104,7 +104,7 @@ class GameStartBadFields : public testing::TestWithParam<std::pair<int, uint32_t
 
 TEST_P(GameStartBadFields, TakeTheFailurePath)
 {
-    Seated t;
+    StatusTable t;
     GameFrame f = TableStatusFrame(2, GetParam().first);
     PutLE(f, 268, GetParam().second, 4);
     t.Deliver(f);
@@ -127,7 +127,7 @@ class GameOverWealth : public testing::TestWithParam<WealthCase> {};
 
 TEST_P(GameOverWealth, TheWealthLabelFollowsTheMultiplier)
 {
-    Seated t;
+    StatusTable t;
     GameFrame f = TableStatusFrame(0, 0, 1);
     PutLE(f, 16, GetParam().multiplier, 4);
     t.Deliver(f);
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Kind16, GameOverWealth,
 
 TEST(Kind16, AWealthOfTwoToTheThirtyFirstTakesTheFailurePath)
 {
-    Seated t;
+    StatusTable t;
     GameFrame f = TableStatusFrame(0);
     PutLE(f, 16, 0x80000000u, 4);
     t.Deliver(f);
@@ -159,7 +159,7 @@ TEST(Kind16, AWealthOfTwoToTheThirtyFirstTakesTheFailurePath)
 
 TEST(Kind16, GameOverOfAGameNotRunningChangesOnlyTheStartAndTheWealth)
 {
-    Seated t;
+    StatusTable t;
     GameState& g = t.client.game;
     g.GameRunning = 0;
     g.InGame = -1;
@@ -173,7 +173,7 @@ TEST(Kind16, GameOverOfAGameNotRunningChangesOnlyTheStartAndTheWealth)
 
 TEST(Kind16, GameOverWithTheSeatChangeShow)
 {
-    Seated t;
+    StatusTable t;
     GameState& g = t.client.game;
     window::MainForm& f = *t.client.MainForm;
     g.GameRunning = -1;
@@ -201,7 +201,7 @@ TEST(Kind16, GameOverWithTheSeatChangeShow)
 
 TEST(Kind16, ASpectatorGetsNoSeatChangeShow)
 {
-    Seated t;
+    StatusTable t;
     t.client.game.WatchMode = true;
     t.client.game.GameRunning = -1;
     t.Deliver(TableStatusFrame(0, 0, 1, 1));
@@ -214,7 +214,7 @@ TEST(Kind16, ASpectatorGetsNoSeatChangeShow)
 
 TEST(Kind16, NobodyQuittingChangesNothing)
 {
-    Seated t;
+    StatusTable t;
     t.client.game.InGame = -1;
     t.Deliver(TableStatusFrame(1, 15));
     EXPECT_EQ(t.client.game.InGame, -1);
@@ -232,7 +232,7 @@ class PlayersQuit : public testing::TestWithParam<QuitCase> {};
 
 TEST_P(PlayersQuit, EverySeatOfTheMaskIsHandled)
 {
-    Seated t;
+    StatusTable t;
     GameState& g = t.client.game;
     g.SeatedCount = 3;
     t.client.core.SchedReady.Start();
@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Kind16, TheQuitWaitsTwoSecondsBeforeTheNotice)
 {
-    Seated t;
+    StatusTable t;
     const double before = t.clock.seconds;
     double noticeAt = -1;
     t.clock.onEvents = [&] {
@@ -299,7 +299,7 @@ TEST(Kind16, TheQuitWaitsTwoSecondsBeforeTheNotice)
 
 TEST(Kind16, ASpectatorsTableEndsWhenAPlayerQuits)
 {
-    Seated t;
+    StatusTable t;
     t.client.game.WatchMode = true;
     t.Deliver(TableStatusFrame(1, 15 - 4));
     EXPECT_EQ(t.dialogs.texts, QStringList{QStringLiteral("有用户退出，旁观结束！")});
@@ -310,7 +310,7 @@ TEST(Kind16, ASpectatorsTableEndsWhenAPlayerQuits)
 
 TEST(Kind16, OtherSeatsLackingGoldLeaveTheClientAtTheTable)
 {
-    Seated t;
+    StatusTable t;
     t.tcp.sent.clear();
     t.Deliver(TableStatusFrame(3, 15 - 8 - 4));
     EXPECT_EQ(t.client.MainForm->Sysmsg[0]->List(0),
@@ -325,7 +325,7 @@ TEST(Kind16, OtherSeatsLackingGoldLeaveTheClientAtTheTable)
 
 TEST(Kind16, TheLocalPlayerLackingGoldLeavesTheTable)
 {
-    Seated t;
+    StatusTable t;
     GameState& g = t.client.game;
     const QString own = t.Nick(0);
     g.SeatedCount = 3;
@@ -348,7 +348,7 @@ TEST(Kind16, TheLocalPlayerLackingGoldLeavesTheTable)
 
 TEST(Kind16, TheSystemLineNamesTheLocalPlayerWithoutPlayerWord)
 {
-    Seated t;
+    StatusTable t;
     // The seats are emptied right after the line is written, and the box
     // with them: catch the line as it goes in.
     QStringList lines;
@@ -361,14 +361,14 @@ TEST(Kind16, TheSystemLineNamesTheLocalPlayerWithoutPlayerWord)
 
 TEST(Kind16, TheRoomChangeTextWhenTheOwnSeatIsToldToMove)
 {
-    Seated t;
+    StatusTable t;
     t.Deliver(TableStatusFrame(3, 15 - 1, 1));
     EXPECT_EQ(t.client.frmOtherExit->Label1.Caption, QStringLiteral("您的金币不够，请更换房间或充值后继续游戏！"));
 }
 
 TEST(Kind16, TheWealthLabelShowsWhatTheEmptiedTableLeaves)
 {
-    Seated t;
+    StatusTable t;
     GameState& g = t.client.game;
     g.WealthMultiplier = 50;
     g.SeatWealth = {1500, 20, 30, 40};
@@ -380,7 +380,7 @@ TEST(Kind16, TheWealthLabelShowsWhatTheEmptiedTableLeaves)
 
 TEST(Kind16, ASpectatorsTableEndsForLackOfGold)
 {
-    Seated t;
+    StatusTable t;
     t.client.game.WatchMode = true;
     t.Deliver(TableStatusFrame(3, 15 - 2));
     EXPECT_EQ(t.dialogs.texts, QStringList{QStringLiteral("有用户退出，旁观结束！")});

@@ -24,11 +24,11 @@ GameFrame UserLeftFrame(const QByteArray& name, int flag = 0, int countdown = 0,
 }
 
 // Four seated players, alice at seat 0; the others' names are GBK.
-struct Seated : Table {
+struct LeftTable : Table {
     window::MainForm& f = *client.MainForm;
     GameState& g = client.game;
 
-    Seated()
+    LeftTable()
     {
         SeatFour(0);
         const char* const names[4] = {nullptr, "李四", "王五", "赵六"};
@@ -41,7 +41,7 @@ struct Seated : Table {
 
 TEST(Kind21, TheLeavingSeatIsEmptied)
 {
-    Seated t;
+    LeftTable t;
     const QString nick = t.g.UserInfos[2].Nickname;
     const QByteArray account = t.g.UserInfos[2].Account;
     t.g.OtherSeatNames[2] = QStringLiteral("王五");
@@ -88,7 +88,7 @@ class LeavingCountdown : public ::testing::TestWithParam<CountdownCase> {};
 
 TEST_P(LeavingCountdown, RestartsTheReadyCountdownOnlyAfterARunningGame)
 {
-    Seated t;
+    LeftTable t;
     const CountdownCase k = GetParam();
     t.g.GameRunning = k.gameRunning;
     t.g.F1Minimized = k.f1Minimized;
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Kind21, TheLocalPlayersNameEndsTheClientAtOnce)
 {
-    Seated t;
+    LeftTable t;
     t.Deliver(UserLeftFrame("alice"));
     EXPECT_TRUE(t.process.ended);
     EXPECT_TRUE(t.dialogs.texts.isEmpty());
@@ -128,7 +128,7 @@ TEST(Kind21, TheLocalPlayersNameEndsTheClientAtOnce)
 
 TEST(Kind21, TheFirstCharacterFlagTakesOneOff)
 {
-    Seated t;
+    LeftTable t;
     t.g.Players[3].Name = "A";
     GameFrame frame = UserLeftFrame("B", 1);
     t.Deliver(frame);
@@ -137,7 +137,7 @@ TEST(Kind21, TheFirstCharacterFlagTakesOneOff)
 
 TEST(Kind21, AFlaggedZeroTakesTheFailurePath)
 {
-    Seated t;
+    LeftTable t;
     t.Deliver(UserLeftFrame(QByteArray(), 1));
     EXPECT_EQ(t.dialogs.texts, QStringList{QStringLiteral("fail control21 ")});
     EXPECT_TRUE(t.process.ended);
@@ -145,7 +145,7 @@ TEST(Kind21, AFlaggedZeroTakesTheFailurePath)
 
 TEST(Kind21, ANameOfNoSeatEmptiesNothingButTheRestRuns)
 {
-    Seated t;
+    LeftTable t;
     t.g.GameRunning = -1;
     t.f.cmdImpeach.SetVisible(true);
     t.g.ImpeachOffered = -1;
@@ -168,7 +168,7 @@ class LeavingWealth : public ::testing::TestWithParam<WealthCase> {};
 
 TEST_P(LeavingWealth, TheWealthLabelShowsTheSmallestLeft)
 {
-    Seated t;
+    LeftTable t;
     t.g.WealthMultiplier = 5;
     t.g.SeatWealth = {GetParam().left, 3, GetParam().left + 100, 0};
     t.Deliver(UserLeftFrame(t.NameOf(1)));
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Values, LeavingWealth,
 
 TEST(Kind21, WithoutAWealthMultiplierTheBadgeIsHidden)
 {
-    Seated t;
+    LeftTable t;
     t.g.WealthMultiplier = 0;
     t.g.SeatWealth = {50, 60, 70, 80};
     t.f.lbwealth.SetVisible(true);
@@ -196,7 +196,7 @@ TEST(Kind21, WithoutAWealthMultiplierTheBadgeIsHidden)
 
 TEST(Kind21, ASpectatorsWatchEndsAfterTheSeatIsEmptied)
 {
-    Seated t;
+    LeftTable t;
     t.g.WatchMode = true;
     t.g.GameRunning = -1;
     t.Deliver(UserLeftFrame(t.NameOf(2)));
@@ -208,7 +208,7 @@ TEST(Kind21, ASpectatorsWatchEndsAfterTheSeatIsEmptied)
 
 TEST(Kind21, OnlyTheFirstLeaveOfAHandResetsThePlugin)
 {
-    Seated t;
+    LeftTable t;
     auto plugin = std::make_shared<testing_support::FakePropPlugin>();
     t.client.rewards.PropPlugin = plugin;
     t.client.rewards.PropPluginState = 1;
@@ -229,7 +229,7 @@ TEST(Kind21, OnlyTheFirstLeaveOfAHandResetsThePlugin)
 
 TEST(Kind21, ThePictureAnimationStops)
 {
-    Seated t;
+    LeftTable t;
     t.g.PicAniRunning = -1;
     t.f.Timer_ani->SetEnabled(true);
     t.Deliver(UserLeftFrame(t.NameOf(1)));
@@ -239,7 +239,7 @@ TEST(Kind21, ThePictureAnimationStops)
 
 TEST(Kind21, HeldWhileAHandsResultIsShownThenTaken)
 {
-    Seated t;
+    LeftTable t;
     t.client.core.KeepAliveHold = true;
     t.f.TimerKeepAlive->SetEnabled(false);
     const GameFrame leave = UserLeftFrame(t.NameOf(2), 0, 0, 4);

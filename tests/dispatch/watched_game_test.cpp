@@ -20,17 +20,6 @@ namespace {
 // A spectator line: five fields and the watched user's id, 1002 (seat bit 4).
 const QString kWatchLine = QStringLiteral("watcher$key$127.0.0.1$7000$上海$1002");
 
-GameFrame WatchRecord(int seatIndex)
-{
-    User u;
-    u.seat = 1 << seatIndex;
-    u.account = "p" + QByteArray::number(seatIndex);
-    u.nickname = QStringLiteral("玩家%1").arg(seatIndex);
-    GameFrame f = UserFrame(u);
-    PutLE(f, 226, 1000 + seatIndex, 8);
-    return f;
-}
-
 // One hand as the server sends it to a watcher: seat bit 1 is the banker,
 // every seat draws and discards `rounds` times, seat bit 2 wins on the
 // banker's last discard.

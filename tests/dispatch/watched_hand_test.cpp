@@ -25,8 +25,8 @@ constexpr int kRed = 0x15;
 constexpr int kGreen = 0x16;
 constexpr int kWild = 0x25;
 
-int Pic(int picture) { return 201 + picture; }
-int Face(int view, int tile) { return Pic(table::TilePicIndex(view, tile)); }
+int PicId(int picture) { return 201 + picture; }
+int Face(int view, int tile) { return PicId(table::TilePicIndex(view, tile)); }
 
 // The dealt tiles of the watched seat, three passes of four.
 const std::initializer_list<int> kDealt{0x11, 0x12, 0x13, 0x14, 0x21, 0x22, 0x23, 0x24, 0x81, 0x82, 0x83, 0x84};
@@ -92,7 +92,7 @@ TEST(WatchedDeal, EverySeatGetsTwelveStandingBacksFromTheWallHead)
                 const int image = 16 * pass + 4 * s + i;
                 EXPECT_EQ(w.P(v).Slots[static_cast<std::size_t>(slot)].Image, image) << v << " " << slot;
                 EXPECT_EQ(w.P(v).Slots[static_cast<std::size_t>(slot)].Kind, 1);
-                EXPECT_EQ(w.Img(image).PictureId(), Pic(36 * v + 7)) << v << " " << slot;
+                EXPECT_EQ(w.Img(image).PictureId(), PicId(36 * v + 7)) << v << " " << slot;
             }
     // The watched seat's codes are kept behind its backs.
     for (int k = 0; k < 12; ++k)
@@ -143,7 +143,7 @@ TEST_P(WatchedDraw, TakesTheNextWallImageIntoTheNextSlot)
     EXPECT_EQ(w.P(d.view).HandCount, 13) << d.what;
     EXPECT_FLOAT_EQ(w.Img(d.image).Left, d.left) << d.what;
     EXPECT_FLOAT_EQ(w.Img(d.image).Top, d.top) << d.what;
-    EXPECT_EQ(w.Img(d.image).PictureId(), Pic(36 * d.view + 7)) << d.what;
+    EXPECT_EQ(w.Img(d.image).PictureId(), PicId(36 * d.view + 7)) << d.what;
     EXPECT_EQ(w.t.WallHead, d.wallHeadAfter) << d.what;
     EXPECT_EQ(w.t.WallTail, d.wallTailAfter) << d.what;
     EXPECT_EQ(w.t.DrawFromHead, -1) << d.what;
@@ -469,10 +469,10 @@ INSTANTIATE_TEST_SUITE_P(
     Views, WatchedConcealedKong,
     ::testing::Values(
         // The watched seat shows one face on three backs; slots 1-3.
-        ConcealedCase{0, Pic(8), Face(0, 0x83), 19 + 2 * 43, 564 - 18},
+        ConcealedCase{0, PicId(8), Face(0, 0x83), 19 + 2 * 43, 564 - 18},
         // The left seat: backs 44 throughout; slots 2-4, the middle at slot 3.
-        ConcealedCase{1, Pic(44), Pic(44), 163 - 15, 192 + 18 * 3 - 18},
-        ConcealedCase{3, Pic(116), Pic(116), 942 - 15 - 10, 560 - 18 * 3 - 18}));
+        ConcealedCase{1, PicId(44), PicId(44), 163 - 15, 192 + 18 * 3 - 18},
+        ConcealedCase{3, PicId(116), PicId(116), 942 - 15 - 10, 560 - 18 * 3 - 18}));
 
 struct SpecialCase {
     const char* what;

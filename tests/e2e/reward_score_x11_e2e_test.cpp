@@ -53,7 +53,7 @@ turn 3 discard S
 claims scripted
 )";
 
-const QRegularExpression kRewards(QStringLiteral("^OUT seat=0 kind=95 .* prize-notice mode=7 "));
+const QRegularExpression kRewardNotice(QStringLiteral("^OUT seat=0 kind=95 .* prize-notice mode=7 "));
 const QRegularExpression kHandStart(QStringLiteral("^OUT seat=0 kind=4 "));
 const QRegularExpression kOwnPrompt(QStringLiteral("^OUT seat=0 kind=6 .* prompt bit=1 "));
 
@@ -90,7 +90,7 @@ TEST(RewardScoreOnX11, TheSheetOfARewardHandStaysThroughTheDealUntilThePlayersFi
 
     // Hand 1 ends with the rewards; the client does nothing of its own until
     // its ready countdown runs out (the player clicks nothing).
-    ASSERT_TRUE(WaitFor([&] { return LineIndex(server.Lines(), kRewards) >= 0; }, 60000)) << tail();
+    ASSERT_TRUE(WaitFor([&] { return LineIndex(server.Lines(), kRewardNotice) >= 0; }, 60000)) << tail();
 
     // The screen, five times a second, until the sheet is gone after the
     // player's first turn prompt of hand 2.

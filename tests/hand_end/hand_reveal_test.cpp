@@ -2,6 +2,7 @@
 // laid out face up once when the last hidden tile has arrived, the winning
 // discard beside a winner's hand of 3m + 1 tiles, and bad words refused.
 #include "core/table_reset.h"
+#include "hand_end/placed.h"
 #include "protocol/kinds.h"
 #include "support/table_fixture.h"
 
@@ -13,7 +14,7 @@ using namespace testing_support;
 
 namespace {
 
-constexpr int kTileGif = 201; // GIF id of tile picture 0
+using namespace hand_end_tests;
 
 // Tiles of a hand in the order the server turns them up (no dragons, so
 // that sorting is by suit and rank alone).
@@ -21,14 +22,6 @@ const std::vector<int> kTurnedUp = {0x29, 0x13, 0x81, 0x45, 0x22, 0x17, 0x88, 0x
 const std::vector<int> kOwnHand = {0x81, 0x82, 0x83, 0x44, 0x45, 0x46, 0x27, 0x28, 0x29, 0x11, 0x11, 0x12, 0x13};
 
 int FirstImage(int view) { return 20 * view; }
-
-struct Placed {
-    float left, top, width, height;
-    int picture;
-    bool operator==(const Placed&) const = default;
-};
-
-Placed PlaceOf(const platform::Image& img) { return {img.Left, img.Top, img.Width, img.Height, img.PictureId()}; }
 
 // A table at the end of a hand: the local hand of 13, and `hidden` face-down
 // tiles in each other hand, each tile image at a place of its own.

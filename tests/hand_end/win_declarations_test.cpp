@@ -3,6 +3,7 @@
 // and its flag; and the hand's result frame that takes the notice away.
 #include "results/result_forms.h"
 
+#include "hand_end/placed.h"
 #include "support/table_fixture.h"
 #include "window/pictures.h"
 
@@ -13,7 +14,8 @@ using namespace testing_support;
 
 namespace {
 
-constexpr int kTileGif = 201;          // GIF id of tile picture 0
+using namespace hand_end_tests;
+
 constexpr int kWinSpeechColumn = 7;    // the win bubble of a view's SpeakPicIds
 constexpr int32_t kRedName = 255;
 constexpr int32_t kGreenName = 65280;
@@ -27,14 +29,6 @@ std::vector<int32_t> NameColours(Client& c)
         out.push_back(c.Score->ID[i].ForeColor);
     return out;
 }
-
-struct Placed {
-    float left, top, width, height;
-    int picture;
-    bool operator==(const Placed&) const = default;
-};
-
-Placed PlaceOf(const platform::Image& img) { return {img.Left, img.Top, img.Width, img.Height, img.PictureId()}; }
 
 } // namespace
 

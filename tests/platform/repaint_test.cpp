@@ -17,7 +17,7 @@ using testing_support::SettlePainting;
 
 namespace {
 
-Picture Solid(int w, int h, QColor color, int id = 500)
+Picture SolidPicture(int w, int h, QColor color, int id = 500)
 {
     QImage img(w, h, QImage::Format_ARGB32);
     img.fill(color);
@@ -41,18 +41,18 @@ struct Table {
         for (GraphicControl* c : std::initializer_list<GraphicControl*>{&tile, &number, &hidden, &hiddenText})
             surface.Add(c);
         tile.Move(20, 20);
-        tile.SetPicture(Solid(36, 50, Qt::white));
+        tile.SetPicture(SolidPicture(36, 50, Qt::white));
         number.Move(200, 20, 30, 20);
         number.SetCaption(QStringLiteral("8"));
         hidden.SetVisible(false);
         hidden.Move(100, 150);
-        hidden.SetPicture(Solid(40, 40, Qt::red, 600));
+        hidden.SetPicture(SolidPicture(40, 40, Qt::red, 600));
         hiddenText.SetVisible(false);
         hiddenText.Move(100, 220, 200, 30);
         number.ZOrder(0);
         box = new PictureBox(&surface, QStringLiteral("Pic_matchDetail"));
         box->setGeometry(300, 200, 80, 80);
-        box->SetPicture(Solid(80, 80, Qt::blue, 700));
+        box->SetPicture(SolidPicture(80, 80, Qt::blue, 700));
         surface.show();
         SettlePainting();
         log.Watch(&surface);
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         Step{"AHiddenImageMovesAndChangesPicture",
              [](Table& t) {
                  t.hidden.Move(10, 200, 50, 50);
-                 t.hidden.SetPicture(Solid(20, 20, Qt::green, 601));
+                 t.hidden.SetPicture(SolidPicture(20, 20, Qt::green, 601));
                  t.hidden.ZOrder(0);
              }},
         Step{"AHiddenLabelChangesCaption", [](Table& t) { t.hiddenText.SetCaption(QStringLiteral("请等待")); }},
@@ -134,9 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"MoveTheTileAStep", [](Table& t) { t.tile.Move(30, 20); }, QRect(20, 20, 46, 50)},
         Change{"ANewCaption", [](Table& t) { t.number.SetCaption(QStringLiteral("7")); }, QRect(200, 20, 30, 20)},
         Change{"ThePicturesNextFrame",
-               [](Table& t) { t.tile.SetPicture(Solid(36, 50, Qt::white, 501)); }, QRect(20, 20, 36, 50)},
+               [](Table& t) { t.tile.SetPicture(SolidPicture(36, 50, Qt::white, 501)); }, QRect(20, 20, 36, 50)},
         Change{"OtherPixelsUnderTheSameId",
-               [](Table& t) { t.tile.SetPicture(Solid(36, 50, Qt::black)); }, QRect(20, 20, 36, 50)},
+               [](Table& t) { t.tile.SetPicture(SolidPicture(36, 50, Qt::black)); }, QRect(20, 20, 36, 50)},
         Change{"ThePictureAfterItsStretchEnded",
                [](Table& t) {
                    // Stretched to another size, then the same picture
@@ -239,7 +239,7 @@ TEST_P(PartialPaint, DrawsThePartAsTheWholeWouldBe)
     surface.Add(&tile);
     surface.Add(&text);
     tile.Move(30, 30);
-    tile.SetPicture(Solid(36, 50, Qt::white));
+    tile.SetPicture(SolidPicture(36, 50, Qt::white));
     text.Move(60, 40, 90, 60);
     text.SetCaption(QStringLiteral("请选择一个宝箱打开 12"));
 
@@ -425,7 +425,7 @@ TEST_P(BackPictureSourceTest, MakesThePictureOnceAtFirstUse)
     int made = 0;
     surface.BackPictureSource = [&made] {
         ++made;
-        return Solid(40, 30, Qt::red);
+        return SolidPicture(40, 30, Qt::red);
     };
     EXPECT_EQ(made, 0);
     EXPECT_TRUE(surface.BackPicture.isNull());
@@ -450,8 +450,8 @@ TEST(BackPictureSource, APictureSetBeforeFirstUseWins)
 {
     GraphicSurface surface;
     surface.resize(40, 30);
-    surface.BackPictureSource = [] { return Solid(40, 30, Qt::red); };
-    surface.BackPicture = Solid(40, 30, Qt::blue);
+    surface.BackPictureSource = [] { return SolidPicture(40, 30, Qt::red); };
+    surface.BackPicture = SolidPicture(40, 30, Qt::blue);
     surface.show();
     EXPECT_EQ(surface.BackPicture.image.pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_FALSE(surface.BackPictureSource);

@@ -9,7 +9,7 @@
 namespace {
 
 // How long a socket event may take to arrive over loopback.
-constexpr int kWaitMs = 30000;
+constexpr int kUdpWaitMs = 30000;
 
 } // namespace
 
@@ -31,7 +31,7 @@ TEST(QtUdpLink, EachDatagramArrivesAsOneEventWithItsBytes)
     const QByteArray second(300, 'x');
     sender.writeDatagram(first, QHostAddress::LocalHost, static_cast<quint16>(link.LocalPort()));
     sender.writeDatagram(second, QHostAddress::LocalHost, static_cast<quint16>(link.LocalPort()));
-    ASSERT_TRUE(testing_support::WaitFor([&] { return got.size() == 2; }, kWaitMs));
+    ASSERT_TRUE(testing_support::WaitFor([&] { return got.size() == 2; }, kUdpWaitMs));
     EXPECT_EQ(got, (QList<QByteArray>{first, second}));
     EXPECT_EQ(sizes, (QList<qint64>{4, 300}));
 }
@@ -44,7 +44,7 @@ TEST(QtUdpLink, ADatagramTheHandlerLeavesIsDropped)
     QObject::connect(&link, &platform::UdpLink::DataArrival, [&](qint64) { ++events; });
     QUdpSocket sender;
     sender.writeDatagram(QByteArray("a"), QHostAddress::LocalHost, static_cast<quint16>(link.LocalPort()));
-    ASSERT_TRUE(testing_support::WaitFor([&] { return events == 1; }, kWaitMs));
+    ASSERT_TRUE(testing_support::WaitFor([&] { return events == 1; }, kUdpWaitMs));
     EXPECT_TRUE(link.GetData().isEmpty());
 }
 

@@ -84,7 +84,7 @@ private:
 };
 
 // Lets events run until the condition holds or the time is up.
-bool WaitFor(const std::function<bool()>& done, int ms = kLoadLimitMs)
+bool WaitForPanel(const std::function<bool()>& done, int ms = kLoadLimitMs)
 {
     QElapsedTimer t;
     t.start();
@@ -169,7 +169,7 @@ TEST_F(EnginePanelTest, FirstPanelShowsALoadedPageAndHidesOnAnError)
     EXPECT_EQ(EngineViewOf(panel), nullptr) << "no engine before the first page";
 
     panel.Navigate(server.Url(QStringLiteral("/page")));
-    ASSERT_TRUE(WaitFor([&] { return !panel.isHidden(); })) << "the page did not load";
+    ASSERT_TRUE(WaitForPanel([&] { return !panel.isHidden(); })) << "the page did not load";
     // The engine draws through the shared context the panel made for it; on
     // a window system with OpenGL it is a working one.
     ASSERT_NE(QOpenGLContext::globalShareContext(), nullptr);
@@ -184,7 +184,7 @@ TEST_F(EnginePanelTest, FirstPanelShowsALoadedPageAndHidesOnAnError)
     EXPECT_EQ(view->size(), panel.size());
 
     panel.Navigate(server.Url(QStringLiteral("/missing")));
-    ASSERT_TRUE(WaitFor([&] { return t.client.window.WebNavError != 0; })) << "no error for a missing page";
+    ASSERT_TRUE(WaitForPanel([&] { return t.client.window.WebNavError != 0; })) << "no error for a missing page";
     EXPECT_TRUE(panel.isHidden());
 }
 
@@ -208,7 +208,7 @@ TEST_F(EnginePanelTest, SecondPanelHidesWhenTheServerIsNotThere)
     });
     panel.show();
     panel.Navigate(QStringLiteral("http://127.0.0.1:%1/show.html").arg(closedPort));
-    ASSERT_TRUE(WaitFor([&] { return errors > 0; })) << "no error for a refused connection";
+    ASSERT_TRUE(WaitForPanel([&] { return errors > 0; })) << "no error for a refused connection";
     EXPECT_LT(status, 0) << "a network error";
     EXPECT_TRUE(panel.isHidden());
 }
@@ -226,7 +226,7 @@ TEST(EnginePanel, AsRootWithTheSandboxOnAPanelFailsItsPagesInsteadOfEndingThePro
     QObject::connect(&panel, &platform::WebPanel::NavigateError, [&] { ++errors; });
     panel.Navigate(QStringLiteral("http://127.0.0.1:9/page"));
     EXPECT_EQ(errors, 0);
-    EXPECT_TRUE(WaitFor([&] { return errors == 1; }, 30000));
+    EXPECT_TRUE(WaitForPanel([&] { return errors == 1; }, 30000));
     EXPECT_EQ(EngineViewOf(panel), nullptr);
     if (!saved.isEmpty())
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", saved);
@@ -256,7 +256,7 @@ TEST_F(EnginePanelTest, TheEngineModuleIsLoadedWithTheFirstAddressAndNotBefore)
     int refused = 0;
     QObject::connect(&panel, &platform::WebPanel::NavigateError, [&] { ++refused; });
     panel.Navigate(QStringLiteral("file:///etc/hostname"));
-    ASSERT_TRUE(WaitFor([&] { return refused == 1; }, 10000));
+    ASSERT_TRUE(WaitForPanel([&] { return refused == 1; }, 10000));
     EXPECT_FALSE(panels.Module().IsLoaded());
     EXPECT_FALSE(ProcessHasLoaded(module));
     EXPECT_EQ(EngineViewOf(panel), nullptr);
@@ -266,7 +266,7 @@ TEST_F(EnginePanelTest, TheEngineModuleIsLoadedWithTheFirstAddressAndNotBefore)
     EXPECT_TRUE(panels.Module().IsLoaded());
     EXPECT_TRUE(ProcessHasLoaded(module));
     EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
-    ASSERT_TRUE(WaitFor([&] { return completed == 1; })) << "the page did not load";
+    ASSERT_TRUE(WaitForPanel([&] { return completed == 1; })) << "the page did not load";
     EXPECT_EQ(panel.LocationURL(), server.Url(QStringLiteral("/page")));
     QWidget* view = EngineViewOf(panel);
     ASSERT_NE(view, nullptr);
@@ -320,13 +320,13 @@ TEST(ModuleWebPanel, WithoutAUsableModuleEveryPageFailsAndTheReasonIsLoggedOnce)
         const QString first = QStringLiteral("http://127.0.0.1:9/show.html");
         panel.Navigate(first);
         EXPECT_TRUE(errors.isEmpty()) << "reported from the event loop, as a page is";
-        ASSERT_TRUE(WaitFor([&] { return errors.size() == 1; }, 30000));
+        ASSERT_TRUE(WaitForPanel([&] { return errors.size() == 1; }, 30000));
         EXPECT_EQ(errors[0], qMakePair(first, -1));
         EXPECT_EQ(panel.LocationURL(), first);
 
         const QString second = QStringLiteral("https://example.invalid/ad.html");
         panel.Navigate(second);
-        ASSERT_TRUE(WaitFor([&] { return errors.size() == 2; }, 30000));
+        ASSERT_TRUE(WaitForPanel([&] { return errors.size() == 2; }, 30000));
         EXPECT_EQ(errors[1], qMakePair(second, -1));
         EXPECT_FALSE(panels.Module().IsLoaded());
         EXPECT_EQ(EngineViewOf(panel), nullptr);

@@ -11,7 +11,7 @@ using results::WinTypeLines;
 
 namespace {
 
-struct Hand {
+struct WinHand {
     std::array<std::array<int16_t, 17>, 4> rows{};
     std::array<int16_t, 4> fans{5, -3, 12, 0};
     QString winText = QStringLiteral("  十三幺 88番");
@@ -53,7 +53,7 @@ const QHash<int, QString>& WinTypeTexts()
 TEST(WinTypeLines, EveryLowByteGivesItsTableLineOrNothing)
 {
     for (int t = 0; t < 512; ++t) {
-        Hand h;
+        WinHand h;
         h.rows[2][0] = static_cast<int16_t>(t);
         const QStringList lines = h.Lines(1, 2);
         const int low = t & 0xFF;
@@ -70,7 +70,7 @@ TEST(WinTypeLines, EveryLowByteGivesItsTableLineOrNothing)
 
 TEST(WinTypeLines, TheSameSeatInTwoListsShowsEachListsFanFigure)
 {
-    Hand h;
+    WinHand h;
     h.rows[0][0] = 3;
     h.rows[0][3] = 2;
     EXPECT_EQ(h.Lines(0, 0),
@@ -81,7 +81,7 @@ TEST(WinTypeLines, TheSameSeatInTwoListsShowsEachListsFanFigure)
 
 TEST(WinTypeLines, CountLinesFollowInTheirOrder)
 {
-    Hand h;
+    WinHand h;
     h.rows[1] = {0, 0x21, 3, 1, 2, 7, 0, 4, 1, 2, 9};
     EXPECT_EQ(h.Lines(1, 1), (QStringList{QStringLiteral("   红中杠： 1 番"), QStringLiteral("   发财杠： 2 番"),
                                           QStringLiteral("   赖子杠： 3 番"), QStringLiteral("   明杠：   1 番"),
@@ -92,7 +92,7 @@ TEST(WinTypeLines, CountLinesFollowInTheirOrder)
 
 TEST(WinTypeLines, OnlyTheLowByteOfARowCounts)
 {
-    Hand h;
+    WinHand h;
     h.rows[3] = {0x100, 0x100, 0x0101, 0, 0, 0, 0, 0, 0, 0, 0x200};
     EXPECT_EQ(h.Lines(3, 3), QStringList{QStringLiteral("   赖子杠： 1 番")});
 }
@@ -109,7 +109,7 @@ class DiscarderLine : public testing::TestWithParam<DiscarderCase> {};
 
 TEST_P(DiscarderLine, CarriesAFigureOnlyAfterAPlainWin)
 {
-    Hand h;
+    WinHand h;
     h.winner = GetParam().winner;
     h.rows[0][0] = static_cast<int16_t>(GetParam().winnerType);
     h.rows[3][6] = 1;
@@ -128,20 +128,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WinTypeLines, ANegativeFanKeepsItsSign)
 {
-    Hand h;
+    WinHand h;
     h.rows[1][0] = 65;
     EXPECT_EQ(h.Lines(1, 1).first(), QStringLiteral("   抢杠屁胡：-3"));
 }
 
 TEST(WinTypeLines, ASeatWithoutWinOrCountsGivesNothing)
 {
-    Hand h;
+    WinHand h;
     EXPECT_TRUE(h.Lines(0, 2).isEmpty());
 }
 
 TEST(WinTypeLines, AListOrSeatOutsideTheFourViewsIsRefused)
 {
-    Hand h;
+    WinHand h;
     EXPECT_THROW(h.Lines(4, 0), std::out_of_range);
     EXPECT_THROW(h.Lines(0, 4), std::out_of_range);
     EXPECT_THROW(h.Lines(-1, 0), std::out_of_range);

@@ -145,6 +145,19 @@ inline protocol::GameFrame UserFrame(const User& u)
     return f;
 }
 
+// The user record of the seat at `seatIndex` as a spectator receives it:
+// account "pN", name 玩家N and user id 1000 + N.
+inline protocol::GameFrame WatchRecord(int seatIndex)
+{
+    User u;
+    u.seat = 1 << seatIndex;
+    u.account = "p" + QByteArray::number(seatIndex);
+    u.nickname = QStringLiteral("玩家%1").arg(seatIndex);
+    protocol::GameFrame f = UserFrame(u);
+    PutLE(f, 226, 1000 + seatIndex, 8);
+    return f;
+}
+
 inline protocol::GameFrame HandStartFrame(int bankerBit, std::array<int, 4> dice)
 {
     return Frame(protocol::MsgHandStart, bankerBit, dice);

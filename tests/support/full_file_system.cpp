@@ -25,7 +25,7 @@ namespace {
 const QString kFiller = QStringLiteral("filler");
 // Set for the test program started again in the child: the way its disk is
 // full ("tmpfs" or "limit"), a space and the folder.
-constexpr char kChildVariable[] = "MJ_TEST_FULL_DISK_CHILD";
+constexpr char kDiskChildVariable[] = "MJ_TEST_FULL_DISK_CHILD";
 // The child's exit status once it ran the check and the check passed: a
 // child that ends with 0 ran no check (its filter matched no test).
 constexpr int kCheckPassed = 42;
@@ -125,7 +125,7 @@ QStringList FullDisk::Files() const
 
 void RunOnFullDisk(const std::function<void(FullDisk&)>& check)
 {
-    const QByteArray given = qgetenv(kChildVariable);
+    const QByteArray given = qgetenv(kDiskChildVariable);
     if (!given.isEmpty()) { // the child, on the disk its parent made
         const qsizetype space = given.indexOf(' ');
         FullDisk disk(QFile::decodeName(given.mid(space + 1)),
@@ -139,11 +139,11 @@ void RunOnFullDisk(const std::function<void(FullDisk&)>& check)
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid()) << folder.errorString().toStdString();
-    ChildProgram child(kChildVariable, {"--gtest_brief=1"});
+    ChildProgram child(kDiskChildVariable, {"--gtest_brief=1"});
     Ways ways;
     ways.folder = QFile::encodeName(folder.path());
-    ways.onSmallFileSystem = QByteArray(kChildVariable) + "=tmpfs " + ways.folder;
-    ways.onFileSizeLimit = QByteArray(kChildVariable) + "=limit " + ways.folder;
+    ways.onSmallFileSystem = QByteArray(kDiskChildVariable) + "=tmpfs " + ways.folder;
+    ways.onFileSizeLimit = QByteArray(kDiskChildVariable) + "=limit " + ways.folder;
     ways.mount = qEnvironmentVariableIsEmpty("MJ_TEST_NO_MOUNT");
     const ChildEnd end = RunChild([&](int report) { StartChild(child, ways, report); });
     if (!end.error.empty())

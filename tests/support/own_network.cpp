@@ -25,7 +25,7 @@ namespace testing_support {
 namespace {
 
 // Set for the test program started again in the child.
-constexpr char kChildVariable[] = "MJ_TEST_OWN_NETWORK_CHILD";
+constexpr char kNetworkChildVariable[] = "MJ_TEST_OWN_NETWORK_CHILD";
 // The child's exit status when no network of its own could be made, and
 // once the body ran: passed or skipped. A child that ends with 0 ran no
 // body (its filter matched no test).
@@ -85,7 +85,7 @@ bool LoopbackUp(ifreq& loopback)
 
 void RunInOwnNetwork(const std::function<void()>& body)
 {
-    if (!qgetenv(kChildVariable).isEmpty()) { // the child, in its own network
+    if (!qgetenv(kNetworkChildVariable).isEmpty()) { // the child, in its own network
         body();
         // The parent learns from the status that the body ran, and how.
         std::fflush(stdout);
@@ -95,8 +95,8 @@ void RunInOwnNetwork(const std::function<void()>& body)
                                                : kBodyPassed);
     }
 
-    ChildProgram child(kChildVariable, {});
-    QByteArray variable = QByteArray(kChildVariable) + "=1";
+    ChildProgram child(kNetworkChildVariable, {});
+    QByteArray variable = QByteArray(kNetworkChildVariable) + "=1";
     child.SetVariable(variable.data());
     ifreq loopback{};
     std::strncpy(loopback.ifr_name, "lo", IFNAMSIZ - 1);

@@ -20,7 +20,7 @@ TableConfig Slow()
     return c;
 }
 
-std::vector<protocol::GameFrame> FramesFor(const std::vector<Outgoing>& out, int number)
+std::vector<protocol::GameFrame> SeatFramesFor(const std::vector<Outgoing>& out, int number)
 {
     std::vector<protocol::GameFrame> f;
     for (const auto& o : out)
@@ -50,7 +50,7 @@ TEST(Watching, AWatcherFromBeforeTheStartSeesEveryTableFrameButNoHiddenTile)
         auto more = table.TakeOutgoing();
         out.insert(out.end(), more.begin(), more.end());
     }
-    const std::vector<protocol::GameFrame> seen = FramesFor(out, watcher);
+    const std::vector<protocol::GameFrame> seen = SeatFramesFor(out, watcher);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(Kind(seen[0]), protocol::MsgLoginReply);
     EXPECT_EQ(DataLow(seen[0], 3), protocol::LoginAccepted);
@@ -78,7 +78,7 @@ TEST(Watching, AWatcherFromBeforeTheStartSeesEveryTableFrameButNoHiddenTile)
         }
     }
     // Discards and every seat's draws come as they come to the players.
-    const std::vector<protocol::GameFrame> alice = FramesFor(out, 0);
+    const std::vector<protocol::GameFrame> alice = SeatFramesFor(out, 0);
     EXPECT_EQ(Count(seen, protocol::MsgDiscard), Count(alice, protocol::MsgDiscard));
     EXPECT_EQ(Count(seen, protocol::MsgDraw), Count(alice, protocol::MsgDraw));
     EXPECT_EQ(Count(seen, protocol::MsgOperation), Count(alice, protocol::MsgOperation));
@@ -104,7 +104,7 @@ TEST(Watching, AWatcherJoiningARunningHandIsSentTheTableAsItStands)
     table.TakeOutgoing();
 
     const int watcher = table.Watch(0);
-    const std::vector<protocol::GameFrame> seen = FramesFor(table.TakeOutgoing(), watcher);
+    const std::vector<protocol::GameFrame> seen = SeatFramesFor(table.TakeOutgoing(), watcher);
     ASSERT_EQ(seen.size(), 1u + 1 + 4 + 4);
     EXPECT_EQ(Kind(seen[1]), protocol::MsgRoundSnapshot);
     EXPECT_EQ(SeatOf(seen[1]), 1 << table.Banker());
@@ -145,7 +145,7 @@ TEST(Watching, WithOnlyAWatcherFourRobotsPlayAndAGoneWatcherStopsTheTable)
         EXPECT_EQ(table.SeatControl(seat), Control::Robot) << seat;
     for (int64_t now = 1000; now <= 10000; now += 1000)
         table.Advance(now);
-    const int discards = Count(FramesFor(table.TakeOutgoing(), watcher), protocol::MsgDiscard);
+    const int discards = Count(SeatFramesFor(table.TakeOutgoing(), watcher), protocol::MsgDiscard);
     EXPECT_GE(discards, 1);
     // Nobody there: the table holds still.
     table.WatcherGone(watcher);
@@ -174,5 +174,5 @@ TEST(Watching, AWatcherThatIsGoneIsSentNothing)
     table.TakeOutgoing();
     table.WatcherGone(watcher);
     table.Advance(0);
-    EXPECT_TRUE(FramesFor(table.TakeOutgoing(), watcher).empty());
+    EXPECT_TRUE(SeatFramesFor(table.TakeOutgoing(), watcher).empty());
 }

@@ -12,13 +12,13 @@ using widgets::IPic;
 namespace {
 
 const QRgb kRed = qRgb(255, 0, 0); // see-through
-const QRgb kBlue = qRgb(0, 0, 160);
+const QRgb kTileBlue = qRgb(0, 0, 160);
 
 // A blue picture whose left third is pure red.
 platform::Picture Item(QSize size = QSize(48, 36))
 {
     QImage image(size, QImage::Format_RGB32);
-    image.fill(kBlue);
+    image.fill(kTileBlue);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width() / 3; ++x)
             image.setPixel(x, y, kRed);
@@ -82,7 +82,7 @@ TEST(PictureTile, ThePictureGivesTheTileItsSizeAndShape)
     // A picture without pure red gives a rectangular tile; no picture keeps
     // the tile as it was.
     QImage plain(20, 10, QImage::Format_RGB32);
-    plain.fill(kBlue);
+    plain.fill(kTileBlue);
     b.tile->SetBackPic(platform::Picture{701, plain});
     EXPECT_EQ(b.tile->size(), QSize(20, 10));
     EXPECT_TRUE(b.tile->ShowsAt(QPoint(0, 0)));
