@@ -420,6 +420,38 @@ TEST(GoodsChange, RisingStockWithTheDefaultShownRefreshesNothing)
     EXPECT_EQ(t.c.game.ChipRefreshDue, 0);
 }
 
+// A hand's stake that takes the last cigarettes (the stock was no more than
+// the bet) brings the bet box down to the stock, and the purchase panel opens
+// by itself; a stake that leaves the bet in stock opens nothing.
+struct StakeCase {
+    const char* name;
+    int16_t bet;
+    int32_t stock, left;
+    const char* box;
+    bool opens;
+};
+
+class StakeTest : public ::testing::TestWithParam<StakeCase> {};
+
+TEST_P(StakeTest, TheLastCigarettesStakedOpenThePurchasePanel)
+{
+    const StakeCase& k = GetParam();
+    BetTable t;
+    rewards::SaveDefaultChip(t.c, k.bet);
+    t.GiveBag({{3, k.stock}});
+    t.b.Pic_buy->hide();
+    t.ChangeGoods(3, k.left);
+    EXPECT_EQ(t.b.Txt_chip->Text(), k.box);
+    EXPECT_EQ(t.b.Pic_buy->isVisible(), k.opens);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stakes, StakeTest,
+                         ::testing::Values(StakeCase{"StockEqualToTheBet", 1, 1, 0, "0", true},
+                                           StakeCase{"StockBelowTheBet", 3, 2, 0, "0", true},
+                                           StakeCase{"TheBetLeftInStock", 2, 4, 2, "2", false},
+                                           StakeCase{"MoreThanTheBetLeft", 1, 10, 9, "1", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- The purchase panel -----------------------------------------------------------
 
 TEST(Purchase, PanelOpensOnlyWithAPrice)
