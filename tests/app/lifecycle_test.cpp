@@ -12,11 +12,13 @@
 
 #include "chat/speak_box.h"
 #include "chat/talk_form.h"
+#include "core/exit_windows.h"
 #include "core/lobby.h"
 #include "core/rings.h"
 #include "core/scheduler.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "match/match.h"
 #include "platform/tcp_link.h"
 #include "protocol/kinds.h"
 #include "protocol/operations.h"
@@ -25,8 +27,6 @@
 #include "window/notice_forms.h"
 #include "window/pictures.h"
 #include "window/sound.h"
-#include "core/exit_windows.h"
-#include "match/match.h"
 
 #include <QApplication>
 #include <QFile>
@@ -250,7 +250,10 @@ struct Life {
 };
 
 // A frame's header word i, high byte first.
-int WordOf(const GameFrame& f, int i) { return f[static_cast<std::size_t>(8 + 2 * i)] << 8 | f[static_cast<std::size_t>(9 + 2 * i)]; }
+int WordOf(const GameFrame& f, int i)
+{
+    return f[static_cast<std::size_t>(8 + 2 * i)] << 8 | f[static_cast<std::size_t>(9 + 2 * i)];
+}
 
 // One step: the stages it belongs to, what it leaves behind, how the client
 // is made untidy for it before the run (may be empty), and the check. An
@@ -264,7 +267,7 @@ struct Step {
     bool early = false;
 };
 
-// The seat that is not the local player's, whose records the checks read.
+// Another seat's view, whose records the checks read.
 constexpr int kOther = 1;
 
 const std::vector<Step>& Steps()
@@ -381,7 +384,8 @@ const std::vector<Step>& Steps()
         {kStartUps, "reconnect disarmed, the other seats' names forgotten, the seat-change show off with its captions",
          [](Life& l) {
              l.c.core.ReconnectArmed = true;
-             l.c.game.OtherSeatNames = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+             l.c.game.OtherSeatNames = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                        QStringLiteral("d")};
              l.c.window.ShuffleStep = 3;
              l.c.window.ShuffleFlagA = -1;
              l.c.window.ShuffleShowOn = -1;
@@ -956,8 +960,9 @@ const std::vector<Step>& Steps()
              EXPECT_EQ(l.c.match.AppClosing, -1);
              EXPECT_FALSE(l.c.frmExit->Visible());
              const QStringList& calls = l.plugin->calls;
-             EXPECT_LT(calls.indexOf(QStringLiteral("UpdataMyProp(false)")), calls.indexOf(QStringLiteral("InitExit(0)")));
-             EXPECT_GE(calls.indexOf(QStringLiteral("UpdataMyProp(false)")), 0);
+             const qsizetype saved = calls.indexOf(QStringLiteral("UpdataMyProp(false)"));
+             EXPECT_GE(saved, 0);
+             EXPECT_LT(saved, calls.indexOf(QStringLiteral("InitExit(0)")));
          }},
 
         // ---- the decision countdown's end ----------------------------------------
