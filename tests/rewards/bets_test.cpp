@@ -229,7 +229,8 @@ TEST(DefaultChip, AFileFarBeyondAThousandUsersIsRefusedUnread)
     t.ChangeGoods(3, 60);
     BetTable::Type(t.b.Txt_chip, "7");
     BetTable::Click(t.f.Img_chip_bt);
-    EXPECT_EQ(t.SentGoods().back(), (GoodsCmd{3, 3, 7})) << "the bet itself goes out";
+    const std::vector<GoodsCmd> bet = t.SentGoods();
+    EXPECT_EQ(bet.empty() ? GoodsCmd{} : bet.back(), (GoodsCmd{3, 3, 7})) << "the bet itself goes out";
     EXPECT_EQ(file.Reads(), 0);
     EXPECT_EQ(FileBytes(path), ini);
     EXPECT_EQ(NotSavedLines(t), 1);
@@ -256,7 +257,8 @@ TEST_P(SpecialUserInfo, IsNeitherWaitedOnNorFollowed)
         BetTable::Type(t.b.Txt_chip, "7");
         BetTable::Click(t.f.Img_chip_bt);
     })) << "the client waited on the FIFO";
-    EXPECT_EQ(t.SentGoods().front(), (GoodsCmd{3, 3, 1})) << "the default bet is 1";
+    const std::vector<GoodsCmd> bet = t.SentGoods();
+    EXPECT_EQ(bet.empty() ? GoodsCmd{} : bet.front(), (GoodsCmd{3, 3, 1})) << "the default bet is 1";
     EXPECT_EQ(FileBytes(target), outsideBytes);
     EXPECT_EQ(QFileInfo(path).isSymLink(), !fifo);
     EXPECT_EQ(NotSavedLines(t), 1);
