@@ -6,12 +6,9 @@
 #include "support/test_client.h"
 
 #include "chat/talk_form.h"
-#include "core/rings.h"
 #include "core/scheduler.h"
-#include "core/table_reset.h"
 #include "core/startup.h"
 #include "platform/tcp_link.h"
-#include "window/layout.h"
 #include "window/main_form.h"
 
 #include <QRegularExpression>
@@ -23,10 +20,10 @@ using namespace testing_support;
 
 namespace {
 
-// A client over the test doubles whose socket's bytes cross a real
-// connection to the server; the test runs its scheduler. It is a client for
-// the chat only: the hand the server starts around it is not followed (its
-// table was never started up), and the test does not look at it.
+// A client over the test doubles, started up from a lobby line that names
+// the server, whose socket's bytes cross a real connection to it; the test
+// runs its scheduler. It is a client for the chat only: the hand the server
+// starts around it is not looked at.
 struct WiredClient {
     TestClient t;
     Client& c = t.client;
@@ -34,20 +31,13 @@ struct WiredClient {
 
     WiredClient(const QString& name, int port)
     {
+        const QString line = QStringLiteral("%1$key$127.0.0.1$%2$here$0$$0$$$0$Lobby$Table$0$0$").arg(name).arg(port);
+        EXPECT_TRUE(core::Form_Load(c, line, QSize(1280, 1024)));
         socket.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
         EXPECT_TRUE(socket.waitForConnected(5000));
         QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] { t.tcp.Arrive(socket.readAll()); });
-        // The table laid out and cleared, as at start-up.
-        window::LayoutTableControls(c);
-        core::ClearTableTiles(c);
-        core::ResetTableDisplay(c);
-        core::ResetPlayerState(c);
-        c.core.UserName = name.toLatin1();
-        c.core.UserKey = QByteArrayLiteral("key");
-        core::BuildLoginFrame(c);
-        core::ResetRings(c);
+        // The connection the start-up asked for stands: the login goes out.
         t.tcp.state = platform::TcpLink::Connected;
-        c.core.SchedLogin.Start();
     }
     // One scheduler tick; what the client wrote goes to the server.
     void Tick()
@@ -95,11 +85,11 @@ TEST(ChatEndToEnd, ALineTypedInOneClientReachesTheOthersHistory)
                !alice.c.game.UserInfos[3].Nickname.isEmpty() && !bob.c.game.UserInfos[1].Nickname.isEmpty();
     })) << server.Lines().join('\n').toStdString();
 
-    // Alice types a line and presses Enter in her chat box.
+    // Alice types a line and presses Enter in her chat box, as the start-up
+    // left it.
     window::MainForm& f = *alice.c.MainForm;
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    alice.c.chat.ChatAllowed = -1;
     f.Chat->setFocus();
     QTest::keyClicks(f.Chat, QStringLiteral("hello all"));
     QTest::keyClick(f.Chat, Qt::Key_Return);

@@ -3,11 +3,17 @@
 #include "sheet_fixture.h"
 
 #include "core/ini_file.h"
+#include "core/session.h"
 #include "core/startup.h"
 #include "platform/gbk.h"
+#include "platform/regular_file.h"
+#include "support/file_probes.h"
+#include "window/main_form.h"
 #include "window/pictures.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #ifdef __linux__
@@ -353,6 +359,77 @@ TEST(HandArchive, AStaleArchiveIsDeletedAtStartUp)
     ASSERT_TRUE(core::Form_Load(t.client, QStringLiteral("bob$key$127.0.0.1$8000$"), QSize(1280, 1024)));
     EXPECT_FALSE(QFile::exists(results::HandArchivePath(t.client)));
 }
+
+// Start-up and leaving the table delete whatever stands under the archive's
+// name but a folder: a link goes, not the file it leads to. A folder stays,
+// and the next sheet is not saved, which the player is told.
+enum class Stands { File, Link, Fifo, Folder };
+
+struct InTheWayCase {
+    const char* name;
+    Stands what;
+    bool deleted;
+};
+
+class ArchiveInTheWay : public testing::TestWithParam<InTheWayCase> {};
+
+TEST_P(ArchiveInTheWay, GoesAtStartUpAndWhenLeavingUnlessAFolder)
+{
+    const InTheWayCase& k = GetParam();
+    for (const bool leaving : {false, true}) {
+        SCOPED_TRACE(leaving ? "leaving the table" : "start-up");
+        Sheet t;
+        QTemporaryDir outside;
+        const QString target = outside.filePath(QStringLiteral("elsewhere"));
+        {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        const QString path = results::HandArchivePath(t.client);
+        switch (k.what) {
+        case Stands::File: {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            break;
+        }
+        case Stands::Link:
+            ASSERT_TRUE(testing_support::MakeLink(target, path));
+            break;
+        case Stands::Fifo:
+            ASSERT_TRUE(testing_support::MakeFifo(path));
+            break;
+        case Stands::Folder:
+            ASSERT_TRUE(QDir().mkdir(path));
+            break;
+        }
+
+        if (leaving)
+            core::ResetSession(t.client);
+        else
+            ASSERT_TRUE(core::Form_Load(t.client, QStringLiteral("bob$key$127.0.0.1$8000$"), QSize(1280, 1024)));
+
+        EXPECT_EQ(platform::KindOf(path) == platform::FileKind::Missing, k.deleted);
+        EXPECT_TRUE(QFile::exists(target));
+        if (k.deleted)
+            continue;
+        FillLists(t, QStringLiteral("line"), 1);
+        results::SaveHandSheet(t.client, 1);
+        results::SaveHandSheet(t.client, 2);
+        EXPECT_TRUE(QFileInfo(path).isDir());
+        int told = 0;
+        for (const platform::ListBox* list : t.client.MainForm->Sysmsg)
+            for (int i = 0; i < list->ListCount(); ++i)
+                told += list->List(i).contains(QStringLiteral("文件info.zq未能保存")) ? 1 : 0;
+        EXPECT_EQ(told, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ArchiveInTheWay,
+                         testing::Values(InTheWayCase{"File", Stands::File, true},
+                                         InTheWayCase{"LinkNotItsTarget", Stands::Link, true},
+                                         InTheWayCase{"Fifo", Stands::Fifo, true},
+                                         InTheWayCase{"FolderStays", Stands::Folder, false}),
+                         [](const testing::TestParamInfo<InTheWayCase>& i) { return std::string(i.param.name); });
 
 TEST(HandArchive, ASecondInstanceLeavesTheRunningOnesArchive)
 {

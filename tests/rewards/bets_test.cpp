@@ -229,7 +229,8 @@ TEST(DefaultChip, AFileFarBeyondAThousandUsersIsRefusedUnread)
     t.ChangeGoods(3, 60);
     BetTable::Type(t.b.Txt_chip, "7");
     BetTable::Click(t.f.Img_chip_bt);
-    EXPECT_EQ(t.SentGoods().back(), (GoodsCmd{3, 3, 7})) << "the bet itself goes out";
+    const std::vector<GoodsCmd> bet = t.SentGoods();
+    EXPECT_EQ(bet.empty() ? GoodsCmd{} : bet.back(), (GoodsCmd{3, 3, 7})) << "the bet itself goes out";
     EXPECT_EQ(file.Reads(), 0);
     EXPECT_EQ(FileBytes(path), ini);
     EXPECT_EQ(NotSavedLines(t), 1);
@@ -256,7 +257,8 @@ TEST_P(SpecialUserInfo, IsNeitherWaitedOnNorFollowed)
         BetTable::Type(t.b.Txt_chip, "7");
         BetTable::Click(t.f.Img_chip_bt);
     })) << "the client waited on the FIFO";
-    EXPECT_EQ(t.SentGoods().front(), (GoodsCmd{3, 3, 1})) << "the default bet is 1";
+    const std::vector<GoodsCmd> bet = t.SentGoods();
+    EXPECT_EQ(bet.empty() ? GoodsCmd{} : bet.front(), (GoodsCmd{3, 3, 1})) << "the default bet is 1";
     EXPECT_EQ(FileBytes(target), outsideBytes);
     EXPECT_EQ(QFileInfo(path).isSymLink(), !fifo);
     EXPECT_EQ(NotSavedLines(t), 1);
@@ -419,6 +421,38 @@ TEST(GoodsChange, RisingStockWithTheDefaultShownRefreshesNothing)
     EXPECT_EQ(t.b.Lb_mysmoke.Caption, "10");
     EXPECT_EQ(t.c.game.ChipRefreshDue, 0);
 }
+
+// A hand's stake that takes the last cigarettes (the stock was no more than
+// the bet) brings the bet box down to the stock, and the purchase panel opens
+// by itself; a stake that leaves the bet in stock opens nothing.
+struct StakeCase {
+    const char* name;
+    int16_t bet;
+    int32_t stock, left;
+    const char* box;
+    bool opens;
+};
+
+class StakeTest : public ::testing::TestWithParam<StakeCase> {};
+
+TEST_P(StakeTest, TheLastCigarettesStakedOpenThePurchasePanel)
+{
+    const StakeCase& k = GetParam();
+    BetTable t;
+    rewards::SaveDefaultChip(t.c, k.bet);
+    t.GiveBag({{3, k.stock}});
+    t.b.Pic_buy->hide();
+    t.ChangeGoods(3, k.left);
+    EXPECT_EQ(t.b.Txt_chip->Text(), k.box);
+    EXPECT_EQ(t.b.Pic_buy->isVisible(), k.opens);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stakes, StakeTest,
+                         ::testing::Values(StakeCase{"StockEqualToTheBet", 1, 1, 0, "0", true},
+                                           StakeCase{"StockBelowTheBet", 3, 2, 0, "0", true},
+                                           StakeCase{"TheBetLeftInStock", 2, 4, 2, "2", false},
+                                           StakeCase{"MoreThanTheBetLeft", 1, 10, 9, "1", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- The purchase panel -----------------------------------------------------------
 

@@ -148,6 +148,7 @@ TEST(PluginCalls, AWholeHandAReconnectAndTheExit)
                                          QStringLiteral("GetScoreInfo()")}));
 
     // The local player's five boxes: one is picked with the mouse.
+    ASSERT_TRUE(t.f.ImgProp.Exists(1));
     platform::Image& box = t.f.ImgProp[1];
     ASSERT_TRUE(box.Visible && box.Enabled);
     const QPoint at = testing_support::CentreOf(box);

@@ -391,8 +391,10 @@ TEST(Treasure, APlayerWithABoxGetsOneAutomaticPickAtZeroSeconds)
     t.plugin->scoreInfo.coinDelta[0] = 30;
     t.Tick(); // the score info, and the boxes
     ASSERT_EQ(t.c.rewards.TreasureCountdownOn, -1);
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < 5; ++k) {
+        ASSERT_TRUE(t.f.ImgProp.Exists(k)) << k;
         EXPECT_TRUE(t.f.ImgProp[k].Visible && t.f.ImgProp[k].Enabled) << k;
+    }
     EXPECT_EQ(t.f.LbProp.Caption, QStringLiteral("请选择一个宝箱打开\n5"));
     t.Tick(80);
     EXPECT_EQ(t.f.LbProp.Caption, QStringLiteral("请选择一个宝箱打开\n1"));
@@ -402,8 +404,9 @@ TEST(Treasure, APlayerWithABoxGetsOneAutomaticPickAtZeroSeconds)
     t.Tick(); // five seconds
     EXPECT_EQ(t.c.rewards.TreasureCountdownOn, 0);
     const int16_t pick = t.c.rewards.TreasurePicks[0];
-    EXPECT_GE(pick, 0);
-    EXPECT_LE(pick, 4);
+    ASSERT_GE(pick, 0);
+    ASSERT_LE(pick, 4);
+    ASSERT_TRUE(t.f.ImgProp.Exists(pick));
     EXPECT_FALSE(t.f.ImgProp[pick].Visible);
     t.RunResultSteps(); // the coins count up on TimerProp, then the result
     EXPECT_TRUE(t.ScoreShown());
@@ -417,8 +420,9 @@ TEST(Treasure, APlayerWithoutABoxSeesTheOthersOpenAtTwoSeconds)
     t.Tick();
     ASSERT_EQ(t.c.rewards.TreasureCountdownOn, -1);
     const int16_t pick = t.c.rewards.TreasurePicks[2];
-    EXPECT_GE(pick, 0);
-    EXPECT_LE(pick, 4);
+    ASSERT_GE(pick, 0);
+    ASSERT_LE(pick, 4);
+    ASSERT_TRUE(t.f.ImgProp.Exists(pick));
     EXPECT_EQ(t.f.LbProp.Caption, QStringLiteral("请等待其他玩家打开宝箱\n5"));
     t.Tick(58);
     EXPECT_EQ(t.c.rewards.TreasureCountdownOn, -1);
@@ -482,8 +486,11 @@ TEST_P(PluginStart, EndsInItsState)
     EXPECT_EQ(c.rewards.PropPluginState, s.state) << s.what;
     EXPECT_EQ(c.rewards.PropPluginReady != 0, s.ready) << s.what;
     EXPECT_EQ(r, s.ready ? -1 : 0) << s.what;
-    EXPECT_EQ(c.rewards.PropPlugin != nullptr, s.object) << s.what;
+    // The plug-in is read only while the client still holds it: one that was
+    // let go is gone.
+    ASSERT_EQ(c.rewards.PropPlugin != nullptr, s.object) << s.what;
     if (s.object) {
+        ASSERT_EQ(c.rewards.PropPlugin.get(), plugin) << s.what;
         EXPECT_EQ(t.plugins.folders.last(), QStringLiteral("/opt/mj"));
         EXPECT_EQ(plugin->calls.value(0), QStringLiteral("Initdll(alice, key, DLL, dorvak, 1, 7)")) << s.what;
     }
@@ -505,6 +512,7 @@ TEST(PluginStartScale, TheSmallLayoutTellsScaleTwo)
     t.plugins.next = std::make_unique<FakePropPlugin>();
     FakePropPlugin* plugin = t.plugins.next.get();
     rewards::InitPropPlugin(t.client);
+    ASSERT_EQ(t.client.rewards.PropPlugin.get(), plugin);
     EXPECT_TRUE(plugin->calls.value(0).endsWith(QStringLiteral(", 2, 0)")));
 }
 

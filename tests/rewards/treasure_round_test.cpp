@@ -14,6 +14,8 @@
 #include "input/main_buttons.h"
 
 #include <QCoreApplication>
+#include <stdexcept>
+#include <string>
 #include <gtest/gtest.h>
 
 using testing_support::ButtonTable;
@@ -46,7 +48,14 @@ struct BoxTable : ButtonTable {
         c.rewards.PropCoinDelta[0] = 30;
         c.rewards.PropSeatNames[0] = QStringLiteral("使用道具");
     }
-    platform::Image& Box(int k) { return f.ImgProp[k]; }
+    // Box k; one that is not loaded fails the test here rather than be
+    // read through a null element.
+    platform::Image& Box(int k)
+    {
+        if (!f.ImgProp.Exists(k))
+            throw std::out_of_range("box " + std::to_string(k) + " is not loaded");
+        return f.ImgProp[k];
+    }
     bool ScoreShown() const { return c.core.SchedReady.On; }
     // TimerProp's ticks until the result steps end, at most `most`.
     int RunResultSteps(int most = 50)
@@ -326,7 +335,8 @@ TEST(OwnSeatVideo, AskedOnceOverTheLabelAndClosedBackOnTheTable)
               QStringList{QStringLiteral("ShowZqVideo(0, true, 0)")});
     EXPECT_EQ(t.c.rewards.PropOneSelfHover, 1);
     input::pic1_MouseMove(t.c, 5, 5);
-    EXPECT_EQ(t.plugin->calls.filter(QStringLiteral("ShowZqVideo")).last(), QStringLiteral("ShowZqVideo(0, false, 0)"));
+    const QStringList video = t.plugin->calls.filter(QStringLiteral("ShowZqVideo"));
+    EXPECT_EQ(video.isEmpty() ? QString() : video.last(), QStringLiteral("ShowZqVideo(0, false, 0)"));
     EXPECT_EQ(t.c.rewards.PropOneSelfHover, 0);
     EXPECT_EQ(t.c.rewards.PropOneSelfShown, 0);
     // Outside the label, or with a stopped plug-in, nothing is asked.

@@ -11,6 +11,8 @@ namespace mp = tableserver::match_proto;
 namespace {
 
 constexpr int64_t kEpoch = 1'800'000'000;
+// Far more deadlines than an hour of sessions has.
+constexpr int kMostDeadlinesAnHour = 1000;
 
 uint32_t Le(const protocol::GameFrame& f, int at, int bytes = 4)
 {
@@ -301,8 +303,15 @@ TEST_F(MatchRunTest, TheDocumentsOtherMatchesAreListedAndClosedAtTheirTime)
 
     // At its time it is closed without a result, and the next one announced.
     // Meanwhile the table's own sessions come and go at theirs.
-    for (std::optional<int64_t> d = listed.NextDeadline(); d && *d < 3'600'000; d = listed.NextDeadline())
+    // Each deadline passes once it is reached: a run whose deadline stays
+    // put fails here instead of going round for ever.
+    int deadlines = 0;
+    for (std::optional<int64_t> d = listed.NextDeadline(); d && *d < 3'600'000; d = listed.NextDeadline()) {
+        ASSERT_LT(++deadlines, kMostDeadlinesAnHour) << "the deadlines before the hour do not run out; now at " << *d;
         listed.Advance(seats, *d);
+        const std::optional<int64_t> next = listed.NextDeadline();
+        ASSERT_TRUE(!next || *next > *d) << "the deadline at " << *d << " did not pass";
+    }
     EXPECT_GT(listed.Sessions(), 1);
     listed.TakeOutgoing();
     listed.Advance(seats, 3'600'000);

@@ -1,0 +1,1188 @@
+// The session's lifecycle over a built client: the start-up from the lobby's
+// command line, the session reset, the ways of leaving a table and the ends
+// of the two countdowns. For each of them one table of the steps it takes
+// and what each step leaves behind. Before the run every step's row makes
+// the client untidy where the step has something to undo, so a step left out
+// fails its row; where a step reads or undoes what an earlier one set, the
+// row shows the order too.
+
+#include "support/fake_prop_plugin.h"
+#include "support/frame_builder.h"
+#include "support/test_client.h"
+
+#include "chat/speak_box.h"
+#include "chat/talk_form.h"
+#include "core/exit_windows.h"
+#include "core/lobby.h"
+#include "core/rings.h"
+#include "core/scheduler.h"
+#include "core/session.h"
+#include "core/startup.h"
+#include "match/match.h"
+#include "platform/tcp_link.h"
+#include "protocol/kinds.h"
+#include "protocol/operations.h"
+#include "results/result_forms.h"
+#include "window/main_form.h"
+#include "window/notice_forms.h"
+#include "window/pictures.h"
+#include "window/sound.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace testing_support;
+using protocol::GameFrame;
+
+namespace {
+
+const QSize kScreen(1280, 1024);
+const QSize kSmallScreen(800, 600);
+const QString kConnecting = QStringLiteral("正在连接服务器...");
+const QString kMainLobby = QStringLiteral("Olvenhall");
+
+// A lobby line: alice with her key, the server, the location, a direct
+// connection, a proxy that is not used, play not hosted, the lobby's window,
+// the table window's caption, the plug-in's switch and number.
+QString Line(const QString& hosted = QStringLiteral("0"))
+{
+    return QStringLiteral("alice$secret$127.0.0.1$8000$上海$0$10.0.0.9$1080$puser$ppass$%1$Lobby$Table 7$0$42$")
+        .arg(hosted);
+}
+// A spectator's line: five fields and the watched user's id.
+const QString kWatchLine = QStringLiteral("alice$secret$127.0.0.1$8000$北京$123456");
+
+// The ways through the lifecycle, one bit each, so that a row names the
+// ones it belongs to.
+enum Stage : unsigned {
+    StartUp = 1u << 0,        // a player's line on a large screen
+    HostedStartUp = 1u << 1,  // the same, hosted play
+    WatchStartUp = 1u << 2,   // a spectator's line
+    SmallStartUp = 1u << 3,   // a player's line on an 800 x 600 screen
+    SessionReset = 1u << 4,   // the session reset alone
+    LobbyLeave = 1u << 5,     // the lobby asks the client to leave (0x303)
+    LobbyIdle = 1u << 6,      // the lobby tells the client to leave now (0x400)
+    ExitWindow = 1u << 7,     // the player leaves through the exit window
+    NoticeWindow = 1u << 8,   // a server notice, and its OK
+    DecisionRunsOut = 1u << 9, // the player's own decision countdown reaches its end
+    ReadyRunsOut = 1u << 10,   // the ready countdown between hands reaches its end
+};
+constexpr unsigned kStartUps = StartUp | HostedStartUp | WatchStartUp | SmallStartUp;
+constexpr unsigned kLeaving = LobbyLeave | LobbyIdle | ExitWindow | NoticeWindow;
+constexpr unsigned kResets = SessionReset | kLeaving;
+// The leaving paths that clear the table for the next one after the reset.
+constexpr unsigned kClearing = ExitWindow | NoticeWindow;
+
+struct StageInfo {
+    Stage stage;
+    const char* name;
+};
+const StageInfo kStages[] = {
+    {StartUp, "StartUp"},
+    {HostedStartUp, "HostedStartUp"},
+    {WatchStartUp, "WatchStartUp"},
+    {SmallStartUp, "SmallStartUp"},
+    {SessionReset, "SessionReset"},
+    {LobbyLeave, "LobbyLeave"},
+    {LobbyIdle, "LobbyIdle"},
+    {ExitWindow, "ExitWindow"},
+    {NoticeWindow, "NoticeWindow"},
+    {DecisionRunsOut, "DecisionRunsOut"},
+    {ReadyRunsOut, "ReadyRunsOut"},
+};
+void PrintTo(const StageInfo& s, std::ostream* os) { *os << s.name; }
+
+// The local player sits at seat index 2: seat bit 4.
+constexpr uint8_t kOwnSeatBit = 4;
+// The picture the start button shows while pressed.
+constexpr int kStartPressed = 6;
+
+// A client over the test doubles with a data folder of its own, and the
+// stage it goes through.
+struct Life {
+    TestClient t;
+    Client& c = t.client;
+    window::MainForm& f = *t.client.MainForm;
+    QTemporaryDir data;
+    Stage stage;
+    std::shared_ptr<FakePropPlugin> plugin = std::make_shared<FakePropPlugin>();
+    bool started = false;      // what the start-up returned
+    uint32_t msAtStart = 0;    // the fake clock when the stage began
+    uint32_t msAtLastStep = 0; // ... when its last step (the click, the reset) began
+
+    explicit Life(Stage s) : stage(s)
+    {
+        c.core.DataPath = data.path();
+        c.core.LobbyTitle.clear();
+    }
+
+    bool Is(unsigned stages) const { return (stage & stages) != 0; }
+    QString Archive() const { return data.filePath(QStringLiteral("info.zq")); }
+
+    void Tick() { core::TimerBong_Timer(c); }
+    // A frame from the server: it arrives on the socket and the scheduler
+    // takes it from the receive ring.
+    void Serve(const GameFrame& frame)
+    {
+        t.tcp.Arrive(Bytes(frame));
+        for (int i = 0; i < 8 && c.core.RecvRing.HasFrame(); ++i)
+            Tick();
+    }
+    // The frames written to the socket since the last look.
+    std::vector<GameFrame> Sent()
+    {
+        std::vector<GameFrame> out;
+        for (qsizetype at = 0; at + protocol::kFrameSize <= t.tcp.sent.size(); at += protocol::kFrameSize) {
+            GameFrame frame;
+            std::memcpy(frame.data(), t.tcp.sent.constData() + at, protocol::kFrameSize);
+            out.push_back(frame);
+        }
+        t.tcp.sent.clear();
+        return out;
+    }
+    // Ticks until what the client queued has gone out.
+    void Flush()
+    {
+        for (int i = 0; i < 8 && c.core.SendRing.HasFrame(); ++i)
+            Tick();
+    }
+
+    // Started from a player's line, connected, logged in and seated with
+    // three other players; the lobby's main window answers to the title the
+    // start-up gave it.
+    void SitDown()
+    {
+        ASSERT_TRUE(core::Form_Load(c, Line(), kScreen));
+        t.lobby.title = kMainLobby;
+        Join();
+    }
+
+    // The connection made stands: the login goes out and the server
+    // accepts it.
+    void LogIn()
+    {
+        t.tcp.state = platform::TcpLink::Connected;
+        for (int i = 0; i < 8 && t.tcp.sent.isEmpty(); ++i)
+            Tick();
+        const std::vector<GameFrame> login = Sent();
+        ASSERT_EQ(login.size(), 1u);
+        ASSERT_EQ(login[0][3], protocol::CmdLogin);
+        Serve(LoginReplyFrame(1, 0, 8, "http://ads.example/table"));
+        ASSERT_EQ(c.game.InputEnabled, -1);
+    }
+
+    // Logged in, and seated by the server at seat index 2 with three others.
+    void Join()
+    {
+        LogIn();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const char* const accounts[4] = {"carol", "dave", "alice", "bob"};
+        const char* const nicks[4] = {"卡罗尔", "戴夫", "爱丽丝", "鲍勃"};
+        for (int i = 0; i < 4; ++i)
+            Serve(SeatNameFrame(1 << i, accounts[i]));
+        for (int i = 0; i < 4; ++i) {
+            User u;
+            u.seat = accounts[i] == QByteArrayLiteral("alice") ? protocol::kOwnRecordSeat : 1 << i;
+            u.account = accounts[i];
+            u.nickname = QString::fromUtf8(nicks[i]);
+            u.vip = 2;
+            Serve(UserFrame(u));
+        }
+        ASSERT_EQ(c.game.Players[0].SeatBit, kOwnSeatBit);
+        Flush();
+        Sent();
+        t.lobby.commands.clear();
+        t.lobby.posted.clear();
+    }
+
+    // What comes before the stage's last step: the exit window opened, the
+    // server's notice shown (and the leave frame it sends).
+    void Prepare()
+    {
+        msAtStart = t.clock.ms;
+        if (stage == ExitWindow) {
+            // The title bar's close picture opens the exit window.
+            f.Imgclose[0].Click();
+            ASSERT_TRUE(c.frmExit->Visible());
+        } else if (stage == NoticeWindow) {
+            GameFrame notice = Frame(protocol::MsgServerNotice);
+            PutGbk(notice, protocol::server_notice_byte::Text,
+                   QStringLiteral("您的金币不够，请更换房间或充值后继续游戏！"));
+            Serve(notice);
+            ASSERT_TRUE(c.frmOtherExit->Visible());
+        }
+    }
+
+    // Runs the stage's procedure the way the client meets it.
+    void Run()
+    {
+        msAtLastStep = t.clock.ms;
+        switch (stage) {
+        case StartUp:
+        case HostedStartUp:
+            started = core::Form_Load(c, Line(stage == HostedStartUp ? QStringLiteral("1") : QStringLiteral("0")),
+                                      kScreen);
+            break;
+        case WatchStartUp: started = core::Form_Load(c, kWatchLine, kScreen); break;
+        case SmallStartUp: started = core::Form_Load(c, Line(), kSmallScreen); break;
+        case SessionReset: core::ResetSession(c); break;
+        case LobbyLeave: t.lobby.Send(core::LobbyMsgLeave); break;
+        case LobbyIdle: t.lobby.Send(core::LobbyMsgIdle); break;
+        case ExitWindow: c.frmExit->pbCloseMe.Click(); break;
+        case NoticeWindow: c.frmOtherExit->imgOK.Click(); break;
+        case DecisionRunsOut:
+        case ReadyRunsOut:
+            t.clock.Advance(1000);
+            Tick();
+            Flush();
+            break;
+        }
+    }
+};
+
+// A frame's header word i, high byte first.
+int WordOf(const GameFrame& f, int i)
+{
+    return f[static_cast<std::size_t>(8 + 2 * i)] << 8 | f[static_cast<std::size_t>(9 + 2 * i)];
+}
+
+// One step: the stages it belongs to, what it leaves behind, how the client
+// is made untidy for it before the run (may be empty), and the check. An
+// early step's untidiness comes before all of the stage, the others' just
+// before its last step (the exit window's button, the notice's OK).
+struct Step {
+    unsigned stages;
+    const char* leaves;
+    std::function<void(Life&)> untidy;
+    std::function<void(Life&)> check;
+    bool early = false;
+};
+
+// Another seat's view, whose records the checks read.
+constexpr int kOther = 1;
+
+const std::vector<Step>& Steps()
+{
+    static const std::vector<Step> steps = {
+        // ---- the start-up ------------------------------------------------------
+        {kStartUps, "the start-up runs through",
+         nullptr,
+         [](Life& l) {
+             EXPECT_TRUE(l.started);
+             EXPECT_FALSE(l.t.process.ended);
+             EXPECT_TRUE(l.t.dialogs.texts.isEmpty());
+         }},
+        {kStartUps, "the frame rings emptied",
+         [](Life& l) {
+             const GameFrame frame = Frame(protocol::MsgDraw);
+             l.c.core.RecvRing.Append(frame.data(), protocol::kFrameSize);
+             l.c.core.SendRing.Append(frame.data(), protocol::kFrameSize);
+         },
+         [](Life& l) {
+             EXPECT_FALSE(l.c.core.RecvRing.HasFrame());
+             EXPECT_FALSE(l.c.core.SendRing.HasFrame());
+         }},
+        {kStartUps, "the hand archive of an earlier run deleted",
+         [](Life& l) {
+             QFile archive(l.Archive());
+             ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+         },
+         [](Life& l) { EXPECT_FALSE(QFile::exists(l.Archive())); }},
+        {kStartUps, "hover on, the keep-alive hold off; hosted play and the countdown's start as the line says",
+         [](Life& l) {
+             l.c.game.HoverEnabled = 0;
+             l.c.game.AutoPlay = 5;
+             l.c.game.CountdownStart = 5;
+             l.c.core.KeepAliveHold = true;
+         },
+         [](Life& l) {
+             const bool hosted = l.stage == HostedStartUp;
+             EXPECT_EQ(l.c.game.HoverEnabled, -1);
+             EXPECT_FALSE(l.c.core.KeepAliveHold);
+             // Hosted play is set after the defaults, not overwritten by them.
+             EXPECT_EQ(l.c.game.AutoPlay, hosted ? -1 : 0);
+             EXPECT_EQ(l.c.game.CountdownStart, hosted ? 2 : 8);
+         }},
+        {kStartUps, "the second web panel hidden, the window's chrome normal, no web error",
+         [](Life& l) {
+             l.c.window.WebBrowser2Panel.Shown = -1;
+             l.f.WebBrowser2->show();
+             l.c.window.ChromeNormal = 0;
+             l.c.window.WebNavError = -1;
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.c.window.WebBrowser2Panel.Shown, 0);
+             EXPECT_TRUE(l.f.WebBrowser2->isHidden());
+             EXPECT_EQ(l.c.window.ChromeNormal, -1);
+             EXPECT_EQ(l.c.window.WebNavError, 0);
+         }},
+        {kStartUps, "the window fitted to the screen and the layout's scale fixed",
+         [](Life& l) { l.c.game.ScaleX = l.c.game.ScaleY = 0.5f; },
+         [](Life& l) {
+             const bool small = l.stage == SmallStartUp;
+             EXPECT_EQ(l.f.size(), small ? QSize(800, 600) : QSize(1040, 796));
+             EXPECT_EQ(l.c.game.ScaleX, small ? 0.78125f : 1.0f);
+             EXPECT_EQ(l.c.game.ScaleY, small ? 0.78125f : 1.0f);
+         }},
+        {kStartUps,
+         "the scheduler's tasks off and the watch counter at 0, then the login task and the timer on for the "
+         "direct connection",
+         [](Life& l) {
+             core::CoreState& s = l.c.core;
+             for (core::SchedTask* task : {&s.SchedSend, &s.SchedReceive, &s.SchedLogin, &s.SchedBlink, &s.SchedWatch,
+                                           &s.SchedDecision, &s.SchedReady})
+                 task->Start();
+             s.SchedWatch.Count = 9;
+             s.SchedLogin.Count = 9;
+         },
+         [](Life& l) {
+             const core::CoreState& s = l.c.core;
+             for (const core::SchedTask* task :
+                  {&s.SchedSend, &s.SchedReceive, &s.SchedBlink, &s.SchedWatch, &s.SchedDecision, &s.SchedReady})
+                 EXPECT_FALSE(task->On);
+             EXPECT_EQ(s.SchedWatch.Count, 0);
+             EXPECT_TRUE(s.SchedLogin.On);
+             EXPECT_EQ(s.SchedLogin.Count, 0);
+             EXPECT_TRUE(l.f.TimerBong->Enabled());
+         }},
+        {kStartUps, "chat allowed; no speech shown, no login pending; bubbles left as they were",
+         [](Life& l) {
+             l.c.chat.ChatAllowed = 0;
+             l.c.chat.BubblesAllowed = 0;
+             l.c.game.SpeakShown = -1;
+             l.c.core.LoginPending = true;
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.c.chat.ChatAllowed, -1);
+             EXPECT_EQ(l.c.chat.BubblesAllowed, 0);
+             EXPECT_EQ(l.c.game.SpeakShown, 0);
+             EXPECT_FALSE(l.c.core.LoginPending);
+         }},
+        {kStartUps, "sound on: the device opened and the background music asked for",
+         [](Life& l) {
+             window::SoundState& s = l.c.window.Sound;
+             s.MusicOn = s.EffectsOn = s.SoundOn = 0;
+         },
+         [](Life& l) {
+             const window::SoundState& s = l.c.window.Sound;
+             EXPECT_EQ(s.MusicOn, -1);
+             EXPECT_EQ(s.EffectsOn, -1);
+             EXPECT_EQ(s.SoundOn, -1);
+             EXPECT_EQ(l.t.sound.opens, 1);
+             EXPECT_TRUE(s.SoundFiles[window::SoundMusic].endsWith(QStringLiteral("majiang.wav")));
+             EXPECT_EQ(l.t.sound.createRequests, 1);
+         }},
+        {kStartUps, "reconnect disarmed, the other seats' names forgotten, the seat-change show off with its captions",
+         [](Life& l) {
+             l.c.core.ReconnectArmed = true;
+             l.c.game.OtherSeatNames = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                        QStringLiteral("d")};
+             l.c.window.ShuffleStep = 3;
+             l.c.window.ShuffleFlagA = -1;
+             l.c.window.ShuffleShowOn = -1;
+             l.c.window.ShuffleLabelOn = -1;
+             l.f.TimerShuffle->SetEnabled(true);
+             l.f.LblShuffle.SetVisible(true);
+             l.f.ImgShuffle.SetVisible(true);
+         },
+         [](Life& l) {
+             EXPECT_FALSE(l.c.core.ReconnectArmed);
+             EXPECT_EQ(l.c.game.OtherSeatNames, (std::array<QString, 4>{QStringLiteral("a"), {}, {}, {}}));
+             EXPECT_EQ(l.c.window.ShuffleStep, 0);
+             EXPECT_EQ(l.c.window.ShuffleFlagA, 0);
+             EXPECT_EQ(l.c.window.ShuffleShowOn, 0);
+             EXPECT_EQ(l.c.window.ShuffleLabelOn, 0);
+             EXPECT_FALSE(l.f.TimerShuffle->Enabled());
+             EXPECT_FALSE(l.f.LblShuffle.Visible);
+             EXPECT_FALSE(l.f.ImgShuffle.Visible);
+             EXPECT_EQ(l.c.window.ShuffleCaptions,
+                       (std::array<QString, 4>{QStringLiteral("正在随机换座中.."), QStringLiteral("正在随机换座中..."),
+                                               QStringLiteral("正在随机换座中...."),
+                                               QStringLiteral("正在随机换座中.....")}));
+         }},
+        {kStartUps, "no table cleared, nobody seated, no hand started, no button clicked",
+         [](Life& l) {
+             l.c.game.TableCleared = -1;
+             l.c.game.SeatedCount = 3;
+             l.c.game.HandStartedFlag = 1;
+             l.c.game.AnNiuClicked = -1;
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.c.game.TableCleared, 0);
+             EXPECT_EQ(l.c.game.SeatedCount, 0);
+             EXPECT_EQ(l.c.game.HandStartedFlag, 0);
+             EXPECT_EQ(l.c.game.AnNiuClicked, 0);
+         }},
+        {kStartUps, "the picture tables filled and the table laid out at the scale",
+         [](Life& l) {
+             l.c.game.PicIds = {};
+             l.c.game.LayoutInProgress = -1;
+             l.f.Picture_ani[0]->move(0, 0);
+             l.f.imgPiZi[0].SetVisible(true);
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.c.game.LayoutInProgress, 0);
+             EXPECT_FALSE(l.c.game.PicIds.AnNiuPicIds[kStartPressed].isEmpty());
+             // The animations' spot, laid out after the window's scale was fixed.
+             EXPECT_EQ(l.f.Picture_ani[0]->pos(), l.stage == SmallStartUp ? QPoint(358, 289) : QPoint(458, 370));
+             EXPECT_FALSE(l.f.imgPiZi[0].Visible);
+         }},
+        {kStartUps, "the round before the first one (a spectator's at 0), no deferred purchase, no last discard",
+         [](Life& l) {
+             l.c.game.RoundNo = 5;
+             l.c.rewards.DeferredBuyOn = -1;
+             l.c.rewards.DeferredBuy = 7;
+             l.c.rewards.BuyDeferred = -1;
+             l.c.table.LastDiscardImage = 7;
+             l.c.table.PrevDiscardImage = 8;
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.c.game.RoundNo, l.stage == WatchStartUp ? 0 : -1);
+             EXPECT_EQ(l.c.rewards.DeferredBuyOn, 0);
+             EXPECT_EQ(l.c.rewards.DeferredBuy, 0);
+             EXPECT_EQ(l.c.rewards.BuyDeferred, 0);
+             EXPECT_EQ(l.c.table.LastDiscardImage, -1);
+             EXPECT_EQ(l.c.table.PrevDiscardImage, -1);
+         }},
+        {kStartUps, "the match state made anew, the room's match mode that of the match id (none: 0)",
+         [](Life& l) {
+             l.c.match.MatchInstances.resize(3);
+             l.c.match.RoomMatchMode = 3;
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.c.match.MatchInstances.size(), 1u);
+             EXPECT_EQ(l.c.match.RoomMatchMode, match::GetMatchMode(l.c, 0));
+             EXPECT_LT(l.c.match.RoomMatchMode, 2); // no match room
+         }},
+        {kStartUps, "the chip panel set up: the purchase panel closed, the strip at its place for the scale",
+         [](Life& l) { l.c.rewards.Bets.Pic_buy->show(); },
+         [](Life& l) {
+             EXPECT_TRUE(l.c.rewards.Bets.Pic_buy->isHidden());
+             EXPECT_EQ(l.c.rewards.Bets.Pic_prize->pos(),
+                       l.stage == SmallStartUp ? QPoint(81, 511) : QPoint(104, 654));
+         }},
+        {kStartUps, "the command line read",
+         [](Life& l) { l.c.game.Players[0].Name = "old"; },
+         [](Life& l) {
+             const bool watch = l.stage == WatchStartUp;
+             EXPECT_EQ(l.c.game.WatchMode != 0, watch);
+             EXPECT_EQ(l.c.game.Players[0].Name, QByteArray("alice"));
+             EXPECT_EQ(l.c.core.UserName, QByteArray("alice"));
+             EXPECT_EQ(l.c.services.GmUserName, QByteArray("alice"));
+             EXPECT_EQ(l.c.services.GmAccount, QByteArray("alice"));
+             EXPECT_EQ(l.c.core.UserKey, QByteArray("secret"));
+             EXPECT_EQ(l.c.core.ServerHost, QStringLiteral("127.0.0.1"));
+             EXPECT_EQ(l.c.core.ServerPort, 8000);
+             EXPECT_EQ(l.f.Location.Caption, watch ? QStringLiteral("北京") : QStringLiteral("上海"));
+             EXPECT_EQ(l.c.core.ConnectMode, 0);
+             if (watch) {
+                 EXPECT_EQ(l.c.game.UserInfos[0].UserId, 123456);
+             } else {
+                 EXPECT_EQ(l.c.core.ProxyHost, QStringLiteral("10.0.0.9"));
+                 EXPECT_EQ(l.c.core.CmdLineField15, 42);
+             }
+         }},
+        {kStartUps, "the table's look for a room without matches",
+         [](Life& l) {
+             l.f.pic_matchinfo->show();
+             l.f.lbl_score[kOther].SetVisible(true);
+             l.f.Cash[kOther].SetVisible(false);
+         },
+         [](Life& l) {
+             EXPECT_TRUE(l.f.pic_matchinfo->isHidden());
+             EXPECT_FALSE(l.f.lbl_score[kOther].Visible);
+             EXPECT_TRUE(l.f.Cash[kOther].Visible);
+             EXPECT_FALSE(l.c.rewards.Bets.Pic_prize->isHidden());
+         }},
+        {kStartUps, "the first system box says the connection is being made, and only that",
+         [](Life& l) { l.f.Sysmsg[0]->AddItem(QStringLiteral("old line")); },
+         [](Life& l) {
+             ASSERT_EQ(l.f.Sysmsg[0]->ListCount(), 1);
+             EXPECT_EQ(l.f.Sysmsg[0]->List(0), kConnecting);
+         }},
+        {kStartUps, "the login frame built from the name and the key, for a direct connection",
+         [](Life& l) {
+             l.c.core.LoginFrame.fill(0xAA);
+             l.c.core.DirectConnection = false;
+         },
+         [](Life& l) {
+             GameFrame expected{};
+             expected[3] = protocol::CmdLogin;
+             expected[14] = 1;
+             std::memcpy(expected.data() + 16, "alice", 5);
+             std::memcpy(expected.data() + 32, "secret", 6);
+             EXPECT_EQ(l.c.core.LoginFrame, expected);
+             EXPECT_TRUE(l.c.core.DirectConnection);
+         }},
+        {kStartUps, "the connection to the server under way",
+         nullptr,
+         [](Life& l) {
+             EXPECT_EQ(l.t.tcp.connects, 1);
+             EXPECT_EQ(l.t.tcp.host, QStringLiteral("127.0.0.1"));
+             EXPECT_EQ(l.t.tcp.port, 8000);
+         }},
+        {StartUp | HostedStartUp | SmallStartUp,
+         "the lobby's window restored by the title the line names, before the title of the lobby's main window "
+         "takes its place (not when hosted)",
+         nullptr,
+         [](Life& l) {
+             const bool hosted = l.stage == HostedStartUp;
+             EXPECT_EQ(l.t.lobby.commands, std::vector<uint32_t>{platform::LobbyLink::kScRestore});
+             EXPECT_EQ(l.c.core.LobbyTitle, hosted ? QStringLiteral("Lobby") : kMainLobby);
+             if (hosted) {
+                 EXPECT_EQ(l.f.windowTitle(), QStringLiteral("Table 7"));
+             }
+         }},
+        {WatchStartUp, "a spectator's line names no lobby window: none is restored",
+         nullptr,
+         [](Life& l) {
+             EXPECT_TRUE(l.t.lobby.commands.empty());
+             EXPECT_EQ(l.c.core.LobbyTitle, kMainLobby);
+         }},
+        {kStartUps, "the table window shown", nullptr, [](Life& l) { EXPECT_TRUE(l.f.isVisible()); }},
+        {kStartUps, "the play controls laid out with the service channel, the jade task set up at the scale",
+         [](Life& l) {
+             l.c.rewards.JadeRewardActive = -1;
+             l.c.rewards.JadeShowTick = 9;
+             l.c.rewards.JadeShowing = -1;
+             l.c.rewards.LotteryPending = -1;
+             l.c.results.ScorePending = -1;
+             l.f.Pic_Jadetask->setGeometry(0, 0, 10, 10);
+         },
+         [](Life& l) {
+             EXPECT_TRUE(l.t.udp.IsBound());
+             EXPECT_TRUE(l.c.services.GmChannelUp);
+             EXPECT_EQ(l.c.rewards.JadeRewardActive, 0);
+             EXPECT_EQ(l.c.rewards.JadeShowTick, 0u);
+             EXPECT_EQ(l.c.rewards.JadeShowing, 0);
+             EXPECT_EQ(l.c.rewards.LotteryPending, 0);
+             EXPECT_EQ(l.c.results.ScorePending, 0);
+             EXPECT_EQ(l.f.Pic_Jadetask->pos(), l.stage == SmallStartUp ? QPoint(531, 69) : QPoint(680, 88));
+             EXPECT_TRUE(l.f.Pic_Jadetask->isHidden());
+         }},
+        {kStartUps, "no seat bit of the player's own yet, no quick leave, no leave after the hand",
+         [](Life& l) {
+             l.c.game.Players[0].SeatBit = kOwnSeatBit;
+             l.c.core.QuickLeave = true;
+             l.c.core.LeaveAfterHand = true;
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.c.game.Players[0].SeatBit, 0);
+             EXPECT_FALSE(l.c.core.QuickLeave);
+             EXPECT_FALSE(l.c.core.LeaveAfterHand);
+         }},
+        // Last of the start-up's rows: it asks the table window something.
+        {kStartUps, "the lobby's messages reach the table window",
+         nullptr,
+         [](Life& l) {
+             l.t.lobby.title = l.c.core.LobbyTitle;
+             l.t.lobby.Send(core::LobbyMsgInGame);
+             EXPECT_EQ(l.t.lobby.posted, std::vector<uint32_t>{core::LobbyMsgIdle});
+         }},
+
+        // ---- the session reset, alone and as each way of leaving runs it -------
+        {kResets, "out of the game, the start button pressed, round 0",
+         [](Life& l) {
+             // The lobby's leave request waits while a hand is played.
+             if (!l.Is(LobbyLeave))
+                 l.c.game.InGame = -1;
+             l.c.game.AnNiuPressed[2] = 0;
+             l.c.game.RoundNo = 3;
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.c.game.InGame, 0);
+             EXPECT_EQ(l.c.game.AnNiuPressed[2], -1);
+             EXPECT_EQ(l.c.game.RoundNo, 0);
+         }},
+        {kResets, "the scheduler's tasks off, the emoticon limit cleared",
+         [](Life& l) {
+             core::CoreState& s = l.c.core;
+             for (core::SchedTask* task : {&s.SchedSend, &s.SchedReceive, &s.SchedLogin, &s.SchedBlink, &s.SchedWatch,
+                                           &s.SchedDecision, &s.SchedReady})
+                 task->Start();
+             s.SchedWatch.Count = 5;
+             l.c.chat.DBQS_flag = -1;
+             l.c.chat.DBQS_Num = 9;
+             l.c.chat.DBQ_click_time = 99;
+         },
+         [](Life& l) {
+             const core::CoreState& s = l.c.core;
+             for (const core::SchedTask* task : {&s.SchedSend, &s.SchedReceive, &s.SchedLogin, &s.SchedBlink,
+                                                 &s.SchedWatch, &s.SchedDecision, &s.SchedReady})
+                 EXPECT_FALSE(task->On);
+             EXPECT_EQ(s.SchedWatch.Count, 0);
+             EXPECT_EQ(l.c.chat.DBQS_flag, 0);
+             EXPECT_EQ(l.c.chat.DBQS_Num, 0);
+             EXPECT_EQ(l.c.chat.DBQ_click_time, 0u);
+         }},
+        {kResets, "the scheduler's and the keep-alive's timers stopped",
+         [](Life& l) {
+             l.f.TimerBong->SetEnabled(true);
+             l.f.TimerKeepAlive->SetEnabled(true);
+         },
+         [](Life& l) {
+             EXPECT_FALSE(l.f.TimerBong->Enabled());
+             EXPECT_FALSE(l.f.TimerKeepAlive->Enabled());
+         }},
+        {kResets, "both system boxes empty",
+         [](Life& l) {
+             l.f.Sysmsg[0]->AddItem(QStringLiteral("last table"));
+             l.f.Sysmsg[1]->AddItem(QStringLiteral("last table"));
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.f.Sysmsg[0]->ListCount(), 0);
+             EXPECT_EQ(l.f.Sysmsg[1]->ListCount(), 0);
+         }},
+        {kResets,
+         "the connection closed before the wait for its close, so the wait is short; no keep-alive hold, no login "
+         "pending",
+         [](Life& l) {
+             l.c.core.KeepAliveHold = true;
+             // The lobby's leave request waits while a login is pending.
+             if (!l.Is(LobbyLeave))
+                 l.c.core.LoginPending = true;
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.t.tcp.state, platform::TcpLink::Closed);
+             // The reset's wait for the close lasts two seconds at most;
+             // the leave's own wait is 0.4 s, the exit window's 0.25 s more.
+             EXPECT_LT(l.t.clock.ms - l.msAtLastStep, 1000u);
+             EXPECT_FALSE(l.c.core.KeepAliveHold);
+             EXPECT_FALSE(l.c.core.LoginPending);
+         }},
+        {kResets,
+         "the seats emptied: avatars, labels, names and seat bits, the user records but what a seat keeps, the VIP "
+         "badges and the prop animations",
+         [](Life& l) {
+             l.f.img_vip[kOther].SetVisible(true);
+             l.c.rewards.PropAniTicks[kOther] = 7;
+             l.c.rewards.PropAniState[kOther] = 2;
+             l.c.game.UserInfos[kOther].Title = QStringLiteral("kept");
+             l.c.game.UserInfos[kOther].UserId = 77;
+         },
+         [](Life& l) {
+             for (int v = 0; v < 4; ++v) {
+                 SCOPED_TRACE("view " + std::to_string(v));
+                 EXPECT_EQ(l.f.Tou[v].PictureId(), 0);
+                 EXPECT_TRUE(l.f.Nid[v].Caption.isEmpty());
+                 EXPECT_TRUE(l.f.Cash[v].Caption.isEmpty());
+                 EXPECT_TRUE(l.f.Level[v].Caption.isEmpty());
+                 EXPECT_TRUE(l.c.game.Players[static_cast<std::size_t>(v)].Name.isEmpty());
+                 EXPECT_EQ(l.c.game.Players[static_cast<std::size_t>(v)].SeatBit, 0);
+                 const state::UserInfo& u = l.c.game.UserInfos[static_cast<std::size_t>(v)];
+                 EXPECT_TRUE(u.Nickname.isEmpty());
+                 EXPECT_EQ(u.Coins, 0);
+                 EXPECT_EQ(u.VipLevel, 0);
+                 EXPECT_FALSE(l.f.img_vip[v].Visible);
+                 EXPECT_EQ(l.c.rewards.PropAniTicks[static_cast<std::size_t>(v)], 0);
+                 EXPECT_EQ(l.c.rewards.PropAniState[static_cast<std::size_t>(v)], 0);
+             }
+             const state::UserInfo& other = l.c.game.UserInfos[kOther];
+             EXPECT_EQ(other.Account, QByteArray("dave"));
+             EXPECT_EQ(other.Title, QStringLiteral("kept"));
+             EXPECT_EQ(other.UserId, 77);
+         }},
+        {kResets, "the prop animations off",
+         [](Life& l) { l.c.rewards.PropAniOn = -1; },
+         [](Life& l) { EXPECT_EQ(l.c.rewards.PropAniOn, 0); }},
+        {kResets, "the result windows emptied and hidden, the ready marks hidden, the caps cleared",
+         [](Life& l) {
+             l.c.Hero->Num->AddItem(QStringLiteral("1"));
+             l.c.Score->State[5]->AddItem(QStringLiteral("line"));
+             l.c.Score->Show();
+             l.c.Hero->Show();
+             l.f.OK[kOther].SetVisible(true);
+             l.c.game.CapClass[2] = 3;
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.c.Hero->Num->ListCount(), 0);
+             EXPECT_EQ(l.c.Score->State[5]->ListCount(), 0);
+             for (int v = 0; v < 4; ++v) {
+                 EXPECT_TRUE(l.c.Score->ID[v].Caption.isEmpty()) << v;
+                 EXPECT_TRUE(l.c.Hero->ID[v].Caption.isEmpty()) << v;
+             }
+             EXPECT_FALSE(l.c.Score->Visible());
+             EXPECT_FALSE(l.c.Hero->Visible());
+             EXPECT_FALSE(l.f.OK[kOther].Visible);
+             EXPECT_EQ(l.c.game.CapClass[2], 0);
+         }},
+        {kResets, "the speech pictures hidden",
+         [](Life& l) {
+             for (int i = 0; i < 3; ++i)
+                 l.f.Speak[i].SetVisible(true);
+         },
+         [](Life& l) {
+             for (int i = 0; i < 3; ++i)
+                 EXPECT_FALSE(l.f.Speak[i].Visible) << i;
+         }},
+        {kResets, "the wild tile's place in its empty look",
+         [](Life& l) { window::LoadGifResource(l.c.game.PicIds.TilePicIds[3], QStringLiteral("GIF"), l.f.Quoxa); },
+         [](Life& l) { EXPECT_EQ(l.f.Quoxa.PictureId(), l.f.quoxaImg.PictureId()); }},
+        {kResets, "hover on, the chat history of the last table gone",
+         [](Life& l) {
+             l.c.game.HoverEnabled = 0;
+             l.c.Talk->Text1->AddItem(QStringLiteral("鲍勃说道: see you"));
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.c.game.HoverEnabled, -1);
+             EXPECT_EQ(l.c.Talk->Text1->ListCount(), 0);
+         }},
+        {kResets, "nobody seated, no purchase deferred, no reward sequence under way",
+         [](Life& l) {
+             l.c.rewards.BuyDeferred = -1;
+             l.c.rewards.DeferredBuyOn = -1;
+             l.c.rewards.DeferredBuy = 3;
+             l.c.rewards.FinishPending = -1;
+             l.c.rewards.RewardStepTick = 40;
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.c.game.SeatedCount, 0);
+             EXPECT_EQ(l.c.rewards.BuyDeferred, 0);
+             EXPECT_EQ(l.c.rewards.DeferredBuyOn, 0);
+             EXPECT_EQ(l.c.rewards.DeferredBuy, 0);
+             EXPECT_EQ(l.c.rewards.FinishPending, 0);
+             EXPECT_EQ(l.c.rewards.RewardStepTick, 0u);
+         }},
+        {kResets, "the indicator pictures hidden, the table no longer counted as cleared",
+         [](Life& l) {
+             l.f.ZQ_Image.SetVisible(true);
+             l.f.imgPiZi[0].SetVisible(true);
+             l.f.imgPiZi[1].SetVisible(true);
+             l.c.game.TableCleared = -1;
+         },
+         [](Life& l) {
+             EXPECT_FALSE(l.f.ZQ_Image.Visible);
+             EXPECT_FALSE(l.f.imgPiZi[0].Visible);
+             EXPECT_FALSE(l.f.imgPiZi[1].Visible);
+             EXPECT_EQ(l.c.game.TableCleared, 0);
+         }},
+        {kResets, "the table window minimised, the time-outs forgotten",
+         [](Life& l) { l.c.game.TimeoutCount = 3; },
+         [](Life& l) {
+             EXPECT_TRUE(l.f.isMinimized());
+             EXPECT_EQ(l.c.game.TimeoutCount, 0);
+         }},
+        {kResets, "the notice window closed",
+         [](Life& l) { l.c.frmOtherExit->Show(); },
+         [](Life& l) { EXPECT_FALSE(l.c.frmOtherExit->Visible()); }},
+        {kResets, "the hand archive deleted",
+         [](Life& l) {
+             QFile archive(l.Archive());
+             ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+         },
+         [](Life& l) { EXPECT_FALSE(QFile::exists(l.Archive())); }},
+        {kResets, "the speech bubbles unloaded",
+         [](Life& l) { l.c.chat.SpeakBoxes.push_back(std::make_unique<chat::SpeakBoxForm>(l.c, kOther)); },
+         [](Life& l) { EXPECT_TRUE(l.c.chat.SpeakBoxes.empty()); }},
+        {kResets, "the customer-service channel set up anew, speech bubbles not allowed, chat still allowed",
+         [](Life& l) {
+             l.c.services.GmServiceOn = -1;
+             l.c.chat.BubblesAllowed = -1;
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.c.services.GmServiceOn, 0);
+             EXPECT_EQ(l.c.chat.BubblesAllowed, 0);
+             EXPECT_EQ(l.c.chat.ChatAllowed, -1);
+         }},
+        {kResets, "a running prop plug-in told to stop",
+         [](Life& l) {
+             l.c.rewards.PropPlugin = l.plugin;
+             l.c.rewards.PropPluginState = 1;
+             l.c.rewards.PropPluginReady = -1;
+         },
+         [](Life& l) {
+             EXPECT_TRUE(l.plugin->calls.contains(QStringLiteral("InitExit(0)")));
+             EXPECT_EQ(l.c.rewards.PropPluginState, 0);
+             EXPECT_EQ(l.c.rewards.PropPluginReady, 0);
+         }},
+        {kResets, "the match controls hidden and disabled",
+         [](Life& l) {
+             for (platform::Image* img : std::initializer_list<platform::Image*>{&l.f.ImgShowMatch, &l.f.ImgShowSort,
+                                                                                  &l.f.ImgOpenMatchBtn}) {
+                 img->SetVisible(true);
+                 img->Enabled = true;
+             }
+             l.f.Pic_matchDetail->show();
+             l.f.Pic_sortDetail->show();
+         },
+         [](Life& l) {
+             for (const platform::Image* img : std::initializer_list<const platform::Image*>{
+                      &l.f.ImgShowMatch, &l.f.ImgShowSort, &l.f.ImgOpenMatchBtn}) {
+                 EXPECT_FALSE(img->Visible);
+                 EXPECT_FALSE(img->Enabled);
+             }
+             EXPECT_TRUE(l.f.Pic_matchDetail->isHidden());
+             EXPECT_TRUE(l.f.Pic_sortDetail->isHidden());
+         }},
+        {kResets, "the chip panel set up anew: the purchase panel closed",
+         [](Life& l) { l.c.rewards.Bets.Pic_buy->show(); },
+         [](Life& l) { EXPECT_TRUE(l.c.rewards.Bets.Pic_buy->isHidden()); }},
+        {kResets, "the match time emptied and hidden",
+         [](Life& l) {
+             l.f.lbl_matchtime.SetCaption(QStringLiteral("10:00"));
+             l.f.lbl_matchtime.SetVisible(true);
+         },
+         [](Life& l) {
+             EXPECT_TRUE(l.f.lbl_matchtime.Caption.isEmpty());
+             EXPECT_FALSE(l.f.lbl_matchtime.Visible);
+         }},
+        {kResets, "the jade task set up anew",
+         [](Life& l) {
+             l.c.rewards.JadeRewardActive = -1;
+             l.c.rewards.JadeShowTick = 5;
+             l.c.rewards.JadeShowing = -1;
+             l.f.Pic_Jadetask->show();
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.c.rewards.JadeRewardActive, 0);
+             EXPECT_EQ(l.c.rewards.JadeShowTick, 0u);
+             EXPECT_EQ(l.c.rewards.JadeShowing, 0);
+             EXPECT_TRUE(l.f.Pic_Jadetask->isHidden());
+         }},
+        {SessionReset,
+         "what the next table needs kept: the login frame, the rings, the connection's kind, hosted play, the last "
+         "discards, the other seats' names, the tiles, the reconnect's arming",
+         [](Life& l) {
+             l.c.core.LoginFrame[3] = 28;
+             l.c.core.RecvRing.Write = 272;
+             l.c.core.DirectConnection = true;
+             l.c.table.LastDiscardImage = 7;
+             l.c.game.OtherSeatNames[2] = QStringLiteral("x");
+             l.c.game.Players[kOther].Slots[5].TileCode = 0x21;
+             l.c.core.QuickLeave = true;
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.c.core.LoginFrame[3], 28);
+             EXPECT_EQ(l.c.core.RecvRing.Write, 272);
+             EXPECT_TRUE(l.c.core.DirectConnection);
+             EXPECT_EQ(l.c.game.AutoPlay, 0);
+             EXPECT_EQ(l.c.game.CountdownStart, 8);
+             EXPECT_EQ(l.c.table.LastDiscardImage, 7);
+             EXPECT_EQ(l.c.game.OtherSeatNames[2], QStringLiteral("x"));
+             EXPECT_EQ(l.c.game.Players[kOther].Slots[5].TileCode, 0x21);
+             EXPECT_TRUE(l.c.core.QuickLeave);
+             EXPECT_TRUE(l.c.core.ReconnectArmed);
+             EXPECT_TRUE(l.t.tcp.sent.isEmpty());
+         }},
+
+        // ---- the ways of leaving -------------------------------------------------
+        {kLeaving, "the server told with the seat bit the player had, before the connection closed",
+         nullptr,
+         [](Life& l) {
+             const std::vector<GameFrame> sent = l.Sent();
+             ASSERT_EQ(sent.size(), 1u);
+             GameFrame expected{};
+             expected[3] = protocol::CmdLeaveTable;
+             expected[6] = kOwnSeatBit;
+             EXPECT_EQ(sent[0], expected);
+         }},
+        {kLeaving, "events ran for a while, so that the frame could leave",
+         nullptr,
+         [](Life& l) { EXPECT_GE(l.t.clock.ms - l.msAtStart, 400u); }},
+        {kLeaving, "a lost connection no longer opens the reconnect window",
+         nullptr,
+         [](Life& l) { EXPECT_FALSE(l.c.core.ReconnectArmed); }},
+        {kLeaving, "the seat-change show closed",
+         [](Life& l) {
+             l.c.window.ShuffleShowOn = -1;
+             l.c.window.ShuffleLabelOn = -1;
+             l.f.LblShuffle.SetVisible(true);
+             l.f.ImgShuffle.SetVisible(true);
+             l.f.TimerShuffle->SetEnabled(true);
+             l.c.window.WebBrowser2Panel.Shown = -1;
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.c.window.ShuffleShowOn, 0);
+             EXPECT_EQ(l.c.window.ShuffleLabelOn, 0);
+             EXPECT_FALSE(l.f.LblShuffle.Visible);
+             EXPECT_FALSE(l.f.ImgShuffle.Visible);
+             EXPECT_FALSE(l.f.TimerShuffle->Enabled());
+             EXPECT_EQ(l.c.window.WebBrowser2Panel.Shown, 0);
+         },
+         true},
+        {LobbyLeave, "the table's display reset and the lobby told the client sits at no table",
+         [](Life& l) {
+             l.f.MJ_Image[7].SetVisible(true);
+             l.c.Talk->Show();
+             l.c.game.Players[kOther].HandCount = 13;
+         },
+         [](Life& l) {
+             EXPECT_FALSE(l.f.MJ_Image[7].Visible);
+             EXPECT_FALSE(l.c.Talk->Visible());
+             EXPECT_EQ(l.c.game.Players[kOther].HandCount, 13); // the hand records are not its business
+             EXPECT_EQ(l.t.lobby.posted.back(), core::LobbyMsgIdle);
+             EXPECT_TRUE(l.t.lobby.commands.empty());
+         }},
+        {LobbyIdle, "the table's display left as it was, the lobby not answered",
+         [](Life& l) {
+             l.f.MJ_Image[7].SetVisible(true);
+             l.t.lobby.posted.clear();
+         },
+         [](Life& l) {
+             EXPECT_TRUE(l.f.MJ_Image[7].Visible);
+             EXPECT_TRUE(l.t.lobby.posted.empty());
+             EXPECT_TRUE(l.t.lobby.commands.empty());
+         }},
+        {kClearing,
+         "the table cleared for the next one after the reset: hand records, tile images, the chat window",
+         [](Life& l) {
+             l.c.game.Players[kOther].HandCount = 13;
+             l.c.game.Players[kOther].Slots[4].Kind = 1;
+             l.f.MJ_Image[7].SetVisible(true);
+             l.c.Talk->Show();
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.c.game.Players[kOther].HandCount, 0);
+             EXPECT_EQ(l.c.game.Players[kOther].Slots[4].Kind, 0);
+             EXPECT_FALSE(l.f.MJ_Image[7].Visible);
+             EXPECT_FALSE(l.c.Talk->Visible());
+         }},
+        {kClearing, "back to the lobby: its window restored and told the client sits at no table",
+         nullptr,
+         [](Life& l) {
+             ASSERT_FALSE(l.t.lobby.commands.empty());
+             EXPECT_EQ(l.t.lobby.commands.back(), platform::LobbyLink::kScRestore);
+             EXPECT_EQ(l.t.lobby.posted.back(), core::LobbyMsgIdle);
+             EXPECT_FALSE(l.t.process.ended);
+         }},
+        {ExitWindow, "the client closing, the exit window gone, the running plug-in's props saved first",
+         nullptr,
+         [](Life& l) {
+             EXPECT_EQ(l.c.match.AppClosing, -1);
+             EXPECT_FALSE(l.c.frmExit->Visible());
+             const QStringList& calls = l.plugin->calls;
+             const qsizetype saved = calls.indexOf(QStringLiteral("UpdataMyProp(false)"));
+             EXPECT_GE(saved, 0);
+             EXPECT_LT(saved, calls.indexOf(QStringLiteral("InitExit(0)")));
+         }},
+
+        // ---- the decision countdown's end ----------------------------------------
+        {DecisionRunsOut, "the local decision closed",
+         [](Life& l) {
+             l.c.game.CountdownKindFlag = -1;
+             l.c.game.TurnPhase = 0;
+             l.c.game.Countdown = 0;
+             l.c.core.SchedDecision.Start();
+         },
+         [](Life& l) { EXPECT_EQ(l.c.game.TurnPhase, 3); }},
+        {DecisionRunsOut,
+         "the time-out counted; at the limit the plug-in hears F1, then the table's own F1 key runs",
+         [](Life& l) {
+             l.c.game.TimeoutLimit = 2;
+             l.c.game.TimeoutCount = 1;
+             l.c.game.F1Minimized = 0;
+             l.c.rewards.PropPlugin = l.plugin;
+             l.c.rewards.PropPluginState = 1;
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.c.game.TimeoutCount, 2);
+             EXPECT_EQ(l.plugin->calls.value(0), QStringLiteral("SetKeyDown(112)"));
+             EXPECT_EQ(l.c.game.F1Minimized, -1);
+             ASSERT_FALSE(l.t.lobby.commands.empty());
+             EXPECT_EQ(l.t.lobby.commands.back(), platform::LobbyLink::kScMinimize);
+         }},
+        {DecisionRunsOut, "the false-win notice closed",
+         [](Life& l) {
+             l.c.game.ZhahuShown = -1;
+             l.c.frmZhahu->Show();
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.c.game.ZhahuShown, 0);
+             EXPECT_FALSE(l.c.frmZhahu->Visible());
+         }},
+        {DecisionRunsOut,
+         "the countdown hidden, set back to its start (which the F1 key has just made 0), its task off",
+         [](Life& l) {
+             l.f.Time_Img.SetVisible(true);
+             l.f.Number.SetVisible(true);
+         },
+         [](Life& l) {
+             EXPECT_FALSE(l.f.Time_Img.Visible);
+             EXPECT_FALSE(l.f.Number.Visible);
+             EXPECT_EQ(l.c.game.CountdownStart, 0);
+             EXPECT_EQ(l.c.game.Countdown, 0);
+             EXPECT_FALSE(l.c.core.SchedDecision.On);
+         }},
+        {DecisionRunsOut, "the time-out's move: a pass from the player's seat",
+         nullptr,
+         [](Life& l) {
+             const std::vector<GameFrame> sent = l.Sent();
+             ASSERT_EQ(sent.size(), 1u);
+             EXPECT_EQ(sent[0][3], protocol::CmdOperation);
+             EXPECT_EQ(sent[0][6], kOwnSeatBit);
+             EXPECT_EQ(WordOf(sent[0], 0), protocol::OpPass);
+         }},
+
+        // ---- the ready countdown's end -------------------------------------------
+        {ReadyRunsOut, "the countdown hidden, its task off",
+         [](Life& l) {
+             l.c.game.Countdown = 0;
+             l.c.core.SchedReady.Start();
+             l.f.Time_Img.SetVisible(true);
+             l.f.Number.SetVisible(true);
+         },
+         [](Life& l) {
+             EXPECT_FALSE(l.f.Time_Img.Visible);
+             EXPECT_FALSE(l.f.Number.Visible);
+             EXPECT_FALSE(l.c.core.SchedReady.On);
+         }},
+        {ReadyRunsOut, "the start button pressed, the table cleared: tiles, caps, the hand's flags and records",
+         [](Life& l) {
+             l.c.game.TableCleared = 0;
+             l.c.game.AnNiuPressed[2] = 0;
+             l.c.game.Players[0].Slots[6].TileCode = 0x21;
+             l.c.game.CapClass[kOther] = 2;
+             l.c.game.F1Minimized = -1;
+             l.c.game.Players[kOther].HandCount = 13;
+             l.c.game.GamePhase = 5;
+         },
+         [](Life& l) {
+             EXPECT_EQ(QString::number(l.f.AnNiu[2].PictureId()), l.c.game.PicIds.AnNiuPicIds[kStartPressed]);
+             EXPECT_EQ(l.c.game.AnNiuPressed[2], -1);
+             EXPECT_EQ(l.c.game.Players[0].Slots[6].TileCode, 0);
+             EXPECT_EQ(l.c.game.CapClass[kOther], 0);
+             EXPECT_EQ(l.c.game.F1Minimized, 0);
+             EXPECT_EQ(l.c.game.Players[kOther].HandCount, 0);
+             EXPECT_EQ(l.c.game.GamePhase, 0);
+             EXPECT_EQ(l.c.game.TableCleared, -1);
+         }},
+        {ReadyRunsOut, "a chip refresh due is taken in place of the refresh",
+         [](Life& l) { l.c.game.ChipRefreshDue = -1; },
+         [](Life& l) { EXPECT_EQ(l.c.game.ChipRefreshDue, 0); }},
+        {ReadyRunsOut,
+         "one ready command with the seat bit the player had, then the seat-change show with the seats' bits "
+         "cleared",
+         [](Life& l) {
+             l.c.window.ShuffleShowOn = -1;
+             l.c.game.NextGameReady = -1;
+         },
+         [](Life& l) {
+             const std::vector<GameFrame> sent = l.Sent();
+             ASSERT_EQ(sent.size(), 1u);
+             EXPECT_EQ(sent[0][3], protocol::CmdReady);
+             EXPECT_EQ(sent[0][6], kOwnSeatBit);
+             EXPECT_EQ(WordOf(sent[0], 3), 1);
+             for (const table::PlayerRecord& p : l.c.game.Players)
+                 EXPECT_EQ(p.SeatBit, 0);
+             EXPECT_TRUE(l.f.ImgShuffle.Visible);
+             EXPECT_TRUE(l.f.LblShuffle.Visible);
+             EXPECT_EQ(l.f.LblShuffle.Caption, l.c.window.ShuffleCaptions[0]);
+             EXPECT_TRUE(l.f.TimerShuffle->Enabled());
+             EXPECT_EQ(l.c.window.WebBrowser2Panel.Shown, -1);
+             EXPECT_EQ(l.c.window.ShuffleLabelOn, -1);
+             EXPECT_EQ(l.c.window.ShuffleShowOn, 0);
+         }},
+        {ReadyRunsOut, "the report button hidden and disabled",
+         [](Life& l) {
+             l.f.cmdImpeach.SetVisible(true);
+             l.f.cmdImpeach.Enabled = true;
+         },
+         [](Life& l) {
+             EXPECT_FALSE(l.f.cmdImpeach.Visible);
+             EXPECT_FALSE(l.f.cmdImpeach.Enabled);
+         }},
+    };
+    return steps;
+}
+
+class Lifecycle : public ::testing::TestWithParam<StageInfo> {};
+
+TEST_P(Lifecycle, EachStepLeavesWhatItMust)
+{
+    Life l(GetParam().stage);
+    if (!l.Is(kStartUps)) {
+        l.SitDown();
+        if (HasFatalFailure())
+            return;
+    }
+    const auto untidy = [&l](bool early) {
+        for (const Step& step : Steps()) {
+            if (!l.Is(step.stages) || !step.untidy || step.early != early)
+                continue;
+            SCOPED_TRACE(std::string("making untidy for: ") + step.leaves);
+            step.untidy(l);
+        }
+    };
+    untidy(true);
+    l.Prepare();
+    if (HasFatalFailure())
+        return;
+    untidy(false);
+    l.Run();
+    if (HasFatalFailure())
+        return;
+    for (const Step& step : Steps()) {
+        if (!l.Is(step.stages))
+            continue;
+        SCOPED_TRACE(step.leaves);
+        step.check(l);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, Lifecycle, ::testing::ValuesIn(kStages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The chat box as the client's own start-up leaves it, and as it is after
+// the player left that table and logged in again: Enter sends the line.
+TEST(LifecycleChat, ThePlayerChatsAfterTheStartUpAndAfterLeaving)
+{
+    Life l(SessionReset);
+    l.SitDown();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    window::MainForm& f = l.f;
+    f.showNormal();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QApplication::setActiveWindow(&f);
+    const auto say = [&](const QString& text) {
+        f.Chat->setFocus();
+        QTest::keyClicks(f.Chat, text);
+        QTest::keyClick(f.Chat, Qt::Key_Return);
+        l.Flush();
+        return l.Sent();
+    };
+    const auto tooFast = [&] {
+        const platform::ListBox& history = *l.c.Talk->Text1;
+        for (int i = 0; i < history.ListCount(); ++i)
+            if (history.List(i) == QStringLiteral("（发送消息太快！）"))
+                return true;
+        return false;
+    };
+
+    std::vector<GameFrame> sent = say(QStringLiteral("hello"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][3], protocol::CmdChat);
+    EXPECT_EQ(sent[0][6], kOwnSeatBit);
+    EXPECT_EQ(platform::gbk::Decode(sent[0].data() + 16, 200), QStringLiteral("爱丽丝说道: hello"));
+    EXPECT_FALSE(tooFast());
+    // The gate against a flood opens again by itself.
+    QTRY_COMPARE_WITH_TIMEOUT(l.c.chat.ChatAllowed, int16_t(-1), 5000);
+
+    // The lobby asks the client to leave, then sends it to a table again.
+    l.t.lobby.Send(core::LobbyMsgLeave);
+    ASSERT_TRUE(f.isMinimized());
+    ASSERT_EQ(l.Sent().size(), 1u); // the leave frame
+    l.t.lobby.Send(core::LobbyMsgConnect);
+    ASSERT_EQ(l.t.tcp.connects, 2);
+    l.LogIn();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    f.showNormal();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QApplication::setActiveWindow(&f);
+    sent = say(QStringLiteral("again"));
+    f.hide();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][3], protocol::CmdChat);
+    EXPECT_TRUE(platform::gbk::Decode(sent[0].data() + 16, 200).endsWith(QStringLiteral(": again")));
+    EXPECT_FALSE(tooFast());
+}
+
+} // namespace
