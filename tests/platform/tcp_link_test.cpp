@@ -132,3 +132,40 @@ TEST(TcpLink, ReadsNoFurtherAheadThanItsBuffer)
     EXPECT_LE(mostWaiting, platform::QtTcpLink::kReadAheadBytes);
     EXPECT_EQ(taken, sent);
 }
+
+namespace {
+
+// How a connection attempt fails, and what the link says of it.
+struct FailedConnect {
+    const char* name;
+    QString host; // at a port where nothing listens
+    platform::TcpLink::Failure failure;
+};
+void PrintTo(const FailedConnect& c, std::ostream* os) { *os << c.name; }
+
+class TcpLinkFailure : public ::testing::TestWithParam<FailedConnect> {};
+
+} // namespace
+
+TEST_P(TcpLinkFailure, TheStateIsErrorWithItsReasonUntilTheNextAttempt)
+{
+    const FailedConnect& p = GetParam();
+    platform::QtTcpLink link;
+    QString error;
+    QObject::connect(&link, &platform::TcpLink::ErrorEvent, [&](int, const QString& text) { error = text; });
+    link.Connect(p.host, DeadPort());
+    ASSERT_TRUE(testing_support::WaitFor([&] { return !error.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(link.State(), platform::TcpLink::Error) << error.toStdString();
+    EXPECT_EQ(link.LastFailure(), p.failure) << error.toStdString();
+    link.Close();
+    EXPECT_EQ(link.State(), platform::TcpLink::Closed);
+    EXPECT_EQ(link.LastFailure(), platform::TcpLink::NoFailure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Connect, TcpLinkFailure,
+    ::testing::Values(FailedConnect{"refused", QStringLiteral("127.0.0.1"), platform::TcpLink::ConnectFailed},
+                      FailedConnect{"empty_address", QString(), platform::TcpLink::HostNotFound},
+                      FailedConnect{"too_long_for_a_host_name", QString(300, QLatin1Char('a')),
+                                    platform::TcpLink::HostNotFound}),
+    [](const auto& info) { return std::string(info.param.name); });
