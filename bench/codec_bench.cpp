@@ -23,6 +23,7 @@ namespace {
 
 struct NullTcp : platform::TcpLink {
     int State() const override { return Connected; }
+    Failure LastFailure() const override { return NoFailure; }
     void Connect(const QString&, int) override {}
     void Close() override {}
     void SendData(const QByteArray&) override {}

@@ -98,6 +98,9 @@ struct CoreState {
     // reconnect's further attempts fail quietly. Cleared when a connection
     // through the proxy stands and when the lobby asks for a new one.
     bool ProxyFailureShown = false;
+    // Set while a direct connection made at start-up or on the lobby's 0x16
+    // waits for the login reply: by when the reply must have come.
+    std::optional<platform::Deadline> LoginDeadline;
     int32_t ReconnectId = 0;
     int16_t ReconnectTries = 0;
     int16_t ReconnectCountdown = 0;

@@ -1,6 +1,7 @@
 #include "core/lobby.h"
 
 #include "core/context.h"
+#include "core/login_watch.h"
 #include "core/proxy.h"
 #include "core/rings.h"
 #include "core/session.h"
@@ -49,6 +50,7 @@ void Connect(Context& c)
         s.LoginFrame[protocol::frame_byte::Kind] = protocol::CmdLogin;
         f.TimerBong->SetEnabled(true);
         s.SchedLogin.Start();
+        StartLoginWatch(c);
     } else if (s.ConnectMode == 5) {
         // A connection the lobby asks for anew: its failure is shown again.
         s.ProxyFailureShown = false;

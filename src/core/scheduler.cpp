@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/countdowns.h"
 #include "core/lobby.h"
+#include "core/login_watch.h"
 #include "core/messages.h"
 #include "core/proxy.h"
 #include "core/reconnect.h"
@@ -160,6 +161,8 @@ void SchedLoginTask(Context& c)
         s.LoginFrame[protocol::frame_byte::EchoToken] = s.EchoToken[0];
         s.LoginFrame[protocol::frame_byte::EchoToken + 1] = s.EchoToken[1];
         c.plat.tcp.SendData(Bytes(s.LoginFrame.data()));
+        if (s.LoginDeadline) // the server's time to answer starts again
+            StartLoginWatch(c);
         s.SchedWatch.Start();
         s.SchedLogin.On = false;
         TellPluginLink(c, true);
@@ -217,6 +220,7 @@ void TimerBong_Timer(Context& c)
         SchedLoginTask(c);
     if (s.SchedLogin.Count >= kLoginPeriod)
         s.SchedLogin.Count = 0;
+    LoginWatchTask(c);
 
     if (s.SchedBlink.On && s.SchedBlink.Count >= kBlinkPeriod)
         SchedBlink(c);

@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/exit_windows.h"
+#include "core/login_watch.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/regular_file.h"
@@ -34,6 +35,7 @@ void StopTasks(Context& c)
     c.chat.DBQS_Num = 0;
     c.chat.DBQ_click_time = 0;
     s.SchedWatch.Count = 0;
+    EndLoginWatch(c);
 }
 
 } // namespace

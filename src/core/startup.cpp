@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/lobby.h"
 #include "core/exit_windows.h"
+#include "core/login_watch.h"
 #include "core/proxy.h"
 #include "core/reconnect.h"
 #include "core/rings.h"
@@ -425,6 +426,7 @@ bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
             c.plat.tcp.Connect(s.ServerHost, s.ServerPort);
             f.TimerBong->SetEnabled(true);
             s.SchedLogin.Start();
+            StartLoginWatch(c);
         } else if (s.ConnectMode == 5) {
             ProxyConnect(c);
         }

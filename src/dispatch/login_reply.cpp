@@ -7,6 +7,7 @@
 #include "dispatch/hold_back.h"
 #include "core/exit_windows.h"
 #include "core/lobby.h"
+#include "core/login_watch.h"
 #include "core/scheduler.h"
 #include "core/session.h"
 #include "dispatch/arm_helpers.h"
@@ -62,6 +63,7 @@ void OnLoginReply(Context& c, const protocol::GameCmd& msg)
     g.RoundNo = 0;
     g.HoverEnabled = -1;
     s.LoginPending = false;
+    core::EndLoginWatch(c);
 
     switch (msg.Data[3]) {
     case protocol::LoginAccepted: break;

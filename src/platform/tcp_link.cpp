@@ -18,7 +18,7 @@ QtTcpLink::QtTcpLink(QObject* parent) : TcpLink(parent), socket_(new QTcpSocket(
     connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError err) {
         if (err == QAbstractSocket::RemoteHostClosedError)
             return; // reported as CloseEvent
-        failed_ = true;
+        failure_ = err == QAbstractSocket::HostNotFoundError ? HostNotFound : ConnectFailed;
         emit ErrorEvent(static_cast<int>(err), socket_->errorString());
     });
 }
@@ -26,7 +26,7 @@ QtTcpLink::QtTcpLink(QObject* parent) : TcpLink(parent), socket_(new QTcpSocket(
 int QtTcpLink::State() const
 {
     switch (socket_->state()) {
-    case QAbstractSocket::UnconnectedState: return failed_ ? Error : Closed;
+    case QAbstractSocket::UnconnectedState: return failure_ != NoFailure ? Error : Closed;
     case QAbstractSocket::HostLookupState: return ResolvingHost;
     case QAbstractSocket::ConnectingState: return Connecting;
     case QAbstractSocket::ConnectedState: return Connected;
@@ -37,16 +37,18 @@ int QtTcpLink::State() const
     return Closed;
 }
 
+TcpLink::Failure QtTcpLink::LastFailure() const { return failure_; }
+
 void QtTcpLink::Connect(const QString& host, int port)
 {
-    failed_ = false;
+    failure_ = NoFailure;
     socket_->abort();
     socket_->connectToHost(host, static_cast<quint16>(port));
 }
 
 void QtTcpLink::Close()
 {
-    failed_ = false;
+    failure_ = NoFailure;
     socket_->abort();
 }
 

@@ -26,11 +26,18 @@ public:
         Closing = 8,
         Error = 9,
     };
+    // Why the last connection attempt failed, once State() is Error.
+    enum Failure {
+        NoFailure = 0,
+        HostNotFound = 1,  // the address does not resolve, or is no host name
+        ConnectFailed = 2, // refused, unreachable, or broken off
+    };
 
     using QObject::QObject;
     ~TcpLink() override = default;
 
     virtual int State() const = 0;
+    virtual Failure LastFailure() const = 0;
     virtual void Connect(const QString& host, int port) = 0;
     virtual void Close() = 0;
     virtual void SendData(const QByteArray& bytes) = 0;
@@ -61,6 +68,7 @@ public:
     explicit QtTcpLink(QObject* parent = nullptr);
 
     int State() const override;
+    Failure LastFailure() const override;
     void Connect(const QString& host, int port) override;
     void Close() override;
     void SendData(const QByteArray& bytes) override;
@@ -70,7 +78,7 @@ public:
 
 private:
     QTcpSocket* socket_;
-    bool failed_ = false;
+    Failure failure_ = NoFailure;
 };
 
 } // namespace platform

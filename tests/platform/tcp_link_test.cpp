@@ -99,12 +99,14 @@ INSTANTIATE_TEST_SUITE_P(Proxies, LinksIgnoreProxies,
 
 } // namespace
 
-// The game connection reads no further ahead of the client than its small
-// buffer, however much the server has sent: the rest waits in the system
-// (which pushes back on the server), and comes in as the client takes bytes,
-// whole and in order.
-TEST(TcpLink, ReadsNoFurtherAheadThanItsBuffer)
+// The game connection reads no further ahead of the client than 64 KiB,
+// however much the server has sent: the rest waits in the system (which
+// pushes back on the server). Each time the client takes what waits, the
+// link fills up to exactly 64 KiB again and no further, and every byte comes
+// in whole and in order.
+TEST(TcpLink, ReadsNoFurtherAheadThan64KiB)
 {
+    constexpr qint64 kReadAhead = 64 * 1024;
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     platform::QtTcpLink link;
@@ -114,21 +116,60 @@ TEST(TcpLink, ReadsNoFurtherAheadThanItsBuffer)
     ASSERT_TRUE(testing_support::WaitFor([&] { return connected && server.hasPendingConnections(); }, kWaitMs));
     QTcpSocket* peer = server.nextPendingConnection();
 
-    QByteArray sent(1 << 20, '\0');
+    QByteArray sent(64 * kReadAhead, '\0');
     for (int i = 0; i < sent.size(); ++i)
         sent[i] = static_cast<char>(i * 7 + i / 251);
     peer->write(sent);
 
     QByteArray taken;
-    qint64 mostWaiting = 0;
-    ASSERT_TRUE(testing_support::WaitFor(
-        [&] {
-            mostWaiting = std::max(mostWaiting, link.BytesAvailable());
-            taken += link.Read(4096);
-            return taken.size() == sent.size();
-        },
-        30000))
-        << taken.size() << " bytes taken";
-    EXPECT_LE(mostWaiting, platform::QtTcpLink::kReadAheadBytes);
+    while (taken.size() < sent.size()) {
+        qint64 waiting = 0;
+        ASSERT_TRUE(testing_support::WaitFor(
+            [&] {
+                waiting = link.BytesAvailable();
+                return waiting >= kReadAhead;
+            },
+            kWaitMs))
+            << taken.size() << " bytes taken, " << waiting << " waiting";
+        ASSERT_EQ(waiting, kReadAhead) << "after " << taken.size() << " bytes taken";
+        taken += link.Read(waiting);
+    }
     EXPECT_EQ(taken, sent);
 }
+
+namespace {
+
+// How a connection attempt fails, and what the link says of it.
+struct FailedConnect {
+    const char* name;
+    QString host; // at a port where nothing listens
+    platform::TcpLink::Failure failure;
+};
+void PrintTo(const FailedConnect& c, std::ostream* os) { *os << c.name; }
+
+class TcpLinkFailure : public ::testing::TestWithParam<FailedConnect> {};
+
+} // namespace
+
+TEST_P(TcpLinkFailure, TheStateIsErrorWithItsReasonUntilTheNextAttempt)
+{
+    const FailedConnect& p = GetParam();
+    platform::QtTcpLink link;
+    QString error;
+    QObject::connect(&link, &platform::TcpLink::ErrorEvent, [&](int, const QString& text) { error = text; });
+    link.Connect(p.host, DeadPort());
+    ASSERT_TRUE(testing_support::WaitFor([&] { return !error.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(link.State(), platform::TcpLink::Error) << error.toStdString();
+    EXPECT_EQ(link.LastFailure(), p.failure) << error.toStdString();
+    link.Close();
+    EXPECT_EQ(link.State(), platform::TcpLink::Closed);
+    EXPECT_EQ(link.LastFailure(), platform::TcpLink::NoFailure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Connect, TcpLinkFailure,
+    ::testing::Values(FailedConnect{"refused", QStringLiteral("127.0.0.1"), platform::TcpLink::ConnectFailed},
+                      FailedConnect{"empty_address", QString(), platform::TcpLink::HostNotFound},
+                      FailedConnect{"too_long_for_a_host_name", QString(300, QLatin1Char('a')),
+                                    platform::TcpLink::HostNotFound}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -84,17 +84,21 @@ class FakeTcpLink : public platform::TcpLink {
     Q_OBJECT
 public:
     int State() const override { return state; }
+    Failure LastFailure() const override { return failure; }
     void Connect(const QString& h, int p) override
     {
         host = h;
         port = p;
         state = Connecting;
+        failure = NoFailure;
         ++connects;
     }
     void Close() override
     {
-        if (!closeHangs)
+        if (!closeHangs) {
             state = Closed;
+            failure = NoFailure;
+        }
     }
     void SendData(const QByteArray& b) override { sent += b; }
     QByteArray GetData() override
@@ -124,7 +128,15 @@ public:
         emit CloseEvent();
     }
 
+    // The connection attempt fails, for the reason given.
+    void Fails(Failure why)
+    {
+        state = Error;
+        failure = why;
+    }
+
     int state = Closed;
+    Failure failure = NoFailure;
     bool closeHangs = false; // Close leaves the state as it is
     QString host;
     int port = 0;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+namespace core {
+
+struct Context;
+
+// How long a direct connection to the game server may take from its start
+// to the login reply, and again from the login frame to the reply.
+constexpr uint32_t kLoginReplyWaitMs = 30000;
+
+// Watches a direct connection made at start-up or on the lobby's 0x16 until
+// the server answers the login: started with the connection, renewed when
+// the login frame goes out.
+void StartLoginWatch(Context& c);
+
+// The server has answered the login, or the table was left: the watch ends.
+void EndLoginWatch(Context& c);
+
+// Run every tick while a watch runs. A connection that fails before the login
+// reply (an address that does not resolve, a refused connection, a server
+// that hangs up, or no reply within kLoginReplyWaitMs) is closed and the
+// table's system line says what failed. The login task then tells the lobby
+// every 200 ms that no connection stands (0x16) until the lobby asks for a
+// new one, and the connection watch ends the client once the lobby's window
+// has gone. No reconnect follows: none is armed before a login.
+void LoginWatchTask(Context& c);
+
+} // namespace core
