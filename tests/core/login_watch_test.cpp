@@ -67,19 +67,19 @@ struct DirectFixture : ::testing::Test {
     void ServerAcceptsTheLogin() { t.tcp.Arrive(Bytes(FrameBuilder(MsgLoginReply).Byte(15, LoginAccepted))); }
 };
 
-struct FailureCase {
+struct DirectFailureCase {
     const char* name;
     std::function<void(DirectFixture&)> fail; // makes the attempt fail
     int msToTheLine;                          // from then until the line shows
     QString line;
 };
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DirectFailureCase& c, std::ostream* os) { *os << c.name; }
 
-class DirectFailureTest : public DirectFixture, public ::testing::WithParamInterface<FailureCase> {};
+class DirectFailureTest : public DirectFixture, public ::testing::WithParamInterface<DirectFailureCase> {};
 
 TEST_P(DirectFailureTest, TheLineSaysWhatFailedTheLobbyHears0x16AndItsWordTriesAgain)
 {
-    const FailureCase& p = GetParam();
+    const DirectFailureCase& p = GetParam();
     p.fail(*this);
     int waited = 0;
     while (SystemLines() == QStringList{kConnecting} && waited <= 2 * static_cast<int>(kLoginReplyWaitMs)) {
@@ -120,24 +120,24 @@ TEST_P(DirectFailureTest, TheLineSaysWhatFailedTheLobbyHears0x16AndItsWordTriesA
 INSTANTIATE_TEST_SUITE_P(
     LoginWatch, DirectFailureTest,
     ::testing::Values(
-        FailureCase{"unresolved", [](DirectFixture& f) { f.t.tcp.Fails(Link::HostNotFound); }, kTickMs,
+        DirectFailureCase{"unresolved", [](DirectFixture& f) { f.t.tcp.Fails(Link::HostNotFound); }, kTickMs,
                     QStringLiteral("找不到服务器！")},
-        FailureCase{"refused", [](DirectFixture& f) { f.t.tcp.Fails(Link::ConnectFailed); }, kTickMs,
+        DirectFailureCase{"refused", [](DirectFixture& f) { f.t.tcp.Fails(Link::ConnectFailed); }, kTickMs,
                     QStringLiteral("连接服务器失败！")},
-        FailureCase{"hangs_up_before_the_reply",
+        DirectFailureCase{"hangs_up_before_the_reply",
                     [](DirectFixture& f) {
                         f.LoginGoesOut();
                         f.t.tcp.PeerCloses();
                     },
                     kTickMs, QStringLiteral("连接服务器失败！")},
         // The connection stays in the making: 30 s from the start.
-        FailureCase{"never_connects", [](DirectFixture&) {}, kLoginReplyWaitMs, QStringLiteral("服务器没有响应！")},
+        DirectFailureCase{"never_connects", [](DirectFixture&) {}, kLoginReplyWaitMs, QStringLiteral("服务器没有响应！")},
         // 30 s from the login frame.
-        FailureCase{"never_answers", [](DirectFixture& f) { f.LoginGoesOut(); }, kLoginReplyWaitMs,
+        DirectFailureCase{"never_answers", [](DirectFixture& f) { f.LoginGoesOut(); }, kLoginReplyWaitMs,
                     QStringLiteral("服务器没有响应！")},
         // Half a frame, then nothing: what came of the frame is dropped, so
         // the login task tells the lobby again.
-        FailureCase{"sends_half_a_frame",
+        DirectFailureCase{"sends_half_a_frame",
                     [](DirectFixture& f) {
                         f.LoginGoesOut();
                         f.t.tcp.Arrive(QByteArray(100, '\x01'));
