@@ -8,6 +8,7 @@
 #include "platform/http_get.h"
 #include "platform/instance_lock.h"
 #include "platform/local_lobby_link.h"
+#include "platform/log_text.h"
 #include "platform/process.h"
 #include "platform/prop_plugin_loader.h"
 #include "platform/shell.h"
@@ -121,9 +122,10 @@ public:
     }
 
 private:
+    // The lines hold the server's texts: control characters escaped.
     static void Say(const QString& line)
     {
-        std::fputs(line.toUtf8().constData(), stdout);
+        std::fputs(platform::LogText(line).constData(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
     }

@@ -14,6 +14,7 @@
 #include "window/main_form.h"
 #include "window/pictures.h"
 #include "window/sound.h"
+#include "platform/log_text.h"
 
 #include <QtGlobal>
 #include <string>
@@ -45,7 +46,7 @@ void RunOrEnd(Context& c, const char* what, Body&& body)
     try {
         body();
     } catch (const std::exception& e) {
-        qWarning("%s failed: %s", what, e.what());
+        qWarning("%s failed: %s", what, platform::LogText(e.what()).constData());
         core::RestoreLobbyWindow(c);
         c.plat.process.endNow();
     }

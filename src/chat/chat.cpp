@@ -11,6 +11,7 @@
 #include "table/utilities.h"
 #include "window/main_form.h"
 #include "window/sound.h"
+#include "platform/log_text.h"
 
 #include <cmath>
 
@@ -165,7 +166,7 @@ void OnChatFrame(Context& c)
             try {
                 SayPhrase(c, mode, number, speaker);
             } catch (const std::exception& e) {
-                qWarning("quick phrase not shown: %s", e.what());
+                qWarning("quick phrase not shown: %s", platform::LogText(e.what()).constData());
             }
         } else if (mode == ModeEmoticon) {
             ShowEmoticon(c, number, speaker, seatView, seated);

@@ -6,6 +6,7 @@
 #include "protocol/codec.h"
 #include "protocol/kinds.h"
 #include "table/tiles.h"
+#include "platform/log_text.h"
 
 #include <cstring>
 
@@ -67,7 +68,7 @@ void ReadMsg(Context& c)
         try {
             s.Hooks.ChatFrameRead();
         } catch (const std::exception& e) {
-            qWarning("chat frame dropped: %s", e.what());
+            qWarning("chat frame dropped: %s", platform::LogText(e.what()).constData());
         }
     }
 }

@@ -22,6 +22,7 @@
 #include "window/main_form.h"
 #include "window/pictures.h"
 #include "window/sound.h"
+#include "platform/log_text.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -105,13 +106,21 @@ std::optional<QString> WholeText(QByteArrayView bytes, QString* text = nullptr)
     return t;
 }
 
+// True when the text holds a C0 control character (a line break, a tab,
+// an escape): no field of the lobby's line holds one.
+bool HasControlCharacter(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x20; });
+}
+
 // Bytes of the command line as text in the locale's encoding; bytes that are
-// not valid text there are refused, not turned into replacement characters.
+// not valid text there, and control characters, are refused, not turned
+// into replacement characters or passed on.
 QString Decoded(QByteArrayView bytes)
 {
     QString shown;
     std::optional<QString> text = WholeText(bytes, &shown);
-    if (!text)
+    if (!text || HasControlCharacter(*text))
         throw StartupFailure("not valid text: " + Quoted(shown));
     return *text;
 }
@@ -126,14 +135,35 @@ std::optional<double> WholeNumber(const QString& field)
     return v;
 }
 
+bool HasLeadByte(const QByteArray& gbk)
+{
+    return std::any_of(gbk.begin(), gbk.end(),
+                       [](char b) { return static_cast<uint8_t>(b) >= 0x81 && static_cast<uint8_t>(b) <= 0xFE; });
+}
+
 // GBK text whose every character takes one byte (no lead bytes).
 const QByteArray& SingleByteText(const QByteArray& gbk, const char* what)
 {
-    for (char b : gbk)
-        if (static_cast<uint8_t>(b) >= 0x81 && static_cast<uint8_t>(b) <= 0xFE)
-            throw StartupFailure(std::string(what) + " holds a double-byte character");
+    if (HasLeadByte(gbk))
+        throw StartupFailure(std::string(what) + " holds a double-byte character");
     return gbk;
 }
+
+// The account name or key as the login frame takes it: one byte per
+// character, within `maxBytes`. Checked with the field, so that the refusal
+// names and quotes it as every other field's does.
+QByteArray LoginText(const QString& field, qsizetype maxBytes)
+{
+    const QByteArray gbk = platform::gbk::Encode(field);
+    if (HasLeadByte(gbk))
+        throw StartupFailure("holds a double-byte character: " + Quoted(field));
+    if (gbk.size() > maxBytes)
+        throw StartupFailure("longer than " + std::to_string(maxBytes) + " bytes: " + Quoted(field));
+    return gbk;
+}
+
+// The key runs from its place in the login frame up to the echo token.
+constexpr qsizetype kKeyBytes = protocol::frame_byte::EchoToken - protocol::login_byte::Key;
 
 } // namespace
 
@@ -179,14 +209,14 @@ void StoreField(Context& c, int n, const QString& field, QByteArrayView after)
     window::MainForm& f = *c.MainForm;
     switch (n) {
     case 1: {
-        const QByteArray name = platform::gbk::Encode(field);
+        const QByteArray name = LoginText(field, protocol::kNameBytes);
         g.Players[0].Name = name;
         s.UserName = name;
         c.services.GmUserName = name;
         c.services.GmAccount = name;
         break;
     }
-    case 2: s.UserKey = platform::gbk::Encode(field); break;
+    case 2: s.UserKey = LoginText(field, kKeyBytes); break;
     case 3: s.ServerHost = field; break;
     case 4: s.ServerPort = ToPort(field, false); break;
     case 5:
@@ -198,10 +228,12 @@ void StoreField(Context& c, int n, const QString& field, QByteArrayView after)
             f.Location.FontSize -= 2;
         f.Location.SetCaption(field);
         if (g.WatchMode) {
-            const std::optional<QString> text = WholeText(after);
-            const std::optional<double> id = text ? WholeNumber(*text) : std::nullopt;
+            QString shown;
+            const std::optional<QString> text = WholeText(after, &shown);
+            const std::optional<double> id =
+                text && !HasControlCharacter(*text) ? WholeNumber(*text) : std::nullopt;
             if (!id)
-                throw StartupFailure("the watched user id is not a number");
+                throw StartupFailure("the watched user id is not a number: " + Quoted(shown));
             g.UserInfos[0].UserId = *id;
         }
         break;
@@ -212,7 +244,7 @@ void StoreField(Context& c, int n, const QString& field, QByteArrayView after)
     case 10: {
         const QByteArray bytes = platform::gbk::Encode(field);
         if (bytes.size() > 255)
-            throw StartupFailure("proxy user or password longer than 255 bytes");
+            throw StartupFailure("longer than 255 bytes: " + Quoted(field));
         (n == 9 ? s.ProxyUser : s.ProxyPassword) = bytes;
         break;
     }
@@ -463,7 +495,7 @@ bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
         // One line on stderr; nothing is shown. The lobby window named so far
         // is restored (a lobby that is gone changes nothing: the start-up has
         // failed either way) and the process ends with a failure code.
-        qWarning("start-up failed: %s", e.what());
+        qWarning("start-up failed: %s", platform::LogText(e.what()).constData());
         if (!s.LobbyTitle.trimmed().isEmpty())
             c.plat.lobby.SendSysCommand(s.LobbyTitle, platform::LobbyLink::kScRestore);
         c.plat.process.endNow(kStartupFailedExit);

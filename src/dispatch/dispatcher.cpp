@@ -13,6 +13,7 @@
 #include "protocol/echo_token.h"
 #include "protocol/kinds.h"
 #include "table/failure.h"
+#include "platform/log_text.h"
 
 namespace dispatch {
 
@@ -117,11 +118,11 @@ void DispatchServerMsg(Context& c, const protocol::GameCmd& msg)
         RouteFrame(c, msg);
     } catch (const table::TableFailure& e) {
         // The table procedure's own failure handling: no message.
-        qWarning("table failure in frame kind %d: %s", kind, e.what());
+        qWarning("table failure in frame kind %d: %s", kind, platform::LogText(e.what()).constData());
         core::RestoreLobbyWindow(c);
         c.plat.process.endNow();
     } catch (const std::exception& e) {
-        qWarning("frame kind %d failed: %s", kind, e.what());
+        qWarning("frame kind %d failed: %s", kind, platform::LogText(e.what()).constData());
         c.plat.dialogs.MsgBox(QStringLiteral("fail control") + QString::number(kind) + QLatin1Char(' ') +
                               c.dispatch.FailDetail);
         core::RestoreLobbyWindow(c);

@@ -19,6 +19,7 @@
 #include "window/notice_forms.h"
 #include "window/pictures.h"
 #include "window/sound.h"
+#include "platform/log_text.h"
 
 #include <algorithm>
 
@@ -301,7 +302,7 @@ void RunInputHandler(Context& c, const std::function<void()>& handler)
     try {
         handler();
     } catch (const std::exception& e) {
-        qWarning("input handler failed: %s", e.what());
+        qWarning("input handler failed: %s", platform::LogText(e.what()).constData());
         core::RestoreLobbyWindow(c);
         c.plat.process.endNow();
     }

@@ -10,6 +10,7 @@
 #include "platform/regular_file.h"
 #include "protocol/kinds.h"
 #include "window/main_form.h"
+#include "platform/log_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +82,7 @@ void DropRunningDownload(Context& c)
 
 void Refused(Context& c, const char* why, const QString& what)
 {
-    qWarning("match-info document refused: %s: %s", why, qUtf8Printable(what.left(80)));
+    qWarning("match-info document refused: %s: %s", why, platform::LogText(what.left(80)).constData());
     ClearMatchFlags(c.match);
 }
 
@@ -189,7 +190,7 @@ bool GetMatchFileName(Context& c)
     // The name comes from the server: only a plain name of our own folder,
     // and only from a web address; otherwise the matches stay off.
     if (!IsPlainMatchFileName(name) || !platform::IsWebAddress(QUrl(m.MatchInfoUrl))) {
-        qWarning("match-info address refused: %s", qUtf8Printable(m.MatchInfoUrl.left(80)));
+        qWarning("match-info address refused: %s", platform::LogText(m.MatchInfoUrl.left(80)).constData());
         m.MatchInfoFile.clear();
         m.MatchPanelReady = 0;
         SwitchMatchButtonsOff(c);

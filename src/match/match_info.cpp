@@ -4,6 +4,7 @@
 #include "core/numeric.h"
 #include "match/match.h"
 #include "platform/gbk.h"
+#include "platform/log_text.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -559,7 +560,7 @@ DocumentResult MatchDocumentReader::Finish(MatchTables& tables) const
     tables.MatchTypes.assign(1, MatchType{});
     switch (s.outcome) {
     case State::Outcome::Refused:
-        qWarning("match-info document refused: %s", qUtf8Printable(s.why));
+        qWarning("match-info document refused: %s", platform::LogText(s.why).constData());
         return DocumentResult::Refused;
     case State::Outcome::Reading:
     case State::Outcome::NotWellFormed: return DocumentResult::NoMatches;
@@ -574,10 +575,10 @@ DocumentResult MatchDocumentReader::Finish(MatchTables& tables) const
         if (s.sections[2].present)
             read.MatchTypes = ReadTypes(s.sections[2], read.GoodsInfo);
     } catch (const Malformed& e) {
-        qWarning("match-info document refused: %s", e.what());
+        qWarning("match-info document refused: %s", platform::LogText(e.what()).constData());
         return DocumentResult::Malformed;
     } catch (const PastCap& e) {
-        qWarning("match-info document refused: %s", e.what());
+        qWarning("match-info document refused: %s", platform::LogText(e.what()).constData());
         return DocumentResult::Refused;
     }
     tables = std::move(read);

@@ -13,6 +13,18 @@ bool IsWebAddress(const QUrl& url)
            !url.host().isEmpty();
 }
 
+QString RedirectRefusal(const QUrl& from, const QUrl& to)
+{
+    if (!IsWebAddress(to))
+        return QStringLiteral("redirected away from http and https: %1").arg(to.toString());
+    if (to.host().compare(from.host(), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("redirected to another host: %1").arg(to.toString());
+    if (from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+        to.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("redirected from https to http: %1").arg(to.toString());
+    return QString();
+}
+
 QtHttpGet::QtHttpGet(qint64 maxBytes, int timeoutMs) : maxBytes_(maxBytes), timeoutMs_(timeoutMs)
 {
     timer_.setSingleShot(true);
@@ -33,12 +45,7 @@ void QtHttpGet::Cancel()
     done_ = nullptr;
     timer_.stop();
     body_.clear();
-    if (QNetworkReply* reply = reply_.data()) {
-        reply_.clear();
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    DropReply();
 }
 
 void QtHttpGet::Get(const QUrl& url, Done done)
@@ -52,13 +59,37 @@ void QtHttpGet::Get(const QUrl& url, Done done)
         Finish(std::move(r));
         return;
     }
+    redirects_ = 0;
+    timer_.start(timeoutMs_);
+    Request(url);
+}
+
+void QtHttpGet::DropReply()
+{
+    if (QNetworkReply* reply = reply_.data()) {
+        reply_.clear();
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void QtHttpGet::Request(const QUrl& url)
+{
     if (!manager_)
         manager_ = new QNetworkAccessManager(this);
     current_ = url;
+    body_.clear();
     QNetworkRequest request(url);
-    // Each redirect is looked at before it is followed (OnRedirected).
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
+    // Redirects are followed here, one request each (OnFinished), not by
+    // Qt: its own following asks for the same target again and again on a
+    // kept-alive connection from the third redirect on, and then ends with
+    // no error and a status of 100.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // The body as it is: a packed body would be unpacked behind the cap's
+    // back, so that a small body could hold the transfer with gigabytes.
+    // A server that packs it anyway sends bytes that fail the caller's check.
+    request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply* reply = manager_->get(request);
     // Qt's transfer reads no further ahead than this of what readyRead has
     // handed over: without the bound a fast body piles up in memory behind
@@ -70,14 +101,12 @@ void QtHttpGet::Get(const QUrl& url, Done done)
         if (length.isValid() && OverCap(length.toLongLong()))
             Refuse(HttpReply::Outcome::TooLarge, QStringLiteral("announced %1 bytes").arg(length.toLongLong()));
     });
-    QObject::connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& to) { OnRedirected(reply, to); });
     QObject::connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
         body_ += reply->read(maxBytes_ + 1 - body_.size());
         if (OverCap(body_.size()))
             Refuse(HttpReply::Outcome::TooLarge, QStringLiteral("more than %1 bytes").arg(maxBytes_));
     });
     QObject::connect(reply, &QNetworkReply::finished, this, &QtHttpGet::OnFinished);
-    timer_.start(timeoutMs_);
 }
 
 void QtHttpGet::Refuse(HttpReply::Outcome outcome, const QString& why)
@@ -88,19 +117,24 @@ void QtHttpGet::Refuse(HttpReply::Outcome outcome, const QString& why)
     Finish(std::move(r));
 }
 
-void QtHttpGet::OnRedirected(QNetworkReply* reply, const QUrl& to)
+bool QtHttpGet::FollowRedirect(QNetworkReply* reply, int status)
 {
-    if (!IsWebAddress(to)) {
-        Refuse(HttpReply::Outcome::Refused, QStringLiteral("redirected away from http and https: %1").arg(to.toString()));
-    } else if (to.host().compare(current_.host(), Qt::CaseInsensitive) != 0) {
-        Refuse(HttpReply::Outcome::Refused, QStringLiteral("redirected to another host: %1").arg(to.toString()));
-    } else if (current_.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
-               to.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
-        Refuse(HttpReply::Outcome::Refused, QStringLiteral("redirected from https to http: %1").arg(to.toString()));
+    const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    const QVariant target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    if (!redirect || !target.isValid())
+        return false;
+    const QUrl to = current_.resolved(target.toUrl());
+    if (const QString why = RedirectRefusal(current_, to); !why.isEmpty()) {
+        Refuse(HttpReply::Outcome::Refused, why);
+    } else if (redirects_ >= kMaxRedirects) {
+        Refuse(HttpReply::Outcome::Refused,
+               QStringLiteral("a loop of redirects: more than %1, the last to %2").arg(kMaxRedirects).arg(to.toString()));
     } else {
-        current_ = to;
-        emit reply->redirectAllowed();
+        ++redirects_;
+        DropReply();
+        Request(to);
     }
+    return true;
 }
 
 void QtHttpGet::OnFinished()
@@ -112,8 +146,10 @@ void QtHttpGet::OnFinished()
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     body_ += reply->read(maxBytes_ + 1 - body_.size());
     const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::NoError && !OverCap(body_.size()) && FollowRedirect(reply, r.status))
+        return;
     // Errors below 200 are the connection's and the proxy's: no answer came
-    // from where the transfer went, whatever status an earlier redirect had.
+    // from where the transfer went (perhaps where a redirect led).
     const bool unreached = error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
     if (OverCap(body_.size())) {
         r.outcome = HttpReply::Outcome::TooLarge;
@@ -139,12 +175,7 @@ void QtHttpGet::Finish(HttpReply result)
     if (finishing_)
         return;
     timer_.stop();
-    if (QNetworkReply* reply = reply_.data()) {
-        reply_.clear();
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    DropReply();
     body_.clear();
     finishing_ = true;
     // The answer always comes from the event loop, never from inside Get.

@@ -47,14 +47,18 @@ public:
 // `timeoutMs`. The body is counted as it arrives, whatever length the answer
 // announces (a chunked body announces none), and the transfer reads no
 // further ahead of that count than kReadAheadBytes, so a body that never
-// ends is cut at the cap. Redirects are followed only to the host of the
-// address asked for, and not from https to http. A refusal or a time-out
+// ends is cut at the cap. The request asks for the body as it is
+// (`Accept-Encoding: identity`) and a body is never unpacked, so the cap
+// counts the bytes that arrive. Redirects (301, 302, 303, 307, 308) are
+// followed only as RedirectRefusal allows, at most kMaxRedirects of them in
+// one transfer; the time limit covers them all. A refusal or a time-out
 // aborts the transfer at once.
 class QtHttpGet : public QObject, public HttpGet {
 public:
     static constexpr qint64 kDefaultMaxBytes = 4 * 1024 * 1024;
     static constexpr int kDefaultTimeoutMs = 30000;
     static constexpr qint64 kReadAheadBytes = 64 * 1024;
+    static constexpr int kMaxRedirects = 5;
 
     explicit QtHttpGet(qint64 maxBytes = kDefaultMaxBytes, int timeoutMs = kDefaultTimeoutMs);
     ~QtHttpGet() override;
@@ -66,7 +70,14 @@ public:
 private:
     void Finish(HttpReply reply);
     void Refuse(HttpReply::Outcome outcome, const QString& why);
-    void OnRedirected(QNetworkReply* reply, const QUrl& to);
+    // Asks for `url` as this transfer's next request.
+    void Request(const QUrl& url);
+    // The running request's reply dropped, unanswered.
+    void DropReply();
+    // A finished redirect: followed (true, with the next request asked for)
+    // or refused (true, the transfer answered); false when the answer is no
+    // redirect to follow.
+    bool FollowRedirect(QNetworkReply* reply, int status);
     void OnFinished();
     bool OverCap(qint64 size) const { return size > maxBytes_; }
 
@@ -75,6 +86,7 @@ private:
     QNetworkAccessManager* manager_ = nullptr; // made with the first Get
     QPointer<QNetworkReply> reply_;
     QUrl current_; // the address being fetched: the one asked for, or where a redirect led
+    int redirects_ = 0; // redirects followed in this transfer
     QTimer timer_;
     Done done_;
     QByteArray body_;
@@ -84,5 +96,10 @@ private:
 
 // True for an http or https address with a host.
 bool IsWebAddress(const QUrl& url);
+
+// Why a redirect from `from` to `to` is not followed, or an empty text when
+// it is: only to a web address on the same host, and never from https to
+// http.
+QString RedirectRefusal(const QUrl& from, const QUrl& to);
 
 } // namespace platform

@@ -340,8 +340,9 @@ void RemoveLeftoverSaves(const QString& folder, const QStringList& names)
         escaped << QRegularExpression::escape(name);
     const QRegularExpression leftover(QStringLiteral("^(?:%1)\\.[A-Za-z0-9]{6}$").arg(escaped.join(QLatin1Char('|'))));
     const QDir dir(NativePath(folder));
-    // Links are listed as what they are, not as what they lead to.
-    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+    // Every entry of the folder is looked at, whatever it is; only a regular
+    // file goes (a link is judged as itself, not by what it leads to).
+    for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
         const QString path = dir.filePath(entry);
         if (leftover.match(entry).hasMatch() && KindOf(path) == FileKind::Regular)
             QFile::remove(path);

@@ -5,6 +5,7 @@
 #include "platform/prop_plugin_loader.h"
 #include "rewards/treasure.h"
 #include "window/main_form.h"
+#include "platform/log_text.h"
 
 namespace rewards {
 
@@ -64,7 +65,7 @@ int16_t InitPropPlugin(Context& c)
         return -1;
     } catch (const std::exception& e) {
         // The next user record tries again.
-        qWarning("prop plug-in not started: %s", e.what());
+        qWarning("prop plug-in not started: %s", platform::LogText(e.what()).constData());
         c.rewards.PropPluginState = stateBefore;
         return 0;
     }

@@ -14,6 +14,7 @@
 #include "rewards/treasure.h"
 #include "table/utilities.h"
 #include "window/main_form.h"
+#include "platform/log_text.h"
 
 #include <cmath>
 #include <cstring>
@@ -143,7 +144,7 @@ bool SchedPropPump(Context& c)
     } catch (const std::exception& e) {
         // A plug-in that fails under the pump is stopped; the client and its
         // scheduler go on without it.
-        qWarning("prop plug-in failed in the pump: %s", e.what());
+        qWarning("prop plug-in failed in the pump: %s", platform::LogText(e.what()).constData());
         try {
             ExitPropPlugin(c, 0);
         } catch (const std::exception&) {

@@ -4,6 +4,7 @@
 #include "table/model.h"
 #include "table/tiles.h"
 #include "table/utilities.h"
+#include "platform/log_text.h"
 
 #include <cmath>
 #include <random>
@@ -116,7 +117,7 @@ bool AnimateDeal(TableModel& m)
         m.hooks.DealStarted();
         return true;
     } catch (const std::exception& e) {
-        qWarning("deal animation failed: %s", e.what());
+        qWarning("deal animation failed: %s", platform::LogText(e.what()).constData());
         m.hooks.EndClient();
         return false;
     }

@@ -4,6 +4,7 @@
 #include "platform/shell.h"
 #include "platform/web_panel.h"
 #include "window/main_form.h"
+#include "platform/log_text.h"
 
 #include <QUrl>
 #include <cmath>
@@ -14,7 +15,7 @@ bool OpenWebPage(Context& c, const QString& address)
 {
     const QUrl url = platform::WebPanel::WebAddress(address);
     if (url.isEmpty()) {
-        qWarning("not a web address, not opened: %s", qPrintable(address));
+        qWarning("not a web address, not opened: %s", platform::LogText(address).constData());
         return false;
     }
     return c.plat.shell.OpenUrl(url);

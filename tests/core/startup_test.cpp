@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -464,7 +465,8 @@ TEST_P(StartupFaultTest, EndsWithFailureCodeAndOneShortLine)
     ASSERT_EQ(g_messages.size(), 1);
     const QString& message = g_messages[0];
     EXPECT_TRUE(message.startsWith(QStringLiteral("start-up failed: ") + QString::fromUtf8(fc.says))) << message.toStdString();
-    EXPECT_FALSE(message.contains(QLatin1Char('\n')));
+    EXPECT_FALSE(std::any_of(message.begin(), message.end(), [](QChar ch) { return ch.unicode() < 0x20; }))
+        << message.toStdString();
     const qsizetype open = message.indexOf(QLatin1Char('"'));
     const qsizetype close = message.lastIndexOf(QLatin1Char('"'));
     ASSERT_LT(open, close);
@@ -506,7 +508,31 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"proxy_port_fraction", RawLine(8, "1080.0"), "field 8 (proxy port): port is not a whole number",
                   false},
         FaultCase{"port_long_with_newline", RawLine(4, QByteArray(100, '9') + "\nx"),
-                  "field 4 (server port): port is not a number", true}),
+                  "field 4 (server port): not valid text", true},
+        // Control characters are no text of any field.
+        FaultCase{"name_newline", RawLine(1, "al\nice"), "field 1 (account name): not valid text", false},
+        FaultCase{"key_tab", RawLine(2, "sec\tret"), "field 2 (account key): not valid text", false},
+        FaultCase{"location_cr_escape", RawLine(5, "\xE4\xB8\x8A\r\x1B[2J"), "field 5 (location): not valid text",
+                  false},
+        FaultCase{"port_newline", RawLine(4, "8000\n"), "field 4 (server port): not valid text", false},
+        FaultCase{"mode_newline", RawLine(6, "0\n"), "field 6 (connection mode): not valid text", false},
+        FaultCase{"lobby_title_control", RawLine(12, "Lob\x01by"), "field 12 (lobby title): not valid text", false},
+        FaultCase{"caption_escape", RawLine(13, "Table\x1B]0;x\x07"), "field 13 (window caption): not valid text",
+                  false},
+        FaultCase{"spectator_id_escape", QByteArray("bob$key$127.0.0.1$8000$x$123\x1B"),
+                  "field 5 (location): the watched user id is not a number", false},
+        FaultCase{"spectator_id_newline", QByteArray("bob$key$127.0.0.1$8000$x$123\n"),
+                  "field 5 (location): the watched user id is not a number", false},
+        // What the login frame cannot hold is refused with its field.
+        FaultCase{"name_17_bytes", RawLine(1, QByteArray(17, 'n')), "field 1 (account name): longer than 16 bytes",
+                  false},
+        FaultCase{"name_long", RawLine(1, QByteArray(300, 'n')), "field 1 (account name): longer than 16 bytes", true},
+        FaultCase{"name_double_byte", RawLine(1, "\xE5\xBC\xA0\xE4\xB8\x89"),
+                  "field 1 (account name): holds a double-byte character", false},
+        FaultCase{"key_229_bytes", RawLine(2, QByteArray(229, 'k')), "field 2 (account key): longer than 228 bytes",
+                  true},
+        FaultCase{"proxy_user_256_bytes", RawLine(9, QByteArray(256, 'u')), "field 9 (proxy user): longer than 255 bytes",
+                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The number at the start of a text, as a lobby's decimal fields give it.

@@ -171,21 +171,32 @@ TEST(StartupEndToEnd, RefusedFieldsEndWithAFailureCodeAndOneLine)
             << lobby->Lines().join('\n').toStdString();
         EXPECT_TRUE(lobby->Lines().contains(QStringLiteral("exited 1")));
     }
-    {
-        // A name in GBK bytes on a UTF-8 system: the shell passes the bytes
-        // as they are, which a QString argument could not.
+    // Bytes passed as they are by the shell: a name in GBK bytes on a UTF-8
+    // system (which a QString argument could not carry), and control
+    // characters in a name and a location, shown as "?" in the line.
+    const struct {
+        const char* line; // printf %b form
+        const char* says;
+    } raw[] = {
+        {"\\0325\\0305$secret$127.0.0.1$7000$x$0$$0$$$0$$Table$0$0$",
+         "start-up failed: field 1 (account name): not valid text: \""},
+        {"al\\nice$secret$127.0.0.1$7000$x$0$$0$$$0$$Table$0$0$",
+         "start-up failed: field 1 (account name): not valid text: \"al?ice\""},
+        {"alice$secret$127.0.0.1$7000$\\r\\033[2J$0$$0$$$0$$Table$0$0$",
+         "start-up failed: field 5 (location): not valid text: \"??[2J\""},
+    };
+    for (const auto& k : raw) {
+        SCOPED_TRACE(k.line);
         QTemporaryDir runtime;
         Program client(QStringLiteral("/bin/sh"),
                        QStringList{QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf '%b' \"$1\")\""),
-                                   QStringLiteral(MJ_CLIENT_PROGRAM),
-                                   QStringLiteral("\\0325\\0305$secret$127.0.0.1$7000$x$0$$0$$$0$$Table$0$0$")},
+                                   QStringLiteral(MJ_CLIENT_PROGRAM), QString::fromLatin1(k.line)},
                        IsolatedEnvironment(runtime));
         ASSERT_TRUE(client.WaitForExit(15000));
         EXPECT_EQ(client.ExitCode(), 1);
         const QStringList failures = client.Lines().filter(QStringLiteral("start-up failed"));
         ASSERT_EQ(failures.size(), 1) << client.Lines().join('\n').toStdString();
-        EXPECT_TRUE(failures[0].startsWith(QStringLiteral("start-up failed: field 1 (account name): not valid text: \"")))
-            << failures[0].toStdString();
+        EXPECT_TRUE(failures[0].startsWith(QString::fromUtf8(k.says))) << failures[0].toStdString();
     }
 }
 

@@ -10,6 +10,8 @@
 #include "support/file_probes.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <optional>
 
 using namespace match_testing;
 using namespace testing_support;
@@ -19,6 +21,10 @@ using Outcome = platform::HttpReply::Outcome;
 namespace {
 
 const QString kMd5 = QStringLiteral("0123456789abcdef0123456789abcdef");
+
+// Log messages, recorded while a test listens.
+QStringList g_logged;
+void RecordLog(QtMsgType, const QMessageLogContext&, const QString& text) { g_logged << text; }
 
 } // namespace
 
@@ -485,3 +491,40 @@ INSTANTIATE_TEST_SUITE_P(MatchAnnouncement, SpecialStoredCopy,
                                            SpecialCopyCase{"fifo_copy", SpecialCopyCase::FifoCopy},
                                            SpecialCopyCase{"link_folder", SpecialCopyCase::LinkFolder}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the server sent goes into the log with its control characters
+// escaped: an address of odd bytes, and a transfer's failure that names
+// where a redirect led.
+TEST_F(MatchAnnouncement, TheLogEscapesTheControlCharactersTheServerSent)
+{
+    protocol::GameFrame odd = Announcement(kMd5, QString());
+    const QByteArray bytes("http://h/\t\x1b[2J\x1b]0;owned\x07\r\n\x7f\x01.xml");
+    std::copy(bytes.begin(), bytes.end(), odd.begin() + 48);
+    platform::HttpReply failed;
+    failed.outcome = Outcome::Failed;
+    failed.error = QStringLiteral("cannot fetch http://h/\x1b[31mred\n: refused");
+    const struct {
+        const char* what;
+        protocol::GameFrame frame;
+        std::optional<platform::HttpReply> reply;
+        const char* logged;
+    } cases[] = {
+        {"an address of odd bytes", odd, std::nullopt,
+         "match-info address refused: http://h/\\x09\\x1b[2J\\x1b]0;owned\\x07\\x0d\\x0a\\x7f\\x01.xml"},
+        {"a failed transfer", Announcement(kMd5, QStringLiteral("http://h/m.xml")), failed,
+         "match-info document refused: transfer failed: cannot fetch http://h/\\x1b[31mred\\x0a: refused"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        g_logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(RecordLog);
+        match::HandleMatchFrame(c, k.frame);
+        if (k.reply)
+            t.http.Answer(*k.reply);
+        qInstallMessageHandler(previous);
+        ASSERT_EQ(g_logged.size(), 1) << g_logged.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(g_logged[0], QString::fromUtf8(k.logged));
+        EXPECT_FALSE(std::any_of(g_logged[0].begin(), g_logged[0].end(),
+                                 [](QChar ch) { return ch.category() == QChar::Other_Control; }));
+    }
+}

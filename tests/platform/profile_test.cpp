@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -168,6 +169,20 @@ bool ReadsOnceAndWrites(const QString& path)
            snapshot.WriteStrings("s", {{"k", "new"}});
 }
 
+// The file was missing when it was read, and the FIFO or link came before
+// the write: the write still takes only a regular file's place.
+bool WritesWhatCameAfterTheRead(const QString& path)
+{
+    const QByteArray here = QFile::encodeName(path);
+    const QByteArray aside = here + ".aside";
+    if (std::rename(here.constData(), aside.constData()) != 0)
+        return true;
+    profile::Snapshot snapshot = profile::Snapshot::Read(path, 1 << 20);
+    if (std::rename(aside.constData(), here.constData()) != 0)
+        return true;
+    return snapshot.state() != profile::Snapshot::State::Missing || snapshot.WriteStrings("s", {{"k", "new"}});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Profile, SpecialFile,
     testing::Values(SpecialFileCase{"fifo_read", true, ReadsAValue}, SpecialFileCase{"fifo_write", true, Writes},
@@ -179,7 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SpecialFileCase{"link_delete_key", false, DeletesAKey},
                     SpecialFileCase{"link_delete_section", false, DeletesASection},
                     SpecialFileCase{"link_write_several", false, WritesSeveral},
-                    SpecialFileCase{"link_snapshot", false, ReadsOnceAndWrites}),
+                    SpecialFileCase{"link_snapshot", false, ReadsOnceAndWrites},
+                    SpecialFileCase{"fifo_after_the_read", true, WritesWhatCameAfterTheRead},
+                    SpecialFileCase{"link_after_the_read", false, WritesWhatCameAfterTheRead}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

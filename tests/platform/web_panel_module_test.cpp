@@ -117,8 +117,13 @@ private:
     static void Answer(QTcpSocket* s)
     {
         const QByteArray request = s->readAll();
-        const bool found = request.startsWith("GET /page ");
-        const QByteArray body = found ? "<html><body><p>ad</p></body></html>" : "<html><body>none</body></html>";
+        const bool console = request.startsWith("GET /console ");
+        const bool found = request.startsWith("GET /page ") || console;
+        // The console page writes control characters to the browser's console.
+        const QByteArray body =
+            console ? "<html><body><script>console.error('red\\u001b[31m\\ttab\\r\\nline');</script></body></html>"
+            : found ? "<html><body><p>ad</p></body></html>"
+                    : "<html><body>none</body></html>";
         s->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
                  QByteArray("Content-Type: text/html\r\nConnection: close\r\nContent-Length: ") +
                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
@@ -186,6 +191,30 @@ TEST_F(EnginePanelTest, FirstPanelShowsALoadedPageAndHidesOnAnError)
     panel.Navigate(server.Url(QStringLiteral("/missing")));
     ASSERT_TRUE(WaitForPanel([&] { return t.client.window.WebNavError != 0; })) << "no error for a missing page";
     EXPECT_TRUE(panel.isHidden());
+}
+
+namespace {
+QStringList g_logged;
+void RecordLog(QtMsgType, const QMessageLogContext&, const QString& text) { g_logged << text; }
+} // namespace
+
+// A page's console errors reach the log with the page's control characters
+// escaped.
+TEST_F(EnginePanelTest, APagesConsoleMessageIsLoggedWithItsControlCharactersEscaped)
+{
+    PageServer server;
+    EngineClient t;
+    window::LayoutPlayControls(t.client);
+    window::MainForm& f = *t.client.MainForm;
+    f.show();
+    g_logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(RecordLog);
+    f.WebBrowser1->Navigate(server.Url(QStringLiteral("/console")));
+    const auto logged = [] { return g_logged.filter(QStringLiteral("web page ")); };
+    const bool came = WaitFor([&] { return !logged().isEmpty(); });
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(came) << g_logged.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(logged()[0].endsWith(QStringLiteral(": red\\x1b[31m\\x09tab\\x0d\\x0aline"))) << logged()[0].toStdString();
 }
 
 TEST_F(EnginePanelTest, SecondPanelHidesWhenTheServerIsNotThere)

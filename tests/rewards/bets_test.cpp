@@ -236,6 +236,35 @@ TEST(DefaultChip, AFileFarBeyondAThousandUsersIsRefusedUnread)
     EXPECT_EQ(NotSavedLines(t), 1);
 }
 
+// The cap is 1 MiB: a file of exactly that size is read and written like
+// any other, one byte more is refused unread.
+TEST(DefaultChip, AFileOfExactlyOneMebibyteIsReadAndOneByteMoreIsNot)
+{
+    const struct {
+        qint64 size;
+        const char* shown; // the default bet the bag shows
+        bool saved;
+    } cases[] = {{1024 * 1024 - 1, "12", true}, {1024 * 1024, "12", true}, {1024 * 1024 + 1, "1", false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.size);
+        BetTable t;
+        QByteArray ini = "[user]\r\nnum=1\r\n1username=alice\r\n1chip=12\r\n";
+        const qint64 padding = k.size - ini.size() - 3; // ";" ... "\r\n"
+        ini += ";" + QByteArray(padding, 'x') + "\r\n";
+        ASSERT_EQ(ini.size(), k.size);
+        const QString path = rewards::UserInfoIniPath(t.c);
+        PutFile(path, ini);
+
+        t.GiveBag({{3, 50}});
+        EXPECT_EQ(t.b.Txt_chip->Text(), k.shown);
+        t.ChangeGoods(3, 60);
+        BetTable::Type(t.b.Txt_chip, "7");
+        BetTable::Click(t.f.Img_chip_bt);
+        EXPECT_EQ(NotSavedLines(t), k.saved ? 0 : 1);
+        EXPECT_EQ(FileBytes(path) == ini, !k.saved);
+    }
+}
+
 // A FIFO or a link in place of userinfo.ini: the goods frames and a bet
 // neither wait on the FIFO nor read or write through the link.
 class SpecialUserInfo : public ::testing::TestWithParam<bool> {};

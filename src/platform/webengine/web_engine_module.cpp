@@ -2,6 +2,7 @@
 // library of its own that a panel loads with its first page (see
 // platform/web_panel_engine.h), so that a table without web content never
 // loads the engine.
+#include "platform/log_text.h"
 #include "platform/web_panel.h"
 #include "platform/web_panel_engine.h"
 
@@ -25,6 +26,16 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
     {
         return !isMainFrame || platform::WebPanel::IsWebAddress(url);
+    }
+    // A page's warnings and errors go to the log as the engine would write
+    // them, with the page's control characters escaped.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override
+    {
+        if (level == InfoMessageLevel)
+            return;
+        qWarning("web page %s:%d: %s", platform::LogText(source).constData(), line,
+                 platform::LogText(message).constData());
     }
 };
 
