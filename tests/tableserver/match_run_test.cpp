@@ -363,3 +363,39 @@ TEST(MatchRunTable, ALoginGetsTheMatchAndTheTableForwardsItsCommands)
     EXPECT_EQ(Le(answer[0].frame, 16), static_cast<uint32_t>(kEpoch + 7));
     EXPECT_TRUE(table.TakeNotes().empty()); // not refused
 }
+
+// The trace notes each session's end with its final standings, what the
+// players were sent with their results.
+TEST(MatchRunTable, ASessionsEndIsNotedWithItsFinalStandings)
+{
+    TableConfig config;
+    config.match.on = true;
+    config.match.epochAtZero = kEpoch;
+    config.match.signUpSeconds = 10;
+    config.match.duration = 30;
+    Table table(config);
+    ASSERT_EQ(table.Login("me", 0).seat, 0);
+    const std::vector<Outgoing> welcome = table.TakeOutgoing();
+    protocol::GameFrame sign = Command(72, 101);
+    sign[260] = welcome[0].frame[260];
+    sign[261] = welcome[0].frame[261];
+    table.ClientFrame(0, sign, 1000);
+    table.TakeNotes();
+    // No hand is played: the session ends when its time is up.
+    for (int64_t now = 2000; now <= 60'000 && table.Match().Sessions() == 0; now += 1000)
+        table.Advance(now);
+    ASSERT_EQ(table.Match().Sessions(), 1);
+    std::vector<std::string> ended;
+    for (const Note& n : table.TakeNotes())
+        if (n.text.rfind("match session ended", 0) == 0)
+            ended.push_back(n.text);
+    ASSERT_EQ(ended.size(), 1u);
+    const std::vector<MatchEntrant>& standings = table.Match().LastRanking();
+    ASSERT_FALSE(standings.empty());
+    EXPECT_EQ(standings.front().nickname, "me");
+    std::string expected = "match session ended ranking=";
+    for (std::size_t i = 0; i < standings.size(); ++i)
+        expected += (i ? "," : "") + std::to_string(i + 1) + ":" + proto::Printable(standings[i].nickname) + ":" +
+                    std::to_string(standings[i].points);
+    EXPECT_EQ(ended[0], expected);
+}

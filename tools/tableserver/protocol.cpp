@@ -73,18 +73,6 @@ std::string T(unsigned code)
 }
 
 // A text for a trace: printable ASCII as it is, every other byte as \xNN.
-std::string Printable(const std::string& s)
-{
-    std::string out;
-    for (unsigned char c : s) {
-        if (c >= 0x20 && c < 0x7F && c != '\\')
-            out.push_back(static_cast<char>(c));
-        else
-            out += "\\x" + Hex(c, 2);
-    }
-    return out;
-}
-
 int64_t Signed(uint16_t w) { return static_cast<int16_t>(w); }
 
 } // namespace
@@ -380,6 +368,18 @@ void SetToken(GameFrame& f, uint16_t token)
 {
     f[fb::EchoToken] = static_cast<uint8_t>(token >> 8);
     f[fb::EchoToken + 1] = static_cast<uint8_t>(token & 0xFF);
+}
+
+std::string Printable(const std::string& s)
+{
+    std::string out;
+    for (unsigned char c : s) {
+        if (c >= 0x20 && c < 0x7F && c != '\\')
+            out.push_back(static_cast<char>(c));
+        else
+            out += "\\x" + Hex(c, 2);
+    }
+    return out;
 }
 
 std::string Describe(const GameFrame& f, bool fromClient)
