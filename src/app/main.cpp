@@ -1,6 +1,7 @@
 #include "app/client.h"
 #include "core/startup.h"
 #include "match/match_info.h"
+#include "match/match_results.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/data_folder.h"
@@ -92,19 +93,53 @@ private:
     bool painted_ = false;
 };
 
+// The ranking panel as the player reads it: the place, points and points
+// behind the leader beside the board, then the board's rows (its header
+// first), each "place nickname points".
+QString RankingShown(const Client& client)
+{
+    const window::MainForm& f = *client.MainForm;
+    QStringList parts{f.LblSortInfo[0].Caption + QLatin1Char(' ') + f.LblSortInfo[1].Caption + QLatin1Char(' ') +
+                      f.LblSortInfo[2].Caption};
+    float rowTop = -1;
+    for (const match::PrintedText& t : client.match.SortPrint.Lines) {
+        if (parts.size() == 1 || t.y != rowTop)
+            parts << t.text;
+        else
+            parts.back() += QLatin1Char(' ') + t.text;
+        rowTop = t.y;
+    }
+    return parts.join(QStringLiteral(" | "));
+}
+
 // For the end-to-end tests: with MJCLIENT_TRACE_SHOWN set, the program
 // prints what the player is shown, one line each: "message box: TEXT" when a
-// message box opens, and "system box N: LINE | LINE" when system-message box
-// N is painted with other lines than it showed before.
+// message box opens, "system box N: LINE | LINE" when system-message box N
+// is painted with other lines than it showed before, and "ranking panel:
+// ..." (RankingShown) when the ranking panel is painted with other contents
+// than since it was last shown.
 class ShownTextTrace : public QObject {
 public:
-    explicit ShownTextTrace(const std::array<platform::ListBox*, 2>& boxes) : boxes_(boxes) {}
+    ShownTextTrace(const std::array<platform::ListBox*, 2>& boxes, const Client& client)
+        : boxes_(boxes), client_(client)
+    {
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show) {
             if (auto* box = qobject_cast<QMessageBox*>(watched))
                 Say(QStringLiteral("message box: ") + box->text());
+        } else if (event->type() == QEvent::Hide) {
+            if (watched == client_.MainForm->Pic_sortDetail)
+                ranking_.clear();
         } else if (event->type() == QEvent::Paint) {
+            if (watched == client_.MainForm->Pic_sortDetail) {
+                const QString shown = RankingShown(client_);
+                if (shown != ranking_) {
+                    ranking_ = shown;
+                    Say(QStringLiteral("ranking panel: ") + shown);
+                }
+            }
             for (std::size_t i = 0; i < boxes_.size(); ++i) {
                 if (watched != boxes_[i]->viewport())
                     continue;
@@ -131,6 +166,8 @@ private:
     }
     std::array<platform::ListBox*, 2> boxes_;
     std::array<QString, 2> shown_;
+    const Client& client_;
+    QString ranking_;
 };
 
 } // namespace
@@ -192,7 +229,7 @@ int main(int argc, char** argv)
     client.MainForm->installEventFilter(&firstPaint);
     std::unique_ptr<ShownTextTrace> trace;
     if (qEnvironmentVariableIsSet("MJCLIENT_TRACE_SHOWN")) {
-        trace = std::make_unique<ShownTextTrace>(client.MainForm->Sysmsg);
+        trace = std::make_unique<ShownTextTrace>(client.MainForm->Sysmsg, client);
         app.installEventFilter(trace.get());
     }
     if (!core::Form_Load(client, commandLine, screen))

@@ -58,6 +58,7 @@ ExitForm::ExitForm(QWidget* owner)
     : window::DialogWindow(QStringLiteral("frmExit"), owner, kWidth, kHeight, kExitBackground)
 {
     setWindowTitle(QStringLiteral("退出"));
+    AsksPlayer = true;
     for (platform::GraphicControl* ctl : std::initializer_list<platform::GraphicControl*>{
              &Label1, &Label2, &Label3, &pbCloseMe, &pbCancel})
         Add(ctl);
@@ -95,6 +96,7 @@ OtherExitForm::OtherExitForm(QWidget* owner)
     : window::DialogWindow(QStringLiteral("frmOtherExit"), owner, kWidth, kHeight, kOtherExitBackground)
 {
     setWindowTitle(QStringLiteral("退出"));
+    AsksPlayer = true;
     for (platform::GraphicControl* ctl :
          std::initializer_list<platform::GraphicControl*>{&Label1, &imgOK, &imgCancel})
         Add(ctl);

@@ -17,6 +17,7 @@ ReconnectForm::ReconnectForm(QWidget* owner)
       TimerReconnect(new platform::Timer(this, QStringLiteral("TimerReconnect"))),
       TimerCount(new platform::Timer(this, QStringLiteral("TimerCount")))
 {
+    AsksPlayer = true;
     for (platform::GraphicControl* ctl : std::initializer_list<platform::GraphicControl*>{
              &lbReconnect, &lbTime, &pbReconnect, &pbCancel})
         Add(ctl);

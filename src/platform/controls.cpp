@@ -10,6 +10,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace platform {
 
@@ -737,6 +738,27 @@ Form::Form(const QString& name, QWidget* owner) : GraphicSurface(owner)
     setObjectName(name);
     if (owner)
         setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+}
+
+void Form::Show()
+{
+    std::vector<Form*> questions;
+    if (OpensBehindQuestions && parentWidget())
+        for (Form* other : parentWidget()->findChildren<Form*>(Qt::FindDirectChildrenOnly))
+            if (other != this && other->AsksPlayer && other->isWindow() && other->isVisible())
+                questions.push_back(other);
+    if (questions.empty()) {
+        show();
+        return;
+    }
+    // Shown without being activated, so the window manager neither focuses
+    // nor raises it for the player, then put under the questions.
+    const bool quiet = testAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    show();
+    setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    for (Form* question : questions)
+        question->raise();
 }
 
 } // namespace platform

@@ -414,10 +414,21 @@ class Form : public GraphicSurface {
     Q_OBJECT
 public:
     explicit Form(const QString& name, QWidget* owner = nullptr);
-    void Show() { show(); }
+    // Shows the window. One that opens behind questions opens behind the
+    // shown windows of its owner that ask the player something, without
+    // taking the focus from them: the question stays in front and takes the
+    // click.
+    void Show();
     void Hide() { hide(); }
     bool Visible() const { return !isHidden(); }
     void SetVisible(bool visible) { setVisible(visible); }
+
+    // The window asks the player something (leave the table, report a
+    // cheater) and waits for the click.
+    bool AsksPlayer = false;
+    // The table opens the window by itself (the score sheet at a hand's end),
+    // whatever the player is doing: it opens behind a question.
+    bool OpensBehindQuestions = false;
 };
 
 } // namespace platform

@@ -169,6 +169,9 @@ ScoreForm::ScoreForm(QWidget* owner)
       Tou(this, QStringLiteral("Tou"), 4), ID(this, QStringLiteral("ID"), 4), Image1(this, QStringLiteral("Image1"), 2)
 {
     setWindowTitle(QStringLiteral("战绩板"));
+    // The sheet comes by itself at a hand's end: a question the player has
+    // open (leave the table, report a cheater) stays in front of it.
+    OpensBehindQuestions = true;
     static constexpr int kAvatarLeft[4] = {8, 168, 328, 488};
     static constexpr int kNameLeft[4] = {56, 216, 376, 536};
     static constexpr int kListLeft[4] = {8, 168, 324, 480};

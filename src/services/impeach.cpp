@@ -22,6 +22,7 @@ ImpeachForm::ImpeachForm(QWidget* owner, const platform::Picture& background)
     : ServiceWindow(QStringLiteral("Frmimpeach"), owner, kImpeachWidth, kImpeachHeight, background)
 {
     setWindowTitle(QStringLiteral("举报"));
+    AsksPlayer = true;
     for (platform::GraphicControl* control : std::initializer_list<platform::GraphicControl*>{(&Lbl_imp), &pbCloseMe, &pbCancel})
         Add(control);
     pbCloseMe.Move(70, kImpeachHeight - 48, 65, 30);

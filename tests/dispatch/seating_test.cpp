@@ -7,6 +7,7 @@
 #include "core/table_reset.h"
 #include "results/result_forms.h"
 #include "rewards/chip_panel.h"
+#include "rewards/jade.h"
 #include "table/reset.h"
 #include "table/tiles.h"
 #include "window/main_form.h"
@@ -376,27 +377,55 @@ TEST(Kind4, TheLastHandsScoreWindowGivesWayAtThePlayersFirstOwnPrompt)
     }
 }
 
-// A sheet still held back by a lottery roll at the hand start comes up when
-// the roll ends, as long as the player has had no turn yet.
-TEST(Kind4, ASheetDueAfterTheLotteryRollStillComesDuringTheDeal)
+// A sheet still held back by a reward display at the hand start (the
+// lottery roll, or the jade reward and its five seconds) comes up when the
+// display ends, as long as the player has had no turn yet. Once the
+// player's own first turn prompt has come it is no longer due: it does not
+// come up over the hand when the display ends.
+TEST(Kind4, ASheetHeldBackByARewardComesDuringTheDealButNotAfterThePlayersTurn)
 {
-    Table t;
-    rewards::InitChipPanel(t.client); // the lottery display
-    t.SeatFour(0);
-    t.client.results.ScorePending = -1;
-    t.client.results.HandEndTick = t.clock.ms;
-    t.client.rewards.MyPrize = 5000;
-    t.client.rewards.LotteryPending = -1;
-    t.Deliver(HandStartFrame(2, {1, 1, 1, 1}));
-    t.clock.Advance(3000);
-    core::TimerBong_Timer(t.client); // the roll starts
-    EXPECT_FALSE(t.client.Score->Visible());
-    for (int i = 0; i < 12 && !t.client.Score->Visible(); ++i) {
-        t.clock.Advance(2100);
-        core::TimerBong_Timer(t.client);
+    struct Case {
+        const char* holder;
+        bool lottery; // else the jade reward
+        bool ownTurnFirst;
+    };
+    for (const Case& k : {Case{"lottery roll", true, false}, Case{"lottery roll", true, true},
+                          Case{"jade reward", false, false}, Case{"jade reward", false, true}}) {
+        SCOPED_TRACE(std::string(k.holder) + (k.ownTurnFirst ? ", own turn first" : ", no turn yet"));
+        Table t;
+        rewards::InitChipPanel(t.client); // the lottery display
+        rewards::InitJadeTask(t.client);  // the jade display
+        t.SeatFour(0);
+        t.client.results.ScorePending = -1;
+        t.client.results.HandEndTick = t.clock.ms;
+        if (k.lottery) {
+            t.client.rewards.MyPrize = 5000;
+            t.client.rewards.LotteryPending = -1;
+        } else {
+            t.client.rewards.JadeRewardText = QStringLiteral("12");
+            rewards::ShowJadeReward(t.client);
+        }
+        t.Deliver(HandStartFrame(2, {1, 1, 1, 1}));
+        t.clock.Advance(3000);
+        core::TimerBong_Timer(t.client); // the roll starts; the jade reward is on show
+        EXPECT_FALSE(t.client.Score->Visible());
+        if (k.ownTurnFirst) {
+            t.Deliver(PromptFrame(1, 2, 0));
+            EXPECT_EQ(t.client.results.ScorePending, 0);
+        }
+        for (int i = 0; i < 12 && !t.client.Score->Visible(); ++i) {
+            t.clock.Advance(2100);
+            core::TimerBong_Timer(t.client);
+        }
+        EXPECT_EQ(t.client.Score->Visible(), !k.ownTurnFirst);
+        if (k.lottery && !k.ownTurnFirst) {
+            EXPECT_EQ(t.client.rewards.LotteryPending, 0);
+        }
+        if (!k.lottery) {
+            EXPECT_EQ(t.client.rewards.JadeShowing, 0);
+        }
+        EXPECT_FALSE(t.Failed());
     }
-    EXPECT_TRUE(t.client.Score->Visible());
-    EXPECT_EQ(t.client.rewards.LotteryPending, 0);
 }
 
 // A spectator has no turn of his own: his window gives way at the start.

@@ -2,6 +2,7 @@
 
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 // The X headers last: they define macros (None, Bool, KeyPress ...) that
 // other headers use as names.
@@ -14,12 +15,110 @@ namespace {
 
 Display* Dpy(void* d) { return static_cast<Display*>(d); }
 
+// Windows come and go while the test looks at them: a request about one that
+// has just gone fails, and the lookup simply finds nothing there.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+// The title (_NET_WM_NAME) of a window, or of the first window under it
+// that has one; empty when none has.
+QString TitleIn(Display* d, Window w)
+{
+    const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* name = nullptr;
+    QString title;
+    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &items, &after, &name) == Success &&
+        name) {
+        title = QString::fromUtf8(reinterpret_cast<const char*>(name), static_cast<int>(items));
+        XFree(name);
+        if (!title.isEmpty())
+            return title;
+    }
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count))
+        return title;
+    for (unsigned int i = 0; i < count && title.isEmpty(); ++i)
+        title = TitleIn(d, children[i]);
+    if (children)
+        XFree(children);
+    return title;
+}
+
+// A viewable window with this title at or under `w`; 0 when none.
+Window Titled(Display* d, Window w, const QString& title, bool top)
+{
+    XWindowAttributes a;
+    if (!top && (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable))
+        return 0;
+    if (!top) {
+        const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* name = nullptr;
+        if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &items, &after, &name) ==
+                Success &&
+            name) {
+            const bool same = QString::fromUtf8(reinterpret_cast<const char*>(name), static_cast<int>(items)) == title;
+            XFree(name);
+            if (same)
+                return w;
+        }
+    }
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i)
+        found = Titled(d, children[i], title, false);
+    if (children)
+        XFree(children);
+    return found;
+}
+
 } // namespace
 
 XScreen::~XScreen()
 {
+    windowManager_.reset(); // before the server it runs on
     if (display_)
         XCloseDisplay(Dpy(display_));
+}
+
+bool XScreen::StartWindowManager(int timeoutMs)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+        return false;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), name_);
+    windowManager_ =
+        std::make_unique<Program>(QStringLiteral("openbox"), QStringList{QStringLiteral("--sm-disable")}, env);
+    // A window manager that has taken the screen names its own window on
+    // the root window (_NET_SUPPORTING_WM_CHECK).
+    Display* d = Dpy(display_);
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    return WaitFor(
+        [&] {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* value = nullptr;
+            const bool set = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type,
+                                                &format, &items, &after, &value) == Success &&
+                             value && items == 1;
+            if (value)
+                XFree(value);
+            return set;
+        },
+        timeoutMs);
 }
 
 bool XScreen::Start(QSize size, int timeoutMs)
@@ -44,6 +143,7 @@ bool XScreen::Start(QSize size, int timeoutMs)
         timeoutMs);
     if (!named)
         return false;
+    XSetErrorHandler(IgnoreErrors);
     display_ = XOpenDisplay(name_.toLatin1().constData());
     int event = 0, error = 0, major = 0, minor = 0;
     return display_ && XTestQueryExtension(Dpy(display_), &event, &error, &major, &minor);
@@ -75,33 +175,14 @@ std::optional<QRect> XScreen::MappedWindow(const QString& title)
 {
     Display* d = Dpy(display_);
     const Window root = DefaultRootWindow(d);
-    const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-    Window rootBack = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(d, root, &rootBack, &parent, &children, &count))
+    const Window w = Titled(d, root, title, true);
+    XWindowAttributes a;
+    if (!w || !XGetWindowAttributes(d, w, &a))
         return std::nullopt;
-    std::optional<QRect> found;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable)
-            continue;
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* name = nullptr;
-        if (XGetWindowProperty(d, children[i], netName, 0, 1024, False, utf8, &type, &format, &items, &after, &name)
-                == Success
-            && name) {
-            if (QString::fromUtf8(reinterpret_cast<const char*>(name), static_cast<int>(items)) == title)
-                found = QRect(a.x, a.y, a.width, a.height);
-            XFree(name);
-        }
-    }
-    if (children)
-        XFree(children);
-    return found;
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child);
+    return QRect(x, y, a.width, a.height);
 }
 
 unsigned long XScreen::TopWindowAt(QPoint at)
@@ -123,6 +204,12 @@ unsigned long XScreen::TopWindowAt(QPoint at)
     if (children)
         XFree(children);
     return found;
+}
+
+QString XScreen::TopWindowTitleAt(QPoint at)
+{
+    const unsigned long top = TopWindowAt(at);
+    return top ? TitleIn(Dpy(display_), top) : QString();
 }
 
 void XScreen::Sync() { XSync(Dpy(display_), False); }

@@ -25,6 +25,10 @@ public:
     // Starts the server with one screen of `size` and connects to it; false
     // when either failed within the time.
     bool Start(QSize size, int timeoutMs);
+    // Starts a window manager (openbox) on the screen, as a player's desktop
+    // has one: it frames, stacks and focuses the windows. False when it is
+    // not installed or has not taken the screen within the time.
+    bool StartWindowManager(int timeoutMs);
     // The display name for a client's DISPLAY, such as ":3".
     QString Name() const { return name_; }
     // Server output, for a failure message.
@@ -35,17 +39,23 @@ public:
     // A key pressed and released; `keysym` is an X keysym (XK_Escape ...).
     void Key(unsigned long keysym);
     // Where a top-level window with this title is mapped on the screen, in
-    // screen pixels; empty when none is.
+    // screen pixels (inside a window manager's frame: the window itself);
+    // empty when none is.
     std::optional<QRect> MappedWindow(const QString& title);
 
     // The topmost shown top-level window that holds a screen position, 0
-    // for none: what a click there reaches.
+    // for none: what a click there reaches (a window manager's frame when
+    // one runs).
     unsigned long TopWindowAt(QPoint at);
+    // The title of the window a click at a screen position reaches (the
+    // program's window inside the topmost frame); empty when none.
+    QString TopWindowTitleAt(QPoint at);
 
 private:
     void Sync();
 
     std::unique_ptr<Program> server_;
+    std::unique_ptr<Program> windowManager_;
     QString name_;
     void* display_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "core/rings.h"
 #include "match/match_list_page.h"
 #include "match/match_panel.h"
+#include "match/match_results.h"
 #include "match/time_texts.h"
 #include "table.h"
 
@@ -197,4 +198,55 @@ TEST_F(MatchSessionFlow, TheResultStaysListedUntilTheNextSessionStarts)
     ASSERT_TRUE(RunUntil([&] { return !f.LMatchShow->Visible(); }));
     EXPECT_GE(now - endedAt, 20'000);
     EXPECT_EQ(table.Match().CurrentStage(), tableserver::MatchRun::Stage::Running);
+}
+
+// The ranking the player opens once the session is over is its final one:
+// the server sends the final rows before the result, while the session is
+// still the client's current one, so neither the refresh (gone with the
+// result) nor a request is needed to bring it up to date. The box beside
+// it agrees with the rows.
+TEST_F(MatchSessionFlow, TheRankingOpenedAfterTheSessionIsItsFinalOne)
+{
+    window::MainForm& f = *c.MainForm;
+    match::BuildMatchPanel(c);
+    ASSERT_EQ(table.Login("me", 0).seat, 0);
+    Deliver();
+    match::SendMatchSign(c, kMatchId);
+    Send();
+
+    // At the start every player of the session stands at 1000.
+    ASSERT_TRUE(RunUntil([&] { return In().SessionState == 1; }));
+    ASSERT_EQ(In().SortEntries.size(), 5u);
+    for (std::size_t p = 1; p <= 4; ++p)
+        EXPECT_EQ(In().SortEntries[p].points, 1000);
+
+    ASSERT_TRUE(RunUntil([&] { return table.Match().Sessions() == 1; }));
+    const std::vector<tableserver::MatchEntrant>& standings = table.Match().LastRanking();
+    ASSERT_EQ(standings.size(), 4u);
+    ASSERT_NE(standings.front().points, standings.back().points) << "a session whose hands moved no points";
+    const std::vector<int> ending(kinds.end() - 4, kinds.end());
+    EXPECT_EQ(ending, (std::vector<int>{79, 78, 75, 89}));
+
+    match::ImgShowSort_MouseDown(c);
+    ASSERT_FALSE(f.Pic_sortDetail->isHidden());
+    EXPECT_FALSE(f.ImgRefresh.Visible);
+    EXPECT_EQ(c.match.SortRequestTick, 0u);
+    // The board: its header, then the four players as the session ended.
+    const std::vector<match::PrintedText>& board = c.match.SortPrint.Lines;
+    ASSERT_EQ(board.size(), 3u + 3u * 4u);
+    int ownPlace = 0;
+    for (std::size_t p = 1; p <= 4; ++p) {
+        const tableserver::MatchEntrant& e = standings[p - 1];
+        const QString name = platform::gbk::Decode(QByteArray::fromStdString(e.nickname));
+        EXPECT_EQ(board[3 * p].text, QString::number(p));
+        EXPECT_EQ(board[3 * p + 1].text, name);
+        EXPECT_EQ(board[3 * p + 2].text, QString::number(e.points));
+        if (name == QStringLiteral("me"))
+            ownPlace = static_cast<int>(p);
+    }
+    ASSERT_GT(ownPlace, 0);
+    const int32_t own = standings[static_cast<std::size_t>(ownPlace - 1)].points;
+    EXPECT_EQ(f.LblSortInfo[0].Caption, QString::number(ownPlace) + QStringLiteral("/4"));
+    EXPECT_EQ(f.LblSortInfo[1].Caption, QString::number(own));
+    EXPECT_EQ(f.LblSortInfo[2].Caption, QString::number(ownPlace == 1 ? 0 : standings.front().points - own));
 }

@@ -31,6 +31,20 @@ protocol::GameFrame Command(int kind, int32_t id = 0)
     return f;
 }
 
+// The rows of a ranking frame (kind 79): "place:nickname:points", comma-separated.
+std::string Rows(const protocol::GameFrame& f)
+{
+    std::string rows;
+    const auto first = static_cast<int>(Le(f, 24, 2));
+    for (int k = 0; k < static_cast<int>(Le(f, 26, 2)); ++k) {
+        const int r = 28 + 36 * k;
+        rows += (k ? "," : "") + std::to_string(first + k) + ":" +
+                std::string(reinterpret_cast<const char*>(&f[static_cast<std::size_t>(r)])) + ":" +
+                std::to_string(Le(f, r + 32));
+    }
+    return rows;
+}
+
 std::vector<int> Kinds(const std::vector<MatchRun::Out>& out, int seat = -1)
 {
     std::vector<int> kinds;
@@ -139,14 +153,15 @@ TEST_F(MatchRunTest, ASessionStartsRanksEndsAndAnnouncesTheNext)
 
     run.Advance(seats, 60'000);
     std::vector<MatchRun::Out> out = run.TakeOutgoing();
-    // The count with the robots that joined, the start, the place, and the
-    // next session a minute past this one's time.
-    ASSERT_EQ(Kinds(out), (std::vector<int>{87, 75, 77, 83}));
+    // The count with the robots that joined, the start, the ranking and the
+    // place, and the next session a minute past this one's time.
+    ASSERT_EQ(Kinds(out), (std::vector<int>{87, 75, 79, 77, 83}));
     EXPECT_EQ(Le(out[0].frame, 20), static_cast<uint32_t>(start));
     EXPECT_EQ(Le(out[0].frame, 24, 2), 4u);
     EXPECT_EQ(out[1].frame[24], 1);
-    EXPECT_EQ(Le(out[3].frame, 20), static_cast<uint32_t>(start + config.duration + 60));
-    EXPECT_EQ(Le(out[3].frame, 24), static_cast<uint32_t>(config.duration));
+    EXPECT_EQ(Rows(out[2].frame), "1:me:1000,2:r1:1000,3:r2:1000,4:r3:1000");
+    EXPECT_EQ(Le(out[4].frame, 20), static_cast<uint32_t>(start + config.duration + 60));
+    EXPECT_EQ(Le(out[4].frame, 24), static_cast<uint32_t>(config.duration));
     EXPECT_EQ(run.CurrentStage(), MatchRun::Stage::Running);
     EXPECT_EQ(run.Entrants().size(), 4u); // the robots joined
     EXPECT_EQ(run.NextDeadline(), (start + config.duration - kEpoch) * 1000); // its time is up
@@ -156,11 +171,14 @@ TEST_F(MatchRunTest, ASessionStartsRanksEndsAndAnnouncesTheNext)
     out = run.TakeOutgoing();
     EXPECT_EQ(out[0].frame[24], 0);
 
+    // After a hand the ranking as it stands, then the place: the player
+    // sees who leads and by how much.
     run.HandEnded(names, {-40, 100, -30, -30}, 70'000);
     out = run.TakeOutgoing();
-    ASSERT_EQ(Kinds(out), std::vector<int>{77});
-    EXPECT_EQ(Le(out[0].frame, 24), 4u); // me: 960, behind r1 (1100), r2 and r3 (970)
-    EXPECT_EQ(Le(out[0].frame, 28), 960u);
+    ASSERT_EQ(Kinds(out), (std::vector<int>{79, 77}));
+    EXPECT_EQ(Rows(out[0].frame), "1:r1:1100,2:r2:970,3:r3:970,4:me:960");
+    EXPECT_EQ(Le(out[1].frame, 24), 4u); // me: 960, behind r1 (1100), r2 and r3 (970)
+    EXPECT_EQ(Le(out[1].frame, 28), 960u);
 
     run.Command(0, Command(79, 101), names, 71'000);
     out = run.TakeOutgoing();
@@ -173,12 +191,18 @@ TEST_F(MatchRunTest, ASessionStartsRanksEndsAndAnnouncesTheNext)
 
     run.HandEnded(names, {200, 0, 0, -200}, 80'000);
     out = run.TakeOutgoing();
-    // The result comes while the session is still the client's current one.
-    ASSERT_EQ(Kinds(out), (std::vector<int>{78, 75, 89}));
-    EXPECT_EQ(Le(out[0].frame, 24), 1u); // me: 1160
-    EXPECT_EQ(out[1].frame[24], 2);
-    EXPECT_EQ(Le(out[1].frame, 20), static_cast<uint32_t>(start));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&out[2].frame[24])), "me");
+    // The final ranking and the result come while the session is still the
+    // client's current one: the ranking it keeps is the final one.
+    ASSERT_EQ(Kinds(out), (std::vector<int>{79, 78, 75, 89}));
+    EXPECT_EQ(Le(out[0].frame, 20), static_cast<uint32_t>(start));
+    EXPECT_EQ(Rows(out[0].frame), "1:me:1160,2:r1:1100,3:r2:970,4:r3:770");
+    EXPECT_EQ(Le(out[1].frame, 24), 1u); // me: 1160
+    EXPECT_EQ(out[2].frame[24], 2);
+    EXPECT_EQ(Le(out[2].frame, 20), static_cast<uint32_t>(start));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&out[3].frame[24])), "me");
+    ASSERT_EQ(run.LastRanking().size(), 4u);
+    EXPECT_EQ(run.LastRanking().front().nickname, "me");
+    EXPECT_EQ(run.LastRanking().back().points, 770);
     EXPECT_EQ(run.CurrentStage(), MatchRun::Stage::SignUp);
     const int32_t next = start + config.duration + 60;
     EXPECT_EQ(run.StartTime(), next); // the session announced at the start
@@ -211,11 +235,12 @@ TEST_F(MatchRunTest, ASessionWhoseTimeIsUpEndsBeforeItsHands)
     EXPECT_TRUE(run.TakeOutgoing().empty());
     run.Advance(seats, end);
     std::vector<MatchRun::Out> out = run.TakeOutgoing();
-    ASSERT_EQ(Kinds(out), (std::vector<int>{78, 75, 89}));
-    EXPECT_EQ(Le(out[0].frame, 24), 1u); // me, with the points of the hand played
-    EXPECT_EQ(Le(out[0].frame, 28), 1100u);
-    EXPECT_EQ(out[1].frame[24], 2);
-    EXPECT_EQ(Le(out[1].frame, 20), static_cast<uint32_t>(start));
+    ASSERT_EQ(Kinds(out), (std::vector<int>{79, 78, 75, 89}));
+    EXPECT_EQ(Rows(out[0].frame), "1:me:1100,2:r2:1000,3:r3:1000,4:r1:900");
+    EXPECT_EQ(Le(out[1].frame, 24), 1u); // me, with the points of the hand played
+    EXPECT_EQ(Le(out[1].frame, 28), 1100u);
+    EXPECT_EQ(out[2].frame[24], 2);
+    EXPECT_EQ(Le(out[2].frame, 20), static_cast<uint32_t>(start));
     EXPECT_EQ(run.CurrentStage(), MatchRun::Stage::SignUp);
     EXPECT_EQ(run.StartTime(), start + config.duration + 60);
 
@@ -346,4 +371,40 @@ TEST(MatchRunTable, ALoginGetsTheMatchAndTheTableForwardsItsCommands)
     EXPECT_EQ(answer[0].frame[3], 81);
     EXPECT_EQ(Le(answer[0].frame, 16), static_cast<uint32_t>(kEpoch + 7));
     EXPECT_TRUE(table.TakeNotes().empty()); // not refused
+}
+
+// The trace notes each session's end with its final standings, what the
+// players were sent with their results.
+TEST(MatchRunTable, ASessionsEndIsNotedWithItsFinalStandings)
+{
+    TableConfig config;
+    config.match.on = true;
+    config.match.epochAtZero = kEpoch;
+    config.match.signUpSeconds = 10;
+    config.match.duration = 30;
+    Table table(config);
+    ASSERT_EQ(table.Login("me", 0).seat, 0);
+    const std::vector<Outgoing> welcome = table.TakeOutgoing();
+    protocol::GameFrame sign = Command(72, 101);
+    sign[260] = welcome[0].frame[260];
+    sign[261] = welcome[0].frame[261];
+    table.ClientFrame(0, sign, 1000);
+    table.TakeNotes();
+    // No hand is played: the session ends when its time is up.
+    for (int64_t now = 2000; now <= 60'000 && table.Match().Sessions() == 0; now += 1000)
+        table.Advance(now);
+    ASSERT_EQ(table.Match().Sessions(), 1);
+    std::vector<std::string> ended;
+    for (const Note& n : table.TakeNotes())
+        if (n.text.rfind("match session ended", 0) == 0)
+            ended.push_back(n.text);
+    ASSERT_EQ(ended.size(), 1u);
+    const std::vector<MatchEntrant>& standings = table.Match().LastRanking();
+    ASSERT_FALSE(standings.empty());
+    EXPECT_EQ(standings.front().nickname, "me");
+    std::string expected = "match session ended ranking=";
+    for (std::size_t i = 0; i < standings.size(); ++i)
+        expected += (i ? "," : "") + std::to_string(i + 1) + ":" + proto::Printable(standings[i].nickname) + ":" +
+                    std::to_string(standings[i].points);
+    EXPECT_EQ(ended[0], expected);
 }

@@ -1,4 +1,5 @@
 #include "helpers.h"
+#include "match_protocol.h"
 #include "protocol.h"
 
 #include <QStringDecoder>
@@ -164,6 +165,24 @@ TEST_P(MalformedHeaderTest, NonZeroFixedByteIsMalformed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, MalformedHeaderTest, ::testing::Values(0, 1, 2, 4));
+
+// A place, a result and a ranking read in the trace: what a test compares
+// with what the client shows.
+TEST(Trace, MatchPlacesAndRankingsShowTheirFields)
+{
+    namespace mp = match_proto;
+    const auto describe = [](const protocol::GameFrame& f) {
+        const std::string out = proto::Describe(f, false);
+        return out.substr(out.find(" | ") + 2);
+    };
+    EXPECT_EQ(describe(mp::MatchPlace(protocol::MsgMatchSortSummary, 101, 1'800'000'000, 3, 940)),
+              " match-place id=101 place=3 points=940");
+    EXPECT_EQ(describe(mp::MatchPlace(protocol::MsgMatchResult, 101, 1'800'000'000, 1, 1160)),
+              " match-result id=101 place=1 points=1160");
+    // A GBK nickname (机) is shown escaped, on one line.
+    EXPECT_EQ(describe(mp::MatchSort(101, 1'800'000'000, 7, {{"alice", 1060}, {std::string("\xbb\xfa", 2), 0}})),
+              " ranking id=101 first=7 rows=7:alice:1060,8:\\xbb\\xfa:0");
+}
 
 TEST(Trace, OneLineWithHeaderAndFields)
 {

@@ -1,5 +1,6 @@
 #include "match_run.h"
 
+#include "protocol/frame.h"
 #include "protocol/kinds.h"
 
 #include <algorithm>
@@ -111,13 +112,7 @@ bool MatchRun::Command(int seat, const protocol::GameFrame& frame, const std::ar
     if (kind == protocol::CmdSortRequest) {
         if (id != config_.instanceId || stage_ != Stage::Running)
             return true; // no running session: nothing to rank
-        const std::vector<MatchEntrant> r = Ranking();
-        for (std::size_t first = 0; first < r.size(); first += 6) {
-            std::vector<mp::SortRow> rows;
-            for (std::size_t k = first; k < std::min(r.size(), first + 6); ++k)
-                rows.push_back({r[k].nickname, r[k].points});
-            out_.push_back({seat, mp::MatchSort(id, start_, static_cast<int>(first) + 1, rows)});
-        }
+        SendRanking(seat);
         for (const MatchEntrant& e : entrants_)
             if (e.seat == seat)
                 out_.push_back({seat, mp::MatchPlace(protocol::MsgMatchSortSummary, id, start_, PlaceOf(seat), e.points)});
@@ -179,17 +174,36 @@ void MatchRun::Start(const std::array<Seat, 4>& seats)
     SendWelcomed(mp::MatchUpdate(config_.instanceId, next_, config_.duration));
 }
 
+void MatchRun::SendRanking(int seat)
+{
+    constexpr auto kRowsPerFrame = static_cast<std::size_t>(protocol::match_sort_byte::MaxRows);
+    const std::vector<MatchEntrant> r = Ranking();
+    for (std::size_t first = 0; first < r.size(); first += kRowsPerFrame) {
+        std::vector<mp::SortRow> rows;
+        for (std::size_t k = first; k < std::min(r.size(), first + kRowsPerFrame); ++k)
+            rows.push_back({r[k].nickname, r[k].points});
+        out_.push_back({seat, mp::MatchSort(config_.instanceId, start_, static_cast<int>(first) + 1, rows)});
+    }
+}
+
 void MatchRun::SendPlaces(int kind)
 {
+    // The ranking first: the client works out how far the player lies
+    // behind the leader from the rows it holds when the place comes.
     for (const MatchEntrant& e : entrants_)
-        if (welcomed_[static_cast<std::size_t>(e.seat & 3)])
+        if (welcomed_[static_cast<std::size_t>(e.seat & 3)]) {
+            SendRanking(e.seat);
             out_.push_back({e.seat, mp::MatchPlace(kind, config_.instanceId, start_, PlaceOf(e.seat), e.points)});
+        }
 }
 
 void MatchRun::End(int64_t now)
 {
     const int32_t ended = start_;
-    // The results first: the client takes them while the session is still its current one.
+    // The final ranking and the results first: the client takes them while
+    // the session is still its current one, and keeps that ranking for the
+    // ranking panel once the session has ended.
+    lastRanking_ = Ranking();
     SendPlaces(protocol::MsgMatchResult);
     SendWelcomed(mp::MatchStartEnd(config_.instanceId, ended, protocol::match_start_end_byte::Ended,
                                    mp::text::Ended));

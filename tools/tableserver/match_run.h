@@ -52,9 +52,10 @@ struct MatchEntrant {
 // next session (83), announced a minute past this one's time, for which
 // players who are not in the running session can sign up at once; a session
 // lasts a number of hands or its time, whichever ends first, and each hand's
-// gains are points, with the place (77) sent after every hand; at its end
-// come each player's result (78), the end (75) and the champion (89), and the
-// next session starts once its time has come.
+// gains are points, with the ranking (79) and the place (77) sent at its
+// start and after every hand; at its end come each player's final ranking
+// (79) and result (78), the end (75) and the champion (89), and the next
+// session starts once its time has come.
 // Ranking requests (79) and time requests (81) are answered at any time.
 class MatchRun {
 public:
@@ -102,6 +103,8 @@ public:
     // The ranking: entrants by points, highest first; equal points keep the
     // order of sign-up.
     std::vector<MatchEntrant> Ranking() const;
+    // The final ranking of the session that ended last (empty before one has).
+    const std::vector<MatchEntrant>& LastRanking() const { return lastRanking_; }
 
 private:
     // A listed match type the table does not run.
@@ -118,6 +121,10 @@ private:
     void End(int64_t now);
     void CloseListed(Listed& l);
     int PlaceOf(int seat) const;
+    // The ranking rows of the running session to a seat, six a frame.
+    void SendRanking(int seat);
+    // To every welcomed player of the session: the ranking, then its place
+    // (77) or result (78).
     void SendPlaces(int kind);
     // The session a seat's list names: while one runs, a player outside it
     // sees the next one.
@@ -136,6 +143,7 @@ private:
     // welcome: a client that had to fetch the document first takes it then.
     std::array<int64_t, 4> resendAt_{-1, -1, -1, -1};
     std::vector<MatchEntrant> entrants_;
+    std::vector<MatchEntrant> lastRanking_;
     std::vector<Out> out_;
 };
 

@@ -73,18 +73,6 @@ std::string T(unsigned code)
 }
 
 // A text for a trace: printable ASCII as it is, every other byte as \xNN.
-std::string Printable(const std::string& s)
-{
-    std::string out;
-    for (unsigned char c : s) {
-        if (c >= 0x20 && c < 0x7F && c != '\\')
-            out.push_back(static_cast<char>(c));
-        else
-            out += "\\x" + Hex(c, 2);
-    }
-    return out;
-}
-
 int64_t Signed(uint16_t w) { return static_cast<int16_t>(w); }
 
 } // namespace
@@ -382,6 +370,18 @@ void SetToken(GameFrame& f, uint16_t token)
     f[fb::EchoToken + 1] = static_cast<uint8_t>(token & 0xFF);
 }
 
+std::string Printable(const std::string& s)
+{
+    std::string out;
+    for (unsigned char c : s) {
+        if (c >= 0x20 && c < 0x7F && c != '\\')
+            out.push_back(static_cast<char>(c));
+        else
+            out += "\\x" + Hex(c, 2);
+    }
+    return out;
+}
+
 std::string Describe(const GameFrame& f, bool fromClient)
 {
     const ClientFrame c = Decode(f);
@@ -490,6 +490,26 @@ std::string Describe(const GameFrame& f, bool fromClient)
         o << " match-info md5=" << Printable(Bytes(f, protocol::match_info_byte::Md5, 32))
           << " url=" << Printable(Bytes(f, protocol::match_info_byte::Url, 208));
         break;
+    case protocol::MsgMatchSortSummary:
+    case protocol::MsgMatchResult: {
+        namespace pb = protocol::match_place_byte;
+        o << (c.kind == protocol::MsgMatchResult ? " match-result" : " match-place")
+          << " id=" << Little(f, protocol::match_frame_byte::InstanceId, 4) << " place=" << Little(f, pb::Place, 4)
+          << " points=" << Little(f, pb::Points, 4);
+        break;
+    }
+    case protocol::MsgMatchSort: {
+        namespace sb = protocol::match_sort_byte;
+        const auto first = static_cast<int>(Little(f, sb::FirstPlace, 2));
+        const auto n = static_cast<int>(Little(f, sb::Count, 2));
+        o << " ranking id=" << Little(f, protocol::match_frame_byte::InstanceId, 4) << " first=" << first << " rows=";
+        for (int k = 0; k < std::min(n, sb::MaxRows); ++k) {
+            const int r = sb::Rows + sb::RowSize * k;
+            o << (k ? "," : "") << first + k << ":" << Printable(Bytes(f, r + sb::RowName, sb::RowNameLast + 1)) << ":"
+              << Little(f, r + sb::RowPoints, 4);
+        }
+        break;
+    }
     case protocol::MsgRoundSnapshot:
         o << " round-snapshot bit=" << seat << " figures=" << d(0) << "," << d(1) << " wild=" << T(d(2))
           << " indicator=" << T(d(3));

@@ -132,5 +132,8 @@ inline Tile WordTile(uint16_t word) { return static_cast<Tile>(word & 0xFF); }
 
 // One line for the trace: the header and the meaningful fields of the kind.
 std::string Describe(const GameFrame& f, bool fromClient);
+// Text bytes as the trace writes them: printable ASCII as it is, every other
+// byte (GBK text) and the backslash as \xNN.
+std::string Printable(const std::string& bytes);
 
 } // namespace tableserver::proto

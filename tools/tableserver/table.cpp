@@ -120,6 +120,16 @@ void Table::EmitMatch()
     for (const MatchRun::Out& o : match_.TakeOutgoing())
         if (Listening(o.seat))
             Emit(o.seat, o.frame);
+    // A session that ended: its final standings, for the trace.
+    if (match_.Sessions() != matchSessionsNoted_) {
+        matchSessionsNoted_ = match_.Sessions();
+        std::string ranking;
+        const std::vector<MatchEntrant>& standings = match_.LastRanking();
+        for (std::size_t i = 0; i < standings.size(); ++i)
+            ranking += (i > 0 ? "," : "") + std::to_string(i + 1) + ":" + proto::Printable(standings[i].nickname) + ":" +
+                       std::to_string(standings[i].points);
+        Tell(-1, "match session ended ranking=" + ranking);
+    }
 }
 
 std::array<std::string, 4> Table::Nicknames() const

@@ -232,6 +232,7 @@ private:
     Phase phase_ = Phase::Waiting;
     std::optional<int64_t> startAt_;
     int handsPlayed_ = 0;
+    int matchSessionsNoted_ = 0; // sessions of the match whose end the trace noted
     int64_t prizePool_ = kStartPool;
 
     // The hand.

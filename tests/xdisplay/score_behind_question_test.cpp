@@ -1,0 +1,98 @@
+// The score sheet the table opens by itself at a hand's end, on a real X
+// server: a question the player has open (the exit dialog, the report
+// dialog, the notice with its two buttons) stays the topmost window where
+// its buttons are, so the player's click reaches it; without a question the
+// sheet comes up on top as before.
+#include "xdisplay.h"
+
+#include "core/exit_windows.h"
+#include "results/result_forms.h"
+#include "rewards/reward_ticks.h"
+#include "services/impeach.h"
+#include "support/processes.h"
+#include "support/table_fixture.h"
+
+#include <QApplication>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+struct QuestionCase {
+    const char* name;
+    // Opens the question as the player (or the server) does; null: none.
+    std::function<platform::Form*(Client&)> open;
+};
+
+// The window on top at a point of the screen, as the X server stacks them.
+QWidget* TopAt(QPoint global) { return QApplication::topLevelAt(global); }
+
+} // namespace
+
+TEST(ScoreBehindQuestion, AQuestionOpenWhenTheSheetComesStaysOnTopWhereItsButtonsAre)
+{
+    if (!OnXDisplay())
+        GTEST_SKIP() << "Xvfb could not start";
+    const std::vector<QuestionCase> cases = {
+        {"exit dialog",
+         [](Client& c) -> platform::Form* {
+             core::OpenExitWindow(c);
+             return c.frmExit.get();
+         }},
+        {"report dialog",
+         [](Client& c) -> platform::Form* {
+             c.game.ImpeachOffered = -1;
+             c.game.ImpeachAllowed = -1;
+             c.game.ImpeachFee = 1000;
+             services::cmdImpeach_Click(c);
+             return c.services.Frmimpeach;
+         }},
+        {"notice of the server",
+         [](Client& c) -> platform::Form* {
+             core::ShowOtherExit(c, QStringLiteral("您的金币不够，请更换房间或充值后继续游戏！"));
+             return c.frmOtherExit.get();
+         }},
+        {"no question", [](Client&) -> platform::Form* { return nullptr; }},
+    };
+    for (const QuestionCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        TableClient table;
+        Client& c = table.c;
+        table.f.setGeometry(0, 0, 1024, 768);
+        table.f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&table.f));
+        platform::Form* question = k.open(c);
+        if (question) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(question));
+        }
+
+        // The sheet comes as the reward sequence shows it.
+        rewards::ShowScoreWindow(c);
+        results::ScoreForm& score = *c.Score;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&score));
+        EXPECT_FALSE(score.testAttribute(Qt::WA_ShowWithoutActivating)) << "left shown without activation";
+
+        if (!question) {
+            const QPoint middle = score.mapToGlobal(score.rect().center());
+            EXPECT_TRUE(WaitFor([&] { return TopAt(middle) == &score; }, 5000));
+        } else {
+            // Where the question's buttons are, the question is on top; the
+            // sheet lies under it.
+            const QRect over = question->geometry() & score.geometry();
+            ASSERT_FALSE(over.isEmpty()) << "the sheet does not reach the question";
+            // Its middle, and where its left button lies.
+            const QPoint button = question->mapToGlobal(QPoint(question->width() / 4, question->height() - 30));
+            for (const QPoint at : {question->geometry().center(), button})
+                EXPECT_TRUE(WaitFor([&] { return TopAt(at) == question; }, 5000)) << at.x() << "," << at.y();
+            const QPoint sheetOnly = score.mapToGlobal(QPoint(20, 20));
+            EXPECT_EQ(TopAt(sheetOnly), &score);
+        }
+        score.hide();
+        if (question)
+            question->hide();
+        table.f.hide();
+    }
+}
