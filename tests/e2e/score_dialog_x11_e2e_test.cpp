@@ -29,7 +29,7 @@ namespace {
 // it; the player at seat 0 has nothing to claim. Hand 2: the robots at seats
 // 1, 2 and 3 discard a west, a north and a south wind before the player's
 // first turn.
-constexpr char kPreset[] = R"(hand
+constexpr char kDialogPreset[] = R"(hand
 banker 1
 dice 2 2 5 6
 seat 0 4B 5B 6B 7B 8B 9B 2C 3C 7C 8C N W S
@@ -57,9 +57,9 @@ claims scripted
 )";
 
 const QRegularExpression kDeal(QStringLiteral("^OUT seat=0 kind=1 "));
-const QRegularExpression kHandStart(QStringLiteral("^OUT seat=0 kind=4 "));
+const QRegularExpression kDialogHandStart(QStringLiteral("^OUT seat=0 kind=4 "));
 const QRegularExpression kDiscard(QStringLiteral("^OUT seat=0 kind=2 "));
-const QRegularExpression kLeave(QStringLiteral("^IN seat=0 kind=16 .* leave "));
+const QRegularExpression kDialogLeave(QStringLiteral("^IN seat=0 kind=16 .* leave "));
 const QRegularExpression kReport(QStringLiteral("^IN seat=0 kind=66 .* report "));
 const QString kSheet = QStringLiteral("战绩板");
 
@@ -118,7 +118,7 @@ TEST_P(ScoreDialogOnX11, TheDialogStaysInFrontOfTheSheetAndTakesTheClick)
     {
         QFile file(preset);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kPreset);
+        file.write(kDialogPreset);
     }
     // The robots think four seconds a move: time for the player's click
     // between the discard and the win.
@@ -165,7 +165,7 @@ TEST_P(ScoreDialogOnX11, TheDialogStaysInFrontOfTheSheetAndTakesTheClick)
         },
         20000);
     ASSERT_TRUE(opened) << tail();
-    ASSERT_EQ(seen(kHandStart, seen(kHandStart) + 1), -1) << "the hand was over before the dialog opened";
+    ASSERT_EQ(seen(kDialogHandStart, seen(kDialogHandStart) + 1), -1) << "the hand was over before the dialog opened";
 
     // The hand ends and the sheet comes behind the dialog: where its 确定
     // is, the dialog is on top, and stays there.
@@ -187,10 +187,10 @@ TEST_P(ScoreDialogOnX11, TheDialogStaysInFrontOfTheSheetAndTakesTheClick)
         // 确定 leaves the table: the lobby is told, the server hears the
         // leave, and no next hand came to the player meanwhile.
         screen.Click(*confirm());
-        ASSERT_TRUE(WaitFor([&] { return seen(kLeave) >= 0; }, 30000)) << tail();
+        ASSERT_TRUE(WaitFor([&] { return seen(kDialogLeave) >= 0; }, 30000)) << tail();
         EXPECT_TRUE(lobby.WaitForLine(QStringLiteral("closing the client"), 30000)) << tail();
-        const int secondStart = seen(kHandStart, seen(kHandStart) + 1);
-        EXPECT_TRUE(secondStart < 0 || secondStart > seen(kLeave)) << tail();
+        const int secondStart = seen(kDialogHandStart, seen(kDialogHandStart) + 1);
+        EXPECT_TRUE(secondStart < 0 || secondStart > seen(kDialogLeave)) << tail();
     } else {
         // The next hand is dealt with the dialog open: it is still there and
         // in front. The sheet gives way at the player's first own turn (the

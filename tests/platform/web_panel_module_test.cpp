@@ -211,7 +211,7 @@ TEST_F(EnginePanelTest, APagesConsoleMessageIsLoggedWithItsControlCharactersEsca
     const QtMessageHandler previous = qInstallMessageHandler(RecordLog);
     f.WebBrowser1->Navigate(server.Url(QStringLiteral("/console")));
     const auto logged = [] { return g_logged.filter(QStringLiteral("web page ")); };
-    const bool came = WaitFor([&] { return !logged().isEmpty(); });
+    const bool came = WaitForPanel([&] { return !logged().isEmpty(); });
     qInstallMessageHandler(previous);
     ASSERT_TRUE(came) << g_logged.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(logged()[0].endsWith(QStringLiteral(": red\\x1b[31m\\x09tab\\x0d\\x0aline"))) << logged()[0].toStdString();
