@@ -105,6 +105,12 @@ void ResetSession(Context& c)
     }
     if (c.prop.PropAniOn == -1)
         c.prop.PropAniOn = 0;
+    // The names of the table left go, and the local player's record keeps
+    // the account name the start-up gave it: the next table's seat names
+    // find the player's own seat by that name.
+    for (QByteArray& name : s.SeatNames)
+        name.clear();
+    g.Players[0].Name = s.UserName;
 
     for (int v = 0; v < 4; ++v) {
         f.OK[v].SetVisible(false);

@@ -660,9 +660,10 @@ const std::vector<Step>& Steps()
              EXPECT_FALSE(l.c.core.LoginPending);
          }},
         {kResets,
-         "the seats emptied: avatars, labels, names and seat bits, the user records but what a seat keeps, the VIP "
-         "badges and the prop animations",
+         "the seats emptied: avatars, labels, names (the local player's record keeps the account name) and seat "
+         "bits, the seat names read, the user records but what a seat keeps, the VIP badges and the prop animations",
          [](Life& l) {
+             l.c.core.SeatNames[kOther] = "dave";
              l.f.img_vip[kOther].SetVisible(true);
              l.c.rewards.PropAniTicks[kOther] = 7;
              l.c.rewards.PropAniState[kOther] = 2;
@@ -676,7 +677,11 @@ const std::vector<Step>& Steps()
                  EXPECT_TRUE(l.f.Nid[v].Caption.isEmpty());
                  EXPECT_TRUE(l.f.Cash[v].Caption.isEmpty());
                  EXPECT_TRUE(l.f.Level[v].Caption.isEmpty());
-                 EXPECT_TRUE(l.c.game.Players[static_cast<std::size_t>(v)].Name.isEmpty());
+                 // The local player keeps the account name, by which the
+                 // next table's seat names find its seat; the others go.
+                 EXPECT_EQ(l.c.game.Players[static_cast<std::size_t>(v)].Name,
+                           v == 0 ? l.c.core.UserName : QByteArray());
+                 EXPECT_TRUE(l.c.core.SeatNames[static_cast<std::size_t>(v)].isEmpty());
                  EXPECT_EQ(l.c.game.Players[static_cast<std::size_t>(v)].SeatBit, 0);
                  const state::UserInfo& u = l.c.game.UserInfos[static_cast<std::size_t>(v)];
                  EXPECT_TRUE(u.Nickname.isEmpty());

@@ -4,6 +4,7 @@
 
 #include "core/exit_windows.h"
 #include "core/scheduler.h"
+#include "core/lobby.h"
 #include "core/table_reset.h"
 #include "results/result_forms.h"
 #include "rewards/chip_panel.h"
@@ -66,6 +67,29 @@ TEST(Kind3, TheHighestSeatWithTheOwnNameIsTaken)
     SeatNames(t, {"p0", "alice", "p2", "alice"});
     EXPECT_EQ(t.client.game.Players[0].SeatBit, 8);
 }
+
+// Whichever way the lobby takes the player from a table, the next table's
+// seat names find the player's own seat again.
+class NextTable : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(NextTable, TheSeatNamesStillFindTheOwnSeat)
+{
+    Table t;
+    SeatNames(t, {"p0", "p1", "alice", "p3"});
+    ASSERT_EQ(t.client.game.Players[0].SeatBit, 4);
+    core::MainWndProc(t.client, GetParam(), 0, 0);
+    ASSERT_EQ(t.client.game.Players[0].SeatBit, 0);
+    EXPECT_TRUE(t.client.game.Players[1].Name.isEmpty());
+
+    core::MainWndProc(t.client, core::LobbyMsgConnect, 0, 0);
+    SeatNames(t, {"q0", "alice", "q2", "q3"});
+    EXPECT_EQ(t.client.game.Players[0].SeatBit, 2);
+    EXPECT_EQ(t.client.game.Players[0].Name, "alice");
+    EXPECT_EQ(t.client.game.Players[1].Name, "q0");
+    EXPECT_FALSE(t.Failed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kind3, NextTable, testing::Values(core::LobbyMsgLeave, core::LobbyMsgIdle));
 
 TEST(Kind3, FourStrangersLeaveTheSeatsAsTheyWere)
 {
