@@ -294,7 +294,12 @@ void ReadCommandLine(Context& c, const QByteArray& line)
         try {
             StoreField(c, n, Decoded(bytes), after);
         } catch (const StartupFailure& e) {
-            throw StartupFailure("field " + std::to_string(n) + " (" + kFieldNames[n - 1] + "): " + e.what());
+            // The account key and the proxy password are credentials: the
+            // line says what is wrong with them but does not quote them.
+            std::string why = e.what();
+            if (n == 2 || n == 10)
+                why = why.substr(0, why.find(": \""));
+            throw StartupFailure("field " + std::to_string(n) + " (" + kFieldNames[n - 1] + "): " + why);
         }
     }
     if (s.ConnectMode == 5 && s.ProxyPort == 0)

@@ -444,8 +444,8 @@ class StartupFaultTest : public ::testing::TestWithParam<FaultCase> {};
 
 // A field the start-up refuses: the process ends with the failure code and
 // nothing shown, stderr gets one line quoting at most 80 characters of the
-// field, and the lobby named in field 12 is restored even when an earlier
-// field failed.
+// field (never the key or the proxy password), and the lobby named in field
+// 12 is restored even when an earlier field failed.
 TEST_P(StartupFaultTest, EndsWithFailureCodeAndOneShortLine)
 {
     const FaultCase& fc = GetParam();
@@ -467,6 +467,12 @@ TEST_P(StartupFaultTest, EndsWithFailureCodeAndOneShortLine)
     EXPECT_TRUE(message.startsWith(QStringLiteral("start-up failed: ") + QString::fromUtf8(fc.says))) << message.toStdString();
     EXPECT_FALSE(std::any_of(message.begin(), message.end(), [](QChar ch) { return ch.unicode() < 0x20; }))
         << message.toStdString();
+    const QString says = QString::fromUtf8(fc.says);
+    if (says.startsWith(QStringLiteral("field 2 ")) || says.startsWith(QStringLiteral("field 10 "))) {
+        // The key and the proxy password are not written to the log.
+        EXPECT_EQ(message.indexOf(QLatin1Char('"')), -1) << message.toStdString();
+        return;
+    }
     const qsizetype open = message.indexOf(QLatin1Char('"'));
     const qsizetype close = message.lastIndexOf(QLatin1Char('"'));
     ASSERT_LT(open, close);
@@ -531,6 +537,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "field 1 (account name): holds a double-byte character", false},
         FaultCase{"key_229_bytes", RawLine(2, QByteArray(229, 'k')), "field 2 (account key): longer than 228 bytes",
                   true},
+        FaultCase{"password_256_bytes", RawLine(10, QByteArray(256, 'p')),
+                  "field 10 (proxy password): longer than 255 bytes", false},
         FaultCase{"proxy_user_256_bytes", RawLine(9, QByteArray(256, 'u')), "field 9 (proxy user): longer than 255 bytes",
                   true}),
     [](const auto& info) { return std::string(info.param.name); });
