@@ -34,6 +34,7 @@ InodePic::InodePic(QString name, int index) : platform::Image(std::move(name), i
             MouseDown(button, shift, x, y);
         SelectItem();
     };
+    platform::GraphicControl::MouseLeave = [this] { MouseOut(); };
     // What the window's layout gives a button it stores nothing for.
     color_ = kWhite;
     fontSize_ = 10;

@@ -69,7 +69,8 @@ public:
     // ItemSelected whenever enabled.
     void SelectItem();
     // State 1 back to 0, when enabled and a normal picture is set. The
-    // button cannot see the pointer leave it: its window calls this.
+    // pointer leaving the button calls it, whatever the pointer goes to; so
+    // do the moves over its window's bare surface.
     void MouseOut();
     void refresh() { Repaint(); }
 
