@@ -227,6 +227,8 @@ Client::Client(platform::Services services)
         f.Imgclose[i].MouseMove = [this, index](int16_t, int16_t, float, float) { input::Imgclose_MouseMove(*this, index); };
         f.Imgclose[i].MouseUp = [this, index](int16_t, int16_t, float, float) { input::Imgclose_MouseUp(*this, index); };
         f.Imgclose[i].Click = [this, index] { input::Imgclose_Click(*this, index); };
+        // Leaving the button for anything puts the chrome's normal pictures back.
+        f.Imgclose[i].MouseLeave = [this] { input::Form_MouseMove(*this); };
     }
     for (int i = 0; i < f.ImgMin.Count(); ++i) {
         const auto index = static_cast<int16_t>(i);
@@ -234,6 +236,7 @@ Client::Client(platform::Services services)
         f.ImgMin[i].MouseMove = [this, index](int16_t, int16_t, float, float) { input::ImgMin_MouseMove(*this, index); };
         f.ImgMin[i].MouseUp = [this, index](int16_t, int16_t, float, float) { input::ImgMin_MouseUp(*this, index); };
         f.ImgMin[i].Click = [this, index] { input::ImgMin_Click(*this, index); };
+        f.ImgMin[i].MouseLeave = [this] { input::Form_MouseMove(*this); };
     }
     f.LbMove.MouseDown = [this](int16_t button, int16_t, float, float) { input::LbMove_MouseDown(*this, button); };
     f.LbMove.MouseMove = [this](int16_t, int16_t, float, float) { input::LbMove_MouseMove(*this); };

@@ -411,7 +411,7 @@ void SingleTileKong(Context& c, int view, const std::array<int16_t, 3>& tiles)
             break;
         case 2: left = x - col * w; break;
         default:
-            left = x - 10 * sx - 5 * sx * col;
+            left = x - table::kRightKongRowLeft * sx - 5 * sx * col;
             upper = col == 0 ? y - up : y - col * (h - 17) - up;
             break;
         }

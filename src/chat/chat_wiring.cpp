@@ -70,6 +70,8 @@ void WireTableWindow(Context& c)
     f.imgword2.Click = [&c] { imgword2_Click(c); };
     f.imgword2.MouseMove = Moves([&c] { imgword2_MouseMove(c); });
     f.imgLocation.MouseMove = Moves([&c] { ChatBar_MouseMove(c); });
+    // Leaving either button for anything puts its normal picture back.
+    f.imgword1.MouseLeave = f.imgword2.MouseLeave = [&c] { ChatBar_MouseMove(c); };
     // The seats: a click on an avatar starts a whisper (the player card
     // under the pointer is wired with the result windows).
     for (int v = 0; v < 4; ++v) {
@@ -107,6 +109,7 @@ void WireBiaoqing(Context& c)
     b.Cmd_Dpp.Click = [&c] { frmBiaoqing_Cmd_Dpp_Click(c); };
     b.Cmd_Dnp.MouseMove = Moves([&c] { frmBiaoqing_Cmd_Dnp_MouseMove(c); });
     b.Cmd_Dpp.MouseMove = Moves([&c] { frmBiaoqing_Cmd_Dpp_MouseMove(c); });
+    b.Cmd_Dnp.MouseLeave = b.Cmd_Dpp.MouseLeave = [&c] { frmBiaoqing_Pic_dynamicBQ_MouseMove(c); };
     b.Img_dd.Click = [&c] { frmBiaoqing_Img_dd_Click(c); };
     platform::PictureBox* page = b.Pic_dynamicBQ;
     new EventTap(page, QEvent::MouseMove, [&c, page](QEvent& e) {

@@ -154,7 +154,7 @@ void LaySpecials(Context& c, const SeatPlan& plan)
                 left = X - W[2];
             break;
         default:
-            left = wild ? X - 15 : X - 10;
+            left = wild ? X - table::kRightKongRowLeft - 5 : X - table::kRightKongRowLeft;
             top = wild ? Y - (H[3] - 17) - up : Y - up;
             break;
         }

@@ -339,6 +339,17 @@ void AnNiu_MouseMove(Context& c, int16_t index)
     f.AnNiu[index].ToolTipText = AnNiuToolTip(index);
 }
 
+void AnNiu_MouseLeave(Context& c, int16_t index)
+{
+    if (!Valid(index))
+        return;
+    int16_t& shown = c.window.AnNiuHoverShown[static_cast<std::size_t>(index)];
+    if (!shown)
+        return;
+    shown = 0;
+    Load(c, AnNiuNormalEntry(c, index), c.MainForm->AnNiu[index]);
+}
+
 void pic1_MouseMove(Context& c, float x, float y)
 {
     window::MainForm& f = *c.MainForm;
@@ -347,13 +358,8 @@ void pic1_MouseMove(Context& c, float x, float y)
     f.ImgShowMatch.MouseOut();
     f.ImgShowSort.MouseOut();
     SetImagePicture(f.ImgJadeTask, 680);
-    for (int i = 0; i < kButtons; ++i) {
-        int16_t& shown = c.window.AnNiuHoverShown[static_cast<std::size_t>(i)];
-        if (!shown)
-            continue;
-        shown = 0;
-        Load(c, AnNiuNormalEntry(c, i), f.AnNiu[i]);
-    }
+    for (int i = 0; i < kButtons; ++i)
+        AnNiu_MouseLeave(c, static_cast<int16_t>(i));
     LowerRaisedTile(c, x, y);
     HideIfShown(c.Information);
     rewards::CloseOwnSeatVideo(c);
@@ -386,7 +392,10 @@ void WireMainButtons(Context& c)
         const auto index = static_cast<int16_t>(i);
         f.AnNiu[i].Click = [&c, index] { AnNiu_Click(c, index); };
         f.AnNiu[i].MouseMove = [&c, index](int16_t, int16_t, float, float) { AnNiu_MouseMove(c, index); };
+        f.AnNiu[i].MouseLeave = [&c, index] { AnNiu_MouseLeave(c, index); };
     }
+    f.ImgJadeExch.MouseLeave = [&c] { SetImagePicture(c.MainForm->ImgJadeExch, 560); };
+    f.Proponeself.MouseLeave = [&c] { rewards::CloseOwnSeatVideo(c); };
     for (platform::GraphicControl* dice : std::initializer_list<platform::GraphicControl*>{&f.imgBeishu, &f.lblDifen})
         dice->MouseMove = [&c](int16_t, int16_t, float, float) { DiceMultiplier_MouseMove(c); };
     for (platform::GraphicControl* wealth : std::initializer_list<platform::GraphicControl*>{&f.Imgwealth, &f.lbwealth})

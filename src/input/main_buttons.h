@@ -32,6 +32,9 @@ QString AnNiuToolTip(int index);
 void AnNiu_Click(Context& c, int16_t index);
 // The pointer over a main button: its hover picture and tooltip.
 void AnNiu_MouseMove(Context& c, int16_t index);
+// The pointer left a main button, for whatever it went to: its normal
+// picture again.
+void AnNiu_MouseLeave(Context& c, int16_t index);
 // The pointer over the bare table: every picture button back to its normal
 // picture, a raised hand tile the pointer left lowered, the player card
 // hidden, the prop video closed. x and y are pixels of pic1.
@@ -44,7 +47,10 @@ void WealthMultiplier_MouseMove(Context& c);
 // Puts the chat window over the lower part of the table (screen pixels).
 void PlaceTalkWindow(Context& c);
 
-// Connects the buttons, the indicators and the table picture's pointer.
+// Connects the buttons, the indicators and the table picture's pointer; a
+// picture button of the table that the pointer leaves for anything (another
+// button, a panel, the chat box, another window) shows its normal picture at
+// once, as over the bare table.
 void WireMainButtons(Context& c);
 
 } // namespace input

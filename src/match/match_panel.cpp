@@ -780,9 +780,32 @@ void ImgMatch_MouseMove(Context& c, int16_t index)
         PictureAndTag(f.ImgMatch[index], 523, "1");
 }
 
+void MatchRow_MouseLeave(Context& c, int16_t index)
+{
+    MainForm& f = *c.MainForm;
+    if (index < 0 || index >= f.ImgMatch.Count())
+        return;
+    const platform::GraphicControl* now = f.Pic_matchDetail->PointerControl();
+    if (now == &f.ImgMatch[index])
+        return;
+    for (const auto* row : {&f.LblMathName, &f.LblMathStart, &f.LblMathLeft, &f.LblMathNum})
+        if (row->Exists(index) && now == &(*row)[index])
+            return;
+    if (TagNumber(f.ImgMatch[index].Tag) != 0)
+        PictureAndTag(f.ImgMatch[index], 522, "0");
+}
+
 // ---- Wiring ----
 
 namespace {
+
+// A panel button's normal picture again, under the test its panel's moves
+// make: shown, enabled and not in its normal look.
+void ShownButtonBack(Image& img, int picture)
+{
+    if (img.Tag != QStringLiteral("0") && img.Visible && img.Enabled)
+        PictureAndTag(img, picture, "0");
+}
 
 // The pointer and keys on a panel's own background (where no control of
 // the panel lies), as the panel's handlers take them.
@@ -881,6 +904,22 @@ void WireMatchPanel(Context& c)
     f.ImgSign.MouseMove = [&c](int16_t, int16_t, float, float) { ImgSign_MouseMove(c); };
     f.ImgRefresh.Click = [&c] { ImgRefresh_Click(c); };
     f.ImgRefresh.MouseMove = [&c](int16_t, int16_t, float, float) { ImgRefresh_MouseMove(c); };
+    f.ImgOpenMatchBtn.MouseLeave = [&c] {
+        MainForm& form = *c.MainForm;
+        if (form.ImgOpenMatchBtn.Tag != QStringLiteral("0"))
+            PictureAndTag(form.ImgOpenMatchBtn, form.ImgShowMatch.Visible ? 564 : 562, "0");
+    };
+    for (int16_t i = 0; i < 2; ++i) {
+        f.ImgCloseList[i].MouseLeave = [&c, i] {
+            Image& close = c.MainForm->ImgCloseList[i];
+            if (close.Tag != QStringLiteral("0"))
+                PictureAndTag(close, 514, "0");
+        };
+        f.ImgUppage[i].MouseLeave = [&c, i] { ShownButtonBack(c.MainForm->ImgUppage[i], i == 0 ? 535 : 529); };
+        f.ImgDownpage[i].MouseLeave = [&c, i] { ShownButtonBack(c.MainForm->ImgDownpage[i], i == 0 ? 538 : 532); };
+    }
+    f.ImgSign.MouseLeave = [&c] { ShownButtonBack(c.MainForm->ImgSign, 527); };
+    f.ImgRefresh.MouseLeave = [&c] { ShownButtonBack(c.MainForm->ImgRefresh, 552); };
     new PanelEvents(c, f.Pic_matchDetail, true);
     new PanelEvents(c, f.Pic_sortDetail, false);
     WireMatchRows(c);
@@ -893,10 +932,13 @@ void WireMatchRows(Context& c)
     for (int16_t i = 0; i < f.ImgMatch.Count(); ++i) {
         f.ImgMatch[i].Click = [&c, i] { LblMathStart_Click(c, i); };
         f.ImgMatch[i].MouseMove = [&c, i](int16_t, int16_t, float, float) { ImgMatch_MouseMove(c, i); };
+        f.ImgMatch[i].MouseLeave = [&c, i] { MatchRow_MouseLeave(c, i); };
     }
     for (auto* row : {&f.LblMathName, &f.LblMathStart, &f.LblMathLeft, &f.LblMathNum}) {
-        for (int16_t i = 0; i < row->Count(); ++i)
+        for (int16_t i = 0; i < row->Count(); ++i) {
             (*row)[i].Click = [&c, i] { LblMathStart_Click(c, i); };
+            (*row)[i].MouseLeave = [&c, i] { MatchRow_MouseLeave(c, i); };
+        }
     }
 }
 

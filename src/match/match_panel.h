@@ -31,7 +31,10 @@ struct MatchPanelState {
 void BuildMatchPanel(Context& c);
 
 // Connects the match controls' mouse and key events to their handlers;
-// WireMatchRows connects the rows, also those the layout loaded since.
+// WireMatchRows connects the rows, also those the layout loaded since. A
+// button the pointer leaves for anything (another button, the table, a
+// window) shows its normal picture again at once, as the panel's own moves
+// would give it.
 void WireMatchPanel(Context& c);
 void WireMatchRows(Context& c);
 
@@ -64,5 +67,9 @@ void ImgRefresh_MouseMove(Context& c);
 void ImgSign_MouseMove(Context& c);
 void ImgOpenMatchBtn_MouseMove(Context& c);
 void ImgMatch_MouseMove(Context& c, int16_t index);
+// The pointer left a row's picture or one of its labels, for whatever it
+// went to: the row's normal picture again, unless the pointer is still on
+// that row.
+void MatchRow_MouseLeave(Context& c, int16_t index);
 
 } // namespace match

@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 
+#include <QChildEvent>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -453,10 +454,37 @@ private:
 
 } // namespace
 
+// The pointer going from a surface straight onto one of its windowed
+// children (a text box, a list, a panel) leaves the surface's controls, but
+// the surface hears no leave of its own: the child's enter tells it.
+class PointerWatch : public QObject {
+public:
+    explicit PointerWatch(GraphicSurface* surface) : QObject(surface), surface_(surface) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == surface_) {
+            if (event->type() == QEvent::ChildAdded) {
+                QObject* child = static_cast<QChildEvent*>(event)->child();
+                if (child->isWidgetType())
+                    child->installEventFilter(this);
+            }
+        } else if (event->type() == QEvent::Enter && watched->parent() == surface_) {
+            surface_->PointerOnto(nullptr);
+        }
+        return false;
+    }
+
+private:
+    GraphicSurface* surface_;
+};
+
 GraphicSurface::GraphicSurface(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     installEventFilter(new ControlToolTips(this));
+    installEventFilter(new PointerWatch(this));
 }
 
 GraphicSurface::~GraphicSurface()
@@ -494,6 +522,8 @@ void GraphicSurface::Remove(GraphicControl* control)
     }
     if (pressed_ == control)
         pressed_ = nullptr;
+    if (pointerOn_ == control)
+        pointerOn_ = nullptr;
     control->surface_ = nullptr;
     update();
 }
@@ -637,10 +667,36 @@ void GraphicSurface::paintEvent(QPaintEvent* event)
             c->Paint(p);
 }
 
+void GraphicSurface::PointerOnto(GraphicControl* control)
+{
+    if (control == pointerOn_)
+        return;
+    GraphicControl* left = pointerOn_;
+    pointerOn_ = control;
+    if (left && left->MouseLeave)
+        left->MouseLeave();
+}
+
+void GraphicSurface::leaveEvent(QEvent* event)
+{
+    PointerOnto(nullptr);
+    QWidget::leaveEvent(event);
+}
+
+void GraphicSurface::hideEvent(QHideEvent* event)
+{
+    PointerOnto(nullptr);
+    QWidget::hideEvent(event);
+}
+
 void GraphicSurface::mousePressEvent(QMouseEvent* e)
 {
     const QPointF pos = e->position();
     pressed_ = ControlAt(static_cast<float>(pos.x()), static_cast<float>(pos.y()));
+    PointerOnto(pressed_);
+    // The leave handler may have hidden or moved what was pressed.
+    if (pressed_ && (pressed_->surface_ != this || !pressed_->Visible))
+        pressed_ = nullptr;
     if (pressed_ && pressed_->MouseDown)
         pressed_->MouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers()),
                             static_cast<float>(pos.x() - pressed_->Left), static_cast<float>(pos.y() - pressed_->Top));
@@ -655,6 +711,9 @@ void GraphicSurface::mouseMoveEvent(QMouseEvent* e)
     if (e->buttons() == Qt::NoButton)
         pressed_ = nullptr;
     GraphicControl* c = pressed_ ? pressed_ : ControlAt(static_cast<float>(pos.x()), static_cast<float>(pos.y()));
+    PointerOnto(c);
+    if (c && c != pointerOn_)
+        return; // a leave handler took the control away
     if (c && c->MouseMove)
         c->MouseMove(ButtonOf(e->buttons()), ShiftOf(e->modifiers()), static_cast<float>(pos.x() - c->Left),
                      static_cast<float>(pos.y() - c->Top));

@@ -79,6 +79,10 @@ public:
     MouseHandler MouseDown;
     MouseHandler MouseMove;
     MouseHandler MouseUp;
+    // The pointer left the control, whatever it went to: another control,
+    // the bare surface, a windowed child, another window; or the surface
+    // was hidden under it.
+    std::function<void()> MouseLeave;
     std::function<void()> Click;
     std::function<void()> DblClick;
 
@@ -247,7 +251,9 @@ private:
 
 // A widget that holds graphic controls: paints them in z-order (back to
 // front) and hands each mouse event to the top visible, enabled control
-// under the pointer. Child widgets lie above the graphic layer.
+// under the pointer. Child widgets lie above the graphic layer. It follows
+// the control the pointer is over and tells that control when the pointer
+// leaves it.
 //
 // A change of z-order only gives the control a new stacking key, one past
 // the front or the back one; the list of controls is put in key order when
@@ -269,6 +275,9 @@ public:
     const ZOrderView& ZOrderList() const { return zOrderView_; }
     // The control that would receive a mouse event at (x, y), or nullptr.
     GraphicControl* ControlAt(float x, float y) const;
+    // The control the pointer is over, the one its moves go to; nullptr
+    // over the bare surface, a windowed child or outside the surface.
+    GraphicControl* PointerControl() const { return pointerOn_; }
     void Repaint(const GraphicControl* control);
 
     // The surface's own picture, painted under every control.
@@ -284,9 +293,15 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     friend class ZOrderView;
+    friend class PointerWatch;
+    // The pointer is now over `control` (nullptr: over no control of this
+    // surface); the control it was over before hears that it left.
+    void PointerOnto(GraphicControl* control);
     // The controls back to front: the list put in key order.
     const std::vector<GraphicControl*>& Sorted() const;
     // The stacking keys of the front and the back control, found again
@@ -303,6 +318,7 @@ private:
     mutable bool frontKnown_ = true;
     mutable bool backKnown_ = true;
     GraphicControl* pressed_ = nullptr;
+    GraphicControl* pointerOn_ = nullptr;
     ZOrderView zOrderView_{*this};
 };
 

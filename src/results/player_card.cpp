@@ -4,7 +4,10 @@
 #include "results/result_forms.h"
 #include "window/main_form.h"
 
+#include <QCursor>
+#include <QEvent>
 #include <QRect>
+#include <array>
 #include <cmath>
 
 namespace results {
@@ -18,6 +21,29 @@ QString NumberText(double value)
     return value == std::floor(value) && std::abs(value) < 1e15 ? QString::number(static_cast<qint64>(value))
                                                                   : QString::number(value, 'g', 15);
 }
+
+// The controls of a seat that show its card.
+std::array<platform::GraphicControl*, 6> CardControls(window::MainForm& f, int view)
+{
+    return {&f.Tou[view], &f.Nid[view], &f.Cash[view], &f.Level[view], &f.lbl_score[view], &f.lbl_sort[view]};
+}
+
+// The pointer leaving the card itself takes it away.
+class CardLeave : public QObject {
+public:
+    explicit CardLeave(InformationForm& card) : QObject(&card), card_(card) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &card_ && event->type() == QEvent::Leave && card_.Visible())
+            card_.Hide();
+        return false;
+    }
+
+private:
+    InformationForm& card_;
+};
 
 } // namespace
 
@@ -54,6 +80,26 @@ void Tou_MouseMove(Context& c, int16_t view, int16_t, int16_t, float, float)
     card.Show();
 }
 
+void Tou_MouseLeave(Context& c, int16_t view)
+{
+    if (view < 0 || view > 3)
+        return;
+    InformationForm& card = *c.Information;
+    if (!card.Visible())
+        return;
+    window::MainForm& f = *c.MainForm;
+    const platform::GraphicControl* now = f.pic1->PointerControl();
+    for (const platform::GraphicControl* same : CardControls(f, view))
+        if (now == same)
+            return;
+    // At the small scale the card of a seat at the top edge reaches a pixel
+    // over the seat's lowest label, so it can open under the pointer; it
+    // stays while the pointer is on it.
+    if (card.geometry().contains(QCursor::pos()))
+        return;
+    card.Hide();
+}
+
 void WirePlayerCard(Context& c)
 {
     // The pointer over an avatar or a seat's name, money or level shows that
@@ -62,13 +108,14 @@ void WirePlayerCard(Context& c)
     window::MainForm& f = *c.MainForm;
     for (int v = 0; v < 4; ++v) {
         const auto view = static_cast<int16_t>(v);
-        for (platform::GraphicControl* hover :
-             std::initializer_list<platform::GraphicControl*>{&f.Tou[v], &f.Nid[v], &f.Cash[v], &f.Level[v],
-                                                              &f.lbl_score[v], &f.lbl_sort[v]})
+        for (platform::GraphicControl* hover : CardControls(f, v)) {
             hover->MouseMove = [&c, view](int16_t button, int16_t shift, float x, float y) {
                 Tou_MouseMove(c, view, button, shift, x, y);
             };
+            hover->MouseLeave = [&c, view] { Tou_MouseLeave(c, view); };
+        }
     }
+    c.Information->installEventFilter(new CardLeave(*c.Information));
 }
 
 } // namespace results

@@ -245,6 +245,21 @@ void WireBets(Context& c)
     b.Img_buy_reduce_bt.MouseMove = Moves([&c] { Img_buy_reduce_bt_MouseMove(c); });
     b.bt_prizesort.Click = [&c] { bt_prizesort_Click(c); };
     b.bt_prizesort.MouseMove = Moves([&c] { bt_prizesort_MouseMove(c); });
+    // A button the pointer leaves shows its normal picture again at once,
+    // whatever the pointer goes to: a neighbour, a panel, another window.
+    const std::pair<platform::Image*, int> leaves[] = {
+        {&b.Img_yan, kYanNormal},           {&b.Img_add_bt, kAddNormal},         {&b.Img_reduce_bt, kReduceNormal},
+        {&b.Img_buy_bt, kBuyBtNormal},      {&b.Img_buy_buy_bt, kBuyBuyNormal},  {&b.Img_buy_add_bt, kAddNormal},
+        {&b.Img_buy_reduce_bt, kReduceNormal}, {&b.bt_prizesort, kSortNormal}};
+    for (const auto& [button, normal] : leaves)
+        button->MouseLeave = [button, normal] { Normal(*button, normal); };
+    f.Img_chip_bt.MouseLeave = [&c] {
+        platform::Image& chip = c.MainForm->Img_chip_bt;
+        if (chip.Tag.toInt() == 1) {
+            chip.Tag = QStringLiteral("0");
+            Load(kChipBtNormal, chip);
+        }
+    };
     QObject::connect(f.Timer_ani, &QTimer::timeout, b.Pic_prize, [&c] { Timer_ani_Timer(c); });
 
     // Keys on the panels close them with Esc; the text boxes keep their keys

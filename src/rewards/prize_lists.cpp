@@ -207,6 +207,11 @@ void DrawPrizeList(Context& c)
     const platform::Picture back = window::LoadGifPicture(kPanelBackground, QStringLiteral("GIF"));
     if (!back.isNull())
         p.drawImage(canvas.rect(), back.image);
+    // The panel takes the table's scale, so the list drawn on it does too:
+    // columns, rows and text. Unscaled, the small table's panel showed the
+    // goods column cut and the count column not at all.
+    p.scale(c.game.ScaleX, c.game.ScaleY);
+    p.setRenderHint(QPainter::TextAntialiasing);
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(13);
     p.setFont(font);

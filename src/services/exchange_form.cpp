@@ -176,6 +176,8 @@ ExchangeForm& ExchangeWindow(Context& c)
         f.ImgOpenvip.MouseMove = [&c](int16_t, int16_t, float, float) { exchangeFrm_ImgOpenvip_MouseMove(c); };
         f.Label_close.Click = [&c] { exchangeFrm_Label_close_Click(c); };
         f.FormMouseMove = [&c] { exchangeFrm_Form_MouseMove(c); };
+        // Leaving the button for anything puts its normal picture back.
+        f.ImgOpenvip.MouseLeave = [&c] { exchangeFrm_Form_MouseMove(c); };
     }
     return *s.exchangeFrm;
 }

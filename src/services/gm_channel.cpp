@@ -236,6 +236,9 @@ void ShowGmPacket(Context& c, const GmPacket& p)
             f.SetLayout(GmForm::Layout::Reading);
             SendGm(c, BuildGmAck(s.GmReplyIdBytes, s.GmAccount));
         }
+        // "无客服回复" under the reply the window shows would read as if
+        // the service had not answered: it stands only where no reply shows.
+        f.LblQuery.SetVisible(s.gm_iNum >= 1 || f.CurrentLayout() != GmForm::Layout::Reading);
         break;
     case GmCount:
         SetFlash(c, s.gm_iNum >= 1);

@@ -126,7 +126,7 @@ GmForm::GmForm(QWidget* owner, const std::function<platform::Picture(int)>& pict
     for (platform::GraphicControl* control : std::initializer_list<platform::GraphicControl*>{(&LblQuery), &ImgSend, &ImgHistory,
                                               &ImgHf, &ImgExit, &Imgclose})
         Add(control);
-    LblQuery.Move(14, 202, 150, 18);
+    LblQuery.Move(18, 204, 150, 18);
     LblQuery.ForeColor = 0x8CE2FF;
     LblQuery.SetCaption(kGmNoReply);
     Place(ImgHf, 24, 224, picture(kGmReplyPicture));
@@ -149,6 +149,11 @@ void GmForm::SetLayout(Layout layout)
     ImgHistory.SetVisible(layout != Layout::History);
     ImgHf.Enabled = !writing;
     ImgHf.SetVisible(!writing);
+    // Under a reply the reading layout shows, the reply label speaks only
+    // of further replies (the packet that brought the reply says whether
+    // one waits); the other layouts always show it.
+    if (layout != Layout::Reading)
+        LblQuery.SetVisible(true);
     for (platform::Image* b : {&ImgSend, &ImgHistory, &ImgHf})
         b->Refresh();
 }

@@ -145,6 +145,8 @@ GoodsForm& GoodsWindow(Context& c)
     f.Imgclose.Click = [&c] { Imgclose_Click(c); };
     f.Imgclose.MouseMove = [&c](int16_t, int16_t, float, float) { Imgclose_MouseMove(c); };
     f.FormMouseMove = [&c] { FrmGoods_Form_MouseMove(c); };
+    // Leaving a button for anything puts its normal picture back.
+    f.ImgPage[0].MouseLeave = f.ImgPage[1].MouseLeave = f.Imgclose.MouseLeave = [&c] { FrmGoods_Form_MouseMove(c); };
     f.Tag = QStringLiteral("1");
     return f;
 }

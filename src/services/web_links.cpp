@@ -86,6 +86,8 @@ VipForm& VipWindow(Context& c)
         f.Imgclose.Click = [&c] { FrmVip_Imgclose_Click(c); };
         f.Imgclose.MouseMove = [&c](int16_t, int16_t, float, float) { FrmVip_Imgclose_MouseMove(c); };
         f.FormMouseMove = [&c] { FrmVip_Form_MouseMove(c); };
+        // Leaving a button for anything puts its normal picture back.
+        f.ImgOpenvip.MouseLeave = f.Imgclose.MouseLeave = [&c] { FrmVip_Form_MouseMove(c); };
     }
     return *s.FrmVip;
 }

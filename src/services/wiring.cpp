@@ -96,6 +96,7 @@ void WireServices(Context& c)
         b.Visible = false;
         b.Click = [&c, i] { img_chzhi_Click(c, i); };
         b.MouseMove = [&c, i](int16_t, int16_t, float, float) { img_chzhi_MouseMove(c, i); };
+        b.MouseLeave = [&c] { ResetPayButtons(c); };
     }
 
     if (platform::PictureBox* prompt = t.pic_gskh_back) {
@@ -110,6 +111,7 @@ void WireServices(Context& c)
         s.btn_gskh_no.Click = [&c] { btn_gskh_no_Click(c); };
         s.btn_gskh_ok.MouseMove = [&c](int16_t, int16_t, float, float) { btn_gskh_ok_MouseMove(c); };
         s.btn_gskh_no.MouseMove = [&c](int16_t, int16_t, float, float) { btn_gskh_no_MouseMove(c); };
+        s.btn_gskh_ok.MouseLeave = s.btn_gskh_no.MouseLeave = [&c] { pic_gskh_back_MouseMove(c); };
         prompt->setMouseTracking(true);
     }
 
@@ -117,6 +119,7 @@ void WireServices(Context& c)
         t.Bank->SetPicture(PictureOf(c, kBankNormal));
         t.Bank->Click = [&c] { Bank_Click(c); };
         t.Bank->MouseMove = [&c](int16_t, int16_t, float, float) { Bank_MouseMove(c); };
+        t.Bank->MouseLeave = [&c] { Bank_MouseOut(c); };
     }
 
     auto* events = new TableEvents(c, owner);

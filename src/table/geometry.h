@@ -19,6 +19,13 @@ constexpr ViewSizes kHandTileSize{{{48, 78}, {35, 66}, {37, 50}, {35, 66}}};
 constexpr ViewSizes kMeldTileSize{{{45, 60}, {45, 35}, {34, 40}, {45, 35}}};
 constexpr ViewSizes kRevealTileSize{{{48, 60}, {45, 35}, {36, 39}, {45, 35}}};
 
+// How far left of its hand-row origin the right-hand seat's special-kong
+// row begins, in base pixels (its further columns 5 and 10 more): at 10 the
+// row ran 10 pixels under the customer-service and report buttons that
+// stand at the table's right edge; at 22 it ends clear of them at both
+// scales.
+constexpr float kRightKongRowLeft = 22;
+
 // How far the upper tile of a wall stack lies above the lower one, by side.
 constexpr std::array<int16_t, 4> kStackRaise{22, 20, 16, 20};
 

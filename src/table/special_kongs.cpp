@@ -35,7 +35,7 @@ void LayIntoColumn(TableModel& m, int v, SpecialKongColumn column, int16_t image
         left = x - col * w;
         break;
     default:
-        left = x - 10 * sx - 5 * sx * col;
+        left = x - kRightKongRowLeft * sx - 5 * sx * col;
         top = y - col * (h - 17 * sy) - up;
         break;
     }

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStringList>
 #include <cmath>
 
 namespace widgets {
@@ -12,6 +13,10 @@ namespace widgets {
 namespace {
 
 constexpr int32_t kWhite = 0xFFFFFF; // the surface's background and mask colour
+// A caption keeps this many pixels from the button's sides.
+constexpr qreal kCaptionMargin = 1;
+// The smallest size, in points, a caption is drawn at.
+constexpr qreal kSmallest = 5;
 
 } // namespace
 
@@ -34,6 +39,7 @@ InodePic::InodePic(QString name, int index) : platform::Image(std::move(name), i
             MouseDown(button, shift, x, y);
         SelectItem();
     };
+    platform::GraphicControl::MouseLeave = [this] { MouseOut(); };
     // What the window's layout gives a button it stores nothing for.
     color_ = kWhite;
     fontSize_ = 10;
@@ -173,17 +179,68 @@ void InodePic::Redraw() const
 
     if (fontName_.isEmpty() || caption_.isEmpty() || fontSize_ <= 0 || surface_.isNull())
         return;
-    QPainter p(&surface_);
+    DrawCaption();
+}
+
+void InodePic::DrawCaption() const
+{
+    const qreal room = surface_.width() - 2 * kCaptionMargin;
+    const qreal height = surface_.height();
+    // The largest size, from the caption's own down in half points, at which
+    // the given lines fit the button; kSmallest when none does.
+    const auto largest = [&](std::initializer_list<QString> lines) {
+        QFont font(fontName_);
+        for (qreal size = fontSize_; size > kSmallest; size -= 0.5) {
+            font.setPointSizeF(size);
+            const QFontMetricsF metrics(font, &surface_);
+            bool fits = metrics.height() * static_cast<qreal>(lines.size()) <= height;
+            for (const QString& line : lines)
+                fits = fits && metrics.horizontalAdvance(line) <= room;
+            if (fits)
+                return size;
+        }
+        return kSmallest;
+    };
+    // One line where it fits; two, broken where both halves are the most
+    // alike in width, where they stand larger than one line would.
+    const qreal oneLine = largest({caption_});
+    QStringList lines{caption_};
+    qreal size = oneLine;
+    if (oneLine < fontSize_ && caption_.size() > 1) {
+        QFont font(fontName_);
+        font.setPointSizeF(fontSize_);
+        const QFontMetricsF metrics(font, &surface_);
+        qsizetype split = 1;
+        qreal best = -1;
+        for (qsizetype i = 1; i < caption_.size(); ++i) {
+            if (caption_.at(i).isLowSurrogate())
+                continue;
+            const qreal wider =
+                std::max(metrics.horizontalAdvance(caption_.left(i)), metrics.horizontalAdvance(caption_.mid(i)));
+            if (best < 0 || wider < best) {
+                best = wider;
+                split = i;
+            }
+        }
+        const qreal twoLines = largest({caption_.left(split), caption_.mid(split)});
+        if (twoLines > oneLine) {
+            lines = QStringList{caption_.left(split), caption_.mid(split)};
+            size = twoLines;
+        }
+    }
     QFont font(fontName_);
-    font.setPointSizeF(fontSize_);
+    font.setPointSizeF(size);
+    const QFontMetricsF metrics(font, &surface_);
+    QPainter p(&surface_);
     p.setFont(font);
     p.setPen(platform::ColorFromBgr(color_));
-    const QFontMetricsF metrics(font, &surface_);
-    const qreal w = metrics.horizontalAdvance(caption_);
-    const qreal h = metrics.height();
-    const qreal left = style_ == 1 ? (surface_.width() - w) / 2 : 0;
-    const qreal top = (surface_.height() - h) / 2;
-    p.drawText(QPointF(left, top + metrics.ascent()), caption_);
+    const qreal lineHeight = metrics.height();
+    const qreal top = (height - lineHeight * static_cast<qreal>(lines.size())) / 2;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const qreal w = metrics.horizontalAdvance(lines[k]);
+        const qreal left = style_ == 1 ? (surface_.width() - w) / 2 : 0;
+        p.drawText(QPointF(left, top + static_cast<qreal>(k) * lineHeight + metrics.ascent()), lines[k]);
+    }
 }
 
 void InodePic::PaintFace(const platform::Picture& picture) const

@@ -11,9 +11,10 @@
 namespace widgets {
 
 // inode_pic: an image button that shows one of four pictures by its state
-// (normal, mouse over, selected, disabled) and prints a one-line caption
-// over it. It knows nothing of the game: its owner gives it pictures,
-// caption, font and colour.
+// (normal, mouse over, selected, disabled) and prints a caption over it. It
+// knows nothing of the game: its owner gives it pictures, caption, font and
+// colour. A caption wider than the button is drawn smaller, on two lines
+// where they stand larger than one, so that it stands whole on the button.
 //
 // It lives in the graphic layer of its window, like the images around it,
 // so it is an Image to the code that places, shows and hides it: Left, Top,
@@ -69,7 +70,8 @@ public:
     // ItemSelected whenever enabled.
     void SelectItem();
     // State 1 back to 0, when enabled and a normal picture is set. The
-    // button cannot see the pointer leave it: its window calls this.
+    // pointer leaving the button calls it, whatever the pointer goes to; so
+    // do the moves over its window's bare surface.
     void MouseOut();
     void refresh() { Repaint(); }
 
@@ -104,6 +106,10 @@ private:
     void PaintFace(const platform::Picture& picture) const;
     // Puts what the surface holds on the screen.
     void Show();
+    // Prints the caption on the surface: at its own size on one line where
+    // that fits, else at the largest size that fits on one line or on two,
+    // whichever is larger.
+    void DrawCaption() const;
     QSize SurfaceSize() const;
 
     uint8_t state_ = 0;

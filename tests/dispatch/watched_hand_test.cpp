@@ -525,11 +525,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SpecialCase{"second red dragon of the watched seat", 0, kRed, 1, 19, 564 - 18, 1},
                       SpecialCase{"first wild tile of the left seat", 1, kWild, 0, 163 - 5, 192 + 35 - 17, 4},
                       SpecialCase{"red dragon of the top seat: not recorded", 2, kRed, 0, 842, 122, -1},
-                      SpecialCase{"wild tile of the right seat", 3, kWild, 0, 942 - 15, 560 - 18, 4},
+                      // The right seat's row begins 22 left of its origin.
+                      SpecialCase{"wild tile of the right seat", 3, kWild, 0, 942 - 27, 560 - 18, 4},
                       // Green dragons have a column of their own beside the wild tiles.
                       SpecialCase{"green dragon of the watched seat", 0, kGreen, 0, 19 + 2 * 43, 564, 8},
                       SpecialCase{"green dragon of the left seat", 1, kGreen, 0, 163 - 10, 192 + 2 * 18, 8},
-                      SpecialCase{"green dragon of the right seat", 3, kGreen, 0, 942 - 20, 560 - 2 * 18, 8}));
+                      SpecialCase{"green dragon of the right seat", 3, kGreen, 0, 942 - 32, 560 - 2 * 18, 8}));
 
 struct AddedKongCase {
     const char* name;

@@ -100,6 +100,41 @@ TEST(ResultWindows, EachHasItsSizeAndItsOwnBackground)
     }
 }
 
+// The rows a window's title takes in its background: rows holding the
+// title's light yellow in the title's corner.
+std::pair<int, int> TitleRows(const QImage& back)
+{
+    int top = -1, bottom = -1;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 10; x < 110; ++x) {
+            const QColor c = back.pixelColor(x, y);
+            if (c.red() > 200 && c.green() > 185 && c.blue() > 90 && c.blue() < 200) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+        }
+    return {top, bottom};
+}
+
+// The history window's title, 英雄榜, stands as whole as the score window's
+// in the same place: no header row is drawn over its lower part.
+TEST(ResultWindows, TheHistoryTitleStandsWholeAboveItsHeaderRow)
+{
+    Windows t;
+    Windows::Show(t.score);
+    Windows::Show(t.hero);
+    const auto [scoreTop, scoreBottom] = TitleRows(t.score.BackPicture.image);
+    const auto [heroTop, heroBottom] = TitleRows(t.hero.BackPicture.image);
+    ASSERT_GE(scoreTop, 0);
+    ASSERT_GE(heroTop, 0);
+    EXPECT_NEAR(heroTop, scoreTop, 2);
+    EXPECT_NEAR(heroBottom, scoreBottom, 2) << "the title's lower part covered";
+    // Its header begins below it, where 点击查看明细 stands.
+    EXPECT_LT(heroBottom, t.hero.Label1.Top);
+}
+
 TEST(ResultWindows, TheControlsLieWhereTheWindowsDrawThem)
 {
     Windows t;

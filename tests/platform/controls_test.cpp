@@ -5,6 +5,9 @@
 #include <QSize>
 #include <QMouseEvent>
 #include <algorithm>
+#include <cctype>
+#include <functional>
+#include <string>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -87,6 +90,119 @@ TEST(Controls, ClickNeedsTheReleaseOverTheControl)
     SendMouse(&surface, QEvent::MouseButtonPress, {5, 5});
     SendMouse(&surface, QEvent::MouseButtonRelease, {6, 6});
     EXPECT_EQ(clicks, 1);
+}
+
+// The surface follows the control the pointer is over and tells it when the
+// pointer leaves it, whatever the pointer goes to.
+struct LeaveCase {
+    const char* name;
+    // Moves the pointer away from control A (at 5, 5); B lies at 35, 5, a
+    // windowed child at 65, 5.
+    std::function<void(GraphicSurface&, QWidget& child)> away;
+    bool leaves;
+    const char* nowOn; // the control the surface says the pointer is over
+};
+void PrintTo(const LeaveCase& k, std::ostream* os) { *os << k.name; }
+
+class ControlLeave : public testing::TestWithParam<LeaveCase> {};
+
+TEST_P(ControlLeave, TheControlHearsThePointerGo)
+{
+    const LeaveCase& k = GetParam();
+    GraphicSurface surface;
+    surface.resize(100, 40);
+    Image a(QStringLiteral("A")), b(QStringLiteral("B"));
+    surface.Add(&a);
+    surface.Add(&b);
+    a.Move(0, 0, 20, 20);
+    b.Move(30, 0, 20, 20);
+    QWidget child(&surface);
+    child.setGeometry(60, 0, 20, 20);
+    int leftA = 0, leftB = 0;
+    std::vector<std::string> order;
+    a.MouseLeave = [&] {
+        ++leftA;
+        order.emplace_back("leave A");
+    };
+    b.MouseLeave = [&] { ++leftB; };
+    b.MouseMove = [&](int16_t, int16_t, float, float) { order.emplace_back("move B"); };
+    SendMouse(&surface, QEvent::MouseMove, {5, 5}, Qt::NoButton);
+    ASSERT_EQ(surface.PointerControl(), &a);
+
+    k.away(surface, child);
+    EXPECT_EQ(leftA, k.leaves ? 1 : 0);
+    EXPECT_EQ(leftB, 0);
+    const std::string on = surface.PointerControl() == &a   ? "A"
+                           : surface.PointerControl() == &b ? "B"
+                                                            : "";
+    EXPECT_EQ(on, k.nowOn);
+    // The control left hears it before the one entered hears its move.
+    if (!order.empty() && order.back() == "move B") {
+        EXPECT_EQ(order.front(), "leave A");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, ControlLeave,
+    testing::Values(
+        LeaveCase{"further moves over the control",
+                  [](GraphicSurface& s, QWidget&) { SendMouse(&s, QEvent::MouseMove, {8, 9}, Qt::NoButton); }, false,
+                  "A"},
+        LeaveCase{"straight onto another control",
+                  [](GraphicSurface& s, QWidget&) { SendMouse(&s, QEvent::MouseMove, {35, 5}, Qt::NoButton); }, true,
+                  "B"},
+        LeaveCase{"onto the bare surface",
+                  [](GraphicSurface& s, QWidget&) { SendMouse(&s, QEvent::MouseMove, {25, 30}, Qt::NoButton); }, true,
+                  ""},
+        LeaveCase{"a press on another control, without a move",
+                  [](GraphicSurface& s, QWidget&) { SendMouse(&s, QEvent::MouseButtonPress, {35, 5}); }, true, "B"},
+        LeaveCase{"onto a windowed child",
+                  [](GraphicSurface&, QWidget& child) {
+                      QEnterEvent enter(QPointF(5, 5), QPointF(65, 5), QPointF(65, 5));
+                      QApplication::sendEvent(&child, &enter);
+                  },
+                  true, ""},
+        LeaveCase{"out of the surface",
+                  [](GraphicSurface& s, QWidget&) {
+                      QEvent leave(QEvent::Leave);
+                      QApplication::sendEvent(&s, &leave);
+                  },
+                  true, ""},
+        LeaveCase{"the surface hidden under it",
+                  [](GraphicSurface& s, QWidget&) {
+                      s.show();
+                      s.hide();
+                  },
+                  true, ""},
+        LeaveCase{"a button held: the pressed control keeps the pointer",
+                  [](GraphicSurface& s, QWidget&) {
+                      SendMouse(&s, QEvent::MouseButtonPress, {5, 5});
+                      SendMouse(&s, QEvent::MouseMove, {35, 5});
+                  },
+                  false, "A"}),
+    [](const testing::TestParamInfo<LeaveCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+TEST(Controls, AControlTakenOffTheSurfaceUnderThePointerHearsNoLeave)
+{
+    GraphicSurface surface;
+    surface.resize(100, 40);
+    auto a = std::make_unique<Image>(QStringLiteral("A"));
+    surface.Add(a.get());
+    a->Move(0, 0, 20, 20);
+    int left = 0;
+    a->MouseLeave = [&] { ++left; };
+    SendMouse(&surface, QEvent::MouseMove, {5, 5}, Qt::NoButton);
+    ASSERT_EQ(surface.PointerControl(), a.get());
+    a.reset();
+    EXPECT_EQ(surface.PointerControl(), nullptr);
+    SendMouse(&surface, QEvent::MouseMove, {25, 30}, Qt::NoButton);
+    EXPECT_EQ(left, 0);
 }
 
 TEST(Controls, LoadCopiesElementZeroHidden)

@@ -220,6 +220,79 @@ TEST(PrizeLists, ButtonAsksOnceThenOnlyWhenMoreWait)
     EXPECT_FALSE(t.b.Pic_prizesort->isVisible());
 }
 
+// The columns of a drawn row: runs of columns holding the row's ink (the
+// first place's yellow), split where 8 or more columns hold none. The
+// panel's frame, 6 pixels at either side, is left out.
+std::vector<std::pair<int, int>> InkRuns(const QImage& panel, int top, int bottom)
+{
+    std::vector<std::pair<int, int>> runs;
+    int gap = 1000;
+    for (int x = 6; x < panel.width() - 6; ++x) {
+        bool ink = false;
+        for (int y = std::max(0, top); y < std::min(panel.height(), bottom) && !ink; ++y) {
+            const QColor c = panel.pixelColor(x, y);
+            ink = c.red() > 170 && c.green() > 150 && c.blue() < 110;
+        }
+        if (ink) {
+            if (gap >= 8)
+                runs.emplace_back(x, x);
+            runs.back().second = x;
+            gap = 0;
+        } else {
+            ++gap;
+        }
+    }
+    return runs;
+}
+
+class PrizeListPanel : public testing::TestWithParam<float> {};
+
+TEST_P(PrizeListPanel, EveryColumnOfARowStandsWholeOnThePanel)
+{
+    const float scale = GetParam();
+    BetTable t(200, scale);
+    // A row as wide as the lists show: a long name, two goods.
+    match::GoodsItem tea;
+    tea.id = 9;
+    tea.na = QStringLiteral("茶叶");
+    tea.un = QStringLiteral("罐");
+    t.c.match.tables.GoodsInfo.push_back(tea);
+    rewards::PrizeRecord r = Record(42);
+    r.Time = 1700000000;
+    r.Nickname = QStringLiteral("幸运的机器人");
+    r.Label = QStringLiteral("幸运奖");
+    r.Amount = 50000;
+    r.Number = 12;
+    r.ItemCount = 2;
+    r.ItemIds = {0, 3, 9};
+    r.ItemCounts = {0, 12, 1};
+    rewards::InsertPrizeRecord(t.b, r);
+    BetTable::Click(t.b.bt_prizesort);
+    ASSERT_TRUE(t.b.Pic_prizesort->isVisible());
+    const QImage panel = t.b.Pic_prizesort->GetPicture().image;
+    ASSERT_EQ(panel.size(), t.b.Pic_prizesort->size());
+
+    // The first row stands 20 x 2 + 60 - 4 + 3 = 99 below the panel's top
+    // on the full-size table, 14 high at most.
+    const int top = static_cast<int>(99 * scale);
+    const std::vector<std::pair<int, int>> runs = InkRuns(panel, top, top + static_cast<int>(16 * scale));
+    std::string found;
+    for (const auto& [first, last] : runs)
+        found += " " + std::to_string(first) + "-" + std::to_string(last);
+    ASSERT_EQ(runs.size(), 6u) << "time, name, prize, amount, goods, count; found" << found;
+    // Whole: clear of the panel's edges, each centred where its column is.
+    EXPECT_GT(runs.front().first, 6);
+    EXPECT_LT(runs.back().second, panel.width() - 8);
+    const float centres[6] = {60, 180, 310, 415, 555, 675};
+    for (std::size_t k = 0; k < 6; ++k)
+        EXPECT_NEAR((runs[k].first + runs[k].second) / 2.0, centres[k] * scale, 4 * scale + 2) << "column " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothTables, PrizeListPanel, testing::Values(1.0f, 0.78125f),
+                         [](const testing::TestParamInfo<float>& info) {
+                             return std::string(info.param < 1.0f ? "Small" : "FullSize");
+                         });
+
 TEST(PrizeLists, ButtonHoverAndTheTablePutsItBack)
 {
     BetTable t;

@@ -222,6 +222,37 @@ TEST(FrmGm, TheLastReplyStopsTheBlinkingAndFlagZeroChangesNothing)
     EXPECT_EQ(w.c.services.GmReplyIdBytes[0], 1);
 }
 
+// The reply label speaks of further replies; under a reply the window
+// shows, "无客服回复" would read as if the service had not answered.
+TEST(FrmGm, TheNoReplyLabelNeverStandsUnderAShownReply)
+{
+    struct Step {
+        const char* name;
+        std::function<void(OpenWindow&)> act;
+        bool shown;
+        const char* caption;
+    };
+    const Step steps[] = {
+        {"the window opens", [](OpenWindow&) {}, true, "无客服回复"},
+        {"nothing waits (flag 0) while writing",
+         [](OpenWindow& w) { w.udp.Arrive(ReplyDatagram(QByteArray("\x02\x00\x00\x00", 4), QString(), 0)); }, true,
+         "无客服回复"},
+        {"a reply with one more waiting",
+         [](OpenWindow& w) { w.udp.Arrive(ReplyDatagram(QByteArray("\x03\x00\x00\x00", 4), QStringLiteral("请稍候"), 2)); },
+         true, "有客服回复"},
+        {"the last reply",
+         [](OpenWindow& w) { w.udp.Arrive(ReplyDatagram(QByteArray("\x04\x00\x00\x00", 4), QStringLiteral("再见"), 1)); },
+         false, "无客服回复"},
+        {"back to writing", [](OpenWindow& w) { ServiceTable::Click(w.form, w.form->ImgHf); }, true, "无客服回复"},
+    };
+    OpenWindow w;
+    for (const Step& k : steps) {
+        k.act(w);
+        EXPECT_EQ(w.form->LblQuery.Visible, k.shown) << k.name;
+        EXPECT_EQ(w.form->LblQuery.Caption, QString::fromUtf8(k.caption)) << k.name;
+    }
+}
+
 struct BreakCase {
     const char* name;
     QString reply;

@@ -140,8 +140,11 @@ TEST(FrmVip, ButtonsHoverAndTheWindowPutsThemBack)
     ASSERT_TRUE(t.c.services.FrmVip);
     VipForm& vip = *t.c.services.FrmVip;
     testing_support::MoveOver(&vip, testing_support::CentreOf(vip.ImgOpenvip));
-    testing_support::MoveOver(&vip, testing_support::CentreOf(vip.Imgclose));
     EXPECT_EQ(vip.ImgOpenvip.PictureId(), kOpenVipHover);
+    // Straight onto the other button: the one left goes back at once.
+    testing_support::MoveOver(&vip, testing_support::CentreOf(vip.Imgclose));
+    EXPECT_EQ(vip.ImgOpenvip.PictureId(), kOpenVipNormal);
+    EXPECT_EQ(vip.ImgOpenvip.Tag, QStringLiteral("0"));
     EXPECT_EQ(vip.Imgclose.PictureId(), kCloseHover);
     EXPECT_EQ(vip.Imgclose.Tag, QStringLiteral("1"));
     testing_support::MoveOver(&vip, QPoint(150, 150));
@@ -187,8 +190,10 @@ TEST(VideoPrompt, ButtonsHoverAndThePanelPutsThemBack)
     t.f.pic_gskh_back->show();
     ServicesState& s = t.c.services;
     testing_support::MoveOver(t.f.pic_gskh_back, testing_support::CentreOf(s.btn_gskh_ok));
-    testing_support::MoveOver(t.f.pic_gskh_back, testing_support::CentreOf(s.btn_gskh_no));
     EXPECT_EQ(s.btn_gskh_ok.PictureId(), 131);
+    // Straight onto the other button: the one left goes back at once.
+    testing_support::MoveOver(t.f.pic_gskh_back, testing_support::CentreOf(s.btn_gskh_no));
+    EXPECT_EQ(s.btn_gskh_ok.PictureId(), 130);
     EXPECT_EQ(s.btn_gskh_no.PictureId(), 133);
     testing_support::MoveOver(t.f.pic_gskh_back, QPoint(5, 5));
     EXPECT_EQ(s.btn_gskh_ok.PictureId(), 130);

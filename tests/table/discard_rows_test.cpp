@@ -194,8 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ColumnCase{0, 0x15, 0, 19, 564, 0}, ColumnCase{0, 0x16, 0, 19 + 43, 564, 8},
                     ColumnCase{0, 0x29, 0, 19 + 86, 564, 4}, ColumnCase{0, 0x15, 3, 19, 564 - 54, 3},
                     ColumnCase{1, 0x16, 0, 163 - 5, 192 + 18, 8}, ColumnCase{1, 0x29, 1, 163 - 10, 192 + 36 - 18, 5},
-                    ColumnCase{2, 0x29, 0, 842 - 68, 122, -1}, ColumnCase{3, 0x15, 0, 942 - 10, 560, 0},
-                    ColumnCase{3, 0x16, 0, 942 - 15, 560 - 18, 8}),
+                    ColumnCase{2, 0x29, 0, 842 - 68, 122, -1},
+                    // The right seat's row begins 22 left of its origin, clear
+                    // of the buttons at the table's right edge.
+                    ColumnCase{3, 0x15, 0, 942 - 22, 560, 0}, ColumnCase{3, 0x16, 0, 942 - 27, 560 - 18, 8}),
     [](const auto& info) {
         return "View" + std::to_string(info.param.view) + "Tile" + std::to_string(info.param.tile) + "After" +
                std::to_string(info.param.laidBefore);

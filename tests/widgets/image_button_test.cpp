@@ -246,6 +246,73 @@ TEST(ImageButton, CaptionIsCentredOrStartsAtTheLeftEdgeAndNeedsAFontName)
     EXPECT_EQ(InkColumns(fresh.SurfaceImage()).first, -1);
 }
 
+// The match button is 57 x 25 with a 12-point caption; its rotating
+// captions are wider than that. Each stands whole on the button: smaller
+// where it must be, on two lines where one would be too small to read.
+struct FitCase {
+    const char* caption;
+    int lines;    // 0: one or two, as the font's widths decide
+    bool ownSize; // it fits at its own size and keeps it
+};
+void PrintTo(const FitCase& k, std::ostream* os) { *os << k.caption; }
+
+class CaptionFit : public testing::TestWithParam<FitCase> {};
+
+TEST_P(CaptionFit, StandsWholeOnTheButton)
+{
+    const FitCase& k = GetParam();
+    ButtonOnSurface t;
+    t.button.Move(20, 10, 57, 25);
+    t.SetUp(false, false);
+    t.button.SetMouseOriPic(Face(kBlue, 510, QSize(57, 25)));
+    t.button.SetiFontSize(12);
+    t.button.SetiColor(0x32CCFF); // (255, 204, 50)
+    t.button.SetiCaption(QString::fromUtf8(k.caption));
+    const QImage& face = t.button.SurfaceImage();
+    // Caption ink: the yellow over the blue face (the white corner is none).
+    const auto ink = [&](int x, int y) {
+        const QRgb c = face.pixel(x, y);
+        return qRed(c) > 100 && qBlue(c) < 230;
+    };
+    int left = face.width(), right = -1, top = face.height(), bottom = -1;
+    std::vector<bool> inkRow(static_cast<std::size_t>(face.height()), false);
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x)
+            if (ink(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                inkRow[static_cast<std::size_t>(y)] = true;
+            }
+    ASSERT_GE(right, 0) << k.caption;
+    // Nothing cut at the sides, the top or the bottom.
+    EXPECT_GE(left, 1) << k.caption;
+    EXPECT_LE(right, face.width() - 2) << k.caption;
+    EXPECT_GE(top, 1) << k.caption;
+    EXPECT_LE(bottom, face.height() - 2) << k.caption;
+    // Lines: bands of rows with ink, apart by a row without.
+    int bands = 0;
+    for (int y = 0; y < face.height(); ++y)
+        if (inkRow[static_cast<std::size_t>(y)] && (y == 0 || !inkRow[static_cast<std::size_t>(y - 1)]))
+            ++bands;
+    if (k.lines > 0) {
+        EXPECT_EQ(bands, k.lines) << k.caption;
+    } else {
+        EXPECT_TRUE(bands == 1 || bands == 2) << k.caption;
+    }
+    // Still large enough to read: a line's glyphs at least 8 pixels high,
+    // and a caption that fits keeps its own size, 12 points (16 pixels).
+    ASSERT_GE(bands, 1) << k.caption;
+    EXPECT_GE((bottom - top + 1) / bands, k.ownSize ? 13 : 8) << k.caption;
+}
+
+INSTANTIATE_TEST_SUITE_P(MatchButtonCaptions, CaptionFit,
+                         testing::Values(FitCase{"第3名", 1, true}, FitCase{"Kavelin..", 1, false},
+                                         FitCase{"12人已报名", 0, false}, FitCase{"剩15分开始", 0, false},
+                                         FitCase{"3250积分", 0, false}, FitCase{"点击查看详细", 2, false},
+                                         FitCase{"点击查看排名", 2, false}, FitCase{"香烟10支奖励多...", 2, false}));
+
 TEST(ImageButton, StyleTakesWholeNumbersFrom0To255)
 {
     InodePic b;

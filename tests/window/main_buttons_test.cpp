@@ -16,6 +16,9 @@
 #include "results/result_forms.h"
 #include "services/web_links.h"
 #include "input/main_buttons.h"
+#include "rewards/chip_panel.h"
+#include "services/exchange_form.h"
+#include "services/item_bag.h"
 
 #include <gtest/gtest.h>
 
@@ -240,7 +243,7 @@ TEST(MainButtons, MatchImageButtonsHoverUnderThePointerUntilTheTableIsCrossed)
     t.Click(t.f.ImgShowSort);
     EXPECT_EQ(presses, 1);
     t.MoveTo(t.f.ImgShowMatch); // straight from one to the other, over no table
-    EXPECT_EQ(t.f.ImgShowSort.iState(), 1);
+    EXPECT_EQ(t.f.ImgShowSort.iState(), 0);
     EXPECT_EQ(t.f.ImgShowMatch.iState(), 1);
     t.MoveTo(t.Cloth());
     EXPECT_EQ(t.f.ImgShowSort.iState(), 0);
@@ -251,6 +254,90 @@ TEST(MainButtons, MatchImageButtonsHoverUnderThePointerUntilTheTableIsCrossed)
     t.Click(t.f.ImgShowSort);
     EXPECT_EQ(presses, 1);
 }
+
+// ---- leaving a picture button ----
+
+// A picture button the pointer leaves shows its normal picture at once,
+// whether the pointer lands on another control or leaves the surface (for
+// another window, a panel, the chat box): it never waits for the bare table.
+struct LeaveCase {
+    const char* name;
+    std::function<platform::Image&(ButtonTable&)> button;
+    std::function<platform::GraphicSurface*(ButtonTable&)> surface;
+    int hover, normal;
+};
+void PrintTo(const LeaveCase& k, std::ostream* os) { *os << k.name; }
+
+class PictureButtonLeave : public testing::TestWithParam<LeaveCase> {};
+
+TEST_P(PictureButtonLeave, TheNormalPictureComesBackAtOnce)
+{
+    const LeaveCase& k = GetParam();
+    ButtonTable t;
+    rewards::InitChipPanel(t.c);
+    platform::Image& b = k.button(t);
+    // The match panel's layout has not run on this table: its fold button
+    // gets a size to be hovered at.
+    if (b.Width <= 0 || b.Height <= 0) {
+        b.Stretch = true;
+        b.Move(b.Left, b.Top, 20, 30);
+    }
+    b.SetVisible(true);
+    b.Enabled = true;
+    b.ZOrder(0);
+    platform::GraphicSurface* surface = k.surface(t);
+    surface->show();
+    const auto moveTo = [&](QPointF at) {
+        QMouseEvent e(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(surface, &e);
+    };
+    // A spot of the same surface where another control lies.
+    platform::Image other(QStringLiteral("other"));
+    other.Stretch = true;
+    surface->Add(&other);
+    other.Move(b.Left + b.Width + 2, b.Top, 6, 6);
+
+    const QPointF centre = b.PaintRect().center();
+    moveTo(centre);
+    ASSERT_EQ(b.PictureId(), k.hover) << k.name;
+    moveTo(other.PaintRect().center());
+    EXPECT_EQ(b.PictureId(), k.normal) << k.name << ": onto another control";
+
+    moveTo(centre);
+    ASSERT_EQ(b.PictureId(), k.hover) << k.name;
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(surface, &leave);
+    EXPECT_EQ(b.PictureId(), k.normal) << k.name << ": out of the surface";
+}
+
+platform::GraphicSurface* Table(ButtonTable& t) { return t.f.pic1; }
+platform::GraphicSurface* Strip(ButtonTable& t) { return t.c.rewards.Bets.Pic_prize; }
+
+INSTANTIATE_TEST_SUITE_P(
+    TableButtons, PictureButtonLeave,
+    testing::Values(
+        LeaveCase{"score sheet button", [](ButtonTable& t) -> platform::Image& { return t.f.AnNiu[input::AnNiuScore]; },
+                  Table, 101 + 13, 101 + 12},
+        LeaveCase{"match list fold button, the match button shown",
+                  [](ButtonTable& t) -> platform::Image& { return t.f.ImgOpenMatchBtn; }, Table, 565, 564},
+        LeaveCase{"prize exchange button", [](ButtonTable& t) -> platform::Image& { return t.f.ImgJadeExch; }, Table,
+                  services::kJadeExchHover, 560},
+        LeaveCase{"winner lists button",
+                  [](ButtonTable& t) -> platform::Image& { return t.c.rewards.Bets.bt_prizesort; }, Table, 582, 581},
+        LeaveCase{"item bag button", [](ButtonTable& t) -> platform::Image& { return t.f.Bank; }, Table,
+                  services::kBankHover, services::kBankNormal},
+        LeaveCase{"emoticon button", [](ButtonTable& t) -> platform::Image& { return t.f.imgword1; }, Table, 662, 660},
+        LeaveCase{"bet strip's add button",
+                  [](ButtonTable& t) -> platform::Image& { return t.c.rewards.Bets.Img_add_bt; }, Strip, 649, 648},
+        LeaveCase{"bet strip's cigarette icon",
+                  [](ButtonTable& t) -> platform::Image& { return t.c.rewards.Bets.Img_yan; }, Strip, 580, 579}),
+    [](const testing::TestParamInfo<LeaveCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
 
 // ---- clicks ----
 

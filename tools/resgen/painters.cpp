@@ -1136,7 +1136,9 @@ QImage ResultPanel(int w, int h, int kind, const QString& caption)
     }
     case 1: {
         DrawFittedText(p, QRectF(14, 8, 90, 20), caption, KaiFont(20), QColor(255, 226, 140));
-        SunkenPanel(p, QRectF(3, 22, 129, 50));
+        // The header of the hand numbers starts below the title (its
+        // caption 点击查看明细 stands at 32), so the title stays whole.
+        SunkenPanel(p, QRectF(3, 30, 129, 42));
         SunkenPanel(p, QRectF(3, 73, 129, 316));
         for (int i = 0; i < 4; ++i) {
             const double x = i == 0 ? 132 : i == 1 ? 260 : i == 2 ? 390 : 526;

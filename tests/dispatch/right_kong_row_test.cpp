@@ -1,0 +1,98 @@
+// The right seat's special-kong row at the table's right edge: four red
+// dragons, four green dragons and four wild tiles, laid as the server
+// reports them, stand clear of the customer-service and report buttons
+// there, on the full-size and the small table, at the player's own table and
+// at a watched one.
+#include "table_fixture.h"
+
+#include "core/startup.h"
+#include "core/table_reset.h"
+#include "protocol/operations.h"
+#include "support/frame_builder.h"
+#include "window/layout.h"
+#include "window/main_form.h"
+
+#include <QRectF>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using dispatch_test::Table;
+
+namespace {
+
+constexpr int kRed = 0x15;
+constexpr int kGreen = 0x16;
+constexpr int kWild = 0x25;
+const std::initializer_list<int> kDealt{0x11, 0x12, 0x13, 0x14, 0x21, 0x22, 0x23, 0x24, 0x81, 0x82, 0x83, 0x84};
+
+struct RowCase {
+    const char* name;
+    float scale;
+    bool watch;
+};
+void PrintTo(const RowCase& k, std::ostream* os) { *os << k.name; }
+
+class RightKongRow : public testing::TestWithParam<RowCase> {};
+
+// The seat bit of a view, the local player (or the watched one) at seat 0.
+int Bit(int view) { return 1 << ((4 - view) & 3); }
+
+QRectF RectOf(const platform::GraphicControl& c) { return QRectF(c.Left, c.Top, c.Width, c.Height); }
+
+TEST_P(RightKongRow, StandsClearOfTheButtonsAtTheRightEdge)
+{
+    const RowCase& k = GetParam();
+    Table t;
+    Client& c = t.client;
+    window::MainForm& f = *c.MainForm;
+    c.game.ScaleX = c.game.ScaleY = k.scale;
+    core::SizeWindow(c, k.scale < 1.0f ? QSize(800, 600) : QSize(1024, 768));
+    window::LayoutTableControls(c);
+    window::LayoutPlayControls(c);
+    c.game.WatchMode = k.watch;
+    for (int v = 0; v < 4; ++v)
+        c.game.Players[static_cast<std::size_t>(v)].SeatBit = static_cast<uint8_t>(Bit(v));
+    core::ClearTableTiles(c);
+    core::ResetTableDisplay(c);
+    core::ResetPlayerState(c);
+    c.table.WallHead = 0;
+    c.table.WallTail = 134;
+    t.Deliver(DealFrame(12, kDealt));
+    c.table.WildTile = kWild;
+
+    for (int tile : {kRed, kRed, kRed, kRed, kGreen, kGreen, kGreen, kGreen, kWild, kWild, kWild, kWild}) {
+        t.Deliver(OperationFrame(Bit(3), protocol::OpSpecialKong, 0, 0, tile));
+        t.Deliver(DrawFrame(Bit(3)));
+        ASSERT_FALSE(t.process.ended) << k.name;
+    }
+    const table::PlayerRecord& p = c.game.Players[3];
+    ASSERT_EQ(p.RedLaid, 4) << k.name;
+    ASSERT_EQ(p.GreenLaid, 4) << k.name;
+    ASSERT_EQ(p.WildLaid, 4) << k.name;
+
+    const QRectF service = RectOf(f.ImgGm);
+    const QRectF report = RectOf(f.cmdImpeach);
+    ASSERT_GT(service.width(), 0);
+    ASSERT_GT(report.width(), 0);
+    for (int entry = 0; entry < 12; ++entry) {
+        const platform::Image& tile = f.MJ_Image[c.game.LaidTileImages[3][static_cast<std::size_t>(entry)]];
+        EXPECT_TRUE(tile.Visible) << k.name << ", entry " << entry;
+        EXPECT_FALSE(RectOf(tile).intersects(service)) << k.name << ", entry " << entry << " under 客服";
+        EXPECT_FALSE(RectOf(tile).intersects(report)) << k.name << ", entry " << entry << " under 举报";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, RightKongRow,
+                         testing::Values(RowCase{"full-size table", 1.0f, false},
+                                         RowCase{"small table", 0.78125f, false},
+                                         RowCase{"full-size watched table", 1.0f, true},
+                                         RowCase{"small watched table", 0.78125f, true}),
+                         [](const testing::TestParamInfo<RowCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+} // namespace
