@@ -1,6 +1,8 @@
 # Checks that every source under a source folder includes only its own
 # folder's headers and those of the layers below it; a violation fails with
-# the file and the include that breaks the order.
+# the file and the include that breaks the order. An include counts in each
+# form it can take: "folder/x.h", <folder/x.h> and one relative to the
+# including file ("../folder/x.h", "./../folder/x.h").
 #
 # mj_check_layers(<src dir> LAYERS "<folders of layer 0>" "<folders of layer 1>" ...)
 # Folders of one layer may include each other.
@@ -8,6 +10,7 @@ cmake_policy(VERSION 3.25)
 
 function(mj_check_layers src_dir)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LAYERS")
+  get_filename_component(src_dir "${src_dir}" ABSOLUTE)
   set(rank 0)
   foreach(layer IN LISTS arg_LAYERS)
     string(REPLACE " " ";" folders "${layer}")
@@ -25,10 +28,28 @@ function(mj_check_layers src_dir)
       list(APPEND errors "${rel}: folder '${folder}' has no layer")
       continue()
     endif()
-    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z_]+/")
+    get_filename_component(dir "${file}" DIRECTORY)
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line IN LISTS lines)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
-      string(REGEX MATCH "^[a-z_]+" target "${header}")
+      string(REGEX MATCH "^[ \t]*#[ \t]*include[ \t]*(<[^>]+>|\"[^\"]+\")" line "${line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"](.+)[>\"]$" "\\1" header "${line}")
+      # A quoted include that starts with ./ or ../ is found beside the
+      # including file, any other under the source folder; the folder it
+      # lands in is the one that counts. So an angled one counts only when
+      # its first part names one of ours (<QString>, <sys/wait.h> do not).
+      if(line MATCHES "\"\\.\\.?/")
+        set(base "${dir}")
+      else()
+        set(base "${src_dir}")
+      endif()
+      cmake_path(ABSOLUTE_PATH header BASE_DIRECTORY "${base}" NORMALIZE OUTPUT_VARIABLE landed)
+      cmake_path(IS_PREFIX src_dir "${landed}" NORMALIZE inside)
+      if(NOT inside)
+        continue()
+      endif()
+      file(RELATIVE_PATH landed "${src_dir}" "${landed}")
+      string(REGEX MATCH "^[a-z_]+/" target "${landed}")
+      string(REGEX REPLACE "/$" "" target "${target}")
       if(NOT DEFINED _rank_${target})
         continue()
       endif()

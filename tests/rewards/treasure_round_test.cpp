@@ -10,7 +10,7 @@
 #include "rewards/prop_pump.h"
 #include "rewards/prop_round.h"
 #include "rewards/treasure.h"
-#include "window/button_fixture.h"
+#include "support/button_fixture.h"
 #include "input/main_buttons.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // the usual delay; a control without a text shows none.
 #include "xdisplay.h"
 
-#include "window/button_fixture.h"
+#include "support/button_fixture.h"
 #include "input/main_buttons.h"
 
 #include <QCursor>

@@ -1,2 +1,5 @@
 #pragma once
 #include "protocol/kinds.h"
+#include <protocol/kinds.h>
+#include "../protocol/kinds.h"
+#include "../../outside_the_tree.h"

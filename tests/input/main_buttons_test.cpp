@@ -4,7 +4,7 @@
 #include "window/settings_form.h"
 #include "app/client.h"
 #include "window/notice_forms.h"
-#include "button_fixture.h"
+#include "support/button_fixture.h"
 
 #include "chat/emoticon_picker.h"
 #include "chat/huifu_form.h"

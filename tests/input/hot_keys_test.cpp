@@ -1,6 +1,6 @@
 // The table window's keys through real Qt key events on the table, the chat
 // box and the system-message lists, and the click on the bare table.
-#include "button_fixture.h"
+#include "support/button_fixture.h"
 
 #include "chat/emoticon_picker.h"
 #include "chat/huifu_form.h"

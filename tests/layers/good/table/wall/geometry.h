@@ -1,0 +1,3 @@
+#pragma once
+#include "../model.h"
+#include "./../../protocol/kinds.h"
