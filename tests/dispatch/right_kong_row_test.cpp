@@ -23,7 +23,7 @@ namespace {
 constexpr int kRed = 0x15;
 constexpr int kGreen = 0x16;
 constexpr int kWild = 0x25;
-const std::initializer_list<int> kDealt{0x11, 0x12, 0x13, 0x14, 0x21, 0x22, 0x23, 0x24, 0x81, 0x82, 0x83, 0x84};
+const std::initializer_list<int> kKongDealt{0x11, 0x12, 0x13, 0x14, 0x21, 0x22, 0x23, 0x24, 0x81, 0x82, 0x83, 0x84};
 
 struct RowCase {
     const char* name;
@@ -57,7 +57,7 @@ TEST_P(RightKongRow, StandsClearOfTheButtonsAtTheRightEdge)
     core::ResetPlayerState(c);
     c.table.WallHead = 0;
     c.table.WallTail = 134;
-    t.Deliver(DealFrame(12, kDealt));
+    t.Deliver(DealFrame(12, kKongDealt));
     c.table.WildTile = kWild;
 
     for (int tile : {kRed, kRed, kRed, kRed, kGreen, kGreen, kGreen, kGreen, kWild, kWild, kWild, kWild}) {

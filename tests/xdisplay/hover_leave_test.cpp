@@ -6,7 +6,7 @@
 #include "xdisplay.h"
 #include "xtest_pointer.h"
 
-#include "window/button_fixture.h"
+#include "support/button_fixture.h"
 #include "input/main_buttons.h"
 #include "results/result_forms.h"
 #include "table/tiles.h"
