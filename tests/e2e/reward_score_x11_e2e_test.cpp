@@ -11,6 +11,7 @@
 // for far longer than the 2 s before the deal.
 #include "support/processes.h"
 #include "screen_client.h"
+#include "sheet_hands_preset.h"
 #include "x_screen.h"
 
 #include <QElapsedTimer>
@@ -21,37 +22,6 @@
 using namespace testing_support;
 
 namespace {
-
-// Hand 1: the robot banker at seat 1 lets 5D go, the robot at seat 2 wins on
-// it; the player at seat 0 has nothing to claim. Hand 2: the robots at seats
-// 1, 2 and 3 discard a west, a north and a south wind that nobody can claim
-// before the player at seat 0 draws and is prompted.
-constexpr char kPreset[] = R"(hand
-banker 1
-dice 2 2 5 6
-seat 0 4B 5B 6B 7B 8B 9B 2C 3C 7C 8C N W S
-seat 1 5D 1B 1B 2B 3B 9B 9B 1C 4C 5C 6C 9C E 2D
-seat 2 1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 6D
-seat 3 2C 3C 7C 8C 9C 1D 2D 3D S S W N Wd
-indicator Wd
-turn 1 discard 5D
-claim 2 win 5D
-claims scripted
-
-hand
-banker 1
-dice 3 3 4 4
-seat 0 1B 2B 3B 4C 5C 6C 7D 8D 9D E E 5B 9B
-seat 1 W 1C 1C 2C 3C 7C 8C 9C 2D 3D 4D 6B 7B 8B
-seat 2 N 1D 1D 2D 3D 4D 5D 6D 7B 8B 9B 3C 3C
-seat 3 S 2C 3C 4C 5C 6C 7C 8C 9C 4B 5B 6B 1D
-indicator Wd
-draws 6C 6D 2B
-turn 1 discard W
-turn 2 discard N
-turn 3 discard S
-claims scripted
-)";
 
 const QRegularExpression kRewardNotice(QStringLiteral("^OUT seat=0 kind=95 .* prize-notice mode=7 "));
 const QRegularExpression kHandStart(QStringLiteral("^OUT seat=0 kind=4 "));
@@ -69,7 +39,7 @@ TEST(RewardScoreOnX11, TheSheetOfARewardHandStaysThroughTheDealUntilThePlayersFi
     {
         QFile file(preset);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kPreset);
+        file.write(kSheetHandsPreset);
     }
     Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
                    {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--preset"), preset,
