@@ -2,7 +2,7 @@
 #include "app/client.h"
 #include "autoplay/autoplay.h"
 #include "core/rings.h"
-#include "core/table_reset.h"
+#include "session/table_reset.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/instance_lock.h"
@@ -98,9 +98,9 @@ void BM_AutoPlayStep(benchmark::State& state)
     Client& c = b.client;
     window::InitPicIds(c);
     c.game.Players[0].SeatBit = 1;
-    core::ClearTableTiles(c);
-    core::ResetTableDisplay(c);
-    core::ResetPlayerState(c);
+    session::ClearTableTiles(c);
+    session::ResetTableDisplay(c);
+    session::ResetPlayerState(c);
     c.game.InputEnabled = -1;
     c.game.AutoPlay = -1;
     c.game.TurnPhase = 3;

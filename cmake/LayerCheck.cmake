@@ -83,6 +83,7 @@ function(mj_check_program_layers src_dir)
       "autoplay"
       "match"
       "rewards"
+      "session"
       "input"
       "dispatch"
       "app")

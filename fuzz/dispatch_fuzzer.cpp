@@ -18,7 +18,7 @@
 #include "support/fake_prop_plugin.h"
 #include "support/fakes.h"
 #include "support/test_client.h"
-#include "core/table_reset.h"
+#include "session/table_reset.h"
 #include "table/tiles.h"
 #include "input/claim_input.h"
 #include "window/main_form.h"
@@ -298,6 +298,7 @@ void ClearClient(Client& c)
         c.window.ChromeNormal = w.ChromeNormal;
         c.window.WebNavError = w.WebNavError;
         c.window.AnNiuHoverShown = w.AnNiuHoverShown;
+        c.window.ChatBlinkCount = w.ChatBlinkCount;
         c.window.ShuffleShowOn = w.ShuffleShowOn;
         c.window.ShuffleLabelOn = w.ShuffleLabelOn;
         c.window.ShuffleFlagA = w.ShuffleFlagA;
@@ -316,7 +317,6 @@ void ClearClient(Client& c)
         c.chat.SeatVoiceFolders = h.SeatVoiceFolders;
         c.chat.WhisperSeat = h.WhisperSeat;
         c.chat.WhisperPrefix = h.WhisperPrefix;
-        c.chat.ChatBlinkCount = h.ChatBlinkCount;
         const match::MatchState m;
         c.match.RoomMatchMode = m.RoomMatchMode;
         c.match.MatchPanelMode = m.MatchPanelMode;
@@ -361,9 +361,9 @@ void SetUpTable(Client& c, FuzzedDataProvider& in)
         c.game.Players[static_cast<std::size_t>(v)].Name = kNames[v];
     }
     c.game.ScaleX = c.game.ScaleY = take(1) ? 1.0f : 0.78125f;
-    core::ClearTableTiles(c);
-    core::ResetTableDisplay(c);
-    core::ResetPlayerState(c);
+    session::ClearTableTiles(c);
+    session::ResetTableDisplay(c);
+    session::ResetPlayerState(c);
 
     table::TableState& t = c.table;
     t.WallHead = static_cast<int16_t>(2 * in.ConsumeIntegralInRange<int>(0, 67));

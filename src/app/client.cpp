@@ -16,8 +16,8 @@
 #include "core/reconnect.h"
 #include "core/rings.h"
 #include "core/scheduler.h"
-#include "core/startup.h"
-#include "core/table_reset.h"
+#include "session/startup.h"
+#include "session/table_reset.h"
 #include "results/result_forms.h"
 #include "results/hand_archive.h"
 #include "autoplay/autoplay.h"
@@ -48,6 +48,8 @@
 #include "window/settings_form.h"
 #include "window/sound.h"
 #include "window/web_panels.h"
+#include "session/countdown_ends.h"
+#include "session/leaving.h"
 
 namespace {
 
@@ -109,7 +111,7 @@ table::TableHooks TableHooksOf(Client& c)
         else
             c.core.SchedDecision.Stop();
     };
-    h.DealStarted = [&c] { core::OnDealStarted(c); };
+    h.DealStarted = [&c] { session::OnDealStarted(c); };
     h.EndClient = [&c] {
         core::RestoreLobbyWindow(c);
         c.plat.process.endNow();
@@ -117,9 +119,9 @@ table::TableHooks TableHooksOf(Client& c)
     return h;
 }
 
-// What core asks of the subsystems above it, and the 50 ms tick's steps of
-// the match clock, rewards, chat and plug-in pump, in the order the tick runs
-// them.
+// What core asks of the subsystems above it: the 50 ms tick's steps of the
+// match clock, rewards, chat and plug-in pump, in the order the tick runs
+// them, the dispatcher, the chat frame's read and the countdowns' ends.
 core::UpperHooks UpperHooksOf(Client& c)
 {
     core::UpperHooks h;
@@ -150,25 +152,12 @@ core::UpperHooks UpperHooksOf(Client& c)
     });
     h.Dispatch = [&c](const protocol::GameCmd& msg) { dispatch::DispatchServerMsg(c, msg); };
     h.ChatFrameRead = [&c] { chat::OnChatFrame(c); };
-    h.UnloadSpeakBoxes = [&c] { chat::UnloadSpeakBoxes(c); };
-    h.ClearTalkHistory = [&c] { c.Talk->Text1->Clear(); };
-    h.HideTalkWindow = [&c] { c.Talk->Hide(); };
-    h.ExitPropPlugin = [&c](int16_t flag) { rewards::ExitPropPlugin(c, flag); };
-    h.InitChipPanel = [&c] { rewards::InitChipPanel(c); };
-    h.RefreshChipBox = [&c](bool force) { rewards::RefreshChipBox(c, force); };
-    h.InitJadeTask = [&c] { rewards::InitJadeTask(c); };
-    h.HideJadeTask = [&c] { rewards::HideJadeTask(c); };
-    h.InitMatch = [&c] { match::InitMatch(c); };
-    h.MatchModeOf = [&c](int32_t matchId) { return match::GetMatchMode(c, matchId); };
-    h.ShowMainFormByMatchType = [&c] { match::ShowMainFormByMatchType(c); };
-    h.InitUdpChannel = [&c] { services::InitUdpChannel(c); };
-    h.DeleteHandArchive = [&c] { results::DeleteHandArchive(c); };
-    h.HideResultWindows = [&c] { results::HideResultWindows(c); };
-    h.ClearResultWindows = [&c] { results::ClearResultWindows(c); };
-    h.ShowSeatOnResultWindows = [&c](int view) { results::ShowSeatOnResultWindows(c, view); };
-    h.KeyDown = [&c](int16_t keyCode, int16_t shift) { input::keys::pic1_KeyDown(c, keyCode, shift); };
-    h.AutoPlayStep = [&c] { autoplay::AutoPlayStep(c); };
-    h.TimeoutAction = [&c] { autoplay::TimeoutAction(c); };
+    h.CountdownEnded = [&c](core::Countdown which) {
+        if (which == core::Countdown::Decision)
+            session::DecisionTimedOut(c);
+        else
+            session::ReadyCountdownEnded(c);
+    };
     return h;
 }
 
@@ -199,8 +188,17 @@ Client::Client(platform::Services services)
     windowCx_->InitUdpChannel = [this] { services::InitUdpChannel(*this); };
     resultsCx_->ExitPropPlugin = [this](int16_t flag) { rewards::ExitPropPlugin(*this, flag); };
     resultsCx_->HideJadeTask = [this] { rewards::HideJadeTask(*this); };
-    matchCx_->RewardsFrame = [this](const protocol::GameFrame& frame) { rewards::OnRewardsFrame(*this, frame); };
     rewardsCx_->KeyDown = [this](int16_t keyCode, int16_t shift) { input::keys::pic1_KeyDown(*this, keyCode, shift); };
+    WireConnection();
+    WireTableWindow();
+    WireServicesSide();
+    WireSubsystems();
+}
+
+// The connection's signals and timers, the reconnect, exit and notice
+// windows, and the table window's unload.
+void Client::WireConnection()
+{
     QObject::connect(&plat.tcp, &platform::TcpLink::DataArrival, &wiring_,
                      [this](qint64) { core::Winsock1_DataArrival(*this); });
     QObject::connect(&plat.tcp, &platform::TcpLink::CloseEvent, &wiring_, [this] { core::Winsock1_Close(*this); });
@@ -212,13 +210,16 @@ Client::Client(platform::Services services)
     QObject::connect(frmReconnect->TimerReconnect, &QTimer::timeout, &wiring_,
                      [this] { core::TimerReconnect_Timer(*this); });
     QObject::connect(frmReconnect->TimerCount, &QTimer::timeout, &wiring_, [this] { core::TimerCount_Timer(*this); });
-    frmExit->pbCloseMe.Click = [this] { core::frmExit_pbCloseMe_Click(*this); };
+    frmExit->pbCloseMe.Click = [this] { session::frmExit_pbCloseMe_Click(*this); };
     frmExit->pbCancel.Click = [this] { core::frmExit_pbCancel_Click(*this); };
-    frmOtherExit->imgOK.Click = [this] { core::frmOtherExit_imgOK_Click(*this); };
-    frmOtherExit->imgCancel.Click = [this] { core::frmOtherExit_imgCancel_Click(*this); };
-    QObject::connect(MainForm.get(), &window::MainForm::Unload, &wiring_, [this] { core::Form_Unload(*this); });
+    frmOtherExit->imgOK.Click = [this] { session::frmOtherExit_imgOK_Click(*this); };
+    frmOtherExit->imgCancel.Click = [this] { session::frmOtherExit_imgCancel_Click(*this); };
+    QObject::connect(MainForm.get(), &window::MainForm::Unload, &wiring_, [this] { session::Form_Unload(*this); });
+}
 
-    // The table window's frame, title bar, web panels and UDP socket.
+// The table window's frame, title bar, web panels and UDP socket.
+void Client::WireTableWindow()
+{
     window::MainForm& f = *MainForm;
     QObject::connect(&f, &window::MainForm::Resize, &wiring_, [this] { input::Form_Resize(*this); });
     for (int i = 0; i < f.Imgclose.Count(); ++i) {
@@ -252,9 +253,14 @@ Client::Client(platform::Services services)
                      [this] { window::WebBrowser2_NavigateError(*this); });
     QObject::connect(&plat.udp, &platform::UdpLink::DataArrival, &wiring_,
                      [this](qint64 bytes) { services::WinsckUdp_DataArrival(*this, bytes); });
-    // Customer service, the report of a cheater, the membership and web
-    // links and the prize exchange: the controls of the table window they
-    // drive and what they ask of the layers above them.
+}
+
+// Customer service, the report of a cheater, the membership and web links
+// and the prize exchange: the controls of the table window they drive and
+// what they ask of the layers above them.
+void Client::WireServicesSide()
+{
+    window::MainForm& f = *MainForm;
     services::TableSide& side = this->services.Side;
     side.Window = &f;
     side.pic1 = f.pic1;
@@ -265,9 +271,6 @@ Client::Client(platform::Services services)
     side.img_vip = &f.img_vip;
     side.pic_gskh_back = f.pic_gskh_back;
     side.Bank = &f.Bank;
-    this->services.Hooks.Picture = [](int id) { return window::LoadGifPicture(id, QStringLiteral("GIF")); };
-    this->services.Hooks.SendMsg = [this](const protocol::GameCmd& cmd) { core::SendMsg(*this, cmd); };
-    this->services.Hooks.OpenWebPage = [this](const QString& address) { return window::OpenWebPage(*this, address); };
     this->services.Hooks.GoodsInfoIndex = [this](int32_t goodsId) -> int16_t {
         const std::vector<match::GoodsItem>& goods = match.tables.GoodsInfo;
         for (std::size_t j = 1; j < goods.size(); ++j)
@@ -282,6 +285,12 @@ Client::Client(platform::Services services)
         return {goods[static_cast<std::size_t>(index)].PicId, goods[static_cast<std::size_t>(index)].des};
     };
     services::WireServices(*this);
+}
+
+// Each subsystem's own controls.
+void Client::WireSubsystems()
+{
+    window::MainForm& f = *MainForm;
     input::WireClaimInput(*this);
     results::WireResultForms(*this);
     window::WireSettingsForm(*this);
@@ -303,10 +312,6 @@ Client::Client(platform::Services services)
             services::Bank_MouseOut(*this);
         };
     f.Imgclose[0].Click = [this] { input::AnNiu_Click(*this, input::AnNiuExit); };
-    // The start button during the end-of-hand reward sequence: the rolling
-    // rewards jump to their end, then the ready command follows.
-    window.SkipRewardRolls = [this] { rewards::SkipRewardRolls(*this); };
-    window::WireClientDialogs(*this);
 }
 
 Client::~Client() = default;

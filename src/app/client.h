@@ -10,6 +10,7 @@
 #include "results/context.h"
 #include "rewards/context.h"
 #include "services/context.h"
+#include "session/context.h"
 #include "window/context.h"
 #include "chat/chat.h"
 #include "state/game_state.h"
@@ -67,6 +68,7 @@ class Client {
     std::unique_ptr<autoplay::Context> autoplayCx_;
     std::unique_ptr<match::Context> matchCx_;
     std::unique_ptr<rewards::Context> rewardsCx_;
+    std::unique_ptr<session::Context> sessionCx_;
     std::unique_ptr<input::Context> inputCx_;
     std::unique_ptr<dispatch::Context> dispatchCx_;
 
@@ -117,13 +119,22 @@ public:
     operator autoplay::Context&() const { return *autoplayCx_; }
     operator match::Context&() const { return *matchCx_; }
     operator rewards::Context&() const { return *rewardsCx_; }
+    operator session::Context&() const { return *sessionCx_; }
     operator input::Context&() const { return *inputCx_; }
     operator dispatch::Context&() const { return *dispatchCx_; }
 
 private:
-    // Builds the subsystems' views, bottom first, and wires what each asks
-    // of the subsystems above it.
+    // Builds the subsystems' views, bottom first: the connection's, the
+    // features', then those of the subsystems that drive the others.
     void MakeContexts();
+    void MakeConnectionContexts();
+    void MakeFeatureContexts();
+    void MakeDriverContexts();
+    // Wires the signals and controls, by who handles them.
+    void WireConnection();
+    void WireTableWindow();
+    void WireServicesSide();
+    void WireSubsystems();
 
     std::unique_ptr<table::TableModel> tableModel_;
     QObject wiring_; // owns the signal connections to the platform services

@@ -5,6 +5,14 @@
 // procedures they call.
 void Client::MakeContexts()
 {
+    MakeConnectionContexts();
+    MakeFeatureContexts();
+    MakeDriverContexts();
+}
+
+// The table window, the connection and the services over it.
+void Client::MakeConnectionContexts()
+{
     windowCx_ = std::make_unique<window::Context>(window::Context{
         .plat = plat,
         .game = game,
@@ -29,16 +37,19 @@ void Client::MakeContexts()
         .frmReconnect = frmReconnect.get(),
         .frmExit = frmExit.get(),
         .frmOtherExit = frmOtherExit.get(),
-        .chat = {chat.ChatAllowed, chat.BubblesAllowed, chat.DBQS_flag, chat.DBQS_Num, chat.DBQ_click_time, chat.ChatBlinkCount},
-        .match = {match.RoomMatchMode, match.AppClosing},
-        .rewards = {rewards.DeferredBuy, rewards.DeferredBuyOn, rewards.BuyDeferred, rewards.FinishPending, rewards.RewardStepTick},
-        .services = {services.GmUserName, services.GmAccount},
         .windowCx = *windowCx_});
     servicesCx_ = std::make_unique<services::Context>(services::Context{
         .plat = plat,
         .game = game,
         .core = core,
-        .services = services});
+        .services = services,
+        .windowCx = *windowCx_,
+        .coreCx = *coreCx_});
+}
+
+// The features: chat, hand results, hosted play, matches and rewards.
+void Client::MakeFeatureContexts()
+{
     chatCx_ = std::make_unique<chat::Context>(chat::Context{
         .plat = plat,
         .game = game,
@@ -108,6 +119,42 @@ void Client::MakeContexts()
         .chatCx = *chatCx_,
         .resultsCx = *resultsCx_,
         .matchCx = *matchCx_});
+}
+
+// The session's lifecycle, and the player's input and the dispatcher that
+// drive it and the features from events.
+void Client::MakeDriverContexts()
+{
+    sessionCx_ = std::make_unique<session::Context>(session::Context{
+        .plat = plat,
+        .game = game,
+        .Table = *tableModel_,
+        .prop = rewards,
+        .core = core,
+        .window = window,
+        .services = services,
+        .chat = chat,
+        .match = match,
+        .rewards = rewards,
+        .MainForm = MainForm.get(),
+        .frmZhahu = frmZhahu.get(),
+        .frmReconnect = frmReconnect.get(),
+        .frmExit = frmExit.get(),
+        .frmOtherExit = frmOtherExit.get(),
+        .Talk = Talk.get(),
+        .huifu = huifu.get(),
+        .frmBiaoqing = frmBiaoqing.get(),
+        .Score = Score.get(),
+        .Hero = Hero.get(),
+        .Information = Information.get(),
+        .windowCx = *windowCx_,
+        .coreCx = *coreCx_,
+        .servicesCx = *servicesCx_,
+        .chatCx = *chatCx_,
+        .resultsCx = *resultsCx_,
+        .autoplayCx = *autoplayCx_,
+        .matchCx = *matchCx_,
+        .rewardsCx = *rewardsCx_});
     inputCx_ = std::make_unique<input::Context>(input::Context{
         .plat = plat,
         .game = game,
@@ -128,7 +175,8 @@ void Client::MakeContexts()
         .windowCx = *windowCx_,
         .coreCx = *coreCx_,
         .chatCx = *chatCx_,
-        .rewardsCx = *rewardsCx_});
+        .rewardsCx = *rewardsCx_,
+        .sessionCx = *sessionCx_});
     dispatchCx_ = std::make_unique<dispatch::Context>(dispatch::Context{
         .plat = plat,
         .game = game,
@@ -152,5 +200,6 @@ void Client::MakeContexts()
         .resultsCx = *resultsCx_,
         .autoplayCx = *autoplayCx_,
         .matchCx = *matchCx_,
-        .rewardsCx = *rewardsCx_});
+        .rewardsCx = *rewardsCx_,
+        .sessionCx = *sessionCx_});
 }

@@ -1,5 +1,5 @@
 #include "app/client.h"
-#include "core/startup.h"
+#include "session/startup.h"
 #include "match/match_info.h"
 #include "match/match_results.h"
 #include "platform/clock.h"
@@ -232,7 +232,7 @@ int main(int argc, char** argv)
         trace = std::make_unique<ShownTextTrace>(client.MainForm->Sysmsg, client);
         app.installEventFilter(trace.get());
     }
-    if (!core::Form_Load(client, commandLine, screen))
-        return core::kStartupFailedExit;
+    if (!session::Form_Load(client, commandLine, screen))
+        return session::kStartupFailedExit;
     return QApplication::exec();
 }

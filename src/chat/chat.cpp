@@ -103,7 +103,7 @@ void ShowEmoticon(Context& c, int number, int speaker, int seatView, bool seated
         PlayEmoticon(c, speaker, number);
     }
     if (seatView != 0)
-        c.chat.ChatBlinkCount = kChatBlinkSteps;
+        c.window.ChatBlinkCount = kChatBlinkSteps;
 }
 
 // A received line: the history, the one-line boxes.
@@ -176,7 +176,7 @@ void OnChatFrame(Context& c)
 
     ShowLine(c, text);
     if (seatView != 0)
-        c.chat.ChatBlinkCount = kChatBlinkSteps;
+        c.window.ChatBlinkCount = kChatBlinkSteps;
 }
 
 QString SystemBoxText(const QString& text) { return text.left(kBoxChars); }

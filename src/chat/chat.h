@@ -45,9 +45,6 @@ struct ChatState {
     int16_t PrefixCutPending = 0;
     QString ChatBoxBeforeKey;
 
-    // The chat button blinks this many more steps (a line from another seat).
-    int16_t ChatBlinkCount = 0;
-
     // Files the player was told could not be saved, each told once a run.
     QStringList UnsavedFilesTold;
 };

@@ -7,7 +7,7 @@
 #include "core/messages.h"
 #include "core/ini_file.h"
 #include "core/numeric.h"
-#include "core/startup.h"
+#include "core/numeric.h"
 #include "platform/paths.h"
 #include "window/main_form.h"
 #include "window/pictures.h"

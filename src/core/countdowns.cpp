@@ -2,13 +2,11 @@
 
 #include "core/context.h"
 #include "core/messages.h"
-#include "core/table_reset.h"
 #include "platform/clock.h"
 #include "protocol/kinds.h"
 #include "window/main_form.h"
 #include "window/notice_forms.h"
 #include "window/pictures.h"
-#include "window/seat_change.h"
 #include "window/sound.h"
 
 namespace core {
@@ -16,7 +14,6 @@ namespace {
 
 constexpr int32_t kGreen = 0xFF00;
 constexpr int32_t kRed = 0xFF;
-constexpr int16_t kF1 = 112;
 
 // A step is due once a second has passed since the last one, on the
 // monotonic millisecond clock (cheap to read every tick, and unmoved by
@@ -41,13 +38,13 @@ void ShowCount(Context& c, bool redAtFive)
     f.Number.SetCaption(QString::number(n));
 }
 
+} // namespace
+
 void HideCountdown(Context& c)
 {
     c.MainForm->Time_Img.SetVisible(false);
     c.MainForm->Number.SetVisible(false);
 }
-
-} // namespace
 
 void SchedDecisionTask(Context& c)
 {
@@ -66,28 +63,7 @@ void SchedDecisionTask(Context& c)
         g.Countdown = g.CountdownStart;
         c.core.SchedDecision.On = false;
     } else if (g.TurnPhase < 2) {
-        g.TurnPhase = 3;
-        if (!g.F1Minimized) {
-            ++g.TimeoutCount;
-            if (g.TimeoutLimit > 0 && g.TimeoutCount >= g.TimeoutLimit) {
-                // The plug-in hears F1 first, then the table's own boss key
-                // runs as if the player had pressed it.
-                if (platform::PropPlugin* plugin = c.prop.Running())
-                    plugin->SetKeyDown(kF1);
-                c.core.Hooks.KeyDown(kF1, 0);
-            }
-        }
-        if (g.ZhahuShown) {
-            c.frmZhahu->Hide();
-            g.ZhahuShown = 0;
-        }
-        HideCountdown(c);
-        g.Countdown = g.CountdownStart;
-        c.core.SchedDecision.On = false;
-        if (g.AutoPlay)
-            c.core.Hooks.AutoPlayStep();
-        else
-            c.core.Hooks.TimeoutAction();
+        c.core.Hooks.CountdownEnded(Countdown::Decision);
     }
     c.core.SchedDecision.Count = 0;
 }
@@ -130,33 +106,13 @@ void StartReadyCountdown(Context& c, int16_t seconds, table::ClockColour colour)
 void SchedReadyTask(Context& c)
 {
     GameState& g = c.game;
-    window::MainForm& f = *c.MainForm;
     if (!StepDue(c, c.core.SchedReady, g.ReadyStepTick))
         return;
     if (g.Countdown > 0) {
         --g.Countdown;
         ShowCount(c, true);
     } else {
-        HideCountdown(c);
-        if (!g.TableCleared) {
-            window::LoadGifResource(c.game.PicIds.AnNiuPicIds[6], QStringLiteral("GIF"), f.AnNiu[2]);
-            g.AnNiuPressed[2] = -1;
-            core::ClearTable(c);
-        }
-        if (g.ChipRefreshDue)
-            g.ChipRefreshDue = 0;
-        else
-            c.core.Hooks.RefreshChipBox(true);
-        SendReady(c);
-        if (c.window.ShuffleShowOn && g.NextGameReady) {
-            for (table::PlayerRecord& p : g.Players)
-                p.SeatBit = 0;
-            window::StartSeatChangeShow(c);
-            c.window.ShuffleShowOn = 0;
-        }
-        f.cmdImpeach.SetVisible(false);
-        f.cmdImpeach.Enabled = false;
-        c.core.SchedReady.On = false;
+        c.core.Hooks.CountdownEnded(Countdown::Ready);
     }
     c.core.SchedReady.Count = 0;
 }

@@ -8,13 +8,17 @@ namespace core {
 
 struct Context;
 
-// The decision countdown: one step per second while input is enabled; at
-// 0 the local player's open decision is taken by automatic play.
+// The decision countdown: one step per second while input is enabled; at 0
+// with the local player's turn open its end goes to the session above
+// (Countdown::Decision), which takes the decision by automatic play.
 void SchedDecisionTask(Context& c);
 
-// The ready countdown between hands: at 0 the table is cleared and the
-// ready command sent.
+// The ready countdown between hands: at 0 its end goes to the session above
+// (Countdown::Ready), which clears the table and sends the ready command.
 void SchedReadyTask(Context& c);
+
+// The countdown's clock and number hidden.
+void HideCountdown(Context& c);
 
 // The ready command: kind 16, the local seat bit, Data 0, 0, 0, 1.
 void SendReady(Context& c);

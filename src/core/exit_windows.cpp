@@ -2,14 +2,8 @@
 
 #include "core/context.h"
 #include "core/lobby.h"
-#include "core/reconnect.h"
-#include "core/session.h"
-#include "core/table_reset.h"
 #include "platform/lobby_link.h"
 #include "platform/process.h"
-#include "platform/prop_plugin.h"
-#include "platform/tcp_link.h"
-#include "table/utilities.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
 
@@ -44,12 +38,6 @@ void CentreOverOwner(QWidget& w)
         return;
     const QRect table = owner->frameGeometry();
     w.move(table.x() + (table.width() - w.width()) / 2, table.y() + (table.height() - w.height()) / 2);
-}
-
-void ShowInFront(platform::Form& w)
-{
-    w.Show();
-    w.raise();
 }
 
 } // namespace
@@ -128,14 +116,10 @@ void BackToLobby(Context& c)
     PostLobbyMessage(c, LobbyMsgIdle);
 }
 
-void OpenExitWindow(Context& c, bool hideResults)
+void SetExitWarning(Context& c)
 {
     ExitForm& f = *c.frmExit;
     GameState& g = c.game;
-    if (f.Visible()) {
-        f.Hide();
-        return;
-    }
     if (f.Unloaded()) {
         // Loading: the button pictures, and the penalty line shown only
         // during a hand the player plays.
@@ -163,69 +147,22 @@ void OpenExitWindow(Context& c, bool hideResults)
             f.Label2.SetVisible(true);
         }
     }
-    if (hideResults)
-        c.core.Hooks.HideResultWindows();
-    ShowInFront(f);
+}
+
+void ShowInFront(platform::Form& w)
+{
+    w.Show();
+    w.raise();
 }
 
 void UnloadExitWindow(Context& c) { c.frmExit->Unload(); }
 
 void frmExit_pbCancel_Click(Context& c) { UnloadExitWindow(c); }
 
-void frmExit_pbCloseMe_Click(Context& c)
-{
-    GameState& g = c.game;
-    if (c.window.FrmRule)
-        if (platform::Form* rules = c.window.FrmRule(); rules && rules->Visible())
-            rules->Hide();
-    c.match.AppClosing = -1;
-    if (c.prop.PropPluginState > 0) {
-        // The plug-in's failure does not keep the player at the table.
-        c.prop.CallRunning([](platform::PropPlugin& plugin) { plugin.UpdataMyProp(false); });
-        table::WaitSeconds(c.plat.clock, 0.25f);
-    }
-    SendLeaveTable(c);
-    if (c.plat.tcp.State() == platform::TcpLink::Connected)
-        c.core.SchedWatch.Stop();
-    g.TableCleared = 0;
-    ResetSession(c);
-    core::ResetPlayerState(c);
-    core::ResetTableDisplay(c);
-    UnloadExitWindow(c);
-    UnloadReconnectWindow(c);
-    BackToLobby(c);
-    if (g.PicAniRunning) {
-        for (platform::PictureBox* p : c.MainForm->Picture_ani)
-            p->hide();
-        c.MainForm->Timer_ani->SetEnabled(false);
-        c.MainForm->Timer_ani->Tag = QStringLiteral("0");
-        g.PicAniRunning = 0;
-    }
-}
-
-void ShowOtherExit(Context& c, const QString& notice)
+void ShowOtherExitWindow(Context& c, const QString& notice)
 {
     c.frmOtherExit->Label1.SetCaption(notice);
     ShowInFront(*c.frmOtherExit);
-    SendLeaveTable(c);
-}
-
-void frmOtherExit_imgOK_Click(Context& c)
-{
-    c.game.RoundNo = 0;
-    c.game.TableCleared = 0;
-    ResetSession(c);
-    core::ResetPlayerState(c);
-    core::ResetTableDisplay(c);
-    c.frmOtherExit->Hide();
-    BackToLobby(c);
-}
-
-void frmOtherExit_imgCancel_Click(Context& c)
-{
-    c.core.LeaveAfterHand = true;
-    c.game.RoundNo = 0;
-    c.frmOtherExit->Hide();
 }
 
 } // namespace core

@@ -53,19 +53,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-// The exit button (and Esc on the table): hides the exit window when it is
-// shown, otherwise shows it with the warning
-// that fits the moment. hideResults hides the score and history windows
-// first (the exit button does, the key does not).
-void OpenExitWindow(Context& c, bool hideResults = true);
+// The exit window loaded when it was not, and given the warning that fits
+// the moment (the session's exit button and Esc open it).
+void SetExitWarning(Context& c);
+// A window shown in front of the others.
+void ShowInFront(platform::Form& w);
 void UnloadExitWindow(Context& c);
-void frmExit_pbCloseMe_Click(Context& c);
 void frmExit_pbCancel_Click(Context& c);
 
-// Shows a notice and sends the leave frame.
-void ShowOtherExit(Context& c, const QString& notice);
-void frmOtherExit_imgOK_Click(Context& c);
-void frmOtherExit_imgCancel_Click(Context& c);
+// The notice window shown with a notice.
+void ShowOtherExitWindow(Context& c, const QString& notice);
 
 // The end of a stay at a table: tells the lobby that the client left, hands
 // the desktop back to it, or ends the program when the lobby is gone.

@@ -26,9 +26,4 @@ void MinimizeLobbyWindow(Context& c);
 // Posts a private message to the lobby window, if it exists.
 void PostLobbyMessage(Context& c, uint32_t message);
 
-// The table window's handler of the lobby's messages. Returns true for the
-// lobby's own messages (connect, leave, idle, in game); others are not its
-// business.
-bool MainWndProc(Context& c, uint32_t message, uint32_t wParam, uint32_t lParam);
-
 } // namespace core

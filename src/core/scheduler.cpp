@@ -54,9 +54,9 @@ void SchedBlink(Context& c)
     // while the pointer is over it (the hover reset puts the normal one
     // back), so that the blink does not undo the hover within 400 ms.
     int entry = c.window.AnNiuHoverShown[kChatButton] != 0 ? 3 : 2;
-    if (c.chat.ChatBlinkCount >= 1) {
-        --c.chat.ChatBlinkCount;
-        entry = c.chat.ChatBlinkCount % 2 == 0 ? 3 : 2;
+    if (c.window.ChatBlinkCount >= 1) {
+        --c.window.ChatBlinkCount;
+        entry = c.window.ChatBlinkCount % 2 == 0 ? 3 : 2;
     }
     const QString& id = c.game.PicIds.AnNiuPicIds[static_cast<std::size_t>(entry)];
     platform::Image& button = c.MainForm->AnNiu[kChatButton];

@@ -81,7 +81,6 @@ void ShowSeatPanel(Context& c, int v)
     const state::UserInfo& u = c.game.UserInfos[static_cast<std::size_t>(v)];
     window::MainForm& f = *c.MainForm;
     ShowAvatar(c, u.AvatarId, f.Tou[v]);
-    c.core.Hooks.ShowSeatOnResultWindows(v);
     f.Nid[v].SetCaption(QStringLiteral("[") + u.Title + QStringLiteral("] ") + u.Nickname);
     f.Cash[v].SetCaption(QString::number(u.Coins, 'f', 0) + QStringLiteral("金币"));
     f.Level[v].SetCaption(u.LevelText);

@@ -17,12 +17,13 @@ struct Context;
 // picture leaves the control as it is.
 void ShowAvatar(Context& c, const QString& avatarId, platform::HasPicture& control);
 
-// Fills the seat panel of a view (and its avatar and name on the score and
-// history windows) from the view's user record.
+// Fills the seat panel of a view from the view's user record (the score and
+// history windows show it through results::ShowSeatOnResultWindows).
 void ShowSeatPanel(Context& c, int view);
 
 // Seats a watched table from the four buffered user-info frames and fills
-// the seat panels (spectator mode).
+// the seat panels (spectator mode); the caller shows the seats on the score
+// and history windows.
 void ShowUserInfo(Context& c);
 
 } // namespace core

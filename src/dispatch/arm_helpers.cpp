@@ -1,7 +1,7 @@
 #include "dispatch/arm_helpers.h"
 
 #include "dispatch/context.h"
-#include "core/table_reset.h"
+#include "session/table_reset.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
 
@@ -36,7 +36,7 @@ void ClearTableWhenAllReady(Context& c)
         return;
     window::LoadGifResource(c.game.PicIds.AnNiuPicIds[6], QStringLiteral("GIF"), f.AnNiu[2]);
     g.AnNiuPressed[2] = -1;
-    core::ClearTable(c);
+    session::ClearTable(c);
 }
 
 QString WealthText(int32_t wealth)

@@ -13,6 +13,7 @@
 #include "rewards/context.h"
 #include "rewards/rewards_state.h"
 #include "services/services_state.h"
+#include "session/context.h"
 #include "state/game_state.h"
 #include "table/model.h"
 #include "window/context.h"
@@ -62,6 +63,7 @@ struct Context {
     autoplay::Context& autoplayCx;
     match::Context& matchCx;
     rewards::Context& rewardsCx;
+    session::Context& sessionCx;
 
     operator window::Context&() const { return windowCx; }
     operator core::Context&() const { return coreCx; }
@@ -69,6 +71,7 @@ struct Context {
     operator autoplay::Context&() const { return autoplayCx; }
     operator match::Context&() const { return matchCx; }
     operator rewards::Context&() const { return rewardsCx; }
+    operator session::Context&() const { return sessionCx; }
 };
 
 } // namespace dispatch

@@ -7,6 +7,7 @@
 #include "dispatch/play_arms.h"
 #include "dispatch/snapshot_arms.h"
 #include "match/match.h"
+#include "rewards/bets.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
 #include "platform/prop_plugin.h"
@@ -23,9 +24,11 @@ void HandToPlugin(Context& c)
 {
     if (c.rewards.PropPluginState <= 0)
         return;
-    if (!c.rewards.PropPlugin)
+    // A failure inside the plug-in takes the dispatcher's failure path.
+    platform::PropPlugin* plugin = c.rewards.Running();
+    if (!plugin)
         throw FrameFault("the prop plug-in runs without its object");
-    c.rewards.PropPlugin->Rec_MSG(c.core.RecvFrame);
+    plugin->Rec_MSG(c.core.RecvFrame);
 }
 
 void RunTablePlayArm(Context& c, const protocol::GameCmd& msg)
@@ -98,7 +101,18 @@ void RouteFrame(Context& c, const protocol::GameCmd& msg)
         match::MsgDecode_47(c, c.core.RecvFrame);
         break;
     case Route::Match:
-        match::HandleMatchFrame(c, c.core.RecvFrame);
+        // The goods and prize frames among the match kinds are the rewards'.
+        switch (msg.Kind) {
+        case protocol::MsgMyGoods:
+        case protocol::MsgGoodsChange:
+        case protocol::MsgPrizeLists:
+        case protocol::MsgPrizeNotice:
+            rewards::OnRewardsFrame(c, c.core.RecvFrame);
+            break;
+        default:
+            match::HandleMatchFrame(c, c.core.RecvFrame);
+            break;
+        }
         break;
     }
 }

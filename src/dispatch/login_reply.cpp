@@ -9,7 +9,7 @@
 #include "core/lobby.h"
 #include "core/login_watch.h"
 #include "core/scheduler.h"
-#include "core/session.h"
+#include "session/session.h"
 #include "dispatch/arm_helpers.h"
 #include "dispatch/frame_fields.h"
 #include "window/web_panels.h"
@@ -20,6 +20,7 @@
 #include "rewards/prop_calls.h"
 #include "table/utilities.h"
 #include "window/main_form.h"
+#include "session/leaving.h"
 
 namespace dispatch {
 namespace {
@@ -133,7 +134,7 @@ void OnServerNotice(Context& c, const protocol::GameCmd&)
         GbkText(s.RecvFrame, protocol::server_notice_byte::Text, protocol::server_notice_byte::Text + 200);
     for (int v = 0; v < 4; ++v)
         f.Tou[v].ClearPicture();
-    core::ShowOtherExit(c, notice);
+    session::ShowOtherExit(c, notice);
     s.SchedReady.Stop();
     s.SchedWatch.Stop();
     g.InGame = 0;

@@ -3,7 +3,7 @@
 #include "dispatch/arms.h"
 
 #include "dispatch/context.h"
-#include "core/table_reset.h"
+#include "session/table_reset.h"
 #include "dispatch/hold_back.h"
 #include "core/exit_windows.h"
 #include "dispatch/frame_fault.h"
@@ -150,7 +150,7 @@ void OnHandStart(Context& c, const protocol::GameCmd& msg)
     }
     s.LeaveAfterHand = false;
     if (g.WatchMode) {
-        core::ClearTable(c);
+        session::ClearTable(c);
     }
     s.SchedBlink.Start();
     g.InGame = -1;
@@ -160,7 +160,7 @@ void OnHandStart(Context& c, const protocol::GameCmd& msg)
     ++g.RoundNo;
     c.results.RevealLaidOut = false;
 
-    core::ResetTableDisplay(c);
+    session::ResetTableDisplay(c);
     if (!table::AnimateDeal(c.Table))
         return;
 

@@ -4,7 +4,7 @@
 
 #include "dispatch/context.h"
 #include "autoplay/snapshot.h"
-#include "core/table_reset.h"
+#include "session/table_reset.h"
 #include "dispatch/frame_checks.h"
 #include "dispatch/frame_fields.h"
 #include "table/geometry.h"
@@ -382,7 +382,7 @@ void OnRoundSnapshot(Context& c, const protocol::GameCmd& msg)
     window::MainForm& f = *c.MainForm;
     for (int i = 0; i <= 2; ++i)
         g.AnNiuPressed[static_cast<std::size_t>(i)] = -1;
-    core::ClearTable(c);
+    session::ClearTable(c);
     const uint8_t dealer = msg.Seat & 0x0F;
     for (int i = 0; i <= 2; ++i) {
         f.AnNiu[i].Enabled = false;

@@ -6,8 +6,8 @@
 #include "window/seat_change.h"
 #include "core/exit_windows.h"
 #include "core/lobby.h"
-#include "core/session.h"
-#include "core/startup.h"
+#include "session/session.h"
+#include "session/startup.h"
 #include "dispatch/arm_helpers.h"
 #include "dispatch/frame_fault.h"
 #include "dispatch/frame_fields.h"
@@ -22,6 +22,7 @@
 #include "table/tiles.h"
 #include "table/utilities.h"
 #include "window/main_form.h"
+#include "session/leaving.h"
 
 #include <cmath>
 
@@ -105,7 +106,7 @@ void PlayersQuit(Context& c, const protocol::GameCmd& msg)
         if (c.rewards.PropPluginState > 0)
             rewards::ExitPropPlugin(c, 0);
         c.plat.tcp.Close();
-        core::Form_Unload(c);
+        session::Form_Unload(c);
         return;
     }
 
@@ -126,7 +127,7 @@ void PlayersQuit(Context& c, const protocol::GameCmd& msg)
     f.Sysmsg[1]->AddItem(QStringLiteral("请您退出重新开始游戏."));
     c.Hero->Show();
     table::SleepSeconds(c.plat.clock, 2.0f);
-    core::ShowOtherExit(c, QStringLiteral("玩家") + names + QStringLiteral("退出了游戏！游戏结束！"));
+    session::ShowOtherExit(c, QStringLiteral("玩家") + names + QStringLiteral("退出了游戏！游戏结束！"));
     if (g.WatchMode)
         EndWatching(c);
 }
@@ -234,7 +235,7 @@ void LackOfGold(Context& c, const protocol::GameCmd& msg)
         }
         if (c.match.RoomMatchMode <= 1 && f.TimerKeepAlive->Enabled())
             f.TimerKeepAlive->SetEnabled(false);
-        core::SendLeaveTable(c);
+        session::SendLeaveTable(c);
     }
 
     c.core.SchedReady.Stop();

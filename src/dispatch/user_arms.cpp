@@ -4,7 +4,7 @@
 
 #include "dispatch/context.h"
 #include "core/lobby.h"
-#include "core/table_reset.h"
+#include "session/table_reset.h"
 #include "core/user_info.h"
 #include "dispatch/arm_helpers.h"
 #include "dispatch/frame_fault.h"
@@ -153,7 +153,7 @@ void FillSeat(Context& c, int v, const QByteArray& account)
     c.results.SeatNamePics[sv] = {u.Nickname, QString::number(n)};
 
     if (g.SeatedCount == 3 && g.TableCleared == 0) {
-        core::ClearTable(c);
+        session::ClearTable(c);
         f.Sysmsg[0]->Clear();
         f.Sysmsg[0]->AddItem(QStringLiteral("游戏将在15秒内开始"));
     }
@@ -221,6 +221,10 @@ void OnUserInfo(Context& c, const protocol::GameCmd& msg)
             if (slot < 3)
                 return;
             core::ShowUserInfo(c);
+            // The four seats' avatars and names on the score and history
+            // windows too.
+            for (int v = 0; v < 4; ++v)
+                results::ShowSeatOnResultWindows(c, v);
         } else {
             // The four records are in: a later record updates the seat its
             // seat bit names.

@@ -11,6 +11,8 @@
 #include "input/main_buttons.h"
 #include "window/main_form.h"
 #include "window/notice_forms.h"
+#include "window/settings_form.h"
+#include "session/leaving.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,7 +69,7 @@ void Imgclose_Click(Context& c, int16_t index)
     // window opens (or closes when it is open).
     if (platform::PropPlugin* plugin = c.rewards.Running())
         plugin->setbankstate(2);
-    core::OpenExitWindow(c);
+    session::OpenExitWindow(c);
 }
 
 void ImgMin_MouseDown(Context& c, int16_t index) { OnChromeMouse(c, c.MainForm->ImgMin, index, ChromeMouse::Down); }
@@ -90,8 +92,7 @@ void LbMove_MouseDown(Context& c, int16_t button)
         return;
     c.Talk->Hide();
     c.huifu->Hide();
-    if (c.window.FrmRule)
-        if (platform::Form* rules = c.window.FrmRule())
+    if (platform::Form* rules = window::RuleWindow(c))
             rules->Hide();
     c.MainForm->setCursor(Qt::SizeAllCursor);
     c.MainForm->StartWindowDrag();

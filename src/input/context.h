@@ -6,6 +6,7 @@
 #include "platform/services.h"
 #include "rewards/context.h"
 #include "rewards/rewards_state.h"
+#include "session/context.h"
 #include "services/services_state.h"
 #include "state/game_state.h"
 #include "table/model.h"
@@ -58,14 +59,13 @@ struct Context {
     core::Context& coreCx;
     chat::Context& chatCx;
     rewards::Context& rewardsCx;
+    session::Context& sessionCx;
 
     operator window::Context&() const { return windowCx; }
     operator core::Context&() const { return coreCx; }
     operator chat::Context&() const { return chatCx; }
     operator rewards::Context&() const { return rewardsCx; }
+    operator session::Context&() const { return sessionCx; }
 };
-
-// The window a window hook makes, or none while no hook is set.
-inline platform::Form* FormOf(const std::function<platform::Form*()>& make) { return make ? make() : nullptr; }
 
 } // namespace input

@@ -6,12 +6,15 @@
 #include "chat/huifu_form.h"
 #include "chat/talk_form.h"
 #include "core/exit_windows.h"
-#include "core/lobby.h"
+#include "session/boss_key.h"
+#include "session/leaving.h"
 #include "results/result_forms.h"
 #include "services/web_links.h"
 #include "input/main_buttons.h"
 #include "platform/controls.h"
 #include "window/main_form.h"
+#include "window/settings_form.h"
+#include "rewards/chip_panel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -20,21 +23,6 @@
 namespace input {
 
 namespace {
-
-// What F1 does beyond what every handler does (the boss-key flag, the
-// player card and chat window hidden, both windows minimised).
-struct F1Steps {
-    bool quickPhrases; // huifu hidden
-    bool sideWindows;  // settings, exit dialog, results and rules hidden, countdown cut to 0
-    bool emoticons;    // the emoticon picker hidden
-    bool plugin;       // the plug-in hears F1 here (the others passed it on before)
-    bool unloadExit;   // the exit dialog is unloaded (back to its design), not only hidden
-};
-
-constexpr F1Steps kFormF1{true, false, false, false, false};
-constexpr F1Steps kChatF1{false, true, true, false, false};
-constexpr F1Steps kTableF1{false, true, false, true, false};
-constexpr F1Steps kSysmsgF1{true, true, true, true, true};
 
 void Hide(QWidget* w)
 {
@@ -46,33 +34,6 @@ void PluginKey(Context& c, int16_t keyCode)
 {
     // The plug-in's failure does not stop the key.
     c.rewards.CallRunning([keyCode](platform::PropPlugin& plugin) { plugin.SetKeyDown(keyCode); });
-}
-
-void BossKey(Context& c, const F1Steps& steps)
-{
-    GameState& g = c.game;
-    g.F1Minimized = -1;
-    Hide(c.Information);
-    Hide(c.Talk);
-    if (steps.quickPhrases)
-        Hide(c.huifu);
-    if (steps.sideWindows) {
-        Hide(FormOf(c.window.VosSet));
-        if (steps.unloadExit && c.frmExit)
-            c.frmExit->Unload();
-        else
-            Hide(c.frmExit);
-        Hide(c.Hero);
-        Hide(c.Score);
-        Hide(FormOf(c.window.FrmRule));
-        if (steps.emoticons)
-            Hide(c.frmBiaoqing);
-        g.CountdownStart = 0;
-    }
-    if (steps.plugin)
-        PluginKey(c, window::kKeyF1);
-    c.MainForm->showMinimized();
-    core::MinimizeLobbyWindow(c);
 }
 
 bool IsPluginKey(int16_t keyCode) { return keyCode >= window::kKeyF1 && keyCode <= window::kKeyF6; }
@@ -128,7 +89,7 @@ protected:
             }
         } else if (sysmsg >= 0)
             keys::Sysmsg_KeyDown(c_, static_cast<int16_t>(sysmsg), key, shift);
-        else if (!(c_.window.ControlKeyDown && c_.window.ControlKeyDown(w, key)))
+        else if (!rewards::ControlKeyDown(c_, w, key))
             keys::pic1_KeyDown(c_, key, shift);
         static_cast<QObject*>(w)->event(event);
         // Accepted, so that the application does not hand it to the parents.
@@ -191,7 +152,7 @@ void Form_KeyDown(Context& c, int16_t keyCode, int16_t)
     if (IsPluginKey(keyCode) && (keyCode == window::kKeyF1 || !c.window.ChatHasFocus))
         PluginKey(c, keyCode);
     if (keyCode == window::kKeyF1)
-        BossKey(c, kFormF1);
+        session::BossKey(c, session::kFormF1);
 }
 
 void Chat_KeyDown(Context& c, int16_t keyCode, int16_t)
@@ -199,13 +160,13 @@ void Chat_KeyDown(Context& c, int16_t keyCode, int16_t)
     if (IsPluginKey(keyCode))
         PluginKey(c, keyCode);
     if (keyCode == window::kKeyF1)
-        BossKey(c, kChatF1);
+        session::BossKey(c, session::kChatF1);
 }
 
 void Sysmsg_KeyDown(Context& c, int16_t, int16_t keyCode, int16_t)
 {
     if (keyCode == window::kKeyF1)
-        BossKey(c, kSysmsgF1);
+        session::BossKey(c, session::kSysmsgF1);
 }
 
 void pic1_KeyDown(Context& c, int16_t keyCode, int16_t)
@@ -227,11 +188,13 @@ void pic1_KeyDown(Context& c, int16_t keyCode, int16_t)
         }
         // Hides the dialog when it is shown, else shows it, leaving the
         // result windows as they are.
-        core::OpenExitWindow(c, false);
+        session::OpenExitWindow(c, false);
         return;
     }
-    if (keyCode == window::kKeyF1)
-        BossKey(c, kTableF1);
+    if (keyCode == window::kKeyF1) {
+        session::TableF1(c);
+        return;
+    }
     std::array<int16_t, 2>& latch = c.window.KeyLatch;
     if (keyCode == window::kKeyAlt) {
         latch[0] = 1;
@@ -253,8 +216,8 @@ void pic1_Click(Context& c)
 {
     for (QWidget* w : {static_cast<QWidget*>(c.Talk), static_cast<QWidget*>(c.huifu),
                        static_cast<QWidget*>(c.Score), static_cast<QWidget*>(c.Hero),
-                       static_cast<QWidget*>(FormOf(c.window.VosSet)), static_cast<QWidget*>(c.frmExit),
-                       static_cast<QWidget*>(FormOf(c.window.FrmRule)), static_cast<QWidget*>(c.frmBiaoqing),
+                       static_cast<QWidget*>(window::SettingsWindow(c)), static_cast<QWidget*>(c.frmExit),
+                       static_cast<QWidget*>(window::RuleWindow(c)), static_cast<QWidget*>(c.frmBiaoqing),
                        static_cast<QWidget*>(c.services.FrmVip.data())})
         Hide(w);
     Hide(c.rewards.Bets.Pic_prizesort);

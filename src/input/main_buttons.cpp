@@ -8,8 +8,8 @@
 #include "core/exit_windows.h"
 #include "core/lobby.h"
 #include "core/messages.h"
-#include "core/session.h"
-#include "core/table_reset.h"
+#include "session/session.h"
+#include "session/table_reset.h"
 #include "platform/lobby_link.h"
 #include "platform/process.h"
 #include "protocol/kinds.h"
@@ -22,6 +22,9 @@
 #include "window/main_form.h"
 #include "window/pictures.h"
 #include "window/seat_change.h"
+#include "window/settings_form.h"
+#include "rewards/reward_ticks.h"
+#include "session/leaving.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -73,14 +76,14 @@ void Start(Context& c)
     window::MainForm& f = *c.MainForm;
     c.Hero->Hide();
     c.Score->Hide();
-    HideIfShown(FormOf(c.window.FrmRule));
+    HideIfShown(window::RuleWindow(c));
     if (c.core.LeaveAfterHand) {
         g.TableCleared = 0;
         // The session ends first: the connection is closed before anything
         // else happens, so no frame is left half sent.
-        core::ResetSession(c);
-        core::ResetPlayerState(c);
-        core::ResetTableDisplay(c);
+        session::ResetSession(c);
+        session::ResetPlayerState(c);
+        session::ResetTableDisplay(c);
         core::BackToLobby(c);
         return;
     }
@@ -95,17 +98,16 @@ void Start(Context& c)
     f.Number.SetVisible(false);
     g.AnNiuPressed[2] = -1;
     if (g.TableCleared == 0) {
-        core::ClearTableTiles(c);
-        core::ResetTableDisplay(c);
-        core::ResetPlayerState(c);
+        session::ClearTableTiles(c);
+        session::ResetTableDisplay(c);
+        session::ResetPlayerState(c);
         g.TableCleared = -1;
     }
     if (g.ChipRefreshDue == 0)
         rewards::RefreshChipBox(c, true);
     else
         g.ChipRefreshDue = 0;
-    if (c.window.SkipRewardRolls)
-        c.window.SkipRewardRolls();
+    rewards::SkipRewardRolls(c);
     if (c.window.ShuffleShowOn && g.NextGameReady) {
         for (table::PlayerRecord& p : g.Players)
             p.SeatBit = 0;
@@ -123,9 +125,9 @@ void Minimise(Context& c)
     c.Hero->Hide();
     c.Score->Hide();
     c.Talk->Hide();
-    HideIfShown(FormOf(c.window.VosSet));
+    HideIfShown(window::SettingsWindow(c));
     c.huifu->Hide();
-    HideIfShown(FormOf(c.window.FrmRule));
+    HideIfShown(window::RuleWindow(c));
     if (c.frmBiaoqing)
         c.frmBiaoqing->hide();
     // The report button goes with the table; the next discard of a hand
@@ -137,7 +139,7 @@ void Minimise(Context& c)
 
 void OpenSettings(Context& c)
 {
-    platform::Form* set = FormOf(c.window.VosSet);
+    platform::Form* set = window::SettingsWindow(c);
     if (set && Toggle(*set)) {
         // Near the table's lower right corner, in screen pixels.
         const window::MainForm& f = *c.MainForm;
@@ -151,7 +153,7 @@ void OpenSettings(Context& c)
 
 void OpenRules(Context& c)
 {
-    platform::Form* rules = FormOf(c.window.FrmRule);
+    platform::Form* rules = window::RuleWindow(c);
     if (rules) {
         rules->Hide();
         rules->Show();
@@ -276,7 +278,7 @@ void AnNiu_Click(Context& c, int16_t index)
 {
     if (!Valid(index))
         return;
-    HideIfShown(FormOf(c.window.FrmRule));
+    HideIfShown(window::RuleWindow(c));
     if (QWidget* vip = c.services.FrmVip.data(); vip && vip->isVisible())
         vip->hide();
     switch (index) {
@@ -319,7 +321,7 @@ void AnNiu_Click(Context& c, int16_t index)
         SetBankState(c);
         // Hides the dialog when it is shown; otherwise shows it with the
         // warning of the moment, the result windows hidden.
-        core::OpenExitWindow(c);
+        session::OpenExitWindow(c);
         break;
     default:
         break;

@@ -11,7 +11,6 @@
 #include "state/game_state.h"
 #include "window/context.h"
 
-#include <functional>
 
 namespace window {
 class MainForm;
@@ -34,10 +33,6 @@ struct Context {
     struct {
         platform::PictureBox*& Pic_prize;
     } rewards;
-
-    // What it asks of the subsystems above it; wired by the client.
-    // The goods and prize frames that come with the match frames, for the rewards.
-    std::function<void(const protocol::GameFrame& frame)> RewardsFrame{};
 
     // The subsystems below it whose procedures it calls.
     window::Context& windowCx;

@@ -158,10 +158,6 @@ void HandleMatchFrame(Context& c, const protocol::GameFrame& frame)
     case protocol::MsgMatchResult: MsgMatchResult(c, frame); break;
     case protocol::MsgMatchSort: MsgMatchSort(c, frame); break;
     case protocol::MsgMatchInfoUrl: MsgMatchInfoUrl(c, frame); break;
-    case protocol::MsgMyGoods:
-    case protocol::MsgGoodsChange:
-    case protocol::MsgPrizeLists:
-    case protocol::MsgPrizeNotice: c.RewardsFrame(frame); break;
     case protocol::MsgServerTime: MsgServerTime(c, frame); break;
     case protocol::MsgMatchList: MsgMatchList(c, frame); break;
     case protocol::MsgMatchUpdate: MsgMatchUpdate(c, frame); break;
@@ -172,7 +168,9 @@ void HandleMatchFrame(Context& c, const protocol::GameFrame& frame)
     case protocol::MsgGoldChange: MsgGoldChange(c, frame); break;
     case protocol::MsgSeatGoldChange: MsgSeatGoldChange(c, frame); break;
     case protocol::MsgMarquee: MsgMarquee(c, frame); break;
-    default: break; // 76, 84 and 96-99 carry nothing for this client
+    // 76, 84 and 96-99 carry nothing for this client; the goods and prize
+    // frames (85, 86, 94, 95) go to the rewards from the dispatcher.
+    default: break;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "services/item_bag.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
+#include "window/settings_form.h"
 
 #include <cmath>
 
@@ -291,7 +292,7 @@ void OnGoodsChangeFrame(Context& c, const protocol::GameFrame& frame)
             prompt->raise();
         }
         c.frmBiaoqing->hide();
-        if (platform::Form* rule = c.window.FrmRule ? c.window.FrmRule() : nullptr)
+        if (platform::Form* rule = window::RuleWindow(c))
             rule->hide();
         c.Hero->hide();
         c.Score->hide();

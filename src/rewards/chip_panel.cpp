@@ -262,25 +262,26 @@ void WireBets(Context& c)
     };
     QObject::connect(f.Timer_ani, &QTimer::timeout, b.Pic_prize, [&c] { Timer_ani_Timer(c); });
 
-    // Keys on the panels close them with Esc; the text boxes keep their keys
-    // to themselves.
-    c.window.ControlKeyDown = [&c](QWidget* w, int16_t keyCode) {
-        BetsState& bets = c.rewards.Bets;
-        for (QWidget* panel : {static_cast<QWidget*>(bets.Pic_buy), static_cast<QWidget*>(bets.Pic_chipinfo),
-                               static_cast<QWidget*>(bets.Pic_prizesort)})
-            if (w == panel) {
-                Panel_KeyDown(c, panel, keyCode);
-                return true;
-            }
-        return w == bets.Txt_chip || w == bets.Txt_buy_num;
-    };
-
     auto* events = new PanelEvents(c, b.Pic_prize);
     for (QWidget* w : {static_cast<QWidget*>(b.Pic_prize), static_cast<QWidget*>(b.Pic_buy),
                        static_cast<QWidget*>(b.Pic_chipinfo), static_cast<QWidget*>(b.Pic_prizesort),
                        static_cast<QWidget*>(f.pic1)})
         w->installEventFilter(events);
     f.pic1->setMouseTracking(true);
+}
+
+bool ControlKeyDown(Context& c, QWidget* w, int16_t keyCode)
+{
+    // Keys on the panels close them with Esc; the text boxes keep their keys
+    // to themselves.
+    BetsState& bets = c.rewards.Bets;
+    for (QWidget* panel : {static_cast<QWidget*>(bets.Pic_buy), static_cast<QWidget*>(bets.Pic_chipinfo),
+                           static_cast<QWidget*>(bets.Pic_prizesort)})
+        if (panel && w == panel) {
+            Panel_KeyDown(c, panel, keyCode);
+            return true;
+        }
+    return w && (w == bets.Txt_chip || w == bets.Txt_buy_num);
 }
 
 void InitChipPanel(Context& c)

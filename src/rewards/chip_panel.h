@@ -37,6 +37,9 @@ void Img_buy_add_bt_MouseMove(Context& c);
 void Img_buy_reduce_bt_MouseMove(Context& c);
 // Esc on a panel hides it.
 void Panel_KeyDown(Context& c, QWidget* panel, int keyCode);
+// The key handlers of the betting panels and their text boxes: true when the
+// control took the key, which then does not reach the table's own handler.
+bool ControlKeyDown(Context& c, QWidget* control, int16_t keyCode);
 void Timer_ani_Timer(Context& c);
 
 // The table's own mouse move and click, as they touch these panels: the

@@ -231,8 +231,8 @@ void ExitPropPlugin(Context& c, int16_t flag)
     window::MainForm& f = *c.MainForm;
     if (r.PropPluginState < 1)
         return;
-    if (r.PropPlugin)
-        r.PropPlugin->InitExit(flag);
+    if (platform::PropPlugin* plugin = r.Running())
+        plugin->InitExit(flag);
     r.PropPluginState = 0;
     r.PropPluginReady = 0;
     f.TimerProp->SetEnabled(false);

@@ -45,15 +45,16 @@ int16_t InitPropPlugin(Context& c)
 
         c.rewards.PropPluginState = -1;
         const int16_t scale = g.ScaleY != 1.0f ? 2 : 1;
-        if (!c.rewards.PropPlugin->Initdll(c.core.UserName, c.core.UserKey, QString::fromLatin1(kStartKind),
-                                   static_cast<quintptr>(f.winId()), QString::fromLatin1(kStartTag), scale,
-                                   c.core.CmdLineField15)) {
+        platform::PropPlugin& plugin = *c.rewards.Object();
+        if (!plugin.Initdll(c.core.UserName, c.core.UserKey, QString::fromLatin1(kStartKind),
+                            static_cast<quintptr>(f.winId()), QString::fromLatin1(kStartTag), scale,
+                            c.core.CmdLineField15)) {
             c.rewards.PropPluginReady = 0;
             c.rewards.PropPluginState = 0;
             c.rewards.PropPlugin.reset();
             return 0;
         }
-        c.rewards.PropPluginState = c.rewards.PropPlugin->GetBaoInfo(c.rewards.PropBaoInfo) ? 2 : 1;
+        c.rewards.PropPluginState = plugin.GetBaoInfo(c.rewards.PropBaoInfo) ? 2 : 1;
 
         // The design-time box 0 and boxes 1-14, hidden and disabled.
         for (int i = 0; i < kBoxImages; ++i) {
@@ -82,17 +83,18 @@ void ClearUser(Context& c, int view)
 bool SetUserinfo(Context& c, int view, uint8_t seatBit, bool hasAmount)
 {
     GameState& g = c.game;
-    if (!c.rewards.PropPlugin)
+    platform::PropPlugin* plugin = c.rewards.Object();
+    if (!plugin)
         return true;
     const state::UserInfo& u = g.UserInfos[static_cast<std::size_t>(view)];
-    return c.rewards.PropPlugin->SetUserinfo(u.Nickname, g.Players[static_cast<std::size_t>(view)].Name, seatBit,
-                                     static_cast<int16_t>(view), hasAmount, u.Sex, u.Title, u.AvatarId);
+    return plugin->SetUserinfo(u.Nickname, g.Players[static_cast<std::size_t>(view)].Name, seatBit,
+                               static_cast<int16_t>(view), hasAmount, u.Sex, u.Title, u.AvatarId);
 }
 
 void rec_state(Context& c, int what, bool on, int view)
 {
-    if (c.rewards.PropPlugin)
-        c.rewards.PropPlugin->rec_state(static_cast<int16_t>(what), on, static_cast<int16_t>(view));
+    if (platform::PropPlugin* plugin = c.rewards.Object())
+        plugin->rec_state(static_cast<int16_t>(what), on, static_cast<int16_t>(view));
 }
 
 void InitShowEnd(Context& c)

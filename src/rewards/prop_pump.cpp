@@ -7,7 +7,7 @@
 #include "results/player_card.h"
 #include "chat/talk_form.h"
 #include "core/messages.h"
-#include "core/startup.h"
+#include "core/numeric.h"
 #include "platform/gbk.h"
 #include "rewards/jade.h"
 #include "rewards/prop_calls.h"
@@ -92,15 +92,16 @@ bool PumpOnce(Context& c)
 {
     RewardsState& r = c.rewards;
 
-    if (r.PropPluginState > 0 && r.PropPlugin) {
-        const int16_t n = r.PropPlugin->CheckSendBuff();
+    if (platform::PropPlugin* plugin = r.Running()) {
+        const int16_t n = plugin->CheckSendBuff();
         for (int i = 1; i <= n; ++i) {
             r.PropSendType = -1;
             // A message before may have stopped the plug-in.
-            if (r.PropPluginState < 1 || !r.PropPlugin)
+            plugin = r.Running();
+            if (!plugin)
                 return false;
             platform::Picture picture = r.PropSendPicture;
-            r.PropPlugin->GetSendBuff(picture, r.PropSendText, r.PropSendFrame, r.PropSendType, r.PropNoticeParams,
+            plugin->GetSendBuff(picture, r.PropSendText, r.PropSendFrame, r.PropSendType, r.PropNoticeParams,
                                       r.PropNoticeExtra);
             r.PropSendPicture = picture;
             CarryOut(c);
@@ -116,8 +117,8 @@ bool PumpOnce(Context& c)
         if (!r.PropScoreInfoDue) {
             r.PropHandEndDue = 0;
             ShowPropHandResult(c);
-        } else if (r.PropPlugin &&
-                   r.PropPlugin->GetScoreInfo(r.PropSeatNames, r.PropCoinDelta, r.PropSeatEntries) == 1) {
+        } else if (platform::PropPlugin* plugin = r.Running();
+                   plugin && plugin->GetScoreInfo(r.PropSeatNames, r.PropCoinDelta, r.PropSeatEntries) == 1) {
             r.PropScoreInfoDue = 0;
             r.PropHandEndDue = 0;
             r.PropMenuOpen = 0;

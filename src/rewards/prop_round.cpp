@@ -41,10 +41,11 @@ void Proponeself_MouseMove(Context& c, float x, float y)
     const platform::Label& label = c.MainForm->Proponeself;
     if (!(x > 0 && x < label.Width && y > 0 && y < label.Height))
         return;
-    if (r.PropPluginState <= 0 || !r.PropPlugin || r.PropOneSelfShown != 0)
+    platform::PropPlugin* plugin = r.Running();
+    if (!plugin || r.PropOneSelfShown != 0)
         return;
     r.PropOneSelfShown = -1;
-    if (r.PropPlugin->ShowZqVideo(0, true, 0))
+    if (plugin->ShowZqVideo(0, true, 0))
         r.PropOneSelfHover = 1;
 }
 

@@ -8,6 +8,7 @@
 #include "rewards/bets.h"
 #include "rewards/goods_cmd.h"
 #include "services/item_bag.h"
+#include "window/settings_form.h"
 
 #include <cmath>
 
@@ -120,7 +121,7 @@ void Img_buy_bt_Click(Context& c)
         return;
     }
     c.frmBiaoqing->hide();
-    if (platform::Form* rule = c.window.FrmRule ? c.window.FrmRule() : nullptr)
+    if (platform::Form* rule = window::RuleWindow(c))
         rule->hide();
     c.Hero->hide();
     c.Score->hide();

@@ -302,8 +302,8 @@ void OpenTreasureBoxes(Context& c, int16_t pick)
             boxes[k].SetVisible(false);
             boxes[k].Enabled = false;
         }
-    if (r.PropPluginState == 2 && r.PropPlugin)
-        r.PropPlugin->ShowGif(1, true);
+    if (platform::PropPlugin* plugin = r.Running(); plugin && r.PropPluginState == 2)
+        plugin->ShowGif(1, true);
     const platform::PropPlugin::BaoInfo& bao = r.PropBaoInfo;
     // A step interval or a step count below 1 from the plug-in would stop
     // the result steps or divide the gains by zero: one step at the least.

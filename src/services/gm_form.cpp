@@ -162,7 +162,7 @@ GmForm& GmWindow(Context& c)
 {
     ServicesState& s = c.services;
     if (!s.FrmGm) {
-        s.FrmGm = new GmForm(s.Side.Window, s.Hooks.Picture);
+        s.FrmGm = new GmForm(s.Side.Window, ResourcePicture);
         GmForm& f = *s.FrmGm;
         f.ImgSend.Click = [&c] { FrmGm_ImgSend_Click(c); };
         f.LblQuery.Click = [&c] { FrmGm_LblQuery_Click(c); };

@@ -1,6 +1,7 @@
 #include "services/impeach.h"
 
 #include "services/context.h"
+#include "core/messages.h"
 
 #include <QFontMetricsF>
 #include <cmath>
@@ -9,11 +10,11 @@ namespace services {
 
 namespace {
 
-platform::Picture PictureOf(Context& c, const QString& id)
+platform::Picture PictureOf(Context&, const QString& id)
 {
     bool ok = false;
     const int n = id.trimmed().toInt(&ok);
-    return ok && c.services.Hooks.Picture ? c.services.Hooks.Picture(n) : platform::Picture{};
+    return ok ? ResourcePicture(n) : platform::Picture{};
 }
 
 } // namespace
@@ -53,8 +54,7 @@ ImpeachForm& ImpeachWindow(Context& c)
 {
     ServicesState& s = c.services;
     if (!s.Frmimpeach) {
-        const auto picture = [&](int id) { return s.Hooks.Picture ? s.Hooks.Picture(id) : platform::Picture{}; };
-        s.Frmimpeach = new ImpeachForm(s.Side.Window, picture(kImpeachBackground));
+        s.Frmimpeach = new ImpeachForm(s.Side.Window, ResourcePicture(kImpeachBackground));
         ImpeachForm& f = *s.Frmimpeach;
         f.pbCloseMe.SetPicture(PictureOf(c, c.game.PicIds.DialogPicIds[0]));
         f.pbCancel.SetPicture(PictureOf(c, c.game.PicIds.DialogPicIds[2]));
@@ -94,8 +94,8 @@ void cmdImpeach_Click(Context& c)
 
 void Frmimpeach_pbCloseMe_Click(Context& c)
 {
-    if (c.game.ImpeachAllowed && c.services.Hooks.SendMsg)
-        c.services.Hooks.SendMsg(ImpeachCmd(c.game.Players[0].SeatBit));
+    if (c.game.ImpeachAllowed)
+        core::SendMsg(c, ImpeachCmd(c.game.Players[0].SeatBit));
     Frmimpeach_pbCancel_Click(c);
 }
 

@@ -39,12 +39,6 @@ struct TableSide {
 
 // What this subsystem asks of the layers above it.
 struct ServiceHooks {
-    // A picture of the program's resources (null when there is none).
-    std::function<platform::Picture(int id)> Picture;
-    // Queues a command frame for the game server.
-    std::function<void(const protocol::GameCmd&)> SendMsg;
-    // Opens a web page in the user's browser (http and https only).
-    std::function<bool(const QString&)> OpenWebPage;
     // The goods catalogue: the index of a goods id (0 when unknown), and the
     // picture id and description of an entry.
     std::function<int16_t(int32_t goodsId)> GoodsInfoIndex;

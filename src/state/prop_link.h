@@ -31,8 +31,13 @@ struct PropLink {
 
     // The plug-in while it runs (started and its object there); null
     // otherwise. Every call the table makes on a running plug-in goes
-    // through here.
+    // through here; a failure inside the plug-in goes on to the caller.
     platform::PropPlugin* Running() const { return PropPluginState > 0 ? PropPlugin.get() : nullptr; }
+
+    // The plug-in's object whatever its state, null while there is none: for
+    // its start, and for the seats' records and states, which it takes from
+    // the moment its object exists. A failure goes on to the caller.
+    platform::PropPlugin* Object() const { return PropPlugin.get(); }
 
     // Makes `call` on the running plug-in; a failure inside the plug-in
     // stops there, since the table goes on without it. False when the

@@ -183,14 +183,13 @@ void WireSettingsForm(Context& c)
         f.Command1[i].Click = [&c, i] { VosSet_Command1_Click(c, i); };
 }
 
-void WireClientDialogs(Context& c)
+platform::Form* SettingsWindow(Context& c)
 {
-    c.window.VosSet = [&c]() -> platform::Form* {
-        if (c.VosSet->Loaded())
-            VosSet_RefreshSwitches(c);
-        return c.VosSet;
-    };
-    c.window.FrmRule = [&c]() -> platform::Form* { return c.FrmRule; };
+    if (c.VosSet->Loaded())
+        VosSet_RefreshSwitches(c);
+    return c.VosSet;
 }
+
+platform::Form* RuleWindow(Context& c) { return c.FrmRule; }
 
 } // namespace window

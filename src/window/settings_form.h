@@ -41,10 +41,11 @@ void VosSet_Command1_Click(Context& c, int i);
 // Puts each switch's picture to the action a click on it performs now.
 void VosSet_RefreshSwitches(Context& c);
 
-// Points the main buttons and keys at the client's own settings and rules
-// windows; the switch pictures are drawn from the sound state each time the
-// settings window is asked for.
-void WireClientDialogs(Context& c);
+// The settings and rules windows as the buttons and keys reach them; the
+// settings window's switch pictures are drawn from the sound state each time
+// it is asked for once it was loaded.
+platform::Form* SettingsWindow(Context& c);
+platform::Form* RuleWindow(Context& c);
 
 // Opens the settings window: loads it on first use, draws its switches from
 // the sound state as it is now, places it at the lower right of the table

@@ -27,6 +27,8 @@ struct WindowState {
     int16_t ChromeNormal = 0;
     int16_t WebNavError = 0;
     std::array<int16_t, 9> AnNiuHoverShown{}; // 1 while a main button shows its hover picture
+    // The chat button blinks this many more steps (a line from another seat).
+    int16_t ChatBlinkCount = 0;
     // The mouse pointer kind of each tile image: 0 the default, 99 the
     // table's own pointer over a hand tile.
     std::array<int16_t, 136> TileMousePointer{};
@@ -60,18 +62,6 @@ struct WindowState {
     // -1 while the key being handled went to the chat box.
     int16_t ChatHasFocus = 0;
 
-    // The settings window VosSet and the rules window FrmRule, made by their
-    // own module on first use. Unset (or answering nullptr) while no such
-    // window is wired in; the buttons and keys then leave them alone.
-    std::function<platform::Form*()> VosSet;
-    std::function<platform::Form*()> FrmRule;
-    // The start button's hand-over to the end-of-hand reward sequence: the
-    // rolling rewards jump to their end and the ready command follows.
-    std::function<void()> SkipRewardRolls;
-    // The key handlers of controls on the table other than the chat box and
-    // the system lines (panels and their text boxes): true when the control
-    // took the key, which then does not reach the table's own handler.
-    std::function<bool(QWidget* control, int16_t keyCode)> ControlKeyDown;
 };
 
 } // namespace window

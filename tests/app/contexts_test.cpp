@@ -118,21 +118,6 @@ TEST_F(Contexts, Core)
     WINDOW(frmReconnect);
     WINDOW(frmExit);
     WINDOW(frmOtherExit);
-    SAME(chat.ChatAllowed);
-    SAME(chat.BubblesAllowed);
-    SAME(chat.DBQS_flag);
-    SAME(chat.DBQS_Num);
-    SAME(chat.DBQ_click_time);
-    SAME(chat.ChatBlinkCount);
-    SAME(match.RoomMatchMode);
-    SAME(match.AppClosing);
-    SAME(rewards.DeferredBuy);
-    SAME(rewards.DeferredBuyOn);
-    SAME(rewards.BuyDeferred);
-    SAME(rewards.FinishPending);
-    SAME(rewards.RewardStepTick);
-    SAME(services.GmUserName);
-    SAME(services.GmAccount);
     BELOW(windowCx, window::Context);
     m.Cover(sizeof(cx));
 }
@@ -145,6 +130,8 @@ TEST_F(Contexts, Services)
     SAME(game);
     SAME(core);
     SAME(services);
+    BELOW(windowCx, window::Context);
+    BELOW(coreCx, core::Context);
     m.Cover(sizeof(cx));
 }
 
@@ -218,7 +205,6 @@ TEST_F(Contexts, Match)
     WINDOW(MainForm);
     // The betting strip is the rewards' own, kept with the bets.
     m.Bound("rewards.Pic_prize", cx.rewards.Pic_prize, c.rewards.Bets.Pic_prize);
-    HOOK(RewardsFrame);
     BELOW(windowCx, window::Context);
     BELOW(coreCx, core::Context);
     BELOW(chatCx, chat::Context);
@@ -252,6 +238,42 @@ TEST_F(Contexts, Rewards)
     m.Cover(sizeof(cx));
 }
 
+TEST_F(Contexts, Session)
+{
+    const session::Context& cx = c;
+    Members m("session::Context");
+    SAME(plat);
+    SAME(game);
+    m.Bound("Table", cx.Table, c.Table());
+    m.Bound("prop", cx.prop, static_cast<state::PropLink&>(c.rewards));
+    SAME(core);
+    SAME(window);
+    SAME(services);
+    SAME(chat);
+    SAME(match);
+    SAME(rewards);
+    WINDOW(MainForm);
+    WINDOW(frmZhahu);
+    WINDOW(frmReconnect);
+    WINDOW(frmExit);
+    WINDOW(frmOtherExit);
+    WINDOW(Talk);
+    WINDOW(huifu);
+    WINDOW(frmBiaoqing);
+    WINDOW(Score);
+    WINDOW(Hero);
+    WINDOW(Information);
+    BELOW(windowCx, window::Context);
+    BELOW(coreCx, core::Context);
+    BELOW(servicesCx, services::Context);
+    BELOW(chatCx, chat::Context);
+    BELOW(resultsCx, results::Context);
+    BELOW(autoplayCx, autoplay::Context);
+    BELOW(matchCx, match::Context);
+    BELOW(rewardsCx, rewards::Context);
+    m.Cover(sizeof(cx));
+}
+
 TEST_F(Contexts, Input)
 {
     const input::Context& cx = c;
@@ -276,6 +298,7 @@ TEST_F(Contexts, Input)
     BELOW(coreCx, core::Context);
     BELOW(chatCx, chat::Context);
     BELOW(rewardsCx, rewards::Context);
+    BELOW(sessionCx, session::Context);
     m.Cover(sizeof(cx));
 }
 
@@ -306,6 +329,7 @@ TEST_F(Contexts, Dispatch)
     BELOW(autoplayCx, autoplay::Context);
     BELOW(matchCx, match::Context);
     BELOW(rewardsCx, rewards::Context);
+    BELOW(sessionCx, session::Context);
     m.Cover(sizeof(cx));
 }
 
@@ -340,7 +364,7 @@ TEST_F(Contexts, TableModel)
 }
 
 // What core asks of the subsystems above it: every step of the tick, the
-// dispatcher and every step of the start-up, the resets and the countdowns.
+// dispatcher, the chat frame's read and the countdowns' ends.
 TEST_F(Contexts, CoreHooks)
 {
     const core::UpperHooks& cx = c.core.Hooks;
@@ -349,25 +373,7 @@ TEST_F(Contexts, CoreHooks)
     m.Hooks("TickEnd", cx.TickEnd);
     HOOK(Dispatch);
     HOOK(ChatFrameRead);
-    HOOK(UnloadSpeakBoxes);
-    HOOK(ClearTalkHistory);
-    HOOK(HideTalkWindow);
-    HOOK(ExitPropPlugin);
-    HOOK(InitChipPanel);
-    HOOK(RefreshChipBox);
-    HOOK(InitJadeTask);
-    HOOK(HideJadeTask);
-    HOOK(InitMatch);
-    HOOK(MatchModeOf);
-    HOOK(ShowMainFormByMatchType);
-    HOOK(InitUdpChannel);
-    HOOK(DeleteHandArchive);
-    HOOK(HideResultWindows);
-    HOOK(ClearResultWindows);
-    HOOK(ShowSeatOnResultWindows);
-    HOOK(KeyDown);
-    HOOK(AutoPlayStep);
-    HOOK(TimeoutAction);
+    HOOK(CountdownEnded);
     m.Cover(sizeof(cx));
 }
 
@@ -377,20 +383,9 @@ TEST_F(Contexts, StateHooks)
     {
         const services::ServiceHooks& cx = c.services.Hooks;
         Members m("services::ServiceHooks");
-        HOOK(Picture);
-        HOOK(SendMsg);
-        HOOK(OpenWebPage);
         HOOK(GoodsInfoIndex);
         HOOK(GoodsLook);
         m.Cover(sizeof(cx));
-    }
-    {
-        const window::WindowState& cx = c.window;
-        Members m("window::WindowState");
-        HOOK(VosSet);
-        HOOK(FrmRule);
-        HOOK(SkipRewardRolls);
-        HOOK(ControlKeyDown);
     }
     {
         const results::ResultsState& cx = c.results;

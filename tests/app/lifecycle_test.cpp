@@ -16,8 +16,8 @@
 #include "core/lobby.h"
 #include "core/rings.h"
 #include "core/scheduler.h"
-#include "core/session.h"
-#include "core/startup.h"
+#include "session/session.h"
+#include "session/startup.h"
 #include "match/match.h"
 #include "platform/tcp_link.h"
 #include "protocol/kinds.h"
@@ -160,7 +160,7 @@ struct Life {
     // start-up gave it.
     void SitDown()
     {
-        ASSERT_TRUE(core::Form_Load(c, Line(), kScreen));
+        ASSERT_TRUE(session::Form_Load(c, Line(), kScreen));
         t.lobby.title = kMainLobby;
         Join();
     }
@@ -229,12 +229,12 @@ struct Life {
         switch (stage) {
         case StartUp:
         case HostedStartUp:
-            started = core::Form_Load(c, Line(stage == HostedStartUp ? QStringLiteral("1") : QStringLiteral("0")),
+            started = session::Form_Load(c, Line(stage == HostedStartUp ? QStringLiteral("1") : QStringLiteral("0")),
                                       kScreen);
             break;
-        case WatchStartUp: started = core::Form_Load(c, kWatchLine, kScreen); break;
-        case SmallStartUp: started = core::Form_Load(c, Line(), kSmallScreen); break;
-        case SessionReset: core::ResetSession(c); break;
+        case WatchStartUp: started = session::Form_Load(c, kWatchLine, kScreen); break;
+        case SmallStartUp: started = session::Form_Load(c, Line(), kSmallScreen); break;
+        case SessionReset: session::ResetSession(c); break;
         case LobbyLeave: t.lobby.Send(core::LobbyMsgLeave); break;
         case LobbyIdle: t.lobby.Send(core::LobbyMsgIdle); break;
         case ExitWindow: c.frmExit->pbCloseMe.Click(); break;

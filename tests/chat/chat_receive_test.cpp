@@ -33,7 +33,7 @@ TEST_P(RelayTest, GoesToTheRunningPluginAndIsNeverShown)
     EXPECT_EQ(plugin->received[0], frame);
     EXPECT_TRUE(t.History().isEmpty());
     EXPECT_EQ(t.Box(0), QString());
-    EXPECT_EQ(t.c.chat.ChatBlinkCount, 0);
+    EXPECT_EQ(t.c.window.ChatBlinkCount, 0);
 }
 
 TEST_P(RelayTest, IsDroppedWhileNoPluginRuns)
@@ -89,7 +89,7 @@ TEST_P(LineFromView, GoesToTheHistoryAndTheBoxesAndBlinksForOthers)
     t.Receive(ChatFrame(t.SeatBitOf(GetParam().fromView), 0, 0, line));
     EXPECT_EQ(t.History(), QStringList{QStringLiteral(" ") + line});
     EXPECT_EQ(t.Box(0), line);
-    EXPECT_EQ(t.c.chat.ChatBlinkCount, GetParam().blinks ? 8 : 0);
+    EXPECT_EQ(t.c.window.ChatBlinkCount, GetParam().blinks ? 8 : 0);
     // The arm works out the view on its own: the decoded header keeps the seat bit.
     EXPECT_EQ(t.c.core.CurMsg.Seat, t.SeatBitOf(GetParam().fromView));
 }
@@ -184,7 +184,7 @@ TEST_P(PhraseTest, BubbleBesideTheSpeakerAndTheSpeakersVoice)
     ASSERT_EQ(t.sound.buffers.size(), 1u);
     EXPECT_EQ(t.sound.buffers[0]->path, voice);
     EXPECT_EQ(t.Box(0), line);
-    EXPECT_EQ(t.c.chat.ChatBlinkCount, 8);
+    EXPECT_EQ(t.c.window.ChatBlinkCount, 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, PhraseTest,
@@ -291,7 +291,7 @@ TEST_P(EmoticonTest, PlaysBesideTheNamedSeatAndShowsNoText)
         EXPECT_TRUE(t.f.ucAni_BBQS[static_cast<std::size_t>(v)]->isVisibleTo(t.f.pic1));
     }
     EXPECT_EQ(t.c.chat.DBQS_flag, e.gif ? -1 : 0);
-    EXPECT_EQ(t.c.chat.ChatBlinkCount, e.fromView != 0 ? 8 : 0);
+    EXPECT_EQ(t.c.window.ChatBlinkCount, e.fromView != 0 ? 8 : 0);
     // The text is never shown; the local player's own emoticon costs coins.
     const QStringList history = t.History();
     if (e.fromView == 0)

@@ -85,7 +85,7 @@ TEST(ChatButtonBlink, AlternatesEightTimesThenStaysNormal)
 {
     Ticking t;
     t.c.core.SchedBlink.Start();
-    t.c.chat.ChatBlinkCount = 8;
+    t.c.window.ChatBlinkCount = 8;
     const int normal = t.c.game.PicIds.AnNiuPicIds[2].toInt();
     const int lit = t.c.game.PicIds.AnNiuPicIds[3].toInt();
     const int expected[] = {normal, lit, normal, lit, normal, lit, normal, lit, normal, normal};

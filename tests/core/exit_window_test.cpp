@@ -5,12 +5,13 @@
 #include "core/exit_windows.h"
 
 #include "core/messages.h"
-#include "core/startup.h"
+#include "session/startup.h"
 #include "protocol/kinds.h"
 #include "results/result_forms.h"
 #include "support/table_fixture.h"
 #include "window/layout.h"
 #include "window/main_form.h"
+#include "session/leaving.h"
 
 #include <QApplication>
 #include <QTest>
@@ -33,7 +34,7 @@ struct ExitTable : TableClient {
     explicit ExitTable(QSize screen = QSize(1024, 768))
         : TableClient(0, screen.width() >= 1024 ? 1.0f : 0.78125f)
     {
-        core::SizeWindow(c, screen);
+        session::SizeWindow(c, screen);
         window::LayoutTableControls(c);
         f.move(40, 30);
         f.show();
@@ -104,7 +105,7 @@ TEST(TableNotice, OpensInTheMiddleOfTheTableOnItsOwnBackground)
 {
     for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
         ExitTable t(screen);
-        core::ShowOtherExit(t.c, QStringLiteral("您的金币不够，请领取低保或充值后继续游戏！"));
+        session::ShowOtherExit(t.c, QStringLiteral("您的金币不够，请领取低保或充值后继续游戏！"));
         core::OtherExitForm& n = t.Notice();
         ASSERT_TRUE(n.isVisible());
         EXPECT_EQ(n.parentWidget(), &t.f);
@@ -172,7 +173,7 @@ TEST(ExitDialog, OpenedWithoutHidingResultsLeavesThemShown)
     ExitTable t;
     t.c.Score->Show();
     t.c.Hero->Show();
-    core::OpenExitWindow(t.c, false);
+    session::OpenExitWindow(t.c, false);
     EXPECT_TRUE(t.Exit().isVisible());
     EXPECT_TRUE(t.c.Score->isVisible());
     EXPECT_TRUE(t.c.Hero->isVisible());
@@ -256,7 +257,7 @@ TEST(TableNotice, LeaveNowGoesToTheLobbyLeaveAfterTheHandWaitsForTheStartButton)
 {
     {
         ExitTable t;
-        core::ShowOtherExit(t.c, QStringLiteral("通知"));
+        session::ShowOtherExit(t.c, QStringLiteral("通知"));
         t.ClickOn(t.Notice(), t.Notice().imgOK);
         EXPECT_FALSE(t.Notice().isVisible());
         EXPECT_EQ(t.t.tcp.state, platform::TcpLink::Closed);
@@ -265,7 +266,7 @@ TEST(TableNotice, LeaveNowGoesToTheLobbyLeaveAfterTheHandWaitsForTheStartButton)
     }
     {
         ExitTable t;
-        core::ShowOtherExit(t.c, QStringLiteral("通知"));
+        session::ShowOtherExit(t.c, QStringLiteral("通知"));
         t.t.lobby.commands.clear();
         t.ClickOn(t.Notice(), t.Notice().imgCancel);
         EXPECT_FALSE(t.Notice().isVisible());

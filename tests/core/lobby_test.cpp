@@ -1,15 +1,17 @@
 #include "core/lobby.h"
 
-#include "core/session.h"
+#include "session/session.h"
 #include "results/result_forms.h"
 #include "support/test_client.h"
 #include "window/main_form.h"
+#include "session/leaving.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace core;
+using namespace session;
 using testing_support::TestClient;
 
 struct WndProcCase {

@@ -7,7 +7,7 @@
 #include "core/lobby.h"
 #include "core/reconnect.h"
 #include "core/scheduler.h"
-#include "core/startup.h"
+#include "session/startup.h"
 #include "support/frame_builder.h"
 #include "support/test_client.h"
 #include "window/main_form.h"
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace core;
+using namespace session;
 using namespace protocol;
 using testing_support::Bytes;
 using testing_support::FrameBuilder;

@@ -8,12 +8,14 @@
 
 #include "core/reconnect.h"
 #include "support/fake_prop_plugin.h"
+#include "session/leaving.h"
 
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
 using namespace core;
+using namespace session;
 using namespace protocol;
 using testing_support::TestClient;
 

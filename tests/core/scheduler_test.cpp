@@ -12,12 +12,14 @@
 #include "support/test_client.h"
 #include "window/main_form.h"
 #include "window/notice_forms.h"
+#include "session/leaving.h"
 
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace core;
+using namespace session;
 using namespace protocol;
 using testing_support::Bytes;
 using testing_support::FrameBuilder;

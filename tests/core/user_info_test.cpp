@@ -151,6 +151,7 @@ TEST(UserInfo, AvatarOutsideThePicturesKeepsTheCurrentOne)
     EXPECT_EQ(f.Tou[1].PictureId(), 195);
     t.client.game.UserInfos[1].AvatarId = QStringLiteral("w3");
     ShowSeatPanel(t.client, 1);
+    results::ShowSeatOnResultWindows(t.client, 1);
     EXPECT_EQ(f.Tou[1].PictureId(), 403);
     EXPECT_EQ(t.client.Score->Tou[1].PictureId(), 403);
     EXPECT_EQ(t.client.Hero->Tou[1].PictureId(), 403);
@@ -176,6 +177,8 @@ TEST(UserInfo, SpectatorSeatsFromFourFrames)
     c.game.DealerSeat = 8;
     c.game.RoundHeaderArgs = {3, 5};
     ShowUserInfo(c);
+    for (int v = 0; v < 4; ++v)
+        results::ShowSeatOnResultWindows(c, v);
 
     // The watched player sits on seat 4.
     EXPECT_EQ(c.game.Players[0].SeatBit, 4);

@@ -5,8 +5,8 @@
 // at a watched one.
 #include "table_fixture.h"
 
-#include "core/startup.h"
-#include "core/table_reset.h"
+#include "session/startup.h"
+#include "session/table_reset.h"
 #include "protocol/operations.h"
 #include "support/frame_builder.h"
 #include "window/layout.h"
@@ -46,15 +46,15 @@ TEST_P(RightKongRow, StandsClearOfTheButtonsAtTheRightEdge)
     Client& c = t.client;
     window::MainForm& f = *c.MainForm;
     c.game.ScaleX = c.game.ScaleY = k.scale;
-    core::SizeWindow(c, k.scale < 1.0f ? QSize(800, 600) : QSize(1024, 768));
+    session::SizeWindow(c, k.scale < 1.0f ? QSize(800, 600) : QSize(1024, 768));
     window::LayoutTableControls(c);
     window::LayoutPlayControls(c);
     c.game.WatchMode = k.watch;
     for (int v = 0; v < 4; ++v)
         c.game.Players[static_cast<std::size_t>(v)].SeatBit = static_cast<uint8_t>(Bit(v));
-    core::ClearTableTiles(c);
-    core::ResetTableDisplay(c);
-    core::ResetPlayerState(c);
+    session::ClearTableTiles(c);
+    session::ResetTableDisplay(c);
+    session::ResetPlayerState(c);
     c.table.WallHead = 0;
     c.table.WallTail = 134;
     t.Deliver(DealFrame(12, kKongDealt));

@@ -5,13 +5,14 @@
 #include "core/exit_windows.h"
 #include "core/scheduler.h"
 #include "core/lobby.h"
-#include "core/table_reset.h"
+#include "session/table_reset.h"
 #include "results/result_forms.h"
 #include "rewards/chip_panel.h"
 #include "rewards/jade.h"
 #include "table/reset.h"
 #include "table/tiles.h"
 #include "window/main_form.h"
+#include "session/leaving.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -77,11 +78,11 @@ TEST_P(NextTable, TheSeatNamesStillFindTheOwnSeat)
     Table t;
     SeatNames(t, {"p0", "p1", "alice", "p3"});
     ASSERT_EQ(t.client.game.Players[0].SeatBit, 4);
-    core::MainWndProc(t.client, GetParam(), 0, 0);
+    session::MainWndProc(t.client, GetParam(), 0, 0);
     ASSERT_EQ(t.client.game.Players[0].SeatBit, 0);
     EXPECT_TRUE(t.client.game.Players[1].Name.isEmpty());
 
-    core::MainWndProc(t.client, core::LobbyMsgConnect, 0, 0);
+    session::MainWndProc(t.client, core::LobbyMsgConnect, 0, 0);
     SeatNames(t, {"q0", "alice", "q2", "q3"});
     EXPECT_EQ(t.client.game.Players[0].SeatBit, 2);
     EXPECT_EQ(t.client.game.Players[0].Name, "alice");
@@ -213,7 +214,7 @@ TEST(Kind4, EveryHandStartNamesTheBankersWind)
         const char* wind;
     } hands[] = {{1, "北"}, {2, "西"}, {8, "东"}, {4, "南"}};
     for (const auto& hand : hands) {
-        core::ClearTable(t.client); // the ready step between hands
+        session::ClearTable(t.client); // the ready step between hands
         EXPECT_EQ(f.Zhuang.Caption, QString());
         t.Deliver(HandStartFrame(hand.banker, {1, 1, 1, 1}));
         EXPECT_EQ(f.Zhuang.Caption, QString::fromUtf8(hand.wind)) << hand.banker;

@@ -5,7 +5,7 @@
 // tile) are stood in for by setting the state they leave.
 
 #include "app/client.h"
-#include "core/table_reset.h"
+#include "session/table_reset.h"
 #include "support/table_fixture.h"
 #include "table.h"
 #include "table/indicator.h"
@@ -64,9 +64,9 @@ private:
         Client& c = table.c;
         switch (f[3]) {
         case protocol::MsgHandStart:
-            core::ClearTableTiles(c);
-            core::ResetTableDisplay(c);
-            core::ResetPlayerState(c);
+            session::ClearTableTiles(c);
+            session::ResetTableDisplay(c);
+            session::ResetPlayerState(c);
             c.table.WallHead = 0;
             c.table.WallTail = 134;
             for (auto& p : c.game.Players)

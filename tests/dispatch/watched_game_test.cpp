@@ -4,7 +4,7 @@
 #include "table_fixture.h"
 
 #include "core/scheduler.h"
-#include "core/startup.h"
+#include "session/startup.h"
 #include "protocol/operations.h"
 #include "results/result_forms.h"
 #include "window/main_form.h"
@@ -99,7 +99,7 @@ struct WatchedGame : testing_support::TestClient {
     // Start-up from the spectator's line, the login and the four records.
     void Join()
     {
-        ASSERT_TRUE(core::Form_Load(client, kWatchLine, QSize(1280, 1024)));
+        ASSERT_TRUE(session::Form_Load(client, kWatchLine, QSize(1280, 1024)));
         ASSERT_TRUE(client.game.WatchMode);
         tcp.state = platform::TcpLink::Connected;
         for (int i = 0; i < 8 && tcp.sent.isEmpty(); ++i)

@@ -4,7 +4,7 @@
 #include "dispatch/table_fixture.h"
 
 #include "core/scheduler.h"
-#include "core/table_reset.h"
+#include "session/table_reset.h"
 #include "protocol/operations.h"
 #include "results/result_forms.h"
 #include "table/geometry.h"
@@ -44,9 +44,9 @@ struct Watch : Table {
         g.WatchMode = true;
         for (int v = 0; v < 4; ++v)
             P(v).SeatBit = static_cast<uint8_t>(Bit(v));
-        core::ClearTableTiles(client);
-        core::ResetTableDisplay(client);
-        core::ResetPlayerState(client);
+        session::ClearTableTiles(client);
+        session::ResetTableDisplay(client);
+        session::ResetPlayerState(client);
         t.WallHead = 0;
         t.WallTail = 134;
     }

@@ -9,7 +9,7 @@
 #include "table_fixture.h"
 
 #include "core/scheduler.h"
-#include "core/startup.h"
+#include "session/startup.h"
 #include "protocol/kinds.h"
 #include "results/result_forms.h"
 #include "window/main_form.h"
@@ -117,7 +117,7 @@ TEST(WholeGame, TwoHandsFromTheLoginToTheSecondSettlement)
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
 
-    ASSERT_TRUE(core::Form_Load(c, kCommandLine, QSize(1280, 1024)));
+    ASSERT_TRUE(session::Form_Load(c, kCommandLine, QSize(1280, 1024)));
     t.tcp.state = platform::TcpLink::Connected;
     for (int i = 0; i < 8 && t.tcp.sent.isEmpty(); ++i)
         t.Tick();

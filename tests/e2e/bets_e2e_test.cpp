@@ -12,7 +12,7 @@
 #include "support/rfb_client.h"
 #include "support/table_fixture.h"
 
-#include "core/startup.h"
+#include "session/startup.h"
 #include "results/result_forms.h"
 #include "rewards/chip_panel.h"
 #include "window/layout.h"
@@ -34,7 +34,7 @@ struct BuySpots {
 BuySpots SpotsOnTheScreen()
 {
     TableClient probe;
-    core::SizeWindow(probe.c, QSize(1024, 768));
+    session::SizeWindow(probe.c, QSize(1024, 768));
     window::LayoutTableControls(probe.c);
     rewards::InitChipPanel(probe.c);
     const rewards::BetsState& b = probe.c.rewards.Bets;
@@ -132,7 +132,7 @@ TEST(BetsEndToEnd, OnTheSmallTableThePlayerBetsAndBuys)
     } spots;
     {
         TableClient probe;
-        core::SizeWindow(probe.c, QSize(800, 600));
+        session::SizeWindow(probe.c, QSize(800, 600));
         window::LayoutTableControls(probe.c);
         rewards::InitChipPanel(probe.c);
         const rewards::BetsState& b = probe.c.rewards.Bets;

@@ -7,7 +7,7 @@
 
 #include "chat/talk_form.h"
 #include "core/scheduler.h"
-#include "core/startup.h"
+#include "session/startup.h"
 #include "platform/tcp_link.h"
 #include "window/main_form.h"
 
@@ -32,7 +32,7 @@ struct WiredClient {
     WiredClient(const QString& name, int port)
     {
         const QString line = QStringLiteral("%1$key$127.0.0.1$%2$here$0$$0$$$0$Lobby$Table$0$0$").arg(name).arg(port);
-        EXPECT_TRUE(core::Form_Load(c, line, QSize(1280, 1024)));
+        EXPECT_TRUE(session::Form_Load(c, line, QSize(1280, 1024)));
         socket.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
         EXPECT_TRUE(socket.waitForConnected(5000));
         QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] { t.tcp.Arrive(socket.readAll()); });

@@ -9,7 +9,7 @@
 #include "screen_client.h"
 
 #include "core/exit_windows.h"
-#include "core/startup.h"
+#include "session/startup.h"
 #include "window/layout.h"
 #include "window/main_form.h"
 

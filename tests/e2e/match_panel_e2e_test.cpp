@@ -12,6 +12,7 @@
 
 #include "match/match_panel.h"
 #include "window/pictures.h"
+#include "session/startup.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ struct MatchSpots {
 MatchSpots MatchSpotsOnTheScreen()
 {
     TableClient probe;
-    core::SizeWindow(probe.c, QSize(1024, 768));
+    session::SizeWindow(probe.c, QSize(1024, 768));
     window::LayoutTableControls(probe.c);
     match::BuildMatchPanel(probe.c);
     window::MainForm& f = probe.f;

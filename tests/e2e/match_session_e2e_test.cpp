@@ -11,6 +11,7 @@
 
 #include "match/match_panel.h"
 #include "platform/gbk.h"
+#include "session/startup.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -151,7 +152,7 @@ TEST(MatchSessionEndToEnd, TheRankingOpenedAfterTheSessionShowsItsFinalStandings
     QPoint rankingButton;
     {
         TableClient probe;
-        core::SizeWindow(probe.c, QSize(1024, 768));
+        session::SizeWindow(probe.c, QSize(1024, 768));
         window::LayoutTableControls(probe.c);
         match::BuildMatchPanel(probe.c);
         rankingButton = probe.f.pic1->pos() + CentreOf(probe.f.ImgShowSort);

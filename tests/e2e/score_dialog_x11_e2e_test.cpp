@@ -17,6 +17,8 @@
 #include "x_screen.h"
 
 #include "services/impeach.h"
+#include "session/startup.h"
+#include "session/leaving.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -55,11 +57,11 @@ struct DialogSpots {
 DialogSpots DialogSpotsOf(const DialogCase& k)
 {
     TableClient probe;
-    core::SizeWindow(probe.c, k.screen);
+    session::SizeWindow(probe.c, k.screen);
     window::LayoutTableControls(probe.c);
     const window::MainForm& f = probe.f;
     if (k.question == Question::Exit) {
-        core::OpenExitWindow(probe.c);
+        session::OpenExitWindow(probe.c);
         const core::ExitForm& d = *probe.c.frmExit;
         DialogSpots s{f.pic1->pos() + CentreOf(f.AnNiu[8]), d.pbCloseMe.PaintRect().center().toPoint(),
                       d.windowTitle()};

@@ -7,9 +7,10 @@
 #include "support/table_fixture.h"
 
 #include "core/exit_windows.h"
-#include "core/startup.h"
+#include "session/startup.h"
 #include "window/layout.h"
 #include "window/main_form.h"
+#include "session/leaving.h"
 
 #include <QPoint>
 #include <memory>
@@ -47,11 +48,11 @@ struct TableSpots {
 inline TableSpots TableSpotsOnTheScreen()
 {
     TableClient probe;
-    core::SizeWindow(probe.c, QSize(1024, 768));
+    session::SizeWindow(probe.c, QSize(1024, 768));
     window::LayoutTableControls(probe.c);
     const auto centre = [&](const platform::GraphicControl& b) { return probe.f.pic1->pos() + CentreOf(b); };
     TableSpots s{centre(probe.f.AnNiu[2]), centre(probe.f.AnNiu[8]), {}};
-    core::OpenExitWindow(probe.c);
+    session::OpenExitWindow(probe.c);
     const core::ExitForm& d = *probe.c.frmExit;
     s.confirm = d.pos() + d.pbCloseMe.PaintRect().center().toPoint();
     probe.c.frmExit->hide();

@@ -11,7 +11,7 @@
 #include "support/rfb_client.h"
 #include "support/table_fixture.h"
 
-#include "core/startup.h"
+#include "session/startup.h"
 #include "platform/gbk.h"
 #include "services/gm_channel.h"
 #include "services/gm_form.h"
@@ -38,7 +38,7 @@ struct ServiceSpots {
 ServiceSpots SpotsOnTheScreen()
 {
     TableClient probe;
-    core::SizeWindow(probe.c, QSize(1024, 768));
+    session::SizeWindow(probe.c, QSize(1024, 768));
     window::LayoutTableControls(probe.c);
     window::LayoutPlayControls(probe.c);
     const auto onTable = [&](const platform::GraphicControl& b) { return probe.f.pic1->pos() + CentreOf(b); };

@@ -9,7 +9,7 @@
 #include "screen_client.h"
 #include "x_screen.h"
 
-#include "core/startup.h"
+#include "session/startup.h"
 #include "window/layout.h"
 #include "window/main_form.h"
 
@@ -30,7 +30,7 @@ struct KeySpots {
 KeySpots KeySpotsOnTheScreen()
 {
     TableClient probe;
-    core::SizeWindow(probe.c, QSize(1024, 768));
+    session::SizeWindow(probe.c, QSize(1024, 768));
     window::LayoutTableControls(probe.c);
     window::LayoutPlayControls(probe.c);
     const window::MainForm& f = probe.f;

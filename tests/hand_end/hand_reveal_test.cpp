@@ -1,7 +1,7 @@
 // The hands turned up at the end of a hand (kind 15): stored as they come,
 // laid out face up once when the last hidden tile has arrived, the winning
 // discard beside a winner's hand of 3m + 1 tiles, and bad words refused.
-#include "core/table_reset.h"
+#include "session/table_reset.h"
 #include "hand_end/placed.h"
 #include "protocol/kinds.h"
 #include "support/table_fixture.h"
@@ -153,9 +153,9 @@ TEST(HandReveal, TheNextHandIsLaidOutAgain)
     Reveal r;
     r.TurnUpAll();
     // The ready step clears the table for the next hand.
-    core::ClearTableTiles(r.c);
-    core::ResetTableDisplay(r.c);
-    core::ResetPlayerState(r.c);
+    session::ClearTableTiles(r.c);
+    session::ResetTableDisplay(r.c);
+    session::ResetPlayerState(r.c);
     r.SetUpHands();
     r.TurnUpAll();
     EXPECT_TRUE(r.c.results.RevealLaidOut);

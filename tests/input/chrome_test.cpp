@@ -8,7 +8,7 @@
 #include "chat/huifu_form.h"
 #include "chat/talk_form.h"
 #include "core/exit_windows.h"
-#include "core/startup.h"
+#include "session/startup.h"
 #include "platform/lobby_link.h"
 #include "results/result_forms.h"
 #include "support/test_client.h"
@@ -48,7 +48,7 @@ using testing_support::CentreOf;
 
 // A client whose window is framed for a 1280 x 1024 screen.
 struct Framed : TestClient {
-    Framed() { core::SizeWindow(client, {1280, 1024}); }
+    Framed() { session::SizeWindow(client, {1280, 1024}); }
     MainForm& f = *client.MainForm;
 };
 
@@ -154,7 +154,7 @@ TEST_P(ChromeScreenTest, ChromeOnlyWhenTheScreenHasRoomForTheFrame)
 {
     const ScreenCase& sc = GetParam();
     TestClient t;
-    core::SizeWindow(t.client, sc.screen);
+    session::SizeWindow(t.client, sc.screen);
     MainForm& f = *t.client.MainForm;
     EXPECT_EQ(t.client.window.WindowFramed, sc.framed);
     EXPECT_EQ(f.Imgclose[0].Visible, sc.framed);
@@ -414,7 +414,7 @@ TEST(FormResize, RestoreWithoutF1LeavesThePlaySettingsAndAStoppedPluginAlone)
 TEST(FormResize, PlacementMovesAndSizeChangesDoNotTouchTheLobby)
 {
     TestClient t;
-    ASSERT_TRUE(core::Form_Load(t.client,
+    ASSERT_TRUE(session::Form_Load(t.client,
                                 QStringLiteral("alice$secret$127.0.0.1$8000$here$0$$0$$$0$Lobby$Table$1$42$"),
                                 {1280, 1024}));
     MainForm& f = *t.client.MainForm;

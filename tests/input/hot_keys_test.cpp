@@ -13,6 +13,7 @@
 #include "input/main_buttons.h"
 #include "window/notice_forms.h"
 #include "window/settings_form.h"
+#include "session/leaving.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +173,7 @@ TEST_P(EscPanels, EscClosesTheBettingPanelsInTheirOrder)
     b.Pic_prizesort->setVisible(k.prizesort);
     t.f.Pic_matchDetail->setVisible(k.matchDetail);
     if (k.exitOpen)
-        core::OpenExitWindow(t.c, false);
+        session::OpenExitWindow(t.c, false);
 
     QTest::keyClick(t.f.pic1, Qt::Key_Escape);
 
@@ -330,8 +331,6 @@ TEST(HotKeys, AClickOnAControlIsNotAClickOnTheTable)
 TEST(HotKeys, ATableClickHidesTheClientsOwnSettingsAndRulesWindows)
 {
     ButtonTable t;
-    // The client's own windows instead of the fixture's stand-ins.
-    window::WireClientDialogs(t.c);
     window::ShowSettings(t.c);
     window::ShowRules(t.c);
     t.c.huifu->Show();

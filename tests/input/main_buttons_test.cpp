@@ -99,7 +99,7 @@ TEST(MainButtons, TheChatButtonKeepsItsHoverPictureWhileThePointerRestsOnIt)
     EXPECT_EQ(chat.PictureId(), Gif(t.c, 2));
     // A new line from another seat still blinks it, over a hover too.
     t.MoveTo(chat);
-    t.c.chat.ChatBlinkCount = 8;
+    t.c.window.ChatBlinkCount = 8;
     tickFor(8);
     EXPECT_EQ(chat.PictureId(), Gif(t.c, 2));
     tickFor(8);
@@ -563,9 +563,6 @@ TEST(StartButton, AfterTheGameEndedLeadsBackToTheLobby)
 TEST(MainButtons, SettingsAndRulesButtonsOpenTheClientsOwnWindows)
 {
     ButtonTable t;
-    t.c.window.VosSet = nullptr;
-    t.c.window.FrmRule = nullptr;
-    window::WireClientDialogs(t.c);
     t.Click(t.f.AnNiu[3]);
     EXPECT_TRUE(t.c.VosSet->isVisible());
     EXPECT_TRUE(t.c.VosSet->Loaded());

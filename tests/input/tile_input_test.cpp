@@ -20,7 +20,7 @@ using testing_support::WordOf;
 
 namespace {
 
-constexpr int kPlayerSeat = 1;
+constexpr int kTileOwnSeat = 1;
 
 // A shown table with the local player holding `hand` (images 0 on) and a
 // hand in play; frames the client sends come out of TakeSent.
@@ -49,7 +49,7 @@ struct MouseTable : TableClient {
         QTest::mousePress(f.pic1, button, {}, at, 20);
         QTest::mouseRelease(f.pic1, button, {}, at, 20);
     }
-    void Prompt(int stamp, int mask) { Deliver(PromptFrame(kPlayerSeat, stamp, mask)); }
+    void Prompt(int stamp, int mask) { Deliver(PromptFrame(kTileOwnSeat, stamp, mask)); }
     float TopOf(int image) const { return f.MJ_Image[image].Top; }
 };
 
@@ -162,7 +162,7 @@ TEST(TileClick, OnlyTheJustDrawnTileCarriesFlagZero)
     for (bool drawn : {true, false}) {
         MouseTable t(kThirteen);
         t.c.table.WallHead = 60;
-        t.Deliver(DrawFrame(kPlayerSeat, 0x86));
+        t.Deliver(DrawFrame(kTileOwnSeat, 0x86));
         t.Prompt(23, 0);
         t.ClickHere(t.CentreOf(drawn ? 60 : 0));
         auto sent = t.TakeSent();
@@ -176,7 +176,7 @@ TEST(TileClick, OfTwoEqualTilesTheFirstLeavesWhicheverWasClicked)
 {
     MouseTable t({0x11, 0x12, 0x13, 0x21, 0x22, 0x23, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x84});
     t.c.table.WallHead = 60;
-    t.Deliver(DrawFrame(kPlayerSeat, 0x82)); // a second 2 of dots, image 60
+    t.Deliver(DrawFrame(kTileOwnSeat, 0x82)); // a second 2 of dots, image 60
     t.Prompt(24, 0);
     t.ClickHere(t.CentreOf(60));
     auto sent = t.TakeSent();
@@ -204,7 +204,7 @@ TEST(TileClick, ATileArrivingUnderAStillPointerTakesTheNextClick)
     t.Move(t.CentreOf(12)); // the pointer raised the last hand tile on the way
     t.Move(spot);
     ASSERT_EQ(t.f.pic1->ControlAt(spot.x(), spot.y()), nullptr) << "the spot is bare before the draw";
-    t.Deliver(DrawFrame(kPlayerSeat, 0x86));
+    t.Deliver(DrawFrame(kTileOwnSeat, 0x86));
     t.Prompt(25, 0);
     t.ClickHere(spot);
     auto sent = t.TakeSent();
@@ -220,7 +220,7 @@ TEST(TileClick, TheSecondClickOfAQuickDoubleClickDiscards)
 {
     MouseTable t(kThirteen);
     t.c.table.WallHead = 60;
-    t.Deliver(DrawFrame(kPlayerSeat, 0x86));
+    t.Deliver(DrawFrame(kTileOwnSeat, 0x86));
     const QPoint on = t.CentreOf(60);
     t.Move(on);
     t.ClickHere(on);

@@ -3,8 +3,8 @@
 #include "sheet_fixture.h"
 
 #include "core/ini_file.h"
-#include "core/session.h"
-#include "core/startup.h"
+#include "session/session.h"
+#include "session/startup.h"
 #include "platform/gbk.h"
 #include "platform/regular_file.h"
 #include "support/file_probes.h"
@@ -356,7 +356,7 @@ TEST(HandArchive, AStaleArchiveIsDeletedAtStartUp)
     FillLists(t, QStringLiteral("from an earlier run"), 1);
     results::SaveHandSheet(t.client, 1);
     ASSERT_TRUE(QFile::exists(results::HandArchivePath(t.client)));
-    ASSERT_TRUE(core::Form_Load(t.client, QStringLiteral("bob$key$127.0.0.1$8000$"), QSize(1280, 1024)));
+    ASSERT_TRUE(session::Form_Load(t.client, QStringLiteral("bob$key$127.0.0.1$8000$"), QSize(1280, 1024)));
     EXPECT_FALSE(QFile::exists(results::HandArchivePath(t.client)));
 }
 
@@ -404,9 +404,9 @@ TEST_P(ArchiveInTheWay, GoesAtStartUpAndWhenLeavingUnlessAFolder)
         }
 
         if (leaving)
-            core::ResetSession(t.client);
+            session::ResetSession(t.client);
         else
-            ASSERT_TRUE(core::Form_Load(t.client, QStringLiteral("bob$key$127.0.0.1$8000$"), QSize(1280, 1024)));
+            ASSERT_TRUE(session::Form_Load(t.client, QStringLiteral("bob$key$127.0.0.1$8000$"), QSize(1280, 1024)));
 
         EXPECT_EQ(platform::KindOf(path) == platform::FileKind::Missing, k.deleted);
         EXPECT_TRUE(QFile::exists(target));
@@ -441,7 +441,7 @@ TEST(HandArchive, ASecondInstanceLeavesTheRunningOnesArchive)
     results::SaveHandSheet(first.client, 1);
     testing_support::TestClient second(lock);
     second.client.core.DataPath = first.client.core.DataPath;
-    EXPECT_FALSE(core::Form_Load(second.client, QStringLiteral("bob$key$127.0.0.1$8000$"), QSize(1280, 1024)));
+    EXPECT_FALSE(session::Form_Load(second.client, QStringLiteral("bob$key$127.0.0.1$8000$"), QSize(1280, 1024)));
     EXPECT_TRUE(QFile::exists(results::HandArchivePath(first.client)));
 }
 

@@ -4,7 +4,7 @@
 
 #include "core/ini_file.h"
 #include "core/scheduler.h"
-#include "core/table_reset.h"
+#include "session/table_reset.h"
 #include "results/hand_archive.h"
 #include "results/result_forms.h"
 
@@ -83,7 +83,7 @@ TEST(HandEnd, EveryHandOpensTheWindowAgainAndArchivesItsOwnSection)
     Hand t;
     for (int16_t hand = 1; hand <= 3; ++hand) {
         // The table is reset for each hand, as at every hand's start.
-        core::ResetPlayerState(t.client);
+        session::ResetPlayerState(t.client);
         t.client.game.RoundNo = hand;
         t.client.Score->hide();
         t.clock.ms = 10000u * static_cast<uint32_t>(hand);

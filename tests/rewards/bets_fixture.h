@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/mouse.h"
-#include "core/startup.h"
+#include "session/startup.h"
 #include "match/match.h"
 #include "rewards/bets.h"
 #include "rewards/chip_panel.h"
@@ -30,7 +30,7 @@ struct BetTable : TableClient {
     explicit BetTable(int32_t price = 200, float scale = 1.0f) : TableClient(0, scale)
     {
         if (scale < 1.0f)
-            core::SizeWindow(c, QSize(800, 600));
+            session::SizeWindow(c, QSize(800, 600));
         c.core.DataPath = data.path();
         c.game.Players[0].Name = "alice";
         c.game.UserInfos[0].Coins = 900;

@@ -6,7 +6,7 @@
 
 #include "support/mouse.h"
 #include "core/exit_windows.h"
-#include "core/startup.h"
+#include "session/startup.h"
 #include "core/scheduler.h"
 #include "dispatch/table_fixture.h"
 #include "platform/prop_plugin_loader.h"
@@ -14,6 +14,7 @@
 #include "rewards/prop_pump.h"
 #include "window/layout.h"
 #include "window/main_form.h"
+#include "session/leaving.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -186,7 +187,7 @@ TEST(PluginCalls, AWholeHandAReconnectAndTheExit)
                                          QStringLiteral("rec_state(3, true, 0)")}));
 
     // Leaving through the exit window.
-    core::frmExit_pbCloseMe_Click(t.c);
+    session::frmExit_pbCloseMe_Click(t.c);
     EXPECT_EQ(t.NewCalls(), (QStringList{QStringLiteral("UpdataMyProp(false)"), QStringLiteral("InitExit(0)")}));
     EXPECT_EQ(t.c.rewards.PropPluginState, 0);
     EXPECT_FALSE(t.process.ended);
@@ -226,7 +227,7 @@ TEST(PluginCalls, TheTableWindowsUnloadStopsAndReleasesThePlugin)
         auto plugin = std::make_shared<FakePropPlugin>();
         t.client.rewards.PropPlugin = plugin;
         t.client.rewards.PropPluginState = state;
-        core::Form_Unload(t.client);
+        session::Form_Unload(t.client);
         EXPECT_EQ(plugin->Count(QStringLiteral("InitExit")), state > 0 ? 1 : 0) << state;
         if (state > 0) {
             EXPECT_TRUE(plugin->calls.contains(QStringLiteral("InitExit(1)")));

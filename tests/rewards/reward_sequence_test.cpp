@@ -4,7 +4,7 @@
 
 #include "bets_fixture.h"
 #include "core/scheduler.h"
-#include "core/session.h"
+#include "session/session.h"
 #include "platform/gbk.h"
 #include "results/result_forms.h"
 #include "rewards/jade.h"
@@ -222,7 +222,7 @@ TEST(RewardSequence, LeavingTheTableDropsAFlushUnderWay)
     SequenceTable t;
     t.PressStart();
     ASSERT_TRUE(t.c.rewards.FinishPending);
-    core::ResetSession(t.c);
+    session::ResetSession(t.c);
     EXPECT_FALSE(t.c.rewards.FinishPending);
     t.t.tcp.state = platform::TcpLink::Connected;
     t.Run(5000);

@@ -3,6 +3,8 @@
 #include "support/mouse.h"
 #include "support/table_fixture.h"
 #include "window/layout.h"
+#include "window/notice_forms.h"
+#include "window/settings_form.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -11,12 +13,12 @@
 
 namespace testing_support {
 
-// A laid-out table window on screen, with stand-ins for the settings and
-// rules windows and a scripted prop plug-in (not usable until the test
-// sets PropPluginState).
+// A laid-out table window on screen, with the client's settings and rules
+// windows and a scripted prop plug-in (not usable until the test sets
+// PropPluginState).
 struct ButtonTable : TableClient {
-    platform::Form settings{QStringLiteral("VosSet"), &f};
-    platform::Form rules{QStringLiteral("FrmRule"), &f};
+    platform::Form& settings = *c.VosSet;
+    platform::Form& rules = *c.FrmRule;
     FakePropPlugin* plugin = nullptr;
 
     ButtonTable()
@@ -24,8 +26,6 @@ struct ButtonTable : TableClient {
         window::LayoutTableControls(c);
         settings.resize(220, 330);
         rules.resize(337, 534);
-        c.window.VosSet = [this] { return &settings; };
-        c.window.FrmRule = [this] { return &rules; };
         auto p = std::make_unique<FakePropPlugin>();
         plugin = p.get();
         c.rewards.PropPlugin = std::move(p);

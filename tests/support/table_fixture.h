@@ -2,7 +2,7 @@
 
 #include "core/rings.h"
 #include "core/scheduler.h"
-#include "core/table_reset.h"
+#include "session/table_reset.h"
 #include "platform/tcp_link.h"
 #include "protocol/frame.h"
 #include "support/frame_builder.h"
@@ -35,9 +35,9 @@ struct TableClient {
         c.game.ScaleX = c.game.ScaleY = scale;
         for (int v = 0; v < 4; ++v)
             c.game.Players[static_cast<std::size_t>(v)].SeatBit = static_cast<uint8_t>(1 << ((ownSeat - v + 4) & 3));
-        core::ClearTableTiles(c);
-        core::ResetTableDisplay(c);
-        core::ResetPlayerState(c);
+        session::ClearTableTiles(c);
+        session::ResetTableDisplay(c);
+        session::ResetPlayerState(c);
         c.table.WallHead = 0;
         c.table.WallTail = 134;
         c.game.InputEnabled = -1;

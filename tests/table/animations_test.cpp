@@ -1,6 +1,6 @@
 #include "table/animations.h"
 
-#include "core/table_reset.h"
+#include "session/table_reset.h"
 #include "support/test_client.h"
 #include "table/geometry.h"
 #include "table/tiles.h"
@@ -34,7 +34,7 @@ TEST_P(SeatDraw, OneBackTurnsIntoTheSeatsWind)
 {
     TestClient t;
     Client& c = t.client;
-    core::ResetTableDisplay(c);
+    session::ResetTableDisplay(c);
     window::MainForm& f = *c.MainForm;
     std::vector<int> shown; // pictures of images 0-3 half-way
     const double start = t.clock.seconds;
@@ -85,7 +85,7 @@ TEST(Animations, TheDealBuildsTheWallStackByStack)
 {
     TestClient t;
     Client& c = t.client;
-    core::ResetTableDisplay(c);
+    session::ResetTableDisplay(c);
     window::MainForm& f = *c.MainForm;
     GameState& g = c.game;
     g.ChoiceTileA.fill(3);
@@ -132,7 +132,7 @@ TEST(Animations, TheDealGoesOnWithoutALobbyWindow)
 {
     TestClient t;
     t.lobby.exists = false;
-    core::ResetTableDisplay(t.client);
+    session::ResetTableDisplay(t.client);
     EXPECT_TRUE(AnimateDeal(t.client.Table()));
     EXPECT_TRUE(t.lobby.posted.empty());
     EXPECT_TRUE(t.client.MainForm->MJ_Image[135].Visible);

@@ -1,4 +1,4 @@
-#include "core/table_reset.h"
+#include "session/table_reset.h"
 
 #include "chat/talk_form.h"
 #include "support/test_client.h"
@@ -81,7 +81,7 @@ TEST(Reset, ClearTableTilesKeepsSlotImagesAndKinds)
 {
     TestClient t;
     Dirty(t);
-    core::ClearTableTiles(t.client);
+    session::ClearTableTiles(t.client);
     Client& c = t.client;
     for (int i = 0; i < 136; ++i) {
         EXPECT_FALSE(c.MainForm->MJ_Image[i].Visible);
@@ -109,7 +109,7 @@ TEST(Reset, ClearTableTilesKeepsTheBankerLabelForASpectator)
     TestClient t;
     Dirty(t);
     t.client.game.WatchMode = true;
-    core::ClearTableTiles(t.client);
+    session::ClearTableTiles(t.client);
     EXPECT_EQ(t.client.MainForm->Zhuang.Caption, QStringLiteral("东"));
 }
 
@@ -117,7 +117,7 @@ TEST(Reset, ResetTableDisplay)
 {
     TestClient t;
     Dirty(t);
-    core::ResetTableDisplay(t.client);
+    session::ResetTableDisplay(t.client);
     Client& c = t.client;
     window::MainForm& f = *c.MainForm;
     for (int i = 0; i < 136; ++i) {
@@ -157,7 +157,7 @@ TEST(Reset, WealthLabelStaysWhileAMultiplierIsSet)
         t.client.game.WealthMultiplier = multiplier;
         f.lbwealth.Caption = QStringLiteral("0.5");
         f.lbwealth.Visible = f.Imgwealth.Visible = true;
-        core::ResetTableDisplay(t.client);
+        session::ResetTableDisplay(t.client);
         EXPECT_EQ(f.lbwealth.Caption, multiplier ? QStringLiteral("0.5") : QStringLiteral("1"));
         EXPECT_EQ(f.lbwealth.Visible, multiplier != 0);
         EXPECT_EQ(f.Imgwealth.Visible, multiplier != 0);
@@ -168,7 +168,7 @@ TEST(Reset, ResetPlayerStateTwiceIsLikeOnce)
 {
     TestClient t;
     Dirty(t);
-    core::ResetPlayerState(t.client);
+    session::ResetPlayerState(t.client);
     Client& c = t.client;
     auto check = [&] {
         for (int v = 0; v < 4; ++v) {
@@ -208,17 +208,17 @@ TEST(Reset, ResetPlayerStateTwiceIsLikeOnce)
         EXPECT_TRUE(c.MainForm->Pic_Jadetask->isHidden());
     };
     check();
-    core::ResetPlayerState(t.client);
+    session::ResetPlayerState(t.client);
     check();
 }
 
 TEST(Reset, TileSizesAgreeInEitherOrder)
 {
     TestClient a;
-    core::ClearTableTiles(a.client);
+    session::ClearTableTiles(a.client);
     TestClient b;
     b.client.table.TileWidth.fill(99);
-    core::ResetTableDisplay(b.client);
+    session::ResetTableDisplay(b.client);
     EXPECT_EQ(a.client.table.TileWidth, b.client.table.TileWidth);
     EXPECT_EQ(a.client.table.TileHeight, b.client.table.TileHeight);
 }
@@ -240,7 +240,7 @@ TEST_P(WallLayoutTest, PlacesAndOrigins)
     const WallCase& w = GetParam();
     TestClient t;
     t.client.game.ScaleX = t.client.game.ScaleY = w.scale;
-    core::ResetTableDisplay(t.client);
+    session::ResetTableDisplay(t.client);
     auto& img = t.client.MainForm->MJ_Image;
     for (const auto& e : w.images) {
         const platform::Image& m = img[static_cast<int>(e[0])];
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Reset, WallOverlapOrder)
 {
     TestClient t;
-    core::ResetTableDisplay(t.client);
+    session::ResetTableDisplay(t.client);
     const auto& order = t.client.MainForm->pic1->ZOrderList();
     auto pos = [&](int image) {
         return std::find(order.begin(), order.end(), &t.client.MainForm->MJ_Image[image]) - order.begin();
@@ -311,7 +311,7 @@ TEST(Reset, WallOverlapOrder)
 TEST(Indicator, LiesOnTheTailStackOfItsSide)
 {
     TestClient t;
-    core::ResetTableDisplay(t.client);
+    session::ResetTableDisplay(t.client);
     Client& c = t.client;
     c.table.PiZiImage = 12;
     c.table.PiZiTile = 0x47;

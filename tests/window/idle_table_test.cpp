@@ -1,7 +1,7 @@
 // An idle table under the 50 ms tick: nothing is repainted but what
 // changes, the blinking discard or chat button and the countdown.
 #include "core/scheduler.h"
-#include "core/startup.h"
+#include "session/startup.h"
 #include "platform/tcp_link.h"
 #include "support/paint_log.h"
 #include "support/test_client.h"
@@ -47,7 +47,7 @@ struct IdleTable : TestClient {
     IdleTable()
     {
         QApplication::setCursorFlashTime(0);
-        EXPECT_TRUE(core::Form_Load(c, QStringLiteral("alice$secret$127.0.0.1$8000$here$0$$0$$$0$Lobby$Table$1$42$"),
+        EXPECT_TRUE(session::Form_Load(c, QStringLiteral("alice$secret$127.0.0.1$8000$here$0$$0$$$0$Lobby$Table$1$42$"),
                                     {1280, 1024}));
         tcp.state = platform::TcpLink::Connected;
         c.game.InputEnabled = -1;
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         IdleCase{"TheBlinkOverAndTheCountdownRunning", [](IdleTable&) {}, [](IdleTable&) { return QRegion(); }},
         IdleCase{"ANewDiscardBlinking", [](IdleTable& t) { t.c.table.DiscardBlinkCount = 3; },
                  [](IdleTable& t) { return QRegion(DirtyRect(t.f.MJ_Image[kDiscardImage])); }},
-        IdleCase{"TheChatButtonBlinking", [](IdleTable& t) { t.c.chat.ChatBlinkCount = 8; },
+        IdleCase{"TheChatButtonBlinking", [](IdleTable& t) { t.c.window.ChatBlinkCount = 8; },
                  [](IdleTable& t) { return QRegion(DirtyRect(t.f.AnNiu[1])); }}),
     [](const ::testing::TestParamInfo<IdleCase>& i) { return std::string(i.param.name); });
 

@@ -3,8 +3,8 @@
 // shown and hidden, and that nothing of play lies under a windowed control.
 #include "window/layout.h"
 
-#include "core/startup.h"
-#include "core/table_reset.h"
+#include "session/startup.h"
+#include "session/table_reset.h"
 #include "support/paint_log.h"
 #include "support/table_fixture.h"
 #include "support/test_client.h"
@@ -37,7 +37,7 @@ QSize ScreenFor(float scale) { return scale == 1.0f ? QSize(1024, 768) : QSize(8
 // picture ids, then both layout procedures.
 void LayOut(Client& c, float scale)
 {
-    core::SizeWindow(c, ScreenFor(scale));
+    session::SizeWindow(c, ScreenFor(scale));
     window::InitPicIds(c);
     window::LayoutTableControls(c);
     window::LayoutPlayControls(c);
@@ -454,9 +454,9 @@ struct LaidTable {
     explicit LaidTable(float scale) : table(0, scale)
     {
         LayOut(table.c, scale);
-        core::ClearTableTiles(table.c);
-        core::ResetTableDisplay(table.c);
-        core::ResetPlayerState(table.c);
+        session::ClearTableTiles(table.c);
+        session::ResetTableDisplay(table.c);
+        session::ResetPlayerState(table.c);
         table.GiveOwnHand({0x11, 0x12, 0x13, 0x21, 0x22, 0x23, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x15, 0x15});
         // The local seat's panel as a seated player sees it.
         window::MainForm& f = table.f;

@@ -2,7 +2,7 @@
 // shows in the members of its controls.
 #include "window/main_form.h"
 
-#include "core/table_reset.h"
+#include "session/table_reset.h"
 #include "support/test_client.h"
 #include "table/tiles.h"
 
@@ -35,9 +35,9 @@ TEST(MainForm, DealtHandShowsOnTheTileImages)
 {
     TestClient t;
     Client& c = t.client;
-    core::ClearTableTiles(c);
-    core::ResetTableDisplay(c);
-    core::ResetPlayerState(c);
+    session::ClearTableTiles(c);
+    session::ResetTableDisplay(c);
+    session::ResetPlayerState(c);
     PlayerRecord& p = c.game.Players[0];
     const int16_t hand[] = {0x81, 0x15, 0x47, 0x22, 0x11};
     for (int i = 0; i < 5; ++i) {

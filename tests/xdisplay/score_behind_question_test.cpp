@@ -11,6 +11,7 @@
 #include "services/impeach.h"
 #include "support/processes.h"
 #include "support/table_fixture.h"
+#include "session/leaving.h"
 
 #include <QApplication>
 #include <QTest>
@@ -39,7 +40,7 @@ TEST(ScoreBehindQuestion, AQuestionOpenWhenTheSheetComesStaysOnTopWhereItsButton
     const std::vector<QuestionCase> cases = {
         {"exit dialog",
          [](Client& c) -> platform::Form* {
-             core::OpenExitWindow(c);
+             session::OpenExitWindow(c);
              return c.frmExit.get();
          }},
         {"report dialog",
@@ -52,7 +53,7 @@ TEST(ScoreBehindQuestion, AQuestionOpenWhenTheSheetComesStaysOnTopWhereItsButton
          }},
         {"notice of the server",
          [](Client& c) -> platform::Form* {
-             core::ShowOtherExit(c, QStringLiteral("您的金币不够，请更换房间或充值后继续游戏！"));
+             session::ShowOtherExit(c, QStringLiteral("您的金币不够，请更换房间或充值后继续游戏！"));
              return c.frmOtherExit.get();
          }},
         {"no question", [](Client&) -> platform::Form* { return nullptr; }},

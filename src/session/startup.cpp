@@ -1,6 +1,8 @@
-#include "core/startup.h"
+#include "session/startup.h"
 
-#include "core/context.h"
+#include "session/context.h"
+#include "session/leaving.h"
+#include "chat/talk_form.h"
 #include "core/lobby.h"
 #include "core/exit_windows.h"
 #include "core/login_watch.h"
@@ -8,6 +10,11 @@
 #include "core/reconnect.h"
 #include "core/rings.h"
 #include "core/scheduler.h"
+#include "match/match.h"
+#include "results/hand_archive.h"
+#include "results/result_forms.h"
+#include "rewards/chip_panel.h"
+#include "rewards/jade.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "platform/instance_lock.h"
@@ -31,7 +38,7 @@
 #include <string>
 #include <vector>
 
-namespace core {
+namespace session {
 
 namespace {
 
@@ -204,7 +211,7 @@ namespace {
 // Stores field n (1-15) of the command line; `after` is the text after its "$".
 void StoreField(Context& c, int n, const QString& field, QByteArrayView after)
 {
-    CoreState& s = c.core;
+    core::CoreState& s = c.core;
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
     switch (n) {
@@ -249,7 +256,7 @@ void StoreField(Context& c, int n, const QString& field, QByteArrayView after)
         break;
     }
     case 11:
-        if (LeadingNumber(field) == 1.0)
+        if (core::LeadingNumber(field) == 1.0)
             s.HostedMode = true;
         break;
     case 12: s.LobbyTitle = field; break;
@@ -263,7 +270,7 @@ void StoreField(Context& c, int n, const QString& field, QByteArrayView after)
 
 void ReadCommandLine(Context& c, const QByteArray& line)
 {
-    CoreState& s = c.core;
+    core::CoreState& s = c.core;
     GameState& g = c.game;
     g.WatchMode = !line.endsWith('$');
 
@@ -339,7 +346,7 @@ void SizeWindow(Context& c, QSize screen)
 
 void BuildLoginFrame(Context& c)
 {
-    CoreState& s = c.core;
+    core::CoreState& s = c.core;
     // One byte per character; the name has room for 16 bytes and the key
     // must end before the echo token, so longer ones are refused rather
     // than overwritten or spilled into the token.
@@ -367,22 +374,22 @@ bool Form_Load(Context& c, const QString& commandLine, QSize screen)
 
 bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
 {
-    CoreState& s = c.core;
+    core::CoreState& s = c.core;
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
     try {
-        ResetRings(c);
+        core::ResetRings(c);
         // One client to a runtime folder and one to a data folder: a second
         // client would share (and at once delete) the running one's files.
         if (!c.plat.instance.TryAcquire(s.DataPath)) {
             c.plat.dialogs.MsgBox(QStringLiteral("Kavelin游戏已经运行！"), kWarning, platform::Dialogs::Warning);
-            RestoreLobbyWindow(c);
+            core::RestoreLobbyWindow(c);
             c.plat.process.endNow(kStartupFailedExit);
             return false;
         }
         // A hand archive left by an earlier run would answer for this run's
         // hands, whose numbers start again at 1.
-        c.core.Hooks.DeleteHandArchive();
+        results::DeleteHandArchive(c);
         // Saves of an earlier run killed in their last step leave their whole
         // new text beside the file; no client of this folder saves now.
         platform::profile::RemoveLeftoverSaves(s.DataPath, {QStringLiteral("info.zq"), QStringLiteral("userinfo.ini")});
@@ -395,7 +402,7 @@ bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
         SizeWindow(c, screen);
 
         c.window.WebNavError = 0;
-        for (SchedTask* t : {&s.SchedSend, &s.SchedReceive, &s.SchedLogin, &s.SchedBlink, &s.SchedWatch,
+        for (core::SchedTask* t : {&s.SchedSend, &s.SchedReceive, &s.SchedLogin, &s.SchedBlink, &s.SchedWatch,
                              &s.SchedDecision, &s.SchedReady})
             t->On = false;
         s.SchedWatch.Count = 0;
@@ -438,8 +445,8 @@ bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
         c.rewards.BuyDeferred = 0;
         c.Table.state.LastDiscardImage = c.Table.state.PrevDiscardImage = -1;
 
-        s.Hooks.InitMatch();
-        s.Hooks.InitChipPanel();
+        match::InitMatch(c);
+        rewards::InitChipPanel(c);
         c.match.RoomMatchMode = 0;
 
         const QByteArray line = TrimBlanks(commandLine);
@@ -450,8 +457,8 @@ bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
         }
         ReadCommandLine(c, line);
 
-        c.match.RoomMatchMode = s.Hooks.MatchModeOf(s.MatchId);
-        s.Hooks.ShowMainFormByMatchType();
+        c.match.RoomMatchMode = match::GetMatchMode(c, s.MatchId);
+        match::ShowMainFormByMatchType(c);
 
         f.Sysmsg[0]->Clear();
         f.Sysmsg[0]->AddItem(QStringLiteral("正在连接服务器..."));
@@ -463,12 +470,12 @@ bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
             c.plat.tcp.Connect(s.ServerHost, s.ServerPort);
             f.TimerBong->SetEnabled(true);
             s.SchedLogin.Start();
-            StartLoginWatch(c);
+            core::StartLoginWatch(c);
         } else if (s.ConnectMode == 5) {
-            ProxyConnect(c);
+            core::ProxyConnect(c);
         }
 
-        RestoreLobbyWindow(c);
+        core::RestoreLobbyWindow(c);
         f.show();
         if (s.HostedMode) {
             f.setWindowTitle(s.WindowCaption);
@@ -478,7 +485,7 @@ bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
             s.LobbyTitle = kMainLobbyTitle;
         }
         window::LayoutPlayControls(c);
-        s.Hooks.InitJadeTask();
+        rewards::InitJadeTask(c);
 
         g.Players[0].SeatBit = 0;
         s.QuickLeave = false;
@@ -516,15 +523,15 @@ void Form_Unload(Context& c)
     if (c.window.Sound.SoundOn)
         window::StopWave(c);
     if (c.prop.PropPluginState > 0)
-        c.core.Hooks.ExitPropPlugin(1);
+        rewards::ExitPropPlugin(c, 1);
     // The plug-in object goes with the table window, whatever its state.
     c.prop.PropPlugin.reset();
     c.frmExit->hide();
     c.frmOtherExit->hide();
-    UnloadReconnectWindow(c);
-    c.core.Hooks.HideResultWindows();
-    c.core.Hooks.HideTalkWindow();
+    core::UnloadReconnectWindow(c);
+    results::HideResultWindows(c);
+    c.Talk->Hide();
     c.plat.process.endNow();
 }
 
-} // namespace core
+} // namespace session

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace core {
+namespace session {
 
 struct Context;
 
@@ -26,4 +26,4 @@ void ClearTable(Context& c);
 // concealed kongs.
 void OnDealStarted(Context& c);
 
-} // namespace core
+} // namespace session

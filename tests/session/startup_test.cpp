@@ -1,4 +1,4 @@
-#include "core/startup.h"
+#include "session/startup.h"
 
 #include "platform/instance_lock.h"
 #include "support/file_probes.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace core;
+using namespace session;
 using namespace protocol;
 using testing_support::TestClient;
 

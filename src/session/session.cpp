@@ -1,8 +1,14 @@
-#include "core/session.h"
+#include "session/session.h"
 
-#include "core/context.h"
+#include "session/context.h"
+#include "chat/speak_box.h"
+#include "chat/talk_form.h"
 #include "core/exit_windows.h"
 #include "core/login_watch.h"
+#include "results/result_forms.h"
+#include "rewards/chip_panel.h"
+#include "rewards/jade.h"
+#include "services/gm_channel.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/regular_file.h"
@@ -16,7 +22,7 @@
 
 #include <QFile>
 
-namespace core {
+namespace session {
 
 namespace {
 
@@ -27,15 +33,15 @@ constexpr int kCloseWaitSliceMs = 10;
 
 void StopTasks(Context& c)
 {
-    CoreState& s = c.core;
-    for (SchedTask* t : {&s.SchedSend, &s.SchedReceive, &s.SchedLogin, &s.SchedBlink, &s.SchedWatch,
+    core::CoreState& s = c.core;
+    for (core::SchedTask* t : {&s.SchedSend, &s.SchedReceive, &s.SchedLogin, &s.SchedBlink, &s.SchedWatch,
                          &s.SchedDecision, &s.SchedReady})
         t->On = false;
     c.chat.DBQS_flag = 0;
     c.chat.DBQS_Num = 0;
     c.chat.DBQ_click_time = 0;
     s.SchedWatch.Count = 0;
-    EndLoginWatch(c);
+    core::EndLoginWatch(c);
 }
 
 } // namespace
@@ -62,13 +68,13 @@ void SendLeaveTable(Context& c)
     c.window.ShuffleShowOn = 0;
     c.window.ShuffleLabelOn = 0;
     window::HideWebPanel(c, 2);
-    c.core.Hooks.UnloadSpeakBoxes();
+    chat::UnloadSpeakBoxes(c);
 }
 
 void ResetSession(Context& c)
 {
     GameState& g = c.game;
-    CoreState& s = c.core;
+    core::CoreState& s = c.core;
     window::MainForm& f = *c.MainForm;
 
     g.InGame = 0;
@@ -116,13 +122,13 @@ void ResetSession(Context& c)
         f.OK[v].SetVisible(false);
         g.CapClass[static_cast<std::size_t>(v)] = 0;
     }
-    c.core.Hooks.ClearResultWindows();
+    results::ClearResultWindows(c);
     for (int i = 0; i < 3; ++i)
         f.Speak[i].SetVisible(false);
     f.Quoxa.SetPicture(f.quoxaImg.GetPicture());
 
     g.HoverEnabled = -1;
-    c.core.Hooks.ClearTalkHistory();
+    c.Talk->Text1->Clear();
     g.SeatedCount = g.InGame = c.rewards.BuyDeferred = c.rewards.DeferredBuyOn = 0;
     c.rewards.DeferredBuy = 0;
     // A flush of the reward sequence under way must not send a ready command
@@ -140,12 +146,12 @@ void ResetSession(Context& c)
     const QString archive = s.DataPath + QStringLiteral("/info.zq");
     if (!s.DataPath.isEmpty() && platform::KindOf(archive) != platform::FileKind::Missing)
         QFile::remove(archive);
-    c.core.Hooks.UnloadSpeakBoxes();
+    chat::UnloadSpeakBoxes(c);
 
-    c.core.Hooks.InitUdpChannel();
+    services::InitUdpChannel(c);
     c.chat.BubblesAllowed = 0;
     if (c.prop.PropPluginState > 0)
-        c.core.Hooks.ExitPropPlugin(0);
+        rewards::ExitPropPlugin(c, 0);
     for (platform::Image* img : {&f.ImgShowMatch, &f.ImgShowSort}) {
         img->SetVisible(false);
         img->Enabled = false;
@@ -154,10 +160,10 @@ void ResetSession(Context& c)
     f.Pic_sortDetail->hide();
     f.ImgOpenMatchBtn.SetVisible(false);
     f.ImgOpenMatchBtn.Enabled = false;
-    c.core.Hooks.InitChipPanel();
+    rewards::InitChipPanel(c);
     f.lbl_matchtime.SetCaption(QString());
     f.lbl_matchtime.SetVisible(false);
-    c.core.Hooks.InitJadeTask();
+    rewards::InitJadeTask(c);
 }
 
-} // namespace core
+} // namespace session

@@ -7,7 +7,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace core {
+namespace session {
 
 struct Context;
 
@@ -52,4 +52,4 @@ bool Form_Load(Context& c, const QString& commandLine, QSize screen);
 // other windows and ends the process.
 void Form_Unload(Context& c);
 
-} // namespace core
+} // namespace session

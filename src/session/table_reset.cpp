@@ -1,10 +1,12 @@
-#include "core/table_reset.h"
+#include "session/table_reset.h"
 
-#include "core/context.h"
+#include "session/context.h"
+#include "chat/talk_form.h"
 #include "core/lobby.h"
+#include "rewards/jade.h"
 #include "table/reset.h"
 
-namespace core {
+namespace session {
 
 void ClearTableTiles(Context& c)
 {
@@ -18,7 +20,7 @@ void ResetTableDisplay(Context& c)
 {
     GameState& g = c.game;
     table::ResetTableDisplay(c.Table, g.WealthMultiplier);
-    c.core.Hooks.HideTalkWindow();
+    c.Talk->Hide();
 
     g.SeatFlags4.fill(0);
     g.HandSubtotals.fill(0);
@@ -46,7 +48,7 @@ void ResetPlayerState(Context& c)
     g.WinnerView = -1;
     g.ResultFrameCount = 0;
     g.InGame = 0;
-    c.core.Hooks.HideJadeTask();
+    rewards::HideJadeTask(c);
 }
 
 void ClearTable(Context& c)
@@ -59,7 +61,7 @@ void ClearTable(Context& c)
 
 void OnDealStarted(Context& c)
 {
-    PostLobbyMessage(c, LobbyMsgDealStart);
+    core::PostLobbyMessage(c, core::LobbyMsgDealStart);
 
     GameState& g = c.game;
     g.ChoiceTileA.fill(0);
@@ -79,4 +81,4 @@ void OnDealStarted(Context& c)
     g.ConcealedKongCount = 0;
 }
 
-} // namespace core
+} // namespace session

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace core {
+namespace session {
 
 struct Context;
 
@@ -13,4 +13,4 @@ void SendLeaveTable(Context& c);
 // client to a table again.
 void ResetSession(Context& c);
 
-} // namespace core
+} // namespace session

@@ -1,0 +1,62 @@
+#include "session/boss_key.h"
+
+#include "session/context.h"
+#include "chat/emoticon_picker.h"
+#include "chat/huifu_form.h"
+#include "chat/talk_form.h"
+#include "core/exit_windows.h"
+#include "core/lobby.h"
+#include "platform/prop_plugin.h"
+#include "results/result_forms.h"
+#include "window/key_codes.h"
+#include "window/main_form.h"
+#include "window/settings_form.h"
+
+namespace session {
+
+namespace {
+
+void Hide(QWidget* w)
+{
+    if (w && !w->isHidden())
+        w->hide();
+}
+
+} // namespace
+
+void BossKey(Context& c, const F1Steps& steps)
+{
+    GameState& g = c.game;
+    g.F1Minimized = -1;
+    Hide(c.Information);
+    Hide(c.Talk);
+    if (steps.quickPhrases)
+        Hide(c.huifu);
+    if (steps.sideWindows) {
+        Hide(window::SettingsWindow(c));
+        if (steps.unloadExit && c.frmExit)
+            c.frmExit->Unload();
+        else
+            Hide(c.frmExit);
+        Hide(c.Hero);
+        Hide(c.Score);
+        Hide(window::RuleWindow(c));
+        if (steps.emoticons)
+            Hide(c.frmBiaoqing);
+        g.CountdownStart = 0;
+    }
+    // The plug-in's failure does not stop the key.
+    if (steps.plugin)
+        c.prop.CallRunning([](platform::PropPlugin& plugin) { plugin.SetKeyDown(window::kKeyF1); });
+    c.MainForm->showMinimized();
+    core::MinimizeLobbyWindow(c);
+}
+
+void TableF1(Context& c)
+{
+    BossKey(c, kTableF1);
+    c.window.KeyLatch = {0, 0};
+    c.MainForm->Chat->setFocus();
+}
+
+} // namespace session

@@ -1,0 +1,71 @@
+#include "session/countdown_ends.h"
+
+#include "session/boss_key.h"
+#include "session/context.h"
+#include "session/table_reset.h"
+#include "autoplay/autoplay.h"
+#include "core/countdowns.h"
+#include "platform/prop_plugin.h"
+#include "rewards/bets.h"
+#include "window/key_codes.h"
+#include "window/main_form.h"
+#include "window/notice_forms.h"
+#include "window/pictures.h"
+#include "window/seat_change.h"
+
+namespace session {
+
+void DecisionTimedOut(Context& c)
+{
+    GameState& g = c.game;
+    g.TurnPhase = 3;
+    if (!g.F1Minimized) {
+        ++g.TimeoutCount;
+        if (g.TimeoutLimit > 0 && g.TimeoutCount >= g.TimeoutLimit) {
+            // The plug-in hears F1 first, then the table's own boss key
+            // runs as if the player had pressed it.
+            if (platform::PropPlugin* plugin = c.prop.Running())
+                plugin->SetKeyDown(window::kKeyF1);
+            TableF1(c);
+        }
+    }
+    if (g.ZhahuShown) {
+        c.frmZhahu->Hide();
+        g.ZhahuShown = 0;
+    }
+    core::HideCountdown(c);
+    g.Countdown = g.CountdownStart;
+    c.core.SchedDecision.On = false;
+    if (g.AutoPlay)
+        autoplay::AutoPlayStep(c);
+    else
+        autoplay::TimeoutAction(c);
+}
+
+void ReadyCountdownEnded(Context& c)
+{
+    GameState& g = c.game;
+    window::MainForm& f = *c.MainForm;
+    core::HideCountdown(c);
+    if (!g.TableCleared) {
+        window::LoadGifResource(c.game.PicIds.AnNiuPicIds[6], QStringLiteral("GIF"), f.AnNiu[2]);
+        g.AnNiuPressed[2] = -1;
+        ClearTable(c);
+    }
+    if (g.ChipRefreshDue)
+        g.ChipRefreshDue = 0;
+    else
+        rewards::RefreshChipBox(c, true);
+    core::SendReady(c);
+    if (c.window.ShuffleShowOn && g.NextGameReady) {
+        for (table::PlayerRecord& p : g.Players)
+            p.SeatBit = 0;
+        window::StartSeatChangeShow(c);
+        c.window.ShuffleShowOn = 0;
+    }
+    f.cmdImpeach.SetVisible(false);
+    f.cmdImpeach.Enabled = false;
+    c.core.SchedReady.On = false;
+}
+
+} // namespace session

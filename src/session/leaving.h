@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace session {
+
+struct Context;
+
+// The exit button (and Esc on the table): hides the exit window when it is
+// shown, otherwise shows it with the warning that fits the moment.
+// hideResults hides the score and history windows first (the exit button
+// does, the key does not).
+void OpenExitWindow(Context& c, bool hideResults = true);
+// The exit window's "leave": the table is left and the desktop handed back to
+// the lobby.
+void frmExit_pbCloseMe_Click(Context& c);
+
+// Shows a notice and sends the leave frame.
+void ShowOtherExit(Context& c, const QString& notice);
+// The notice window's "leave now" and "leave after the hand".
+void frmOtherExit_imgOK_Click(Context& c);
+void frmOtherExit_imgCancel_Click(Context& c);
+
+// The table window's handler of the lobby's messages. Returns true for the
+// lobby's own messages (connect, leave, idle, in game); others are not its
+// business.
+bool MainWndProc(Context& c, uint32_t message, uint32_t wParam, uint32_t lParam);
+
+} // namespace session
