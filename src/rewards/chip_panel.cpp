@@ -251,8 +251,8 @@ void WireBets(Context& c)
         {&b.Img_yan, kYanNormal},           {&b.Img_add_bt, kAddNormal},         {&b.Img_reduce_bt, kReduceNormal},
         {&b.Img_buy_bt, kBuyBtNormal},      {&b.Img_buy_buy_bt, kBuyBuyNormal},  {&b.Img_buy_add_bt, kAddNormal},
         {&b.Img_buy_reduce_bt, kReduceNormal}, {&b.bt_prizesort, kSortNormal}};
-    for (const auto& [button, normal] : leaves)
-        button->MouseLeave = [button, normal] { Normal(*button, normal); };
+    for (const auto& [image, picture] : leaves)
+        image->MouseLeave = [button = image, normal = picture] { Normal(*button, normal); };
     f.Img_chip_bt.MouseLeave = [&c] {
         platform::Image& chip = c.MainForm->Img_chip_bt;
         if (chip.Tag.toInt() == 1) {
