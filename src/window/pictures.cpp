@@ -1,6 +1,7 @@
 #include "window/pictures.h"
 
 #include "window/context.h"
+#include "platform/jpeg.h"
 #include "platform/resources.h"
 #include "widgets/gif_frames.h"
 #include "window/picture_cache.h"
@@ -28,14 +29,16 @@ std::optional<int> IdOfText(const QString& text)
 }
 
 // The resources filed under "GIF" hold GIF, PNG or JPEG data. GIF goes
-// through our own decoder (its first frame); the platform reads only the
-// other two, named by their signatures.
+// through our own decoder (its first frame), JPEG through the JPEG library
+// (the image reader's JPEG plug-in and its loading stay out of the start:
+// the winner-list button is a JPEG); the platform reads PNG, named by its
+// signature.
 QImage DecodePictureData(const QByteArray& bytes)
 {
     if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
         return QImage::fromData(bytes, "PNG");
     if (bytes.startsWith("\xFF\xD8\xFF"))
-        return QImage::fromData(bytes, "JPEG");
+        return platform::DecodeJpeg(bytes);
     return widgets::GifFirstFrame(bytes);
 }
 
