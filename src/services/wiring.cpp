@@ -7,6 +7,7 @@
 #include "services/impeach.h"
 #include "services/item_bag.h"
 #include "services/web_links.h"
+#include "window/pictures.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -92,7 +93,8 @@ void WireServices(Context& c)
         s.img_chzhi.Load(i);
         platform::Image& b = s.img_chzhi[i];
         b.Tag = QStringLiteral("0");
-        b.SetPicture(PictureOf(c, kPayButtonBase + 3 * i));
+        // Decoded when the purchase panel is first shown.
+        window::LoadGifResourceWhenDrawn(kPayButtonBase + 3 * i, b);
         b.Visible = false;
         b.Click = [&c, i] { img_chzhi_Click(c, i); };
         b.MouseMove = [&c, i](int16_t, int16_t, float, float) { img_chzhi_MouseMove(c, i); };

@@ -5,6 +5,8 @@
 #include "platform/resources.h"
 #include "widgets/gif_frames.h"
 #include "window/picture_cache.h"
+#include "platform/controls.h"
+#include "widgets/sprite_sheet.h"
 
 #include <QImage>
 #include <cstdint>
@@ -122,6 +124,24 @@ bool LoadGifResource(const QString& id, const QString& type, platform::HasPictur
 {
     const std::optional<int> n = IdOfText(id);
     return n && LoadGifResource(*n, type, control);
+}
+
+bool LoadGifResourceWhenDrawn(int id, platform::Image& image)
+{
+    const QString type = QStringLiteral("GIF");
+    if (Kept().Holds(id))
+        return LoadGifResource(id, type, image);
+    const std::optional<QByteArray> bytes = platform::LoadResData(id, type);
+    if (!bytes)
+        return false;
+    const QSize size = widgets::PictureHeaderSize(*bytes);
+    if (size.isEmpty())
+        return LoadGifResource(id, type, image);
+    image.SetPictureSource(size, [id, type, before = image.GetPicture()] {
+        platform::Picture picture = Decode(id, type);
+        return picture.isNull() ? before : picture;
+    });
+    return true;
 }
 
 platform::Picture LoadGifPicture(int id, const QString& type) { return Decode(id, type); }

@@ -3,6 +3,7 @@
 #include "support/test_client.h"
 #include "window/pictures.h"
 
+#include "platform/controls.h"
 #include "platform/jpeg.h"
 #include "platform/resources.h"
 
@@ -345,6 +346,24 @@ TEST(Loader, OtherJpegDataGoesToTheImageReader)
     const QByteArray colour = *platform::LoadResData(581, QStringLiteral("GIF"));
     for (const QByteArray& bad : {colour.left(3), colour.left(40), QByteArray("\xFF\xD8\xFF\xE0 not a picture")})
         EXPECT_TRUE(platform::DecodeJpeg(bad).isNull()) << bad.size();
+}
+
+// A picture put on when first drawn: the image has the picture's size at
+// once, the pixels when drawn or read; a picture decoded before is put on
+// at once, and a number that is no picture fails and leaves the image alone.
+TEST(Loader, APictureLoadedWhenDrawnTakesItsSizeAtOnce)
+{
+    platform::Image image(QStringLiteral("img"));
+    ASSERT_TRUE(window::LoadGifResourceWhenDrawn(656, image));
+    const platform::Picture now = window::LoadGifPicture(656, QStringLiteral("GIF"));
+    EXPECT_EQ(QSizeF(image.Width, image.Height), QSizeF(now.image.size()));
+    EXPECT_EQ(image.PictureId(), 656);
+    EXPECT_EQ(image.GetPicture().image, now.image);
+
+    ASSERT_TRUE(window::LoadGifResourceWhenDrawn(581, image)) << "a JPEG, decoded at once";
+    EXPECT_EQ(image.PictureId(), 581);
+    EXPECT_FALSE(window::LoadGifResourceWhenDrawn(854, image));
+    EXPECT_EQ(image.PictureId(), 581);
 }
 
 } // namespace
