@@ -57,16 +57,24 @@ void QtUdpLink::SetRemote(const QString& host, int port)
 {
     remoteHost_ = host.trimmed();
     remotePort_ = port;
-    if (!remoteHost_.isEmpty() && QHostAddress(remoteHost_).isNull() && !addresses_.contains(remoteHost_))
+}
+
+void QtUdpLink::LookUpRemote()
+{
+    if (!remoteHost_.isEmpty() && QHostAddress(remoteHost_).isNull())
         LookUp(remoteHost_);
 }
 
 void QtUdpLink::LookUp(const QString& host)
 {
+    if (addresses_.contains(host) || lookingUp_.contains(host))
+        return;
+    lookingUp_.insert(host);
     QPointer<QtUdpLink> self(this);
     QHostInfo::lookupHost(host, this, [self, host](const QHostInfo& info) {
         if (!self)
             return;
+        self->lookingUp_.remove(host);
         self->addresses_.insert(host, info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>{});
         self->FlushHeld();
     });
@@ -90,6 +98,7 @@ bool QtUdpLink::SendData(const QByteArray& datagram)
             if (held_.size() >= kMaxHeld)
                 return false;
             held_ << datagram;
+            LookUp(remoteHost_);
             return true;
         }
         if (known->isEmpty())
