@@ -5,6 +5,7 @@
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QUdpSocket>
+#include <algorithm>
 
 namespace platform {
 
@@ -101,9 +102,14 @@ bool QtUdpLink::SendData(const QByteArray& datagram)
             LookUp(remoteHost_);
             return true;
         }
-        if (known->isEmpty())
+        // The socket is bound to an IPv4 address: the name's first IPv4
+        // address (a name may list ::1 or another IPv6 address first).
+        const auto v4 = std::find_if(known->cbegin(), known->cend(), [](const QHostAddress& a) {
+            return a.protocol() == QAbstractSocket::IPv4Protocol;
+        });
+        if (v4 == known->cend())
             return false;
-        to = known->first();
+        to = *v4;
     }
     return socket_->writeDatagram(datagram, to, static_cast<quint16>(remotePort_)) == datagram.size();
 }
