@@ -65,6 +65,7 @@ struct NullUdp : platform::UdpLink {
     QByteArray GetData() override { return {}; }
     bool IsBound() const override { return true; }
     void SetRemote(const QString&, int) override {}
+    void LookUpRemote() override {}
     bool SendData(const QByteArray&) override { return false; }
     bool FromRemote() const override { return false; }
     bool ProbePortInUse(int) override { return false; }

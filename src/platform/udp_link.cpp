@@ -5,6 +5,7 @@
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QUdpSocket>
+#include <algorithm>
 
 namespace platform {
 
@@ -57,16 +58,24 @@ void QtUdpLink::SetRemote(const QString& host, int port)
 {
     remoteHost_ = host.trimmed();
     remotePort_ = port;
-    if (!remoteHost_.isEmpty() && QHostAddress(remoteHost_).isNull() && !addresses_.contains(remoteHost_))
+}
+
+void QtUdpLink::LookUpRemote()
+{
+    if (!remoteHost_.isEmpty() && QHostAddress(remoteHost_).isNull())
         LookUp(remoteHost_);
 }
 
 void QtUdpLink::LookUp(const QString& host)
 {
+    if (addresses_.contains(host) || lookingUp_.contains(host))
+        return;
+    lookingUp_.insert(host);
     QPointer<QtUdpLink> self(this);
     QHostInfo::lookupHost(host, this, [self, host](const QHostInfo& info) {
         if (!self)
             return;
+        self->lookingUp_.remove(host);
         self->addresses_.insert(host, info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>{});
         self->FlushHeld();
     });
@@ -90,11 +99,17 @@ bool QtUdpLink::SendData(const QByteArray& datagram)
             if (held_.size() >= kMaxHeld)
                 return false;
             held_ << datagram;
+            LookUp(remoteHost_);
             return true;
         }
-        if (known->isEmpty())
+        // The socket is bound to an IPv4 address: the name's first IPv4
+        // address (a name may list ::1 or another IPv6 address first).
+        const auto v4 = std::find_if(known->cbegin(), known->cend(), [](const QHostAddress& a) {
+            return a.protocol() == QAbstractSocket::IPv4Protocol;
+        });
+        if (v4 == known->cend())
             return false;
-        to = known->first();
+        to = *v4;
     }
     return socket_->writeDatagram(datagram, to, static_cast<quint16>(remotePort_)) == datagram.size();
 }

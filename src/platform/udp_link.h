@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class QUdpSocket;
@@ -30,11 +31,16 @@ public:
     virtual QByteArray GetData() = 0;
 
     // The far end that SendData sends to and that FromRemote compares with:
-    // a host name or an address, and a port.
+    // a host name or an address, and a port. A host name is not looked up
+    // here: LookUpRemote or the first datagram sent to it starts that.
     virtual void SetRemote(const QString& host, int port) = 0;
+    // Starts looking up the remote host name, unless it is an address, is
+    // known already or is being looked up. Until its addresses are known no
+    // datagram counts as coming from it.
+    virtual void LookUpRemote() = 0;
     // Sends one datagram to the remote end; false when it could not leave
-    // (socket not bound, no remote). A host name that is still being looked
-    // up holds the datagram until its address is known.
+    // (socket not bound, no remote). A host name whose address is not known
+    // yet holds the datagram until it is (and is looked up if it was not).
     virtual bool SendData(const QByteArray& datagram) = 0;
     // True when the datagram being announced came from the remote host's
     // address and the remote port.
@@ -60,6 +66,7 @@ public:
     void Close() override;
     QByteArray GetData() override;
     void SetRemote(const QString& host, int port) override;
+    void LookUpRemote() override;
     bool SendData(const QByteArray& datagram) override;
     bool FromRemote() const override;
     bool ProbePortInUse(int localPort) override;
@@ -76,8 +83,9 @@ private:
     QString remoteHost_;
     int remotePort_ = 0;
     // The addresses of each host name looked up; a name being looked up has
-    // no entry yet.
+    // no entry yet and is in lookingUp_.
     QHash<QString, QList<QHostAddress>> addresses_;
+    QSet<QString> lookingUp_;
     QList<QByteArray> held_;
 };
 

@@ -44,6 +44,8 @@ constexpr int kSmallStripHeight = 30;
 constexpr float kYanLeft = 150, kYanSize = 32;
 
 void Load(int id, platform::HasPicture& control) { window::LoadGifResource(id, QStringLiteral("GIF"), control); }
+// The purchase panel's pictures are decoded when the panel is first shown.
+void LoadWhenDrawn(int id, platform::Image& control) { window::LoadGifResourceWhenDrawn(id, control); }
 
 // A button's own mouse move: its hover picture, once.
 void Hover(platform::Image& b, int id)
@@ -200,7 +202,7 @@ void WireBets(Context& c)
     b.Lb_buy_my.Move(40, 122, 200, 18);
     b.Img_buy_buy_bt.Move(102, 150, 72, 26);
     b.Img_buy_close_bt.Move(250, 6, 20, 20);
-    Load(kBuyClose, b.Img_buy_close_bt);
+    LoadWhenDrawn(kBuyClose, b.Img_buy_close_bt);
     for (int i = 1; i <= 2; ++i)
         if (c.services.img_chzhi.Exists(i)) {
             platform::Image& pay = c.services.img_chzhi[i];
@@ -325,9 +327,9 @@ void InitChipPanel(Context& c)
     Load(kReduceNormal, b.Img_reduce_bt);
     Load(kChipBtNormal, f.Img_chip_bt);
     Load(kBuyBtNormal, b.Img_buy_bt);
-    Load(kBuyBuyNormal, b.Img_buy_buy_bt);
-    Load(kAddNormal, b.Img_buy_add_bt);
-    Load(kReduceNormal, b.Img_buy_reduce_bt);
+    LoadWhenDrawn(kBuyBuyNormal, b.Img_buy_buy_bt);
+    LoadWhenDrawn(kAddNormal, b.Img_buy_add_bt);
+    LoadWhenDrawn(kReduceNormal, b.Img_buy_reduce_bt);
     b.Txt_chip->setGeometry(static_cast<int>(3800 / kTwips), 9, b.Txt_chip->width(), static_cast<int>(225 / kTwips));
     for (platform::TextBox* box : {b.Txt_buy_num})
         box->SetText(QString());

@@ -7,11 +7,12 @@
 #include "window/main_form.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace rewards {
 
@@ -39,9 +40,129 @@ int32_t Int32Of(const QString& text)
                                            double(std::numeric_limits<int32_t>::max())));
 }
 
-int CountOf(const QDomElement& node)
+// The value of attribute `name`, null when the element has none; of
+// repeated names the last counts.
+QString AttributeOf(const QXmlStreamAttributes& attributes, QLatin1String name)
 {
-    return std::clamp(Int32Of(node.attribute(QStringLiteral("n"))), 0, kMostJadeEntries);
+    QString value;
+    for (const QXmlStreamAttribute& a : attributes)
+        if (a.qualifiedName() == name)
+            value = a.value().toString();
+    return value;
+}
+
+int CountOf(const QXmlStreamAttributes& attributes)
+{
+    return std::clamp(Int32Of(AttributeOf(attributes, QLatin1String("n"))), 0, kMostJadeEntries);
+}
+
+// The entry number of a child named `prefix` followed by a number from 1
+// to `count` written as digits without a leading zero (lvl1, task_12); 0
+// for any other name.
+int EntryOf(QStringView name, QLatin1String prefix, int count)
+{
+    if (!name.startsWith(prefix))
+        return 0;
+    const QStringView digits = name.mid(prefix.size());
+    if (digits.isEmpty() || digits.size() > 5 || digits.front() == QLatin1Char('0'))
+        return 0;
+    int n = 0;
+    for (const QChar ch : digits) {
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return 0;
+        n = n * 10 + (ch.unicode() - '0');
+    }
+    return n <= count ? n : 0;
+}
+
+void ReadLevel(const QXmlStreamAttributes& attributes, int i, RewardsState::JadeLevel& e)
+{
+    e.level = static_cast<uint8_t>(std::min(i, 255));
+    e.color = Int32Of(AttributeOf(attributes, QLatin1String("color")));
+    e.mutiple = static_cast<uint8_t>(std::clamp(Int32Of(AttributeOf(attributes, QLatin1String("mutiple"))), 0, 255));
+}
+
+void ReadTask(const QXmlStreamAttributes& attributes, RewardsState::JadeTask& e)
+{
+    e.id = Int32Of(AttributeOf(attributes, QLatin1String("id")));
+    e.des = AttributeOf(attributes, QLatin1String("des"));
+    e.des2 = AttributeOf(attributes, QLatin1String("des2"));
+    const QString prize = AttributeOf(attributes, QLatin1String("prize"));
+    const QStringList items = prize.isEmpty() ? QStringList{} : prize.split(QLatin1Char(';'));
+    for (const QString& item : items) {
+        // An item without ":" is a kind with the amount 0.
+        const QStringList parts = item.split(QLatin1Char(':'));
+        e.prizeKinds.push_back(Int32Of(parts.value(0)));
+        e.prizeAmounts.push_back(Int32Of(parts.value(1)));
+    }
+    e.prizeCount = static_cast<int16_t>(std::min<qsizetype>(items.size(), kMostJadeEntries));
+}
+
+// Reads the document: of the root's children the first <rank> gives the
+// levels and the first <task> the tasks, each by its count n; of their
+// children the first lvlK (task_K) fills entry K, for K from 1 to n.
+// Other elements, and anything deeper, are passed over. False when the
+// file is not a well-formed document with at most one document type
+// declaration, before its root.
+bool ReadJadeDocument(QIODevice& file, std::vector<RewardsState::JadeLevel>& levels,
+                      std::vector<RewardsState::JadeTask>& tasks)
+{
+    QXmlStreamReader reader(&file);
+    reader.setNamespaceProcessing(false);
+    enum class Section { None, Rank, Task };
+    Section section = Section::None;
+    bool rankSeen = false;
+    bool taskSeen = false;
+    bool rootSeen = false;
+    bool dtdSeen = false;
+    int depth = 0;
+    int count = 0;
+    std::vector<bool> filled;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (--depth == 1)
+                section = Section::None;
+            continue;
+        }
+        // One document type declaration, before the root.
+        if (token == QXmlStreamReader::DTD) {
+            if (dtdSeen || rootSeen)
+                return false;
+            dtdSeen = true;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        rootSeen = true;
+        const QStringView name = reader.qualifiedName();
+        if (depth == 2) {
+            section = Section::None;
+            if (name == QLatin1String("rank") && !rankSeen) {
+                rankSeen = true;
+                section = Section::Rank;
+                count = CountOf(reader.attributes());
+                levels.resize(static_cast<std::size_t>(count) + 1);
+            } else if (name == QLatin1String("task") && !taskSeen) {
+                taskSeen = true;
+                section = Section::Task;
+                count = CountOf(reader.attributes());
+                tasks.resize(static_cast<std::size_t>(count) + 1);
+            }
+            if (section != Section::None)
+                filled.assign(static_cast<std::size_t>(count) + 1, false);
+        } else if (depth == 3 && section != Section::None) {
+            const int i = EntryOf(name, section == Section::Rank ? QLatin1String("lvl") : QLatin1String("task_"), count);
+            if (i == 0 || filled[static_cast<std::size_t>(i)])
+                continue;
+            filled[static_cast<std::size_t>(i)] = true;
+            if (section == Section::Rank)
+                ReadLevel(reader.attributes(), i, levels[static_cast<std::size_t>(i)]);
+            else
+                ReadTask(reader.attributes(), tasks[static_cast<std::size_t>(i)]);
+        }
+    }
+    return !reader.hasError() && rootSeen;
 }
 
 // The value of a digit character; any other character counts 0.
@@ -76,48 +197,14 @@ bool LoadJadeTaskXml(Context& c)
     QFile file(QDir(c.core.AppPath).filePath(QStringLiteral("jadetask.xml")));
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return false;
-    QDomDocument doc;
-    if (!doc.setContent(&file))
+    // Read in one pass; the tables take what was read only when the whole
+    // file is a well-formed document.
+    std::vector<RewardsState::JadeLevel> levels(1);
+    std::vector<RewardsState::JadeTask> tasks(1);
+    if (!ReadJadeDocument(file, levels, tasks))
         return false;
-    const QDomElement root = doc.documentElement();
-    if (root.isNull())
-        return false;
-
-    if (const QDomElement rank = root.firstChildElement(QStringLiteral("rank")); !rank.isNull()) {
-        const int n = CountOf(rank);
-        r.JadeLevels.resize(static_cast<std::size_t>(n) + 1);
-        for (int i = 1; i <= n; ++i) {
-            const QDomElement lvl = rank.firstChildElement(QStringLiteral("lvl%1").arg(i));
-            if (lvl.isNull())
-                continue;
-            RewardsState::JadeLevel& e = r.JadeLevels[static_cast<std::size_t>(i)];
-            e.level = static_cast<uint8_t>(std::min(i, 255));
-            e.color = Int32Of(lvl.attribute(QStringLiteral("color")));
-            e.mutiple = static_cast<uint8_t>(std::clamp(Int32Of(lvl.attribute(QStringLiteral("mutiple"))), 0, 255));
-        }
-    }
-    if (const QDomElement task = root.firstChildElement(QStringLiteral("task")); !task.isNull()) {
-        const int n = CountOf(task);
-        r.JadeTasks.resize(static_cast<std::size_t>(n) + 1);
-        for (int i = 1; i <= n; ++i) {
-            const QDomElement node = task.firstChildElement(QStringLiteral("task_%1").arg(i));
-            if (node.isNull())
-                continue;
-            RewardsState::JadeTask& e = r.JadeTasks[static_cast<std::size_t>(i)];
-            e.id = Int32Of(node.attribute(QStringLiteral("id")));
-            e.des = node.attribute(QStringLiteral("des"));
-            e.des2 = node.attribute(QStringLiteral("des2"));
-            const QString prize = node.attribute(QStringLiteral("prize"));
-            const QStringList items = prize.isEmpty() ? QStringList{} : prize.split(QLatin1Char(';'));
-            for (const QString& item : items) {
-                // An item without ":" is a kind with the amount 0.
-                const QStringList parts = item.split(QLatin1Char(':'));
-                e.prizeKinds.push_back(Int32Of(parts.value(0)));
-                e.prizeAmounts.push_back(Int32Of(parts.value(1)));
-            }
-            e.prizeCount = static_cast<int16_t>(std::min<qsizetype>(items.size(), kMostJadeEntries));
-        }
-    }
+    r.JadeLevels = std::move(levels);
+    r.JadeTasks = std::move(tasks);
     return true;
 }
 

@@ -128,6 +128,9 @@ void InitUdpChannel(Context& c)
     // A channel still bound from the last table keeps its port.
     platform::UdpLink& udp = c.plat.udp;
     udp.SetRemote(s.GmServiceHost, kGmServicePort);
+    // At start-up the name is looked up after the table's first paint.
+    if (s.TablePainted)
+        udp.LookUpRemote();
     s.GmChannelUp = udp.IsBound() || BindChannel(c);
     if (!s.GmChannelUp && t.ImgGm)
         t.ImgGm->ToolTipText = kGmChannelDownTip;

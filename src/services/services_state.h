@@ -56,6 +56,9 @@ struct ServicesState {
     // False when no local port could be bound: nothing is sent or polled,
     // and the icon says the service cannot be reached.
     bool GmChannelUp = false;
+    // The table window has been painted: the service host's name is looked
+    // up from then on, not while the program starts.
+    bool TablePainted = false;
 
     int16_t GmServiceOn = 0;
     int32_t gm_iNum = 0;

@@ -7,16 +7,20 @@
 #include "services/impeach.h"
 #include "services/item_bag.h"
 #include "services/web_links.h"
+#include "platform/udp_link.h"
+#include "window/pictures.h"
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace services {
 
 namespace {
 
-// Mouse moves over the video-site prompt itself, and the table window being
-// minimised or shown again (which hides the exchange window).
+// Mouse moves over the video-site prompt itself, the table window being
+// minimised or shown again (which hides the exchange window), and its first
+// paint.
 class TableEvents : public QObject {
 public:
     TableEvents(Context& c, QObject* parent) : QObject(parent), c_(c) {}
@@ -30,6 +34,13 @@ protected:
             const QPointF at = static_cast<QMouseEvent*>(event)->position();
             if (!s.Side.pic_gskh_back->ControlAt(static_cast<float>(at.x()), static_cast<float>(at.y())))
                 pic_gskh_back_MouseMove(c_);
+        }
+        if (event->type() == QEvent::Paint && (watched == s.Side.Window || watched == s.Side.pic1) &&
+            !s.TablePainted) {
+            // Once the first paint is done the service host's name is looked
+            // up: a lookup starts a thread, which the first paint does not wait for.
+            c_.services.TablePainted = true;
+            QTimer::singleShot(0, this, [this] { c_.plat.udp.LookUpRemote(); });
         }
         if (event->type() == QEvent::WindowStateChange && watched == s.Side.Window) {
             if (s.exchangeFrm)
@@ -92,7 +103,8 @@ void WireServices(Context& c)
         s.img_chzhi.Load(i);
         platform::Image& b = s.img_chzhi[i];
         b.Tag = QStringLiteral("0");
-        b.SetPicture(PictureOf(c, kPayButtonBase + 3 * i));
+        // Decoded when the purchase panel is first shown.
+        window::LoadGifResourceWhenDrawn(kPayButtonBase + 3 * i, b);
         b.Visible = false;
         b.Click = [&c, i] { img_chzhi_Click(c, i); };
         b.MouseMove = [&c, i](int16_t, int16_t, float, float) { img_chzhi_MouseMove(c, i); };
@@ -127,6 +139,9 @@ void WireServices(Context& c)
         t.pic_gskh_back->installEventFilter(events);
     if (t.Window)
         t.Window->installEventFilter(events);
+    // The table picture covers the window where it has no frame.
+    if (t.pic1)
+        t.pic1->installEventFilter(events);
 }
 
 } // namespace services

@@ -28,9 +28,9 @@ QImage DecodeSheetPicture(const QByteArray& bytes)
     return std::move(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// The size a sheet's header gives (GIF: the logical screen, PNG: the image
-// header), read without decoding; empty when the bytes are neither.
-QSize SheetHeaderSize(const QByteArray& bytes)
+} // namespace
+
+QSize PictureHeaderSize(const QByteArray& bytes)
 {
     const auto byte = [&bytes](int i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])); };
     if (bytes.startsWith("GIF8") && bytes.size() >= 10)
@@ -43,8 +43,6 @@ QSize SheetHeaderSize(const QByteArray& bytes)
     }
     return QSize();
 }
-
-} // namespace
 
 Apng::Apng(QWidget* parent, const QString& name)
     : QWidget(parent), StepTimer(new platform::Timer(this, QStringLiteral("StepTimer")))
@@ -64,7 +62,7 @@ int32_t Apng::LoadAnimation(int32_t ResId, int32_t left, int32_t top, int32_t Co
         return 0;
     // The sheet is decoded when it is first drawn or read: most start hidden,
     // and the same sheet often serves many controls (the digits).
-    const QSize size = SheetHeaderSize(*bytes);
+    const QSize size = PictureHeaderSize(*bytes);
     // A sheet with fewer pixels than cells would have empty cells.
     if (size.isEmpty() || size.width() < CountX || size.height() < CountY)
         return 0;

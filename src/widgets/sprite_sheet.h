@@ -11,6 +11,10 @@
 
 namespace widgets {
 
+// The size a picture file's header gives (GIF: the logical screen, PNG:
+// the image header), read without decoding; empty for other data.
+QSize PictureHeaderSize(const QByteArray& bytes);
+
 // APNG: plays an animation stored as one picture sheet cut into a grid of
 // equal cells, each cell a frame (row by row, left to right). The sheets are
 // the program's resources of type "GIF" (in fact PNG pictures). One cell at

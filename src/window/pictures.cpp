@@ -1,9 +1,12 @@
 #include "window/pictures.h"
 
 #include "window/context.h"
+#include "platform/jpeg.h"
 #include "platform/resources.h"
 #include "widgets/gif_frames.h"
 #include "window/picture_cache.h"
+#include "platform/controls.h"
+#include "widgets/sprite_sheet.h"
 
 #include <QImage>
 #include <cstdint>
@@ -28,14 +31,16 @@ std::optional<int> IdOfText(const QString& text)
 }
 
 // The resources filed under "GIF" hold GIF, PNG or JPEG data. GIF goes
-// through our own decoder (its first frame); the platform reads only the
-// other two, named by their signatures.
+// through our own decoder (its first frame), JPEG through the JPEG library
+// (the image reader's JPEG plug-in and its loading stay out of the start:
+// the winner-list button is a JPEG); the platform reads PNG, named by its
+// signature.
 QImage DecodePictureData(const QByteArray& bytes)
 {
     if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
         return QImage::fromData(bytes, "PNG");
     if (bytes.startsWith("\xFF\xD8\xFF"))
-        return QImage::fromData(bytes, "JPEG");
+        return platform::DecodeJpeg(bytes);
     return widgets::GifFirstFrame(bytes);
 }
 
@@ -119,6 +124,24 @@ bool LoadGifResource(const QString& id, const QString& type, platform::HasPictur
 {
     const std::optional<int> n = IdOfText(id);
     return n && LoadGifResource(*n, type, control);
+}
+
+bool LoadGifResourceWhenDrawn(int id, platform::Image& image)
+{
+    const QString type = QStringLiteral("GIF");
+    if (Kept().Holds(id))
+        return LoadGifResource(id, type, image);
+    const std::optional<QByteArray> bytes = platform::LoadResData(id, type);
+    if (!bytes)
+        return false;
+    const QSize size = widgets::PictureHeaderSize(*bytes);
+    if (size.isEmpty())
+        return LoadGifResource(id, type, image);
+    image.SetPictureSource(size, [id, type, before = image.GetPicture()] {
+        platform::Picture picture = Decode(id, type);
+        return picture.isNull() ? before : picture;
+    });
+    return true;
 }
 
 platform::Picture LoadGifPicture(int id, const QString& type) { return Decode(id, type); }

@@ -2,6 +2,10 @@
 
 #include "platform/picture.h"
 
+namespace platform {
+class Image;
+}
+
 #include <QString>
 #include <array>
 
@@ -28,6 +32,14 @@ void InitPicIds(Context& c);
 // tables hold it.
 bool LoadGifResource(int id, const QString& type, platform::HasPicture& control);
 bool LoadGifResource(const QString& id, const QString& type, platform::HasPicture& control);
+
+// As LoadGifResource, but the picture is decoded when the image is first
+// drawn or read: the image takes the picture's size at once, from the
+// file's header. For pictures that start hidden (a panel's buttons). A
+// picture decoded before, or one whose size the header does not give, is
+// put on at once. Should the decoding fail later, the image keeps the
+// picture it had.
+bool LoadGifResourceWhenDrawn(int id, platform::Image& image);
 
 // The same route, returning the picture instead of assigning it; a null
 // picture on failure.

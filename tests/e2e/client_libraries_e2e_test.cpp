@@ -1,7 +1,8 @@
 // The built client starts its table without the browser engine: the engine
 // lives in a module beside the program that only a web panel's first page
 // loads. And the start-up measurement's hook: the client prints
-// "first paint" and ends once its table window has been painted.
+// "first paint" and ends once its table window has been painted. The table
+// also starts without Qt's image plug-ins and its XML library.
 #include "support/processes.h"
 #include "screen_client.h"
 
@@ -71,6 +72,30 @@ TEST(ClientLibrariesEndToEnd, TheTableStartsWithoutTheBrowserEngine)
     EXPECT_TRUE(mapped.contains(QLatin1String("libQt6Widgets"))) << "the maps are the client's";
     EXPECT_FALSE(mapped.contains(QLatin1String("webengine"), Qt::CaseInsensitive))
         << mapped.split(QLatin1Char('\n')).filter(QStringLiteral("webengine"), Qt::CaseInsensitive).join('\n').toStdString();
+    lobby->Write("quit\n");
+    EXPECT_TRUE(lobby->WaitForExit(30000));
+}
+
+// The pictures the table starts with need none of Qt's image plug-ins (the
+// JPEG one is decoded with the JPEG library itself), and no XML library is
+// loaded: the documents are read with the stream reader of QtCore.
+TEST(ClientLibrariesEndToEnd, TheTableStartsWithoutImagePlugInsOrQtXml)
+{
+    QTemporaryDir runtime;
+    SilentServer table;
+    auto lobby = StartLobby(table.server.serverPort(), IsolatedEnvironment(runtime));
+    const qint64 pid = ClientPid(*lobby);
+    ASSERT_GT(pid, 0) << lobby->Lines().join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 30000)) << lobby->Lines().join('\n').toStdString();
+
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QStringList mapped = QString::fromUtf8(maps.readAll()).split(QLatin1Char('\n'));
+    EXPECT_FALSE(mapped.filter(QStringLiteral("libQt6Widgets")).isEmpty()) << "the maps are the client's";
+    for (const char* library : {"imageformats/", "libQt6Xml"}) {
+        const QStringList found = mapped.filter(QLatin1String(library));
+        EXPECT_TRUE(found.isEmpty()) << library << ": " << found.join('\n').toStdString();
+    }
     lobby->Write("quit\n");
     EXPECT_TRUE(lobby->WaitForExit(30000));
 }

@@ -55,3 +55,53 @@ TEST(QtUdpLink, APortInUseCannotBeBound)
     platform::QtUdpLink link;
     EXPECT_FALSE(link.Bind(holder.localPort()));
 }
+
+// A host name is looked up only when asked, or when the first datagram goes
+// to it; that datagram waits for the address and then leaves.
+TEST(QtUdpLink, ADatagramToAHostNameLeavesOnceTheNameIsLookedUp)
+{
+    QUdpSocket service;
+    ASSERT_TRUE(service.bind(QHostAddress::LocalHost, 0));
+    platform::QtUdpLink link;
+    ASSERT_TRUE(link.Bind(0));
+    link.SetRemote(QStringLiteral("localhost"), service.localPort());
+    EXPECT_TRUE(link.SendData("first"));
+    EXPECT_TRUE(link.SendData("second"));
+    QList<QByteArray> got;
+    ASSERT_TRUE(testing_support::WaitFor(
+        [&] {
+            while (service.hasPendingDatagrams()) {
+                QByteArray d(static_cast<int>(service.pendingDatagramSize()), '\0');
+                service.readDatagram(d.data(), d.size());
+                got << d;
+            }
+            return got.size() == 2;
+        },
+        kUdpWaitMs));
+    EXPECT_EQ(got, (QList<QByteArray>{"first", "second"}));
+}
+
+// Until the name is looked up nothing counts as coming from it; after
+// LookUpRemote a datagram from its address and port does.
+TEST(QtUdpLink, TheRemoteIsKnownByItsNameOnlyAfterTheLookUp)
+{
+    QUdpSocket service;
+    ASSERT_TRUE(service.bind(QHostAddress::LocalHost, 0));
+    platform::QtUdpLink link;
+    ASSERT_TRUE(link.Bind(0));
+    link.SetRemote(QStringLiteral("localhost"), service.localPort());
+    std::vector<bool> fromRemote;
+    QObject::connect(&link, &platform::UdpLink::DataArrival, [&](qint64) {
+        fromRemote.push_back(link.FromRemote());
+        link.GetData();
+    });
+    service.writeDatagram("before", QHostAddress::LocalHost, static_cast<quint16>(link.LocalPort()));
+    ASSERT_TRUE(testing_support::WaitFor([&] { return fromRemote.size() == 1; }, kUdpWaitMs));
+    link.LookUpRemote();
+    // The lookup is done when a datagram sent now leaves (it waits for it).
+    ASSERT_TRUE(link.SendData("ping"));
+    ASSERT_TRUE(testing_support::WaitFor([&] { return service.hasPendingDatagrams(); }, kUdpWaitMs));
+    service.writeDatagram("after", QHostAddress::LocalHost, static_cast<quint16>(link.LocalPort()));
+    ASSERT_TRUE(testing_support::WaitFor([&] { return fromRemote.size() == 2; }, kUdpWaitMs));
+    EXPECT_EQ(fromRemote, (std::vector<bool>{false, true}));
+}

@@ -3,6 +3,7 @@
 #include "chat/talk_form.h"
 #include "core/ini_file.h"
 #include "platform/gbk.h"
+#include "window/pictures.h"
 #include "support/file_probes.h"
 #include "table.h"
 
@@ -498,6 +499,28 @@ TEST(Purchase, PanelOpensOnlyWithAPrice)
     EXPECT_EQ(t.b.Lb_buy_all.Caption, QStringLiteral("合计：200"));
     BetTable::Click(t.b.Img_buy_bt);
     EXPECT_FALSE(t.b.Pic_buy->isVisible());
+}
+
+// The panel's pictures are decoded when it is first shown, and are there
+// when it first opens.
+TEST(Purchase, ThePanelsPicturesAreThereWhenItFirstOpens)
+{
+    BetTable t;
+    BetTable::Click(t.b.Img_buy_bt);
+    ASSERT_TRUE(t.b.Pic_buy->isVisible());
+    const QImage shown = t.b.Pic_buy->grab().toImage();
+    ASSERT_FALSE(shown.isNull());
+    const std::pair<platform::Image*, int> buttons[] = {{&t.b.Img_buy_buy_bt, 656},
+                                                        {&t.b.Img_buy_add_bt, 648},
+                                                        {&t.b.Img_buy_reduce_bt, 650},
+                                                        {&t.b.Img_buy_close_bt, 550},
+                                                        {&t.c.services.img_chzhi[1], 780},
+                                                        {&t.c.services.img_chzhi[2], 783}};
+    for (const auto& [button, id] : buttons) {
+        const QImage picture = window::LoadGifPicture(id, QStringLiteral("GIF")).image;
+        EXPECT_EQ(button->PictureId(), id);
+        EXPECT_EQ(button->GetPicture().image, picture) << id;
+    }
 }
 
 TEST(Purchase, QuantityButtonsStepByHundredsWithinTheLimit)

@@ -108,6 +108,63 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFileCase{"only tasks", "<j><task n='2'/></j>", true, 1, 3}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+// Which elements count: the root's first <rank> and first <task>, and of
+// their own children the first of each name lvlK / task_K for K from 1 to
+// the count; the whole file must be well formed.
+struct ShapeCase {
+    const char* what;
+    const char* text;
+    bool read;
+    std::size_t levels;
+    int32_t level1Color;
+    std::size_t tasks;
+    int32_t task1Id;
+};
+
+class JadeTaskShapes : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(JadeTaskShapes, ReadOnlyWhatCounts)
+{
+    const ShapeCase& s = GetParam();
+    JadeClient t;
+    t.Write(s.text);
+    EXPECT_EQ(rewards::LoadJadeTaskXml(t.c), s.read) << s.what;
+    const auto& r = t.c.rewards;
+    ASSERT_EQ(r.JadeLevels.size(), s.levels) << s.what;
+    ASSERT_EQ(r.JadeTasks.size(), s.tasks) << s.what;
+    if (s.levels > 1) {
+        EXPECT_EQ(r.JadeLevels[1].color, s.level1Color) << s.what;
+    }
+    if (s.tasks > 1) {
+        EXPECT_EQ(r.JadeTasks[1].id, s.task1Id) << s.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, JadeTaskShapes,
+    testing::Values(
+        ShapeCase{"a second rank is passed over",
+                  "<j><rank n='1'><lvl1 color='5'/></rank><rank n='2'><lvl1 color='6'/></rank></j>", true, 2, 5, 1, 0},
+        ShapeCase{"the first of two same entries counts",
+                  "<j><rank n='1'><lvl1 color='5'/><lvl1 color='6'/></rank><task n='1'><task_1 id='8'/><task_1 id='9'/></task></j>",
+                  true, 2, 5, 2, 8},
+        ShapeCase{"an entry further down is passed over", "<j><rank n='1'><x><lvl1 color='5'/></x></rank></j>", true, 2, 0, 1, 0},
+        ShapeCase{"a rank further down is passed over", "<j><x><rank n='1'><lvl1 color='5'/></rank></x><task n='1'/></j>",
+                  true, 1, 0, 2, 0},
+        ShapeCase{"numbers with a leading zero or past the count are other names",
+                  "<j><rank n='1'><lvl01 color='4'/><lvl2 color='3'/></rank><task n='1'><task_01 id='3'/></task></j>", true,
+                  2, 0, 2, 0},
+        ShapeCase{"a prefixed name is another name", "<j><x:rank n='1'/><rank n='1'><lvl1 color='2'/></rank></j>", true, 2, 2, 1,
+                  0},
+        ShapeCase{"an entry an entity holds counts",
+                  "<!DOCTYPE j [<!ENTITY e '<lvl1 color=\"7\"/>'>]><j><rank n='1'>&e;</rank></j>", true, 2, 7, 1, 0},
+        ShapeCase{"text after the root", "<j><rank n='1'><lvl1 color='5'/></rank></j>junk", false, 1, 0, 1, 0},
+        ShapeCase{"two document types", "<!DOCTYPE j><!DOCTYPE j><j><rank n='1'/></j>", false, 1, 0, 1, 0},
+        ShapeCase{"a document type after the root", "<j><rank n='1'/></j><!DOCTYPE j>", false, 1, 0, 1, 0},
+        ShapeCase{"a tag left open", "<j><rank n='1'><lvl1 color='5'/></rank>", false, 1, 0, 1, 0},
+        ShapeCase{"an empty file", "", false, 1, 0, 1, 0}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
 // ---- the display ---------------------------------------------------------------
 
 struct JadeDisplay : TestClient {

@@ -3,7 +3,10 @@
 #include "service_fixture.h"
 
 #include "platform/udp_link.h"
+#include "support/processes.h"
+#include "window/main_form.h"
 
+#include <QEvent>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 
@@ -21,6 +24,23 @@ QByteArray Count(uint32_t n, int length = 16)
         payload.append(static_cast<char>((n >> (8 * i)) & 0xFF));
     return ServiceDatagram(GmCount, 0, payload, 0, length);
 }
+
+// Notes how many lookups the link had seen when the window was first
+// painted.
+class LookUpsAtFirstPaint : public QObject {
+public:
+    explicit LookUpsAtFirstPaint(const testing_support::FakeUdpLink& udp) : udp_(udp) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && atPaint < 0)
+            atPaint = static_cast<int>(udp_.lookedUp.size());
+        return false;
+    }
+    int atPaint = -1;
+
+private:
+    const testing_support::FakeUdpLink& udp_;
+};
 
 } // namespace
 
@@ -266,4 +286,29 @@ TEST(GmLog, AFullLogIsMovedAsideBeforeTheNextEntry)
     ASSERT_TRUE(older.open(QIODevice::ReadOnly));
     EXPECT_EQ(current.readAll(), QByteArray(30, 'e') + "\r\n");
     EXPECT_EQ(older.readAll(), QByteArray(30, 'c') + "\r\n" + QByteArray(30, 'd') + "\r\n");
+}
+
+// The service host's name is looked up once the table window has been
+// painted, not while the program starts; a later table's set-up looks it up
+// at once.
+TEST(GmChannel, TheServiceHostIsLookedUpAfterTheTablesFirstPaint)
+{
+    testing_support::TestClient t;
+    window::MainForm& f = *t.client.MainForm;
+    InitUdpChannel(t.client);
+    EXPECT_TRUE(t.udp.lookedUp.isEmpty());
+    EXPECT_EQ(t.udp.remoteHost, t.client.services.GmServiceHost);
+
+    // What had been looked up when the window was first painted.
+    LookUpsAtFirstPaint watch(t.udp);
+    f.installEventFilter(&watch);
+    f.pic1->installEventFilter(&watch);
+    f.show();
+    ASSERT_TRUE(testing_support::WaitFor([&] { return !t.udp.lookedUp.isEmpty(); }, 10000));
+    EXPECT_EQ(watch.atPaint, 0);
+    EXPECT_EQ(t.udp.lookedUp, QStringList{t.client.services.GmServiceHost});
+
+    InitUdpChannel(t.client);
+    EXPECT_EQ(t.udp.lookedUp.size(), 2);
+    f.hide();
 }

@@ -91,6 +91,7 @@ public:
         remoteHost = host;
         remotePort = port;
     }
+    void LookUpRemote() override { lookedUp << remoteHost; }
     bool SendData(const QByteArray& datagram) override
     {
         if (!bound)
@@ -123,6 +124,8 @@ public:
     QList<int> taken;
     QString remoteHost;
     int remotePort = 0;
+    // The remote host at each LookUpRemote.
+    QStringList lookedUp;
     QList<QByteArray> sent;
     QByteArray current;
     bool currentFromRemote = true;

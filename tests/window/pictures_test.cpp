@@ -3,6 +3,8 @@
 #include "support/test_client.h"
 #include "window/pictures.h"
 
+#include "platform/controls.h"
+#include "platform/jpeg.h"
 #include "platform/resources.h"
 
 #include <QBuffer>
@@ -307,6 +309,61 @@ TEST(Loader, PictureRouteReturnsThePicture)
     EXPECT_EQ(picture.resourceId, 777);
     EXPECT_EQ(picture.image.size(), QSize(1024, 768)) << "a JPEG resource";
     EXPECT_EQ(window::LoadGifPicture(801, QStringLiteral("GIF")).image.size(), QSize(38, 530)) << "a PNG sheet";
+}
+
+// The JPEG pictures are decoded without the image reader's plug-in, to the
+// same pixels the reader gives.
+TEST(Loader, DecodesTheJpegPicturesAsTheImageReaderDoes)
+{
+    for (const int id : {577, 578, 581, 582, 777}) {
+        const std::optional<QByteArray> bytes = platform::LoadResData(id, QStringLiteral("GIF"));
+        ASSERT_TRUE(bytes) << id;
+        const QImage ours = platform::DecodeJpeg(*bytes);
+        const QImage reader = QImage::fromData(*bytes, "JPEG");
+        ASSERT_FALSE(reader.isNull()) << id;
+        EXPECT_EQ(ours.format(), reader.format()) << id;
+        EXPECT_EQ(ours, reader) << id;
+        EXPECT_EQ(window::LoadGifPicture(id, QStringLiteral("GIF")).image, reader) << id;
+    }
+}
+
+// What the library does not take itself goes to the image reader; what
+// neither reads is no picture.
+TEST(Loader, OtherJpegDataGoesToTheImageReader)
+{
+    QImage grey(40, 30, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            grey.scanLine(y)[x] = static_cast<uchar>(x * 6 + y);
+    QByteArray greyJpeg;
+    QBuffer buffer(&greyJpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(grey.save(&buffer, "JPEG", 90));
+    const QImage reader = QImage::fromData(greyJpeg, "JPEG");
+    ASSERT_FALSE(reader.isNull());
+    EXPECT_EQ(platform::DecodeJpeg(greyJpeg), reader);
+
+    const QByteArray colour = *platform::LoadResData(581, QStringLiteral("GIF"));
+    for (const QByteArray& bad : {colour.left(3), colour.left(40), QByteArray("\xFF\xD8\xFF\xE0 not a picture")})
+        EXPECT_TRUE(platform::DecodeJpeg(bad).isNull()) << bad.size();
+}
+
+// A picture put on when first drawn: the image has the picture's size at
+// once, the pixels when drawn or read; a picture decoded before is put on
+// at once, and a number that is no picture fails and leaves the image alone.
+TEST(Loader, APictureLoadedWhenDrawnTakesItsSizeAtOnce)
+{
+    platform::Image image(QStringLiteral("img"));
+    ASSERT_TRUE(window::LoadGifResourceWhenDrawn(656, image));
+    const platform::Picture now = window::LoadGifPicture(656, QStringLiteral("GIF"));
+    EXPECT_EQ(QSizeF(image.Width, image.Height), QSizeF(now.image.size()));
+    EXPECT_EQ(image.PictureId(), 656);
+    EXPECT_EQ(image.GetPicture().image, now.image);
+
+    ASSERT_TRUE(window::LoadGifResourceWhenDrawn(581, image)) << "a JPEG, decoded at once";
+    EXPECT_EQ(image.PictureId(), 581);
+    EXPECT_FALSE(window::LoadGifResourceWhenDrawn(854, image));
+    EXPECT_EQ(image.PictureId(), 581);
 }
 
 } // namespace
