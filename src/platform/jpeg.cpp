@@ -11,7 +11,7 @@ namespace platform {
 namespace {
 
 // Past this many pixels a side the data is taken as no picture of ours.
-constexpr JDIMENSION kLargestSide = 16384;
+constexpr JDIMENSION kLargestSide = 8192;
 
 // The library reports a fatal error by calling error_exit, which must not
 // return: it jumps back to the decoder.
