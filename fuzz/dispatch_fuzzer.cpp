@@ -419,11 +419,7 @@ void Report() { std::fprintf(stderr, "frames dispatched: %llu\n", framesDispatch
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    // Kept for the whole run and never destroyed: Qt's teardown at exit is
-    // not under test.
-    new QApplication(*argc, *argv);
+    fuzzing::StartQuietApplication(argc, argv);
     harness = new Harness;
     windowWatch = new WindowWatch;
     windowWatch->NoteStart();

@@ -109,11 +109,7 @@ void Report() { std::fprintf(stderr, "datagrams sent: %llu\n", datagramsSent); }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    // Kept for the whole run and never destroyed: Qt's teardown at exit is
-    // not under test.
-    new QApplication(*argc, *argv);
+    fuzzing::StartQuietApplication(argc, argv);
     dataFolder = new QTemporaryDir;
     harness = new TestClient;
     Client& c = harness->client;

@@ -11,6 +11,15 @@
 
 namespace fuzzing {
 
+// The targets' application: offscreen, its log silenced, kept for the whole
+// run and never destroyed (Qt's teardown at exit is not under test).
+inline void StartQuietApplication(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    new QApplication(*argc, *argv);
+}
+
 // Every input ends with the windows shown and the timers running that the
 // client had when it was made. Without the event loop, the window system's
 // events of every show and hide would pile up from input to input, and a
