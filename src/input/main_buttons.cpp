@@ -97,23 +97,11 @@ void Start(Context& c)
     f.Time_Img.SetVisible(false);
     f.Number.SetVisible(false);
     g.AnNiuPressed[2] = -1;
-    if (g.TableCleared == 0) {
-        session::ClearTableTiles(c);
-        session::ResetTableDisplay(c);
-        session::ResetPlayerState(c);
-        g.TableCleared = -1;
-    }
-    if (g.ChipRefreshDue == 0)
-        rewards::RefreshChipBox(c, true);
-    else
-        g.ChipRefreshDue = 0;
+    if (g.TableCleared == 0)
+        session::ClearTable(c);
+    rewards::RefreshChipBoxAtReady(c);
     rewards::SkipRewardRolls(c);
-    if (c.window.ShuffleShowOn && g.NextGameReady) {
-        for (table::PlayerRecord& p : g.Players)
-            p.SeatBit = 0;
-        window::StartSeatChangeShow(c);
-        c.window.ShuffleShowOn = 0;
-    }
+    window::StartDueSeatChangeShow(c);
     f.cmdImpeach.SetVisible(false);
     f.cmdImpeach.Enabled = false;
 }

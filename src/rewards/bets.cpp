@@ -191,6 +191,14 @@ void RefreshChipBox(Context& c, bool force)
         RefreshChipBoxWith(c, force, LoadDefaultChip(c));
 }
 
+void RefreshChipBoxAtReady(Context& c)
+{
+    if (c.game.ChipRefreshDue)
+        c.game.ChipRefreshDue = 0;
+    else
+        RefreshChipBox(c, true);
+}
+
 void Txt_chip_Change(Context& c)
 {
     BetsState& b = c.rewards.Bets;

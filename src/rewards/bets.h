@@ -45,6 +45,10 @@ void SaveDefaultChip(Context& c, int16_t chip);
 // The bet box: the default bet (bounded by the stock) into the box, sent
 // when it changed or when forced.
 void RefreshChipBox(Context& c, bool force);
+// At the player's ready for the next hand: the bet box refreshed and sent,
+// unless a fall of the stock has just refreshed it (that refresh is taken
+// for this one).
+void RefreshChipBoxAtReady(Context& c);
 
 // The leading number of a box's text (0 when it has none).
 double BoxNumber(const QString& text);

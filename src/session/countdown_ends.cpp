@@ -52,17 +52,9 @@ void ReadyCountdownEnded(Context& c)
         g.AnNiuPressed[2] = -1;
         ClearTable(c);
     }
-    if (g.ChipRefreshDue)
-        g.ChipRefreshDue = 0;
-    else
-        rewards::RefreshChipBox(c, true);
+    rewards::RefreshChipBoxAtReady(c);
     core::SendReady(c);
-    if (c.window.ShuffleShowOn && g.NextGameReady) {
-        for (table::PlayerRecord& p : g.Players)
-            p.SeatBit = 0;
-        window::StartSeatChangeShow(c);
-        c.window.ShuffleShowOn = 0;
-    }
+    window::StartDueSeatChangeShow(c);
     f.cmdImpeach.SetVisible(false);
     f.cmdImpeach.Enabled = false;
     c.core.SchedReady.On = false;

@@ -22,4 +22,14 @@ void StartSeatChangeShow(Context& c)
     window::NavigateWebPanel(c, 2, w.GameAdFile);
 }
 
+void StartDueSeatChangeShow(Context& c)
+{
+    if (!c.window.ShuffleShowOn || !c.game.NextGameReady)
+        return;
+    for (table::PlayerRecord& p : c.game.Players)
+        p.SeatBit = 0;
+    StartSeatChangeShow(c);
+    c.window.ShuffleShowOn = 0;
+}
+
 } // namespace window

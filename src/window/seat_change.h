@@ -9,4 +9,8 @@ struct Context;
 // running, and the second web panel showing the advertisement.
 void StartSeatChangeShow(Context& c);
 
+// At the player's ready for the next hand: when a seat change was announced
+// and the next hand is ready, the seats' bits go and the show starts, once.
+void StartDueSeatChangeShow(Context& c);
+
 } // namespace window
