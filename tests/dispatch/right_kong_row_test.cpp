@@ -8,6 +8,7 @@
 #include "session/startup.h"
 #include "session/table_reset.h"
 #include "protocol/operations.h"
+#include "support/case_name.h"
 #include "support/frame_builder.h"
 #include "window/layout.h"
 #include "window/main_form.h"
@@ -87,12 +88,6 @@ INSTANTIATE_TEST_SUITE_P(Tables, RightKongRow,
                                          RowCase{"small table", 0.78125f, false},
                                          RowCase{"full-size watched table", 1.0f, true},
                                          RowCase{"small watched table", 0.78125f, true}),
-                         [](const testing::TestParamInfo<RowCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         testing_support::CaseName{});
 
 } // namespace

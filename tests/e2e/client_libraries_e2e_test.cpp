@@ -49,6 +49,24 @@ qint64 ClientPid(Program& lobby)
     return 0;
 }
 
+// Starts the client from the lobby at a silent game server, in `env`, waits
+// for its login (start-up, the table window included, is through) and reads
+// the files it has mapped, one a line; then lets the lobby end it.
+void MapsOfLoggedInClient(const QProcessEnvironment& env, QStringList& mapped)
+{
+    SilentServer table;
+    auto lobby = StartLobby(table.server.serverPort(), env);
+    const qint64 pid = ClientPid(*lobby);
+    ASSERT_GT(pid, 0) << lobby->Lines().join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 30000)) << lobby->Lines().join('\n').toStdString();
+
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    mapped = QString::fromUtf8(maps.readAll()).split(QLatin1Char('\n'));
+    lobby->Write("quit\n");
+    EXPECT_TRUE(lobby->WaitForExit(30000));
+}
+
 } // namespace
 
 TEST(ClientLibrariesEndToEnd, TheTableStartsWithoutTheBrowserEngine)
@@ -59,21 +77,11 @@ TEST(ClientLibrariesEndToEnd, TheTableStartsWithoutTheBrowserEngine)
                     .isFile());
 
     QTemporaryDir runtime;
-    SilentServer table;
-    auto lobby = StartLobby(table.server.serverPort(), IsolatedEnvironment(runtime));
-    const qint64 pid = ClientPid(*lobby);
-    ASSERT_GT(pid, 0) << lobby->Lines().join('\n').toStdString();
-    // Logged in: start-up, the table window included, is through.
-    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 30000)) << lobby->Lines().join('\n').toStdString();
-
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    const QString mapped = QString::fromUtf8(maps.readAll());
-    EXPECT_TRUE(mapped.contains(QLatin1String("libQt6Widgets"))) << "the maps are the client's";
-    EXPECT_FALSE(mapped.contains(QLatin1String("webengine"), Qt::CaseInsensitive))
-        << mapped.split(QLatin1Char('\n')).filter(QStringLiteral("webengine"), Qt::CaseInsensitive).join('\n').toStdString();
-    lobby->Write("quit\n");
-    EXPECT_TRUE(lobby->WaitForExit(30000));
+    QStringList mapped;
+    ASSERT_NO_FATAL_FAILURE(MapsOfLoggedInClient(IsolatedEnvironment(runtime), mapped));
+    EXPECT_FALSE(mapped.filter(QStringLiteral("libQt6Widgets")).isEmpty()) << "the maps are the client's";
+    const QStringList engine = mapped.filter(QStringLiteral("webengine"), Qt::CaseInsensitive);
+    EXPECT_TRUE(engine.isEmpty()) << engine.join('\n').toStdString();
 }
 
 // The pictures the table starts with need none of Qt's image plug-ins (the
@@ -82,22 +90,13 @@ TEST(ClientLibrariesEndToEnd, TheTableStartsWithoutTheBrowserEngine)
 TEST(ClientLibrariesEndToEnd, TheTableStartsWithoutImagePlugInsOrQtXml)
 {
     QTemporaryDir runtime;
-    SilentServer table;
-    auto lobby = StartLobby(table.server.serverPort(), IsolatedEnvironment(runtime));
-    const qint64 pid = ClientPid(*lobby);
-    ASSERT_GT(pid, 0) << lobby->Lines().join('\n').toStdString();
-    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 30000)) << lobby->Lines().join('\n').toStdString();
-
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    const QStringList mapped = QString::fromUtf8(maps.readAll()).split(QLatin1Char('\n'));
+    QStringList mapped;
+    ASSERT_NO_FATAL_FAILURE(MapsOfLoggedInClient(IsolatedEnvironment(runtime), mapped));
     EXPECT_FALSE(mapped.filter(QStringLiteral("libQt6Widgets")).isEmpty()) << "the maps are the client's";
     for (const char* library : {"imageformats/", "libQt6Xml"}) {
         const QStringList found = mapped.filter(QLatin1String(library));
         EXPECT_TRUE(found.isEmpty()) << library << ": " << found.join('\n').toStdString();
     }
-    lobby->Write("quit\n");
-    EXPECT_TRUE(lobby->WaitForExit(30000));
 }
 
 // On a real window system the table is drawn without OpenGL: no GL
@@ -108,15 +107,8 @@ TEST(ClientLibrariesEndToEnd, OnAnXServerTheTableStartsWithoutOpenGL)
     if (x.Display().isEmpty())
         GTEST_SKIP() << "no Xvfb";
     QTemporaryDir runtime;
-    SilentServer table;
-    auto lobby = StartLobby(table.server.serverPort(), x.OnThisServer(IsolatedEnvironment(runtime)));
-    const qint64 pid = ClientPid(*lobby);
-    ASSERT_GT(pid, 0) << lobby->Lines().join('\n').toStdString();
-    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 30000)) << lobby->Lines().join('\n').toStdString();
-
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    const QStringList mapped = QString::fromUtf8(maps.readAll()).split(QLatin1Char('\n'));
+    QStringList mapped;
+    ASSERT_NO_FATAL_FAILURE(MapsOfLoggedInClient(x.OnThisServer(IsolatedEnvironment(runtime)), mapped));
     EXPECT_FALSE(mapped.filter(QStringLiteral("libqxcb.so")).isEmpty()) << "the client runs on X";
     // (Qt links the small GL dispatch libraries itself; the integration, the
     // vendor library and the driver come only with a context.)
@@ -125,8 +117,6 @@ TEST(ClientLibrariesEndToEnd, OnAnXServerTheTableStartsWithoutOpenGL)
         const QStringList found = mapped.filter(QLatin1String(library), Qt::CaseInsensitive);
         EXPECT_TRUE(found.isEmpty()) << library << ": " << found.join('\n').toStdString();
     }
-    lobby->Write("quit\n");
-    EXPECT_TRUE(lobby->WaitForExit(30000));
 }
 
 TEST(ClientLibrariesEndToEnd, WithTheFirstPaintHookTheClientPrintsAndEndsAfterShowingItsTable)

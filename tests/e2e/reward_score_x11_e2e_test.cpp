@@ -15,7 +15,6 @@
 #include "x_screen.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -36,11 +35,7 @@ TEST(RewardScoreOnX11, TheSheetOfARewardHandStaysThroughTheDealUntilThePlayersFi
 
     QTemporaryDir folder;
     const QString preset = folder.filePath(QStringLiteral("reward_then_late_turn.preset"));
-    {
-        QFile file(preset);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kSheetHandsPreset);
-    }
+    ASSERT_TRUE(WriteSheetHandsPreset(preset)) << preset.toStdString();
     Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
                    {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--preset"), preset,
                     QStringLiteral("--robot-wait"), QStringLiteral("0"), QStringLiteral("--robot-delay"),

@@ -20,7 +20,6 @@
 #include "session/startup.h"
 #include "session/leaving.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -87,11 +86,7 @@ TEST_P(ScoreDialogOnX11, TheDialogStaysInFrontOfTheSheetAndTakesTheClick)
 
     QTemporaryDir folder;
     const QString preset = folder.filePath(QStringLiteral("robot_win_then_late_turn.preset"));
-    {
-        QFile file(preset);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kSheetHandsPreset);
-    }
+    ASSERT_TRUE(WriteSheetHandsPreset(preset)) << preset.toStdString();
     // The robots think four seconds a move: time for the player's click
     // between the discard and the win.
     Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM),

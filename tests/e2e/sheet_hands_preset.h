@@ -5,6 +5,9 @@
 // before the player at seat 0 draws and is prompted.
 #pragma once
 
+#include <QFile>
+#include <QString>
+
 namespace testing_support {
 
 inline constexpr char kSheetHandsPreset[] = R"(hand
@@ -34,5 +37,13 @@ turn 3 discard S
 claims scripted
 )";
 
+// Writes the two hands to `path` as the table server's preset file; false
+// when the file could not be written whole.
+inline bool WriteSheetHandsPreset(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(kSheetHandsPreset) == static_cast<qint64>(sizeof kSheetHandsPreset - 1);
+}
 
 } // namespace testing_support

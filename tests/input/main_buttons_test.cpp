@@ -1,5 +1,6 @@
 // The nine main buttons through real Qt mouse events: each button's action,
 // its hover picture and tooltip, and the bare table's hover reset.
+#include "support/case_name.h"
 #include "support/mouse.h"
 #include "window/settings_form.h"
 #include "app/client.h"
@@ -331,13 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](ButtonTable& t) -> platform::Image& { return t.c.rewards.Bets.Img_add_bt; }, Strip, 649, 648},
         LeaveCase{"bet strip's cigarette icon",
                   [](ButtonTable& t) -> platform::Image& { return t.c.rewards.Bets.Img_yan; }, Strip, 580, 579}),
-    [](const testing::TestParamInfo<LeaveCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    testing_support::CaseName{});
 
 // ---- clicks ----
 

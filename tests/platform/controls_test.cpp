@@ -1,11 +1,11 @@
 #include "platform/controls.h"
+#include "support/case_name.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QSize>
 #include <QMouseEvent>
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <string>
 #include <gtest/gtest.h>
@@ -180,13 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SendMouse(&s, QEvent::MouseMove, {35, 5});
                   },
                   false, "A"}),
-    [](const testing::TestParamInfo<LeaveCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    testing_support::CaseName{});
 
 TEST(Controls, AControlTakenOffTheSurfaceUnderThePointerHearsNoLeave)
 {

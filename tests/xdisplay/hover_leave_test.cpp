@@ -6,6 +6,7 @@
 #include "xdisplay.h"
 #include "xtest_pointer.h"
 
+#include "support/case_name.h"
 #include "support/button_fixture.h"
 #include "input/main_buttons.h"
 #include "results/result_forms.h"
@@ -173,12 +174,6 @@ const Jump kJumps[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, PointerJump, testing::ValuesIn(kJumps),
-                         [](const testing::TestParamInfo<Jump>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         testing_support::CaseName{});
 
 } // namespace
