@@ -19,9 +19,8 @@ Display* Dpy(void* d) { return static_cast<Display*>(d); }
 // has just gone fails, and the lookup simply finds nothing there.
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
-// The title (_NET_WM_NAME) of a window, or of the first window under it
-// that has one; empty when none has.
-QString TitleIn(Display* d, Window w)
+// The window's own title (_NET_WM_NAME); empty when it has none.
+QString OwnTitle(Display* d, Window w)
 {
     const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
@@ -34,9 +33,17 @@ QString TitleIn(Display* d, Window w)
         name) {
         title = QString::fromUtf8(reinterpret_cast<const char*>(name), static_cast<int>(items));
         XFree(name);
-        if (!title.isEmpty())
-            return title;
     }
+    return title;
+}
+
+// The title of a window, or of the first window under it that has one;
+// empty when none has.
+QString TitleIn(Display* d, Window w)
+{
+    QString title = OwnTitle(d, w);
+    if (!title.isEmpty())
+        return title;
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
@@ -55,22 +62,8 @@ Window Titled(Display* d, Window w, const QString& title, bool top)
     XWindowAttributes a;
     if (!top && (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable))
         return 0;
-    if (!top) {
-        const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
-        const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* name = nullptr;
-        if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &items, &after, &name) ==
-                Success &&
-            name) {
-            const bool same = QString::fromUtf8(reinterpret_cast<const char*>(name), static_cast<int>(items)) == title;
-            XFree(name);
-            if (same)
-                return w;
-        }
-    }
+    if (!top && OwnTitle(d, w) == title)
+        return w;
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
