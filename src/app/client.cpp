@@ -161,21 +161,25 @@ core::UpperHooks UpperHooksOf(Client& c)
     return h;
 }
 
+// Makes a window that starts hidden, owned by the table window, when it is
+// first reached.
+template <class T>
+typename platform::LazyWindow<T>::Maker ChildOfTable(window::MainForm& table)
+{
+    return [&table] { return std::make_unique<T>(&table); };
+}
+
 } // namespace
 
 Client::Client(platform::Services services)
     : plat(services), MainForm(std::make_unique<window::MainForm>()),
-      Score(std::make_unique<results::ScoreForm>(MainForm.get())),
-      Hero(std::make_unique<results::HeroForm>(MainForm.get())), Talk(std::make_unique<chat::TalkForm>(MainForm.get())),
-      frmReconnect(std::make_unique<core::ReconnectForm>(MainForm.get())),
-      frmExit(std::make_unique<core::ExitForm>(MainForm.get())),
-      frmOtherExit(std::make_unique<core::OtherExitForm>(MainForm.get())),
-      frmZhahu(std::make_unique<window::ZhahuForm>(MainForm.get())),
-      huifu(std::make_unique<chat::HuifuForm>(MainForm.get())),
-      frmBiaoqing(std::make_unique<chat::BiaoqingForm>(MainForm.get())),
-      Information(std::make_unique<results::InformationForm>(MainForm.get())),
-      VosSet(std::make_unique<window::SettingsForm>(MainForm.get())),
-      FrmRule(std::make_unique<window::RuleForm>(MainForm.get()))
+      Score(ChildOfTable<results::ScoreForm>(*MainForm)), Hero(ChildOfTable<results::HeroForm>(*MainForm)),
+      Talk(ChildOfTable<chat::TalkForm>(*MainForm)), frmReconnect(ChildOfTable<core::ReconnectForm>(*MainForm)),
+      frmExit(ChildOfTable<core::ExitForm>(*MainForm)), frmOtherExit(ChildOfTable<core::OtherExitForm>(*MainForm)),
+      frmZhahu(ChildOfTable<window::ZhahuForm>(*MainForm)), huifu(ChildOfTable<chat::HuifuForm>(*MainForm)),
+      frmBiaoqing(ChildOfTable<chat::BiaoqingForm>(*MainForm)),
+      Information(ChildOfTable<results::InformationForm>(*MainForm)),
+      VosSet(ChildOfTable<window::SettingsForm>(*MainForm)), FrmRule(ChildOfTable<window::RuleForm>(*MainForm))
 {
     core.Hooks = UpperHooksOf(*this);
     GameState& g = game;
@@ -207,13 +211,18 @@ void Client::WireConnection()
                      [this] { core::TimerKeepAlive_Timer(*this); });
     QObject::connect(MainForm->TimerProp, &QTimer::timeout, &wiring_, [this] { rewards::TimerProp_Timer(*this); });
     MainForm->TimerKeepAlive->SetInterval(core::kKeepAliveMs);
-    QObject::connect(frmReconnect->TimerReconnect, &QTimer::timeout, &wiring_,
-                     [this] { core::TimerReconnect_Timer(*this); });
-    QObject::connect(frmReconnect->TimerCount, &QTimer::timeout, &wiring_, [this] { core::TimerCount_Timer(*this); });
-    frmExit->pbCloseMe.Click = [this] { session::frmExit_pbCloseMe_Click(*this); };
-    frmExit->pbCancel.Click = [this] { core::frmExit_pbCancel_Click(*this); };
-    frmOtherExit->imgOK.Click = [this] { session::frmOtherExit_imgOK_Click(*this); };
-    frmOtherExit->imgCancel.Click = [this] { session::frmOtherExit_imgCancel_Click(*this); };
+    frmReconnect.OnMade([this](core::ReconnectForm& f) {
+        QObject::connect(f.TimerReconnect, &QTimer::timeout, &wiring_, [this] { core::TimerReconnect_Timer(*this); });
+        QObject::connect(f.TimerCount, &QTimer::timeout, &wiring_, [this] { core::TimerCount_Timer(*this); });
+    });
+    frmExit.OnMade([this](core::ExitForm& f) {
+        f.pbCloseMe.Click = [this] { session::frmExit_pbCloseMe_Click(*this); };
+        f.pbCancel.Click = [this] { core::frmExit_pbCancel_Click(*this); };
+    });
+    frmOtherExit.OnMade([this](core::OtherExitForm& f) {
+        f.imgOK.Click = [this] { session::frmOtherExit_imgOK_Click(*this); };
+        f.imgCancel.Click = [this] { session::frmOtherExit_imgCancel_Click(*this); };
+    });
     QObject::connect(MainForm.get(), &window::MainForm::Unload, &wiring_, [this] { session::Form_Unload(*this); });
 }
 

@@ -17,6 +17,7 @@
 #include "core/core_state.h"
 #include "dispatch/dispatcher.h"
 #include "match/match.h"
+#include "platform/lazy_window.h"
 #include "platform/services.h"
 #include "results/results_state.h"
 #include "rewards/rewards_state.h"
@@ -90,20 +91,21 @@ public:
     window::WindowState window;
     dispatch::DispatchState dispatch;
 
-    // The windows, each made once and shown and hidden.
+    // The table window, made at start, and the windows that start hidden,
+    // each made when first reached and then shown and hidden.
     std::unique_ptr<window::MainForm> MainForm;
-    std::unique_ptr<results::ScoreForm> Score;
-    std::unique_ptr<results::HeroForm> Hero;
-    std::unique_ptr<chat::TalkForm> Talk;
-    std::unique_ptr<core::ReconnectForm> frmReconnect;
-    std::unique_ptr<core::ExitForm> frmExit;
-    std::unique_ptr<core::OtherExitForm> frmOtherExit;
-    std::unique_ptr<window::ZhahuForm> frmZhahu; // the false-win notice
-    std::unique_ptr<chat::HuifuForm> huifu;   // the quick phrases
-    std::unique_ptr<chat::BiaoqingForm> frmBiaoqing; // the emoticon picker
-    std::unique_ptr<results::InformationForm> Information; // the player card
-    std::unique_ptr<window::SettingsForm> VosSet;          // the settings
-    std::unique_ptr<window::RuleForm> FrmRule;             // the rules
+    platform::LazyWindow<results::ScoreForm> Score;
+    platform::LazyWindow<results::HeroForm> Hero;
+    platform::LazyWindow<chat::TalkForm> Talk;
+    platform::LazyWindow<core::ReconnectForm> frmReconnect;
+    platform::LazyWindow<core::ExitForm> frmExit;
+    platform::LazyWindow<core::OtherExitForm> frmOtherExit;
+    platform::LazyWindow<window::ZhahuForm> frmZhahu; // the false-win notice
+    platform::LazyWindow<chat::HuifuForm> huifu;   // the quick phrases
+    platform::LazyWindow<chat::BiaoqingForm> frmBiaoqing; // the emoticon picker
+    platform::LazyWindow<results::InformationForm> Information; // the player card
+    platform::LazyWindow<window::SettingsForm> VosSet;          // the settings
+    platform::LazyWindow<window::RuleForm> FrmRule;             // the rules
 
     // Table play over the table state, the table window's board and the
     // shared seats, with its hooks into the rest of the client.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/context.h"
+#include "platform/lazy_window.h"
 #include "platform/services.h"
 #include "state/game_state.h"
 #include "table/model.h"
@@ -26,7 +27,7 @@ struct Context {
     window::WindowState& window;
     // The windows it shows, hides and fills.
     window::MainForm* MainForm;
-    results::ScoreForm* Score;
+    platform::LazyWindow<results::ScoreForm>& Score;
 
     // The subsystems below it whose procedures it calls.
     window::Context& windowCx;

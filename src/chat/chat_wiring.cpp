@@ -80,9 +80,8 @@ void WireTableWindow(Context& c)
     }
 }
 
-void WireTalk(Context& c)
+void WireTalk(Context& c, TalkForm& talk)
 {
-    TalkForm& talk = *c.Talk;
     talk.Label1.Click = [&c] { Talk_Label1_Click(c); };
     new EventTap(talk.Text1, QEvent::KeyPress, [&c](QEvent& e) {
         Talk_Text1_KeyDown(c, window::VbKeyCode(static_cast<QKeyEvent&>(e).key()));
@@ -90,21 +89,19 @@ void WireTalk(Context& c)
     Talk_Form_Load(c);
 }
 
-void WireHuifu(Context& c)
+void WireHuifu(Context& c, HuifuForm& h)
 {
-    HuifuForm& h = *c.huifu;
     QObject::connect(h.List1, &QListWidget::itemDoubleClicked, h.List1, [&c] { huifu_List_DblClick(c, 1); });
     QObject::connect(h.List2, &QListWidget::itemDoubleClicked, h.List2, [&c] { huifu_List_DblClick(c, 2); });
     h.Picture1.Click = [&c] { huifu_Picture_Click(c, 1); };
     h.Picture2.Click = [&c] { huifu_Picture_Click(c, 2); };
     h.Picture1.MouseMove = Moves([&c] { huifu_Picture_MouseMove(c, 1); });
     h.Picture2.MouseMove = Moves([&c] { huifu_Picture_MouseMove(c, 2); });
-    h.Label1.Click = [&c] { c.huifu->Hide(); };
+    h.Label1.Click = [&c] { c.huifu.HideIfMade(); };
 }
 
-void WireBiaoqing(Context& c)
+void WireBiaoqing(Context& c, BiaoqingForm& b)
 {
-    BiaoqingForm& b = *c.frmBiaoqing;
     b.Cmd_Dnp.Click = [&c] { frmBiaoqing_Cmd_Dnp_Click(c); };
     b.Cmd_Dpp.Click = [&c] { frmBiaoqing_Cmd_Dpp_Click(c); };
     b.Cmd_Dnp.MouseMove = Moves([&c] { frmBiaoqing_Cmd_Dnp_MouseMove(c); });
@@ -128,9 +125,9 @@ void WireBiaoqing(Context& c)
 void WireChat(Context& c)
 {
     WireTableWindow(c);
-    WireTalk(c);
-    WireHuifu(c);
-    WireBiaoqing(c);
+    c.Talk.OnMade([&c](TalkForm& talk) { WireTalk(c, talk); });
+    c.huifu.OnMade([&c](HuifuForm& h) { WireHuifu(c, h); });
+    c.frmBiaoqing.OnMade([&c](BiaoqingForm& b) { WireBiaoqing(c, b); });
 }
 
 } // namespace chat

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/chat.h"
+#include "platform/lazy_window.h"
 #include "core/context.h"
 #include "core/core_state.h"
 #include "platform/services.h"
@@ -31,9 +32,9 @@ struct Context {
     chat::ChatState& chat;
     // The windows it shows, hides and fills.
     window::MainForm* MainForm;
-    chat::TalkForm* Talk;
-    chat::HuifuForm* huifu;
-    chat::BiaoqingForm* frmBiaoqing;
+    platform::LazyWindow<chat::TalkForm>& Talk;
+    platform::LazyWindow<chat::HuifuForm>& huifu;
+    platform::LazyWindow<chat::BiaoqingForm>& frmBiaoqing;
 
     // The subsystems below it whose procedures it calls.
     window::Context& windowCx;

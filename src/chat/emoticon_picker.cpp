@@ -194,8 +194,8 @@ void frmBiaoqing_Pic_dynamicBQ_MouseMove(Context& c)
 
 void imgword1_Click(Context& c)
 {
-    c.Talk->Hide();
-    c.huifu->Hide();
+    c.Talk.HideIfMade();
+    c.huifu.HideIfMade();
     frmBiaoqing_Form_Load(c);
     BiaoqingForm& b = *c.frmBiaoqing;
     if (b.Visible()) {

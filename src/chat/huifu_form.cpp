@@ -143,8 +143,8 @@ void huifu_Picture_MouseMove(Context& c, int tab)
 
 void imgword2_Click(Context& c)
 {
-    c.Talk->Hide();
-    c.frmBiaoqing->Hide();
+    c.Talk.HideIfMade();
+    c.frmBiaoqing.HideIfMade();
     huifu_Form_Load(c);
     HuifuForm& h = *c.huifu;
     if (h.Visible()) {

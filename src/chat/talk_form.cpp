@@ -36,7 +36,7 @@ void ToggleTalk(Context& c, double heightShare, double widthShare, bool hidePhra
     }
     PlaceTalk(c, heightShare, widthShare);
     if (hidePhrases)
-        c.huifu->Hide();
+        c.huifu.HideIfMade();
     talk.Show();
     talk.raise();
 }
@@ -64,7 +64,7 @@ void Talk_Form_Load(Context& c)
     talk.move(static_cast<int>(f.width() * 0.3), static_cast<int>(f.height() * 0.66));
 }
 
-void Talk_Label1_Click(Context& c) { c.Talk->Hide(); }
+void Talk_Label1_Click(Context& c) { c.Talk.HideIfMade(); }
 
 void Talk_Text1_KeyDown(Context& c, int16_t keyCode)
 {
@@ -77,7 +77,7 @@ void Talk_Text1_KeyDown(Context& c, int16_t keyCode)
         latch = {0, 0};
     if (latch[0] && latch[1]) {
         latch = {0, 0};
-        c.Talk->Hide();
+        c.Talk.HideIfMade();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/core_state.h"
+#include "platform/lazy_window.h"
 #include "platform/services.h"
 #include "state/game_state.h"
 #include "state/prop_link.h"
@@ -35,10 +36,10 @@ struct Context {
     window::WindowState& window;
     // The windows it shows, hides and fills.
     window::MainForm* MainForm;
-    window::ZhahuForm* frmZhahu;
-    core::ReconnectForm* frmReconnect;
-    core::ExitForm* frmExit;
-    core::OtherExitForm* frmOtherExit;
+    platform::LazyWindow<window::ZhahuForm>& frmZhahu;
+    platform::LazyWindow<core::ReconnectForm>& frmReconnect;
+    platform::LazyWindow<core::ExitForm>& frmExit;
+    platform::LazyWindow<core::OtherExitForm>& frmOtherExit;
 
     // The subsystems below it whose procedures it calls.
     window::Context& windowCx;

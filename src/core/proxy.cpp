@@ -37,7 +37,7 @@ void Fail(Context& c, const QString& text)
     CoreState& s = c.core;
     window::MainForm& f = *c.MainForm;
     s.ProxyDeadline.reset();
-    const bool reconnecting = c.frmReconnect->Loaded;
+    const bool reconnecting = c.frmReconnect.IfMade() && c.frmReconnect->Loaded;
     if (!reconnecting) {
         f.Sysmsg[0]->Clear();
         f.Sysmsg[0]->AddItem(text);

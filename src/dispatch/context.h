@@ -1,6 +1,7 @@
 #pragma once
 
 #include "autoplay/context.h"
+#include "platform/lazy_window.h"
 #include "chat/chat.h"
 #include "core/context.h"
 #include "core/core_state.h"
@@ -50,11 +51,11 @@ struct Context {
     dispatch::DispatchState& dispatch;
     // The windows it shows, hides and fills.
     window::MainForm* MainForm;
-    window::ZhahuForm* frmZhahu;
-    core::ExitForm* frmExit;
-    core::OtherExitForm* frmOtherExit;
-    results::ScoreForm* Score;
-    results::HeroForm* Hero;
+    platform::LazyWindow<window::ZhahuForm>& frmZhahu;
+    platform::LazyWindow<core::ExitForm>& frmExit;
+    platform::LazyWindow<core::OtherExitForm>& frmOtherExit;
+    platform::LazyWindow<results::ScoreForm>& Score;
+    platform::LazyWindow<results::HeroForm>& Hero;
 
     // The subsystems below it whose procedures it calls.
     window::Context& windowCx;

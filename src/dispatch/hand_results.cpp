@@ -89,7 +89,7 @@ void OnSeatResult(Context& c, const protocol::GameCmd& msg)
     ArmHoldBack(c);
     s.KeepAliveHold = true;
     if (g.ZhahuShown) {
-        c.frmZhahu->Hide();
+        c.frmZhahu.HideIfMade();
         g.ZhahuShown = 0;
     }
 

@@ -210,7 +210,7 @@ void MsgDiscard(Context& c, const protocol::GameCmd& msg)
     }
     PlayEffect(c, window::SoundTileLaid);
     if (g.ZhahuShown) {
-        c.frmZhahu->Hide();
+        c.frmZhahu.HideIfMade();
         g.ZhahuShown = 0;
     }
     const uint8_t seat = msg.Seat & 0x0F;
@@ -260,7 +260,7 @@ void MsgTurnPrompt(Context& c, const protocol::GameCmd& msg)
         // The score button opens it again.
         if (c.results.ScoreGivesWayAtOwnTurn) {
             c.results.ScoreGivesWayAtOwnTurn = false;
-            c.Score->Hide();
+            c.Score.HideIfMade();
             c.results.ScorePending = 0;
         }
         c.core.TurnStamp = msg.B3;
@@ -291,7 +291,7 @@ void MsgTurnPrompt(Context& c, const protocol::GameCmd& msg)
                 Offer(c, 3);
                 g.ChoiceState = 0;
                 g.ZhahuShown = 0;
-                c.frmZhahu->Hide();
+                c.frmZhahu.HideIfMade();
                 if (msg.Data[1] & 1) {
                     g.ZhahuShown = -1;
                     const bool other = g.OfferedOps[0] == 2 || g.OfferedOps[1] == 2 || g.OfferedOps[2] == 2;

@@ -134,7 +134,7 @@ void OnHandStart(Context& c, const protocol::GameCmd& msg)
     g.HandStartedFlag = 1;
     g.NextGameReady = 0;
     c.rewards.LeaveResetDue = -1;
-    if (c.frmExit->Visible())
+    if (c.frmExit.IfMade() && c.frmExit->Visible())
         c.frmExit->Unload();
     // The last hand's score window stays through the start and the deal, so
     // that a sheet shown late, after the jade reward and the lottery roll, can
@@ -142,7 +142,7 @@ void OnHandStart(Context& c, const protocol::GameCmd& msg)
     // (MsgTurnPrompt), where it would cover the player's tiles. A spectator
     // has no turn: his window gives way here.
     if (g.WatchMode) {
-        c.Score->Hide();
+        c.Score.HideIfMade();
         c.results.ScorePending = 0;
         c.results.ScoreGivesWayAtOwnTurn = false;
     } else {

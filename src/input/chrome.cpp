@@ -90,9 +90,9 @@ void LbMove_MouseDown(Context& c, int16_t button)
 {
     if (button != platform::vbLeftButton)
         return;
-    c.Talk->Hide();
-    c.huifu->Hide();
-    if (platform::Form* rules = window::RuleWindow(c))
+    c.Talk.HideIfMade();
+    c.huifu.HideIfMade();
+    if (platform::Form* rules = window::MadeRuleWindow(c))
             rules->Hide();
     c.MainForm->setCursor(Qt::SizeAllCursor);
     c.MainForm->StartWindowDrag();
@@ -111,8 +111,7 @@ void Form_Resize(Context& c)
     window::MainForm& f = *c.MainForm;
     GameState& g = c.game;
     if (f.isMinimized()) {
-        if (c.frmZhahu)
-            c.frmZhahu->hide();
+        c.frmZhahu.HideIfMade();
         g.ZhahuShown = 0;
         chat::HideSpeakBoxes(c);
         return;

@@ -39,7 +39,7 @@ void HideZhahu(Context& c)
 {
     if (!c.game.ZhahuShown)
         return;
-    c.frmZhahu->Hide();
+    c.frmZhahu.HideIfMade();
     c.game.ZhahuShown = 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/context.h"
+#include "platform/lazy_window.h"
 #include "core/context.h"
 #include "core/core_state.h"
 #include "platform/services.h"
@@ -45,14 +46,14 @@ struct Context {
     rewards::RewardsState& rewards;
     // The windows it shows, hides and fills.
     window::MainForm* MainForm;
-    window::ZhahuForm* frmZhahu;
-    core::ExitForm* frmExit;
-    chat::TalkForm* Talk;
-    chat::HuifuForm* huifu;
-    chat::BiaoqingForm* frmBiaoqing;
-    results::ScoreForm* Score;
-    results::HeroForm* Hero;
-    results::InformationForm* Information;
+    platform::LazyWindow<window::ZhahuForm>& frmZhahu;
+    platform::LazyWindow<core::ExitForm>& frmExit;
+    platform::LazyWindow<chat::TalkForm>& Talk;
+    platform::LazyWindow<chat::HuifuForm>& huifu;
+    platform::LazyWindow<chat::BiaoqingForm>& frmBiaoqing;
+    platform::LazyWindow<results::ScoreForm>& Score;
+    platform::LazyWindow<results::HeroForm>& Hero;
+    platform::LazyWindow<results::InformationForm>& Information;
 
     // The subsystems below it whose procedures it calls.
     window::Context& windowCx;

@@ -214,10 +214,10 @@ void pic1_KeyDown(Context& c, int16_t keyCode, int16_t)
 
 void pic1_Click(Context& c)
 {
-    for (QWidget* w : {static_cast<QWidget*>(c.Talk), static_cast<QWidget*>(c.huifu),
-                       static_cast<QWidget*>(c.Score), static_cast<QWidget*>(c.Hero),
-                       static_cast<QWidget*>(window::SettingsWindow(c)), static_cast<QWidget*>(c.frmExit),
-                       static_cast<QWidget*>(window::RuleWindow(c)), static_cast<QWidget*>(c.frmBiaoqing),
+    for (QWidget* w : {static_cast<QWidget*>(c.Talk.IfMade()), static_cast<QWidget*>(c.huifu.IfMade()),
+                       static_cast<QWidget*>(c.Score.IfMade()), static_cast<QWidget*>(c.Hero.IfMade()),
+                       static_cast<QWidget*>(window::MadeSettingsWindow(c)), static_cast<QWidget*>(c.frmExit.IfMade()),
+                       static_cast<QWidget*>(window::MadeRuleWindow(c)), static_cast<QWidget*>(c.frmBiaoqing.IfMade()),
                        static_cast<QWidget*>(c.services.FrmVip.data())})
         Hide(w);
     Hide(c.rewards.Bets.Pic_prizesort);

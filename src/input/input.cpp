@@ -256,7 +256,7 @@ void MJ_Image_MouseDown(Context& c, int16_t index, int16_t button, int16_t, floa
     if (g.TurnPhase == 3)
         return;
     if (g.ZhahuShown) {
-        c.frmZhahu->Hide();
+        c.frmZhahu.HideIfMade();
         g.ZhahuShown = 0;
     }
     if (!g.InputEnabled || !IsImage(index))

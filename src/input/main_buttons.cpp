@@ -74,9 +74,9 @@ void Start(Context& c)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
-    c.Hero->Hide();
-    c.Score->Hide();
-    HideIfShown(window::RuleWindow(c));
+    c.Hero.HideIfMade();
+    c.Score.HideIfMade();
+    HideIfShown(window::MadeRuleWindow(c));
     if (c.core.LeaveAfterHand) {
         g.TableCleared = 0;
         // The session ends first: the connection is closed before anything
@@ -110,14 +110,13 @@ void Start(Context& c)
 void Minimise(Context& c)
 {
     c.MainForm->showMinimized();
-    c.Hero->Hide();
-    c.Score->Hide();
-    c.Talk->Hide();
-    HideIfShown(window::SettingsWindow(c));
-    c.huifu->Hide();
-    HideIfShown(window::RuleWindow(c));
-    if (c.frmBiaoqing)
-        c.frmBiaoqing->hide();
+    c.Hero.HideIfMade();
+    c.Score.HideIfMade();
+    c.Talk.HideIfMade();
+    HideIfShown(window::MadeSettingsWindow(c));
+    c.huifu.HideIfMade();
+    HideIfShown(window::MadeRuleWindow(c));
+    c.frmBiaoqing.HideIfMade();
     // The report button goes with the table; the next discard of a hand
     // with an offer shows it again.
     c.MainForm->cmdImpeach.SetVisible(false);
@@ -266,7 +265,7 @@ void AnNiu_Click(Context& c, int16_t index)
 {
     if (!Valid(index))
         return;
-    HideIfShown(window::RuleWindow(c));
+    HideIfShown(window::MadeRuleWindow(c));
     if (QWidget* vip = c.services.FrmVip.data(); vip && vip->isVisible())
         vip->hide();
     switch (index) {
@@ -275,8 +274,8 @@ void AnNiu_Click(Context& c, int16_t index)
             chat::SendTypedLine(c);
         break;
     case AnNiuChat:
-        if (c.Talk->Visible()) {
-            c.Talk->Hide();
+        if (c.Talk.IfMade() && c.Talk->Visible()) {
+            c.Talk.HideIfMade();
         } else {
             PlaceTalkWindow(c);
             c.Talk->Show();
@@ -294,12 +293,12 @@ void AnNiu_Click(Context& c, int16_t index)
         break;
     case AnNiuScore:
         Toggle(*c.Score);
-        HideIfShown(c.Hero);
+        HideIfShown(c.Hero.IfMade());
         SetBankState(c);
         break;
     case AnNiuHistory:
         Toggle(*c.Hero);
-        HideIfShown(c.Score);
+        HideIfShown(c.Score.IfMade());
         SetBankState(c);
         break;
     case AnNiuRules:
@@ -351,7 +350,7 @@ void pic1_MouseMove(Context& c, float x, float y)
     for (int i = 0; i < kButtons; ++i)
         AnNiu_MouseLeave(c, static_cast<int16_t>(i));
     LowerRaisedTile(c, x, y);
-    HideIfShown(c.Information);
+    HideIfShown(c.Information.IfMade());
     rewards::CloseOwnSeatVideo(c);
 }
 

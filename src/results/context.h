@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/context.h"
+#include "platform/lazy_window.h"
 #include "core/context.h"
 #include "core/core_state.h"
 #include "platform/services.h"
@@ -39,10 +40,10 @@ struct Context {
     results::ResultsState& results;
     // The windows it shows, hides and fills.
     window::MainForm* MainForm;
-    window::ZhahuForm* frmZhahu;
-    results::ScoreForm* Score;
-    results::HeroForm* Hero;
-    results::InformationForm* Information;
+    platform::LazyWindow<window::ZhahuForm>& frmZhahu;
+    platform::LazyWindow<results::ScoreForm>& Score;
+    platform::LazyWindow<results::HeroForm>& Hero;
+    platform::LazyWindow<results::InformationForm>& Information;
 
     // What it asks of the subsystems above it; wired by the client.
     // The rewards' steps at a hand's end.

@@ -115,7 +115,7 @@ void WirePlayerCard(Context& c)
             hover->MouseLeave = [&c, view] { Tou_MouseLeave(c, view); };
         }
     }
-    c.Information->installEventFilter(new CardLeave(*c.Information));
+    c.Information.OnMade([](InformationForm& card) { card.installEventFilter(new CardLeave(card)); });
 }
 
 } // namespace results

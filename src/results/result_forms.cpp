@@ -360,23 +360,25 @@ void OpenHandSheet(Context& c, int16_t hand)
 void WireResultForms(Context& c)
 {
     WirePlayerCard(c);
-    c.Score->FormLoad = [&c] { CentreOverTable(c, *c.Score); };
-    c.Hero->FormLoad = [&c] {
-        HeroForm& hero = *c.Hero;
-        CentreOverTable(c, hero);
-        hero.setWindowState(Qt::WindowNoState);
-        for (platform::ListBox* list : hero.Grade)
-            if (list->ListCount() > 0)
-                SetTopIndex(*list, list->ListCount() - 1);
-    };
-    c.Hero->HandChosen = [&c](int16_t hand) { OpenHandSheet(c, hand); };
+    c.Score.OnMade([&c](ScoreForm& score) { score.FormLoad = [&c] { CentreOverTable(c, *c.Score); }; });
+    c.Hero.OnMade([&c](HeroForm& made) {
+        made.FormLoad = [&c] {
+            HeroForm& hero = *c.Hero;
+            CentreOverTable(c, hero);
+            hero.setWindowState(Qt::WindowNoState);
+            for (platform::ListBox* list : hero.Grade)
+                if (list->ListCount() > 0)
+                    SetTopIndex(*list, list->ListCount() - 1);
+        };
+        made.HandChosen = [&c](int16_t hand) { OpenHandSheet(c, hand); };
+    });
     c.results.LoadHandSheet = [&c](int16_t hand) { LoadHandSheet(c, hand); };
 }
 
 void HideResultWindows(Context& c)
 {
-    c.Hero->hide();
-    c.Score->hide();
+    c.Hero.HideIfMade();
+    c.Score.HideIfMade();
 }
 
 void ClearResultWindows(Context& c)
@@ -392,8 +394,8 @@ void ClearResultWindows(Context& c)
         c.Score->State[static_cast<std::size_t>(v)]->Clear();
         c.Score->State[static_cast<std::size_t>(v + 4)]->Clear();
     }
-    c.Hero->Hide();
-    c.Score->Hide();
+    c.Hero.HideIfMade();
+    c.Score.HideIfMade();
 }
 
 void ShowSeatOnResultWindows(Context& c, int view)

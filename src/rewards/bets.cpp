@@ -299,11 +299,11 @@ void OnGoodsChangeFrame(Context& c, const protocol::GameFrame& frame)
             prompt->show();
             prompt->raise();
         }
-        c.frmBiaoqing->hide();
-        if (platform::Form* rule = window::RuleWindow(c))
+        c.frmBiaoqing.HideIfMade();
+        if (platform::Form* rule = window::MadeRuleWindow(c))
             rule->hide();
-        c.Hero->hide();
-        c.Score->hide();
+        c.Hero.HideIfMade();
+        c.Score.HideIfMade();
     }
 }
 

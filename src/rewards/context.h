@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/context.h"
+#include "platform/lazy_window.h"
 #include "core/context.h"
 #include "core/core_state.h"
 #include "match/context.h"
@@ -44,10 +45,10 @@ struct Context {
     rewards::RewardsState& rewards;
     // The windows it shows, hides and fills.
     window::MainForm* MainForm;
-    results::ScoreForm* Score;
-    results::HeroForm* Hero;
-    chat::TalkForm* Talk;
-    chat::BiaoqingForm* frmBiaoqing;
+    platform::LazyWindow<results::ScoreForm>& Score;
+    platform::LazyWindow<results::HeroForm>& Hero;
+    platform::LazyWindow<chat::TalkForm>& Talk;
+    platform::LazyWindow<chat::BiaoqingForm>& frmBiaoqing;
 
     // What it asks of the subsystems above it; wired by the client.
     // The table's key handler, for the keys the plug-in sends.

@@ -120,11 +120,11 @@ void Img_buy_bt_Click(Context& c)
         b.Pic_buy->hide();
         return;
     }
-    c.frmBiaoqing->hide();
-    if (platform::Form* rule = window::RuleWindow(c))
+    c.frmBiaoqing.HideIfMade();
+    if (platform::Form* rule = window::MadeRuleWindow(c))
         rule->hide();
-    c.Hero->hide();
-    c.Score->hide();
+    c.Hero.HideIfMade();
+    c.Score.HideIfMade();
     if (GetGoodsPrice(c, kCigarettes) > 0)
         OfferPurchase(c);
 }

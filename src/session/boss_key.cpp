@@ -28,21 +28,21 @@ void BossKey(Context& c, const F1Steps& steps)
 {
     GameState& g = c.game;
     g.F1Minimized = -1;
-    Hide(c.Information);
-    Hide(c.Talk);
+    Hide(c.Information.IfMade());
+    Hide(c.Talk.IfMade());
     if (steps.quickPhrases)
-        Hide(c.huifu);
+        Hide(c.huifu.IfMade());
     if (steps.sideWindows) {
-        Hide(window::SettingsWindow(c));
-        if (steps.unloadExit && c.frmExit)
+        Hide(window::MadeSettingsWindow(c));
+        if (steps.unloadExit && c.frmExit.IfMade())
             c.frmExit->Unload();
         else
-            Hide(c.frmExit);
-        Hide(c.Hero);
-        Hide(c.Score);
-        Hide(window::RuleWindow(c));
+            Hide(c.frmExit.IfMade());
+        Hide(c.Hero.IfMade());
+        Hide(c.Score.IfMade());
+        Hide(window::MadeRuleWindow(c));
         if (steps.emoticons)
-            Hide(c.frmBiaoqing);
+            Hide(c.frmBiaoqing.IfMade());
         g.CountdownStart = 0;
     }
     // The plug-in's failure does not stop the key.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "autoplay/context.h"
+#include "platform/lazy_window.h"
 #include "chat/chat.h"
 #include "chat/context.h"
 #include "core/context.h"
@@ -59,16 +60,16 @@ struct Context {
     rewards::RewardsState& rewards;
     // The windows it shows, hides and fills.
     window::MainForm* MainForm;
-    window::ZhahuForm* frmZhahu;
-    core::ReconnectForm* frmReconnect;
-    core::ExitForm* frmExit;
-    core::OtherExitForm* frmOtherExit;
-    chat::TalkForm* Talk;
-    chat::HuifuForm* huifu;
-    chat::BiaoqingForm* frmBiaoqing;
-    results::ScoreForm* Score;
-    results::HeroForm* Hero;
-    results::InformationForm* Information;
+    platform::LazyWindow<window::ZhahuForm>& frmZhahu;
+    platform::LazyWindow<core::ReconnectForm>& frmReconnect;
+    platform::LazyWindow<core::ExitForm>& frmExit;
+    platform::LazyWindow<core::OtherExitForm>& frmOtherExit;
+    platform::LazyWindow<chat::TalkForm>& Talk;
+    platform::LazyWindow<chat::HuifuForm>& huifu;
+    platform::LazyWindow<chat::BiaoqingForm>& frmBiaoqing;
+    platform::LazyWindow<results::ScoreForm>& Score;
+    platform::LazyWindow<results::HeroForm>& Hero;
+    platform::LazyWindow<results::InformationForm>& Information;
 
     // The subsystems below it whose procedures it calls.
     window::Context& windowCx;

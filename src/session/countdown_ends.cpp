@@ -30,7 +30,7 @@ void DecisionTimedOut(Context& c)
         }
     }
     if (g.ZhahuShown) {
-        c.frmZhahu->Hide();
+        c.frmZhahu.HideIfMade();
         g.ZhahuShown = 0;
     }
     core::HideCountdown(c);

@@ -78,7 +78,7 @@ void OpenExitWindow(Context& c, bool hideResults)
 void frmExit_pbCloseMe_Click(Context& c)
 {
     GameState& g = c.game;
-    if (platform::Form* rules = window::RuleWindow(c); rules && rules->Visible())
+    if (platform::Form* rules = window::MadeRuleWindow(c); rules && rules->Visible())
         rules->Hide();
     c.match.AppClosing = -1;
     if (c.prop.PropPluginState > 0) {
@@ -118,7 +118,7 @@ void frmOtherExit_imgOK_Click(Context& c)
     ResetSession(c);
     ResetPlayerState(c);
     ResetTableDisplay(c);
-    c.frmOtherExit->Hide();
+    c.frmOtherExit.HideIfMade();
     core::BackToLobby(c);
 }
 
@@ -126,7 +126,7 @@ void frmOtherExit_imgCancel_Click(Context& c)
 {
     c.core.LeaveAfterHand = true;
     c.game.RoundNo = 0;
-    c.frmOtherExit->Hide();
+    c.frmOtherExit.HideIfMade();
 }
 
 bool MainWndProc(Context& c, uint32_t message, uint32_t, uint32_t)

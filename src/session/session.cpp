@@ -141,7 +141,7 @@ void ResetSession(Context& c)
     g.TableCleared = 0;
     f.showMinimized();
     g.TimeoutCount = 0;
-    c.frmOtherExit->Hide();
+    c.frmOtherExit.HideIfMade();
 
     const QString archive = s.DataPath + QStringLiteral("/info.zq");
     if (!s.DataPath.isEmpty() && platform::KindOf(archive) != platform::FileKind::Missing)

@@ -526,11 +526,11 @@ void Form_Unload(Context& c)
         rewards::ExitPropPlugin(c, 1);
     // The plug-in object goes with the table window, whatever its state.
     c.prop.PropPlugin.reset();
-    c.frmExit->hide();
-    c.frmOtherExit->hide();
+    c.frmExit.HideIfMade();
+    c.frmOtherExit.HideIfMade();
     core::UnloadReconnectWindow(c);
     results::HideResultWindows(c);
-    c.Talk->Hide();
+    c.Talk.HideIfMade();
     c.plat.process.endNow();
 }
 

@@ -20,7 +20,7 @@ void ResetTableDisplay(Context& c)
 {
     GameState& g = c.game;
     table::ResetTableDisplay(c.Table, g.WealthMultiplier);
-    c.Talk->Hide();
+    c.Talk.HideIfMade();
 
     g.SeatFlags4.fill(0);
     g.HandSubtotals.fill(0);

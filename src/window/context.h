@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services.h"
+#include "platform/lazy_window.h"
 #include "state/game_state.h"
 #include "state/prop_link.h"
 #include "window/window_state.h"
@@ -28,9 +29,9 @@ struct Context {
     state::PropLink& prop;
     // The windows it shows, hides and fills.
     window::MainForm* MainForm;
-    window::ZhahuForm* frmZhahu;
-    window::SettingsForm* VosSet;
-    window::RuleForm* FrmRule;
+    platform::LazyWindow<window::ZhahuForm>& frmZhahu;
+    platform::LazyWindow<window::SettingsForm>& VosSet;
+    platform::LazyWindow<window::RuleForm>& FrmRule;
 
     // Of the core: the program's folder, where the rules file is.
     struct {

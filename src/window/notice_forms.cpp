@@ -48,7 +48,7 @@ RuleForm::RuleForm(QWidget* owner) : DialogWindow(QStringLiteral("FrmRule"), own
 
 void frmZhahu_Click(Context& c)
 {
-    c.frmZhahu->Hide();
+    c.frmZhahu.HideIfMade();
     c.game.ZhahuShown = 0;
 }
 
@@ -105,14 +105,16 @@ void ShowRules(Context& c)
 
 void WireNoticeForms(Context& c)
 {
-    ZhahuForm& zhahu = *c.frmZhahu;
-    zhahu.FormClick = [&c] { frmZhahu_Click(c); };
-    zhahu.Label1.Click = [&c] { frmZhahu_Click(c); };
-    zhahu.Image1.Click = [&c] { frmZhahu_Click(c); };
-    RuleForm& rule = *c.FrmRule;
-    rule.FormLoad = [&c] { FrmRule_Form_Load(c); };
-    rule.FormClick = [&c] { c.FrmRule->Hide(); };
-    rule.LblInfo.Click = [&c] { c.FrmRule->Hide(); };
+    c.frmZhahu.OnMade([&c](ZhahuForm& zhahu) {
+        zhahu.FormClick = [&c] { frmZhahu_Click(c); };
+        zhahu.Label1.Click = [&c] { frmZhahu_Click(c); };
+        zhahu.Image1.Click = [&c] { frmZhahu_Click(c); };
+    });
+    c.FrmRule.OnMade([&c](RuleForm& rule) {
+        rule.FormLoad = [&c] { FrmRule_Form_Load(c); };
+        rule.FormClick = [&c] { c.FrmRule.HideIfMade(); };
+        rule.LblInfo.Click = [&c] { c.FrmRule.HideIfMade(); };
+    });
 }
 
 } // namespace window

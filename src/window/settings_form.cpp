@@ -175,21 +175,26 @@ void ShowSettings(Context& c)
 
 void WireSettingsForm(Context& c)
 {
-    SettingsForm& f = *c.VosSet;
-    f.FormLoad = [&c] { VosSet_Form_Load(c); };
-    for (int k = 0; k < 4; ++k)
-        f.Command2[k].Click = [&c, k] { VosSet_Command2_Click(c, k); };
-    for (int i = 0; i < 2; ++i)
-        f.Command1[i].Click = [&c, i] { VosSet_Command1_Click(c, i); };
+    c.VosSet.OnMade([&c](SettingsForm& f) {
+        f.FormLoad = [&c] { VosSet_Form_Load(c); };
+        for (int k = 0; k < 4; ++k)
+            f.Command2[k].Click = [&c, k] { VosSet_Command2_Click(c, k); };
+        for (int i = 0; i < 2; ++i)
+            f.Command1[i].Click = [&c, i] { VosSet_Command1_Click(c, i); };
+    });
 }
 
 platform::Form* SettingsWindow(Context& c)
 {
     if (c.VosSet->Loaded())
         VosSet_RefreshSwitches(c);
-    return c.VosSet;
+    return c.VosSet.get();
 }
 
-platform::Form* RuleWindow(Context& c) { return c.FrmRule; }
+platform::Form* RuleWindow(Context& c) { return c.FrmRule.get(); }
+
+platform::Form* MadeSettingsWindow(Context& c) { return c.VosSet.IfMade() ? SettingsWindow(c) : nullptr; }
+
+platform::Form* MadeRuleWindow(Context& c) { return c.FrmRule.IfMade(); }
 
 } // namespace window

@@ -43,9 +43,12 @@ void VosSet_RefreshSwitches(Context& c);
 
 // The settings and rules windows as the buttons and keys reach them; the
 // settings window's switch pictures are drawn from the sound state each time
-// it is asked for once it was loaded.
+// it is asked for once it was loaded. The first two make the window when it
+// was never opened; the Made ones give null then (nothing to hide).
 platform::Form* SettingsWindow(Context& c);
 platform::Form* RuleWindow(Context& c);
+platform::Form* MadeSettingsWindow(Context& c);
+platform::Form* MadeRuleWindow(Context& c);
 
 // Opens the settings window: loads it on first use, draws its switches from
 // the sound state as it is now, places it at the lower right of the table

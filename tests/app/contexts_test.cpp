@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,13 +37,20 @@ public:
         covered_ += sizeof(void*);
         EXPECT_EQ(&inContext, &inClient) << context_ << "." << name << " is bound to another object";
     }
-    // A window of the context and the client's window it must be.
+    // A window of the context and the client's window it must be: the table
+    // window itself, or the handle of a window made when first reached.
     template <typename T>
-    void Window(const char* name, T* inContext, T* inClient)
+    void Window(const char* name, T* inContext, const std::unique_ptr<T>& inClient)
     {
         covered_ += sizeof(T*);
         EXPECT_NE(inClient, nullptr) << context_ << "." << name;
-        EXPECT_EQ(inContext, inClient) << context_ << "." << name << " is another window";
+        EXPECT_EQ(inContext, inClient.get()) << context_ << "." << name << " is another window";
+    }
+    template <typename T>
+    void Window(const char* name, const platform::LazyWindow<T>& inContext, const platform::LazyWindow<T>& inClient)
+    {
+        covered_ += sizeof(void*);
+        EXPECT_EQ(&inContext, &inClient) << context_ << "." << name << " is another window";
     }
     template <typename Signature>
     void Hook(const char* name, const std::function<Signature>& hook)
@@ -72,7 +80,7 @@ private:
 // The context's member and the client's member of the same name; the name
 // is written once, so the check itself cannot swap two of them.
 #define SAME(member) m.Bound(#member, cx.member, c.member)
-#define WINDOW(member) m.Window(#member, cx.member, c.member.get())
+#define WINDOW(member) m.Window(#member, cx.member, c.member)
 #define BELOW(member, Context) m.Bound(#member, cx.member, static_cast<Context&>(c))
 #define HOOK(member) m.Hook(#member, cx.member)
 

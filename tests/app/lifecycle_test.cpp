@@ -18,6 +18,7 @@
 #include "core/scheduler.h"
 #include "session/session.h"
 #include "session/startup.h"
+#include "input/main_buttons.h"
 #include "match/match.h"
 #include "platform/tcp_link.h"
 #include "protocol/kinds.h"
@@ -1191,3 +1192,57 @@ TEST(LifecycleChat, ThePlayerChatsAfterTheStartUpAndAfterLeaving)
 }
 
 } // namespace
+
+namespace {
+
+// The windows that start hidden and have been made so far.
+std::vector<std::string> MadeWindows(Client& c)
+{
+    std::vector<std::string> made;
+    const auto look = [&made](const char* name, const auto& window) {
+        if (window.IfMade())
+            made.push_back(name);
+    };
+    look("Score", c.Score);
+    look("Hero", c.Hero);
+    look("Talk", c.Talk);
+    look("frmReconnect", c.frmReconnect);
+    look("frmExit", c.frmExit);
+    look("frmOtherExit", c.frmOtherExit);
+    look("frmZhahu", c.frmZhahu);
+    look("huifu", c.huifu);
+    look("frmBiaoqing", c.frmBiaoqing);
+    look("Information", c.Information);
+    look("VosSet", c.VosSet);
+    look("FrmRule", c.FrmRule);
+    return made;
+}
+
+} // namespace
+
+// Those windows are made when first reached: no start-up makes one, nor
+// does the minimise button at the fresh table, which hides them all and
+// sends the boss key; the title bar's close then makes the exit window
+// alone, wired, and the player's cancel closes it.
+TEST(HiddenWindows, TheStartUpMakesNoneAndTheFirstReachMakesOnlyThatOne)
+{
+    for (const StageInfo& s : kStages) {
+        if (!(s.stage & kStartUps))
+            continue;
+        SCOPED_TRACE(s.name);
+        Life l(s.stage);
+        l.Run();
+        ASSERT_TRUE(l.started);
+        EXPECT_EQ(MadeWindows(l.c), std::vector<std::string>{});
+        if (s.stage != StartUp)
+            continue;
+        input::AnNiu_Click(l.c, input::AnNiuMinimise);
+        EXPECT_EQ(MadeWindows(l.c), std::vector<std::string>{});
+        l.f.showNormal();
+        l.f.Imgclose[0].Click();
+        EXPECT_EQ(MadeWindows(l.c), std::vector<std::string>{"frmExit"});
+        ASSERT_TRUE(l.c.frmExit->Visible());
+        l.c.frmExit->pbCancel.Click();
+        EXPECT_FALSE(l.c.frmExit->Visible());
+    }
+}
