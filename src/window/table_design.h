@@ -16,7 +16,8 @@ class MainForm;
 // the 1024 x 768 design values; the layout procedures move and scale them.
 void ApplyTableDesign(MainForm& f);
 
-// The design pictures, drawn by the program itself (they are no resources).
+// The design pictures, drawn when the program is built and kept in the
+// picture store as raw pixels.
 enum class DesignPicture {
     WildPanel,    // 124 x 107, the wild-tile panel
     StreakPanel,  // 124 x 107, the same panel during a wild streak
@@ -30,8 +31,8 @@ enum class DesignPicture {
     Multiplier,   // 48 x 28
     Wealth,       // 48 x 28
 };
-platform::Picture DrawDesignPicture(DesignPicture which);
-// Its size, known without drawing it.
+platform::Picture LoadDesignPicture(DesignPicture which);
+// Its size, known without loading it.
 QSize DesignPictureSize(DesignPicture which);
 
 } // namespace window

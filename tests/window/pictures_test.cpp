@@ -370,11 +370,18 @@ TEST(Loader, APictureLoadedWhenDrawnTakesItsSizeAtOnce)
 
 class DesignPictures : public ::testing::TestWithParam<window::DesignPicture> {};
 
-TEST_P(DesignPictures, AreDrawnAtTheSizeKnownBeforeDrawing)
+// Each comes from the store at the size the layout knows beforehand, drawn
+// (not empty: some pixel is not transparent).
+TEST_P(DesignPictures, AreLoadedAtTheSizeKnownBeforeLoading)
 {
-    const platform::Picture drawn = window::DrawDesignPicture(GetParam());
-    ASSERT_FALSE(drawn.isNull());
-    EXPECT_EQ(drawn.image.size(), window::DesignPictureSize(GetParam()));
+    const platform::Picture loaded = window::LoadDesignPicture(GetParam());
+    ASSERT_FALSE(loaded.isNull());
+    EXPECT_EQ(loaded.image.size(), window::DesignPictureSize(GetParam()));
+    bool drawn = false;
+    for (int y = 0; y < loaded.image.height() && !drawn; ++y)
+        for (int x = 0; x < loaded.image.width() && !drawn; ++x)
+            drawn = qAlpha(loaded.image.pixel(x, y)) != 0;
+    EXPECT_TRUE(drawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(

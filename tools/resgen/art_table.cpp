@@ -211,6 +211,20 @@ const Row kRows[] = {
     {1162, 1162, R::DialogPanel, 437, 367, "下注说明", "4", "1", F::Gif, B::Given, "betting rules panel background"},
     {1163, 1163, R::DialogPanel, 720, 297, "中奖名单", "4", "1", F::Gif, B::Given, "winner lists panel background"},
     {1164, 1164, R::Tab, 528, 33, "", "0", "1", F::Gif, B::Given, "betting strip background"},
+    // The table window's design pictures, in the order of
+    // window::DesignPicture: the wild-tile panel and its streak form, the
+    // banker mark, the countdown clock, the ready mark, the item bag, the
+    // report button, the mascot, the chat bar, the multiplier and wealth
+    // buttons. Raw pixels: most are on screen at the table's first paint.
+    {1170, 1171, R::DesignPicture, 124, 107, "", "0|1", "1", F::Raw, B::Given, "wild-tile panel, streak panel"},
+    {1172, 1172, R::DesignPicture, 70, 25, "", "2", "1", F::Raw, B::Given, "banker mark"},
+    {1173, 1173, R::DesignPicture, 81, 38, "", "3", "1", F::Raw, B::Given, "countdown clock"},
+    {1174, 1174, R::DesignPicture, 70, 29, "", "4", "1", F::Raw, B::Given, "ready mark"},
+    {1175, 1175, R::DesignPicture, 54, 31, "", "5", "1", F::Raw, B::Given, "item bag button"},
+    {1176, 1176, R::DesignPicture, 57, 51, "", "6", "1", F::Raw, B::Given, "report button"},
+    {1177, 1177, R::DesignPicture, 82, 80, "", "7", "1", F::Raw, B::Given, "mascot"},
+    {1178, 1178, R::DesignPicture, 392, 39, "", "8", "1", F::Raw, B::Given, "chat bar"},
+    {1179, 1180, R::DesignPicture, 48, 28, "", "9|10", "1", F::Raw, B::Given, "multiplier and wealth buttons"},
     {1450, 1451, R::Button, 54, 31, "道具", "0|1", "1", F::Gif, B::Assumed, "item bag button: normal, hover"},
 };
 

@@ -52,10 +52,13 @@ enum class Role {
     OptionCaption,  // a settings option's caption drawn as a picture
     MatchPanel,     // background of a match panel: 0 match list, 1 ranking, 2 status card
     RankingTab,     // the ranking button with its caption, drawn for the 57 x 65 it is shown at
+    DesignPicture,  // a picture of the table window's design (param: which, as window::DesignPicture)
     Placeholder,    // no picture described yet
 };
 
-enum class Format { Gif, Jpeg, Png };
+// Raw: premultiplied ARGB, 4 bytes a pixel in the machine's order, row by row
+// with no padding; the client copies it as it is, decoding nothing.
+enum class Format { Gif, Jpeg, Png, Raw };
 
 // Where the size comes from: the program's own design (given), a size chosen
 // here because none is given (assumed), or a neutral placeholder.

@@ -38,6 +38,13 @@ QByteArray Encode(const Art& art, const std::vector<Frame>& frames)
         throw std::runtime_error("picture " + std::to_string(art.id) + " has the wrong number of frames");
     if (art.format == Format::Gif)
         return EncodeGif(frames, kMatte);
+    if (art.format == Format::Raw) {
+        const QImage image = frames.front().image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QByteArray bytes;
+        for (int y = 0; y < image.height(); ++y)
+            bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 4);
+        return bytes;
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -74,7 +81,7 @@ const char* RoleName(Role r)
         {Role::ResultPanel, "result panel"},
         {Role::Pointer, "pointer"},
         {Role::DialogPanel, "dialog panel"}, {Role::OptionCaption, "option caption"},
-        {Role::RankingTab, "ranking button"},
+        {Role::RankingTab, "ranking button"}, {Role::DesignPicture, "design picture"},
     };
     return names.at(r);
 }
@@ -95,6 +102,7 @@ const char* FormatName(Format f)
     case Format::Gif: return "GIF";
     case Format::Jpeg: return "JPEG";
     case Format::Png: return "PNG";
+    case Format::Raw: return "raw";
     }
     return "";
 }
@@ -121,8 +129,12 @@ QImage ContactSheet(const std::vector<Art>& table, const std::vector<QByteArray>
     for (size_t i = 0; i < table.size(); ++i) {
         QBuffer buffer(const_cast<QByteArray*>(&files[i]));
         QImageReader reader(&buffer);
-        const int frames = reader.imageCount();
-        QImage image = reader.read();
+        const bool raw = table[i].format == Format::Raw;
+        const int frames = raw ? 1 : reader.imageCount();
+        QImage image = raw ? QImage(reinterpret_cast<const uchar*>(files[i].constData()), table[i].w, table[i].h,
+                                    QImage::Format_ARGB32_Premultiplied)
+                                 .copy()
+                           : reader.read();
         if (image.width() > maxCell || image.height() > maxCell)
             image = image.scaled(maxCell, maxCell, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         QString text = QString::number(table[i].id);

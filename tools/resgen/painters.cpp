@@ -1,6 +1,8 @@
 // Painters of every role of the art table except the tiles.
 #include "painters.h"
 
+#include "design.h"
+
 #include "paint_util.h"
 #include "tiles.h"
 
@@ -1400,6 +1402,7 @@ std::vector<Frame> PaintArt(const Art& a)
     case Role::Pointer: return Still(Pointer(a.w, a.h));
     case Role::DialogPanel: return Still(DialogPanel(a.w, a.h, a.param, a.caption));
     case Role::MatchPanel: return Still(MatchPanel(a.w, a.h, a.param));
+    case Role::DesignPicture: return Still(DesignPicture(a.param));
     case Role::OptionCaption: return Still(OptionCaption(a.w, a.h, a.caption));
     case Role::Placeholder: return Still(Placeholder(a.w, a.h, a.id));
     }
