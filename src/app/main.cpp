@@ -2,6 +2,7 @@
 #include "session/startup.h"
 #include "match/match_info.h"
 #include "match/match_results.h"
+#include "platform/font_preload.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/data_folder.h"
@@ -186,6 +187,7 @@ int main(int argc, char** argv)
     // No shared OpenGL context here: the web panels' module makes it when the
     // first panel gets an address (platform::PrepareSharedOpenGLContext), so
     // a table without web content loads no OpenGL at all.
+    platform::FontConfigPreload fonts;
     QApplication app(argc, argv);
     // The sound module loads on a worker thread once the table has been
     // painted (a window that never paints holds it back for two seconds).
@@ -206,6 +208,7 @@ int main(int argc, char** argv)
     platform::LibraryPropPluginLoader plugins;
     // The transfer is the match-info document's: it stops at that document's cap.
     platform::QtHttpGet http(match::kMaxDocumentBytes);
+    fonts.Wait();
     Client client({clock, process, dialogs, tcp, lobby, instance, *sound, web, shell, udp, plugins, &http});
     client.core.AppPath = QApplication::applicationDirPath();
     client.core.DataPath = platform::DataFolder();
