@@ -3,7 +3,6 @@
 #include <QHostInfo>
 #include <QNetworkDatagram>
 #include <QNetworkProxy>
-#include <QPointer>
 #include <QUdpSocket>
 #include <algorithm>
 
@@ -71,14 +70,20 @@ void QtUdpLink::LookUp(const QString& host)
     if (addresses_.contains(host) || lookingUp_.contains(host))
         return;
     lookingUp_.insert(host);
-    QPointer<QtUdpLink> self(this);
-    QHostInfo::lookupHost(host, this, [self, host](const QHostInfo& info) {
-        if (!self)
-            return;
-        self->lookingUp_.remove(host);
-        self->addresses_.insert(host, info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>{});
-        self->FlushHeld();
-    });
+    // The answer comes to a slot of this link over a connection that goes
+    // with it. (Qt's lookup to a function keeps that function until its
+    // answer is delivered, and loses it when the program ends first.)
+    QHostInfo::lookupHost(host, this, SLOT(OnLookedUp(QHostInfo)));
+}
+
+void QtUdpLink::OnLookedUp(const QHostInfo& info)
+{
+    // The answer names the host as it was asked for.
+    const QString host = info.hostName();
+    if (!lookingUp_.remove(host))
+        return;
+    addresses_.insert(host, info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>{});
+    FlushHeld();
 }
 
 void QtUdpLink::FlushHeld()

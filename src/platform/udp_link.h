@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
+#include <QHostInfo>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -70,6 +71,10 @@ public:
     bool SendData(const QByteArray& datagram) override;
     bool FromRemote() const override;
     bool ProbePortInUse(int localPort) override;
+
+private slots:
+    // A host name's addresses, or none when it could not be looked up.
+    void OnLookedUp(const QHostInfo& info);
 
 private:
     void ReadDatagrams();

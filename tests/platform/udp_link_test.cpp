@@ -105,3 +105,23 @@ TEST(QtUdpLink, TheRemoteIsKnownByItsNameOnlyAfterTheLookUp)
     ASSERT_TRUE(testing_support::WaitFor([&] { return fromRemote.size() == 2; }, kUdpWaitMs));
     EXPECT_EQ(fromRemote, (std::vector<bool>{false, true}));
 }
+
+// A link that goes while its lookup is still out leaves nothing behind (the
+// sanitizer build's leak check at the test's end shows it), and a link made
+// after it still gets its answer.
+TEST(QtUdpLink, ALinkGoneBeforeItsLookUpsAnswerLeavesNothingBehind)
+{
+    QUdpSocket service;
+    ASSERT_TRUE(service.bind(QHostAddress::LocalHost, 0));
+    {
+        platform::QtUdpLink gone;
+        ASSERT_TRUE(gone.Bind(0));
+        gone.SetRemote(QStringLiteral("localhost"), service.localPort());
+        gone.LookUpRemote();
+    }
+    platform::QtUdpLink link;
+    ASSERT_TRUE(link.Bind(0));
+    link.SetRemote(QStringLiteral("localhost"), service.localPort());
+    ASSERT_TRUE(link.SendData("ping"));
+    ASSERT_TRUE(testing_support::WaitFor([&] { return service.hasPendingDatagrams(); }, kUdpWaitMs));
+}
