@@ -7,7 +7,6 @@
 
 #include <QFont>
 #include <QPalette>
-#include <cstring>
 #include <optional>
 
 namespace window {
@@ -27,11 +26,9 @@ platform::Picture LoadDesignPicture(DesignPicture which)
         platform::LoadResData(kFirstDesignPicture + static_cast<int>(which), QStringLiteral("GIF"));
     if (!bytes || bytes->size() != static_cast<qsizetype>(size.width()) * size.height() * 4)
         return picture;
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < size.height(); ++y)
-        std::memcpy(image.scanLine(y), bytes->constData() + static_cast<qsizetype>(y) * size.width() * 4,
-                    static_cast<std::size_t>(size.width()) * 4);
-    picture.image = std::move(image);
+    picture.image = QImage(reinterpret_cast<const uchar*>(bytes->constData()), size.width(), size.height(),
+                           size.width() * 4, QImage::Format_ARGB32_Premultiplied)
+                        .copy();
     return picture;
 }
 

@@ -36,14 +36,6 @@ enum DesignKind {
 const QColor kGold(226, 184, 84);
 const QColor kLacquer(112, 26, 18);
 
-QFont Hei(double px, bool bold = true)
-{
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-    font.setPixelSize(qMax(1, qRound(px)));
-    font.setBold(bold);
-    return font;
-}
-
 // Centred text with a dark edge so that it reads on any background.
 void Caption(QPainter& p, const QRectF& r, const QString& text, const QFont& font, QColor colour,
              QColor edge = QColor(0, 0, 0, 150))
@@ -58,19 +50,7 @@ void Caption(QPainter& p, const QRectF& r, const QString& text, const QFont& fon
 // A rounded, lit pill with a gold rim.
 void GoldPill(QPainter& p, const QRectF& r, QColor base, double radius)
 {
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, base.lighter(150));
-    g.setColorAt(1, base.darker(160));
-    p.setPen(QPen(kGold, 1.2));
-    p.setBrush(g);
-    p.drawRoundedRect(r.adjusted(0.6, 0.6, -0.6, -0.6), radius, radius);
-    QLinearGradient gloss(r.topLeft(), QPointF(r.left(), r.center().y()));
-    gloss.setColorAt(0, QColor(255, 255, 255, 100));
-    gloss.setColorAt(1, QColor(255, 255, 255, 8));
-    p.setPen(Qt::NoPen);
-    p.setBrush(gloss);
-    p.drawRoundedRect(QRectF(r.left() + 2, r.top() + 1.5, r.width() - 4, r.height() / 2 - 1), radius * 0.7,
-                      radius * 0.7);
+    LitPill(p, r, base.lighter(150), base.darker(160), kGold, radius, 100, 8);
 }
 
 QImage GoldRimButton(int w, int h, const QString& text, QColor base, double px)
@@ -79,7 +59,7 @@ QImage GoldRimButton(int w, int h, const QString& text, QColor base, double px)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     GoldPill(p, QRectF(0, 0, w, h), base, qMin(w, h) * 0.3);
-    Caption(p, QRectF(0, 0, w, h), text, Hei(px), QColor(255, 238, 180));
+    Caption(p, QRectF(0, 0, w, h), text, HeiFont(px), QColor(255, 238, 180));
     return image;
 }
 
@@ -100,7 +80,7 @@ QImage WildPanel(const QString& title, QColor top, QColor bottom)
     p.setPen(QPen(QColor(255, 230, 150, 120), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(4.5, 4.5, w - 9, h - 9), 7, 7);
-    Caption(p, QRectF(0, 6, w, 34), title, Hei(22), QColor(255, 226, 120));
+    Caption(p, QRectF(0, 6, w, 34), title, HeiFont(22), QColor(255, 226, 120));
     // The well under the three tiles (they stand at x 12-116, y 46-95).
     p.setPen(QPen(QColor(0, 0, 0, 120), 1));
     p.setBrush(QColor(20, 40, 28, 170));
@@ -120,7 +100,7 @@ QImage BankerMark()
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 236, 176, 230));
     p.drawRoundedRect(QRectF(34, 2.5, w - 36.5, h - 5), 7, 7);
-    Caption(p, QRectF(1, 0, 33, h), QStringLiteral("庄"), Hei(16), QColor(255, 236, 160));
+    Caption(p, QRectF(1, 0, 33, h), QStringLiteral("庄"), HeiFont(16), QColor(255, 236, 160));
     return image;
 }
 
@@ -171,7 +151,7 @@ QImage ReadyMark()
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     GoldPill(p, QRectF(0, 0, w, h), QColor(28, 130, 64), 9);
-    Caption(p, QRectF(0, 0, w, h), QStringLiteral("准备"), Hei(17), QColor(255, 250, 210));
+    Caption(p, QRectF(0, 0, w, h), QStringLiteral("准备"), HeiFont(17), QColor(255, 250, 210));
     return image;
 }
 

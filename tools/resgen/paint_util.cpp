@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QLinearGradient>
 #include <QPainterPath>
 
 namespace resgen {
@@ -72,6 +73,24 @@ QColor Shade(QColor c, double factor)
     if (factor >= 1.0)
         return c.lighter(qRound(factor * 100));
     return c.darker(qRound(100 / factor));
+}
+
+void LitPill(QPainter& p, const QRectF& r, QColor top, QColor bottom, QColor rim, double radius, int glossTop,
+             int glossBottom)
+{
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setPen(QPen(rim, 1.2));
+    p.setBrush(g);
+    p.drawRoundedRect(r.adjusted(0.6, 0.6, -0.6, -0.6), radius, radius);
+    QLinearGradient gloss(r.topLeft(), QPointF(r.left(), r.center().y()));
+    gloss.setColorAt(0, QColor(255, 255, 255, glossTop));
+    gloss.setColorAt(1, QColor(255, 255, 255, glossBottom));
+    p.setPen(Qt::NoPen);
+    p.setBrush(gloss);
+    p.drawRoundedRect(QRectF(r.left() + 2, r.top() + 1.5, r.width() - 4, r.height() / 2 - 1), radius * 0.7,
+                      radius * 0.7);
 }
 
 } // namespace resgen

@@ -23,6 +23,11 @@ QFont HeiFont(double px, bool bold = true);
 void DrawFittedText(QPainter& p, const QRectF& box, const QString& text, const QFont& font, QColor fill,
                     QColor outline = QColor(0, 0, 0, 0), double outlineWidth = 0);
 
+// A rounded pill filled from `top` to `bottom`, with a rim and a gloss on
+// its upper half fading from alpha `glossTop` to `glossBottom`.
+void LitPill(QPainter& p, const QRectF& r, QColor top, QColor bottom, QColor rim, double radius, int glossTop,
+             int glossBottom);
+
 // A shade of a colour: factor above 1 lighter, below 1 darker.
 QColor Shade(QColor c, double factor);
 

@@ -42,20 +42,7 @@ const QColor kPurpleBase(110, 60, 140);
 
 void Pill(QPainter& p, const QRectF& r, const Scheme& s, double radius)
 {
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, s.top);
-    g.setColorAt(1, s.bottom);
-    p.setPen(QPen(s.border, 1.2));
-    p.setBrush(g);
-    p.drawRoundedRect(r.adjusted(0.6, 0.6, -0.6, -0.6), radius, radius);
-    // Gloss on the upper half.
-    QLinearGradient gloss(r.topLeft(), QPointF(r.left(), r.center().y()));
-    gloss.setColorAt(0, QColor(255, 255, 255, 110));
-    gloss.setColorAt(1, QColor(255, 255, 255, 10));
-    p.setPen(Qt::NoPen);
-    p.setBrush(gloss);
-    p.drawRoundedRect(QRectF(r.left() + 2, r.top() + 1.5, r.width() - 4, r.height() / 2 - 1), radius * 0.7,
-                      radius * 0.7);
+    LitPill(p, r, s.top, s.bottom, s.border, radius, 110, 10);
 }
 
 QImage CaptionButton(int w, int h, const QString& caption, int state, QColor base)
