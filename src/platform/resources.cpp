@@ -1,6 +1,6 @@
 #include "platform/resources.h"
 
-#include <QFile>
+#include <QResource>
 
 // The embedded pictures live in their own library; naming its initialiser
 // here makes the linker keep it.
@@ -21,10 +21,16 @@ std::optional<QByteArray> LoadResData(int id, const QString& type)
     if (type.compare(QLatin1String("GIF"), Qt::CaseInsensitive) != 0 || id <= 0)
         return std::nullopt;
     InitArtResources();
-    QFile file(QStringLiteral(":/gif/%1.gif").arg(id));
-    if (!file.open(QIODevice::ReadOnly))
+    const QResource resource(QStringLiteral(":/gif/%1.gif").arg(id));
+    // A folder has no data.
+    if (!resource.isValid() || !resource.data())
         return std::nullopt;
-    return file.readAll();
+    // A picture stored as it is read is handed out in place, without a copy:
+    // the store is part of the program and outlives every reader (a reader
+    // that writes to the bytes gets a copy of its own).
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), static_cast<qsizetype>(resource.size()));
+    return resource.uncompressedData();
 }
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/resources.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -64,6 +65,23 @@ int FrameCount(int id)
     QBuffer buffer(&*bytes);
     QImageReader reader(&buffer);
     return reader.imageCount();
+}
+
+// A picture's bytes are the stored file's, whole; a reader that writes to
+// them changes its own copy, never what the next reader gets.
+TEST(PictureStore, AReaderThatWritesChangesOnlyItsOwnCopy)
+{
+    for (const int id : {101, 581, 801}) {
+        QByteArray bytes = platform::LoadResData(id, QStringLiteral("GIF")).value_or(QByteArray());
+        QFile file(QStringLiteral(":/gif/%1.gif").arg(id));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << id;
+        const QByteArray stored = file.readAll();
+        ASSERT_FALSE(stored.isEmpty()) << id;
+        EXPECT_EQ(bytes, stored) << id;
+        bytes[0] = 'X';
+        bytes.append("tail");
+        EXPECT_EQ(platform::LoadResData(id, QStringLiteral("GIF")), std::optional<QByteArray>(stored)) << id;
+    }
 }
 
 TEST(PictureStore, HoldsTheListedNumbersAndLoadsEachOfThem)
