@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
-#include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -331,20 +331,37 @@ bool Snapshot::WriteStrings(const QByteArray& section, const QList<std::pair<QBy
     return true;
 }
 
+namespace {
+
+// "<name>.XXXXXX" for one of the names, X an ASCII letter or digit.
+bool IsLeftoverSave(const QString& entry, const QStringList& names)
+{
+    constexpr qsizetype kSuffix = 6;
+    for (const QString& name : names) {
+        if (entry.size() != name.size() + 1 + kSuffix || !entry.startsWith(name) || entry[name.size()] != u'.')
+            continue;
+        const QStringView suffix = QStringView(entry).right(kSuffix);
+        if (std::all_of(suffix.begin(), suffix.end(), [](QChar ch) {
+                const char16_t u = ch.unicode();
+                return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+            }))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void RemoveLeftoverSaves(const QString& folder, const QStringList& names)
 {
     if (folder.isEmpty() || names.isEmpty())
         return;
-    QStringList escaped;
-    for (const QString& name : names)
-        escaped << QRegularExpression::escape(name);
-    const QRegularExpression leftover(QStringLiteral("^(?:%1)\\.[A-Za-z0-9]{6}$").arg(escaped.join(QLatin1Char('|'))));
     const QDir dir(NativePath(folder));
     // Every entry of the folder is looked at, whatever it is; only a regular
     // file goes (a link is judged as itself, not by what it leads to).
     for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
         const QString path = dir.filePath(entry);
-        if (leftover.match(entry).hasMatch() && KindOf(path) == FileKind::Regular)
+        if (IsLeftoverSave(entry, names) && KindOf(path) == FileKind::Regular)
             QFile::remove(path);
     }
 }

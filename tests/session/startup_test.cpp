@@ -410,7 +410,8 @@ TEST(Startup, LeftoverTemporariesOfTheAtomicSaveAreCleared)
                               QStringLiteral("info.zq.Ab3xYzW"),    QStringLiteral("info.zq.Ab3-yz"),
                               QStringLiteral("info.zq.Ab3xY"),      QStringLiteral("chat.ini.Ab3xYz"),
                               QStringLiteral("Gm.log.txt.Ab3xYz"),  QStringLiteral("xinfo.zq.Ab3xYz"),
-                              QStringLiteral("info.zqAb3xYz")};
+                              QStringLiteral("info.zqAb3xYz"),      QStringLiteral("info.zq.Ab3xY\u00e9"),
+                              QStringLiteral("info.zq.Ab3xY\uff10")};
     for (const QString& name : leftovers + kept)
         put(d.filePath(name));
     ASSERT_TRUE(d.mkdir(QStringLiteral("matches")));
