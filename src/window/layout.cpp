@@ -38,6 +38,8 @@ void LoadMember(platform::ControlArray<T>& array, int i)
 
 // The picture of an id-table entry, by its number.
 void LoadPicture(const QString& id, platform::Image& image) { LoadGifResource(id, kGif, image); }
+// The same for a picture that starts hidden: decoded when first drawn or read.
+void LoadPictureWhenDrawn(const QString& id, platform::Image& image) { LoadGifResourceWhenDrawn(id, image); }
 
 struct Point {
     float left, top;
@@ -180,8 +182,8 @@ void LayoutTableControls(Context& c)
         face->ZOrder(0);
         face->SetVisible(false);
     }
-    LoadGifResource(349, kGif, f.imgPiZi[0]);
-    LoadGifResource(350, kGif, f.imgPiZi[1]);
+    LoadGifResourceWhenDrawn(349, f.imgPiZi[0]);
+    LoadGifResourceWhenDrawn(350, f.imgPiZi[1]);
 
     // The avatars of the other seats.
     for (int v = 1; v <= 3; ++v) {
@@ -216,7 +218,7 @@ void LayoutTableControls(Context& c)
     f.ImgJadeTask.Tag = QStringLiteral("0");
     f.ImgJadeTask.SetVisible(false);
     f.ImgJadeTask.ZOrder(0);
-    LoadGifResource(680, kGif, f.ImgJadeTask);
+    LoadGifResourceWhenDrawn(680, f.ImgJadeTask);
 
     // The main buttons. Their pictures give them their sizes.
     for (int i = 1; i <= 8; ++i) {
@@ -348,7 +350,7 @@ void LayoutPlayControls(Context& c)
     for (int i = 0; i <= 4; ++i) {
         platform::Image& b = f.Operation[i];
         b.Move(b.Left, b.Top, 50 * sx, 71 * sy);
-        LoadPicture(ids.OperationPicIds[static_cast<std::size_t>(3 * i)], b);
+        LoadPictureWhenDrawn(ids.OperationPicIds[static_cast<std::size_t>(3 * i)], b);
         if (i > 0)
             b.Move(f.Operation[i - 1].Left + f.Operation[0].Width, f.Operation[0].Top);
         b.Enabled = false;
@@ -363,9 +365,9 @@ void LayoutPlayControls(Context& c)
     // The store of die pictures that the dice roll copies from.
     for (int i = 1; i <= 15; ++i) {
         LoadMember(f.SZ_Image, i);
-        LoadPicture(ids.DiceRollPicIds[static_cast<std::size_t>(i)], f.SZ_Image[i]);
+        LoadPictureWhenDrawn(ids.DiceRollPicIds[static_cast<std::size_t>(i)], f.SZ_Image[i]);
     }
-    LoadPicture(ids.DiceRollPicIds[0], f.SZ_Image[0]);
+    LoadPictureWhenDrawn(ids.DiceRollPicIds[0], f.SZ_Image[0]);
 
     // The two one-line system boxes, one under the other.
     const double boxHeight = small ? (26 * sy + 4) / 2.0 : 26 / 2.0;
@@ -398,7 +400,7 @@ void LayoutPlayControls(Context& c)
     // The wild-streak animation box and its backdrop.
     PlaceWidget(f.uc_lianLai, 420 * sx, 270 * sy, 150 * sx, 150 * sy);
     f.uc_lianLai->LoadAnimatedGIF_Array(QByteArray());
-    LoadGifResource(477, kGif, f.img_lianLaiBack);
+    LoadGifResourceWhenDrawn(477, f.img_lianLaiBack);
 
     // Multiplier indicators on the left edge.
     f.imgBeishu.Move(3 * sx, (small ? 276 : 272) * sy);

@@ -144,6 +144,12 @@ bool LoadGifResourceWhenDrawn(int id, platform::Image& image)
     return true;
 }
 
+bool LoadGifResourceWhenDrawn(const QString& id, platform::Image& image)
+{
+    const std::optional<int> n = IdOfText(id);
+    return n && LoadGifResourceWhenDrawn(*n, image);
+}
+
 platform::Picture LoadGifPicture(int id, const QString& type) { return Decode(id, type); }
 
 const PictureCache& KeptPictures() { return Kept(); }

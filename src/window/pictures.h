@@ -40,6 +40,7 @@ bool LoadGifResource(const QString& id, const QString& type, platform::HasPictur
 // put on at once. Should the decoding fail later, the image keeps the
 // picture it had.
 bool LoadGifResourceWhenDrawn(int id, platform::Image& image);
+bool LoadGifResourceWhenDrawn(const QString& id, platform::Image& image);
 
 // The same route, returning the picture instead of assigning it; a null
 // picture on failure.

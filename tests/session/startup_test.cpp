@@ -4,12 +4,15 @@
 #include "support/file_probes.h"
 #include "support/test_client.h"
 #include "window/main_form.h"
+#include "window/picture_cache.h"
+#include "window/pictures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -314,6 +317,33 @@ TEST(Startup, SmallLayoutPlaces)
     EXPECT_EQ(t.client.MainForm->Host.Top, 192);
     EXPECT_EQ(t.client.MainForm->Zhuang.Left, 45);
     EXPECT_EQ(t.client.MainForm->Sysmsg[0]->font().pointSize(), 8);
+}
+
+// The pictures that start hidden (the claim buttons, the die store, the
+// wild-tile panel's dragon faces, the jade-task button, the wild-streak
+// backdrop) are put on at start but decoded only when first drawn or read.
+TEST(Startup, PicturesThatStartHiddenAreDecodedWhenFirstNeeded)
+{
+    const std::pair<std::function<platform::Image&(window::MainForm&)>, int> hidden[] = {
+        {[](window::MainForm& f) -> platform::Image& { return f.Operation[0]; }, 141},
+        {[](window::MainForm& f) -> platform::Image& { return f.Operation[4]; }, 153},
+        {[](window::MainForm& f) -> platform::Image& { return f.SZ_Image[0]; }, 161},
+        {[](window::MainForm& f) -> platform::Image& { return f.SZ_Image[15]; }, 176},
+        {[](window::MainForm& f) -> platform::Image& { return f.imgPiZi[0]; }, 349},
+        {[](window::MainForm& f) -> platform::Image& { return f.imgPiZi[1]; }, 350},
+        {[](window::MainForm& f) -> platform::Image& { return f.ImgJadeTask; }, 680},
+        {[](window::MainForm& f) -> platform::Image& { return f.img_lianLaiBack; }, 477}};
+    for (const auto& [image, id] : hidden)
+        ASSERT_FALSE(window::KeptPictures().Holds(id)) << id << " was decoded earlier in this process";
+    TestClient t;
+    ASSERT_TRUE(Form_Load(t.client, Line(), kScreen));
+    for (const auto& [image, id] : hidden)
+        EXPECT_FALSE(window::KeptPictures().Holds(id)) << id;
+    for (const auto& [image, id] : hidden) {
+        const platform::Image& shown = image(*t.client.MainForm);
+        EXPECT_EQ(shown.PictureId(), id);
+        EXPECT_EQ(shown.GetPicture().image, window::LoadGifPicture(id, QStringLiteral("GIF")).image) << id;
+    }
 }
 
 TEST(Startup, SecondInstanceIsRefused)
