@@ -79,11 +79,13 @@ void WireServices(Context& c)
     QObject::connect(s.TimerGmFlash, &QTimer::timeout, [&c] { TimerGmFlash_Timer(c); });
     QObject::connect(s.TimerClick, &QTimer::timeout, [&c] { TimerClick_Timer(c); });
 
-    s.Img_Gm1.SetPicture(PictureOf(c, kGmIconHighlighted));
-    s.Img_gm2.SetPicture(PictureOf(c, kGmIconNormal));
+    // The service icon and its two flash pictures start hidden: decoded
+    // when first drawn or read.
+    window::LoadGifResourceWhenDrawn(kGmIconHighlighted, s.Img_Gm1);
+    window::LoadGifResourceWhenDrawn(kGmIconNormal, s.Img_gm2);
     s.Img_Gm1.Visible = s.Img_gm2.Visible = false;
     if (t.ImgGm) {
-        t.ImgGm->SetPicture(s.Img_gm2.GetPicture());
+        window::LoadGifResourceWhenDrawn(kGmIconNormal, *t.ImgGm);
         t.ImgGm->Move(t.ImgGm->Left, t.ImgGm->Top, 55, 55);
         t.ImgGm->Visible = false;
         t.ImgGm->Click = [&c] { ImgGm_Click(c); };
@@ -114,8 +116,9 @@ void WireServices(Context& c)
     if (platform::PictureBox* prompt = t.pic_gskh_back) {
         prompt->Add(&s.btn_gskh_ok);
         prompt->Add(&s.btn_gskh_no);
-        s.btn_gskh_ok.SetPicture(PictureOf(c, kVideoOkNormal));
-        s.btn_gskh_no.SetPicture(PictureOf(c, kVideoNoNormal));
+        // The prompt starts hidden.
+        window::LoadGifResourceWhenDrawn(kVideoOkNormal, s.btn_gskh_ok);
+        window::LoadGifResourceWhenDrawn(kVideoNoNormal, s.btn_gskh_no);
         s.btn_gskh_ok.Tag = s.btn_gskh_no.Tag = QStringLiteral("0");
         s.btn_gskh_ok.Move(80, static_cast<float>(prompt->height() - 45), 70, 29);
         s.btn_gskh_no.Move(170, static_cast<float>(prompt->height() - 45), 70, 29);

@@ -194,7 +194,7 @@ void ApplyTableDesign(MainForm& f)
     }
 
     for (int v = 0; v < f.img_vip.Count(); ++v) {
-        LoadGifResource(900, QStringLiteral("GIF"), f.img_vip[v]);
+        LoadGifResourceWhenDrawn(900, f.img_vip[v]);
         f.img_vip[v].Visible = false;
     }
     f.Proponeself.Caption.clear();

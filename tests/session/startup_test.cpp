@@ -321,18 +321,26 @@ TEST(Startup, SmallLayoutPlaces)
 
 // The pictures that start hidden (the claim buttons, the die store, the
 // wild-tile panel's dragon faces, the jade-task button, the wild-streak
-// backdrop) are put on at start but decoded only when first drawn or read.
+// backdrop, the membership badges, the service icon and its flash
+// pictures, the video prompt's buttons) are put on at start but decoded
+// only when first drawn or read.
 TEST(Startup, PicturesThatStartHiddenAreDecodedWhenFirstNeeded)
 {
-    const std::pair<std::function<platform::Image&(window::MainForm&)>, int> hidden[] = {
-        {[](window::MainForm& f) -> platform::Image& { return f.Operation[0]; }, 141},
-        {[](window::MainForm& f) -> platform::Image& { return f.Operation[4]; }, 153},
-        {[](window::MainForm& f) -> platform::Image& { return f.SZ_Image[0]; }, 161},
-        {[](window::MainForm& f) -> platform::Image& { return f.SZ_Image[15]; }, 176},
-        {[](window::MainForm& f) -> platform::Image& { return f.imgPiZi[0]; }, 349},
-        {[](window::MainForm& f) -> platform::Image& { return f.imgPiZi[1]; }, 350},
-        {[](window::MainForm& f) -> platform::Image& { return f.ImgJadeTask; }, 680},
-        {[](window::MainForm& f) -> platform::Image& { return f.img_lianLaiBack; }, 477}};
+    using Pick = std::function<platform::Image&(Client&)>;
+    const std::pair<Pick, int> hidden[] = {
+        {[](Client& c) -> platform::Image& { return c.MainForm->Operation[0]; }, 141},
+        {[](Client& c) -> platform::Image& { return c.MainForm->Operation[4]; }, 153},
+        {[](Client& c) -> platform::Image& { return c.MainForm->SZ_Image[0]; }, 161},
+        {[](Client& c) -> platform::Image& { return c.MainForm->SZ_Image[15]; }, 176},
+        {[](Client& c) -> platform::Image& { return c.MainForm->imgPiZi[0]; }, 349},
+        {[](Client& c) -> platform::Image& { return c.MainForm->imgPiZi[1]; }, 350},
+        {[](Client& c) -> platform::Image& { return c.MainForm->ImgJadeTask; }, 680},
+        {[](Client& c) -> platform::Image& { return c.MainForm->img_lianLaiBack; }, 477},
+        {[](Client& c) -> platform::Image& { return c.MainForm->img_vip[3]; }, 900},
+        {[](Client& c) -> platform::Image& { return c.services.Img_Gm1; }, 1140},
+        {[](Client& c) -> platform::Image& { return c.MainForm->ImgGm; }, 1141},
+        {[](Client& c) -> platform::Image& { return c.services.btn_gskh_ok; }, 130},
+        {[](Client& c) -> platform::Image& { return c.services.btn_gskh_no; }, 132}};
     for (const auto& [image, id] : hidden)
         ASSERT_FALSE(window::KeptPictures().Holds(id)) << id << " was decoded earlier in this process";
     TestClient t;
@@ -340,7 +348,7 @@ TEST(Startup, PicturesThatStartHiddenAreDecodedWhenFirstNeeded)
     for (const auto& [image, id] : hidden)
         EXPECT_FALSE(window::KeptPictures().Holds(id)) << id;
     for (const auto& [image, id] : hidden) {
-        const platform::Image& shown = image(*t.client.MainForm);
+        const platform::Image& shown = image(t.client);
         EXPECT_EQ(shown.PictureId(), id);
         EXPECT_EQ(shown.GetPicture().image, window::LoadGifPicture(id, QStringLiteral("GIF")).image) << id;
     }
