@@ -341,10 +341,7 @@ bool IsLeftoverSave(const QString& entry, const QStringList& names)
         if (entry.size() != name.size() + 1 + kSuffix || !entry.startsWith(name) || entry[name.size()] != u'.')
             continue;
         const QStringView suffix = QStringView(entry).right(kSuffix);
-        if (std::all_of(suffix.begin(), suffix.end(), [](QChar ch) {
-                const char16_t u = ch.unicode();
-                return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
-            }))
+        if (std::all_of(suffix.begin(), suffix.end(), IsAsciiLetterOrDigit))
             return true;
     }
     return false;

@@ -1,6 +1,7 @@
 #include "window/sound.h"
 
 #include "window/context.h"
+#include "platform/paths.h"
 #include "platform/program_folder.h"
 
 namespace window {
@@ -12,13 +13,9 @@ constexpr int kSeatChannelVolume = -800;
 
 bool IsPlainName(const QString& text)
 {
-    for (const QChar ch : text) {
-        const char16_t u = ch.unicode();
-        const bool ok = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') ||
-                        u == u'_';
-        if (!ok)
+    for (const QChar ch : text)
+        if (!platform::IsAsciiLetterOrDigit(ch) && ch != u'_')
             return false;
-    }
     return true;
 }
 
