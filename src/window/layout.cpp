@@ -38,8 +38,6 @@ void LoadMember(platform::ControlArray<T>& array, int i)
 
 // The picture of an id-table entry, by its number.
 void LoadPicture(const QString& id, platform::Image& image) { LoadGifResource(id, kGif, image); }
-// The same for a picture that starts hidden: decoded when first drawn or read.
-void LoadPictureWhenDrawn(const QString& id, platform::Image& image) { LoadGifResourceWhenDrawn(id, image); }
 
 struct Point {
     float left, top;
@@ -350,7 +348,7 @@ void LayoutPlayControls(Context& c)
     for (int i = 0; i <= 4; ++i) {
         platform::Image& b = f.Operation[i];
         b.Move(b.Left, b.Top, 50 * sx, 71 * sy);
-        LoadPictureWhenDrawn(ids.OperationPicIds[static_cast<std::size_t>(3 * i)], b);
+        LoadGifResourceWhenDrawn(ids.OperationPicIds[static_cast<std::size_t>(3 * i)], b);
         if (i > 0)
             b.Move(f.Operation[i - 1].Left + f.Operation[0].Width, f.Operation[0].Top);
         b.Enabled = false;
@@ -365,9 +363,9 @@ void LayoutPlayControls(Context& c)
     // The store of die pictures that the dice roll copies from.
     for (int i = 1; i <= 15; ++i) {
         LoadMember(f.SZ_Image, i);
-        LoadPictureWhenDrawn(ids.DiceRollPicIds[static_cast<std::size_t>(i)], f.SZ_Image[i]);
+        LoadGifResourceWhenDrawn(ids.DiceRollPicIds[static_cast<std::size_t>(i)], f.SZ_Image[i]);
     }
-    LoadPictureWhenDrawn(ids.DiceRollPicIds[0], f.SZ_Image[0]);
+    LoadGifResourceWhenDrawn(ids.DiceRollPicIds[0], f.SZ_Image[0]);
 
     // The two one-line system boxes, one under the other.
     const double boxHeight = small ? (26 * sy + 4) / 2.0 : 26 / 2.0;
