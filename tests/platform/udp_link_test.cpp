@@ -11,6 +11,13 @@ namespace {
 // How long a socket event may take to arrive over loopback.
 constexpr int kUdpWaitMs = 30000;
 
+// Binds the link to a free port and aims it at `service` by host name.
+void AimAtService(platform::QtUdpLink& link, const QUdpSocket& service)
+{
+    ASSERT_TRUE(link.Bind(0));
+    link.SetRemote(QStringLiteral("localhost"), service.localPort());
+}
+
 } // namespace
 
 TEST(QtUdpLink, EachDatagramArrivesAsOneEventWithItsBytes)
@@ -63,8 +70,7 @@ TEST(QtUdpLink, ADatagramToAHostNameLeavesOnceTheNameIsLookedUp)
     QUdpSocket service;
     ASSERT_TRUE(service.bind(QHostAddress::LocalHost, 0));
     platform::QtUdpLink link;
-    ASSERT_TRUE(link.Bind(0));
-    link.SetRemote(QStringLiteral("localhost"), service.localPort());
+    ASSERT_NO_FATAL_FAILURE(AimAtService(link, service));
     EXPECT_TRUE(link.SendData("first"));
     EXPECT_TRUE(link.SendData("second"));
     QList<QByteArray> got;
@@ -88,8 +94,7 @@ TEST(QtUdpLink, TheRemoteIsKnownByItsNameOnlyAfterTheLookUp)
     QUdpSocket service;
     ASSERT_TRUE(service.bind(QHostAddress::LocalHost, 0));
     platform::QtUdpLink link;
-    ASSERT_TRUE(link.Bind(0));
-    link.SetRemote(QStringLiteral("localhost"), service.localPort());
+    ASSERT_NO_FATAL_FAILURE(AimAtService(link, service));
     std::vector<bool> fromRemote;
     QObject::connect(&link, &platform::UdpLink::DataArrival, [&](qint64) {
         fromRemote.push_back(link.FromRemote());
@@ -115,13 +120,11 @@ TEST(QtUdpLink, ALinkGoneBeforeItsLookUpsAnswerLeavesNothingBehind)
     ASSERT_TRUE(service.bind(QHostAddress::LocalHost, 0));
     {
         platform::QtUdpLink gone;
-        ASSERT_TRUE(gone.Bind(0));
-        gone.SetRemote(QStringLiteral("localhost"), service.localPort());
+        ASSERT_NO_FATAL_FAILURE(AimAtService(gone, service));
         gone.LookUpRemote();
     }
     platform::QtUdpLink link;
-    ASSERT_TRUE(link.Bind(0));
-    link.SetRemote(QStringLiteral("localhost"), service.localPort());
+    ASSERT_NO_FATAL_FAILURE(AimAtService(link, service));
     ASSERT_TRUE(link.SendData("ping"));
     ASSERT_TRUE(testing_support::WaitFor([&] { return service.hasPendingDatagrams(); }, kUdpWaitMs));
 }
