@@ -103,6 +103,10 @@ void OnReconnectReply(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
+    // The server has answered: a login watch still running (the lobby asked
+    // for a new connection while the player was logged in, and the reconnect
+    // sent its frame in place of the login) has nothing left to watch.
+    core::EndLoginWatch(c);
     if (msg.Data[3] == 1) {
         ClearSystemBoxes(f);
         f.Sysmsg[0]->AddItem(QStringLiteral("正在重连服务器，请等待...！"));

@@ -31,6 +31,11 @@ void Leave(Context& c)
         c.core.SchedWatch.Stop();
         SendLeaveTable(c);
     }
+    // The table is left: a reconnect armed by its login, or one already
+    // running for a lost link, ends here (before the reset lets events run),
+    // so the next connection starts with a login.
+    c.core.ReconnectArmed = false;
+    core::UnloadReconnectWindow(c);
     ResetSession(c);
 }
 
