@@ -135,11 +135,11 @@ void SchedReceiveTask(Context& c)
 namespace {
 
 // The running prop plug-in hears when the login goes out and when the link
-// is found lost.
+// is found lost. A failure inside it stops there: the login or reconnect
+// frame is already written and the connection's watch goes on.
 void TellPluginLink(Context& c, bool up)
 {
-    if (platform::PropPlugin* plugin = c.prop.Running())
-        plugin->rec_state(3, up, 0);
+    c.prop.CallRunning([up](platform::PropPlugin& plugin) { plugin.rec_state(3, up, 0); });
 }
 
 } // namespace
@@ -197,6 +197,18 @@ void TimerBong_Timer(Context& c)
     if (s.TickRunning)
         return;
     s.TickRunning = true;
+    // However the tick ends, also by a failure thrown from one of its steps,
+    // the next tick runs and the timer goes on.
+    struct TickEnd {
+        Context& c;
+        ~TickEnd()
+        {
+            c.core.TickRunning = false;
+            platform::Timer& timer = *c.MainForm->TimerBong;
+            if (!timer.Enabled())
+                timer.SetEnabled(true);
+        }
+    } tickEnd{c};
 
     for (SchedTask* t : {&s.SchedSend, &s.SchedReceive, &s.SchedLogin, &s.SchedBlink, &s.SchedWatch,
                          &s.SchedDecision, &s.SchedReady})
@@ -241,12 +253,8 @@ void TimerBong_Timer(Context& c)
     SchedSpeech(c);
     for (const auto& step : s.Hooks.TickEnd)
         step();
-
-    s.TickRunning = false;
-    // The timer runs on after every tick, also when a step stopped it.
-    platform::Timer& timer = *c.MainForm->TimerBong;
-    if (!timer.Enabled())
-        timer.SetEnabled(true);
+    // The timer runs on after every tick, also when a step stopped it
+    // (tickEnd, on the way out).
 }
 
 void HoldDispatch(Context& c, float seconds)

@@ -22,10 +22,10 @@ void DecisionTimedOut(Context& c)
     if (!g.F1Minimized) {
         ++g.TimeoutCount;
         if (g.TimeoutLimit > 0 && g.TimeoutCount >= g.TimeoutLimit) {
-            // The plug-in hears F1 first, then the table's own boss key
-            // runs as if the player had pressed it.
-            if (platform::PropPlugin* plugin = c.prop.Running())
-                plugin->SetKeyDown(window::kKeyF1);
+            // The plug-in hears F1 first (a failure inside it stops there),
+            // then the table's own boss key runs as if the player had
+            // pressed it.
+            c.prop.CallRunning([](platform::PropPlugin& plugin) { plugin.SetKeyDown(window::kKeyF1); });
             TableF1(c);
         }
     }

@@ -16,6 +16,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -141,6 +142,30 @@ TEST(Scheduler, TheTimerRunsThroughATickAndOnlyADispatchHoldLetsTicksRunInsideIt
     // The next tick runs as usual.
     TimerBong_Timer(c);
     EXPECT_EQ(ticks, 2 + ticksInHold);
+}
+
+// A failure thrown from a step of the tick goes on to the tick's caller; the
+// timer runs on and the next tick runs whole.
+TEST(Scheduler, ATickEndedByAFailureLeavesTheNextTickToRun)
+{
+    Connected t;
+    Client& c = t.client;
+    platform::Timer& timer = *c.MainForm->TimerBong;
+    timer.SetEnabled(true);
+    int ticks = 0;
+    c.core.Hooks.TickStart.push_back([&] {
+        if (++ticks > 1)
+            return;
+        timer.SetEnabled(false);
+        throw std::runtime_error("a step failed");
+    });
+    EXPECT_THROW(TimerBong_Timer(c), std::runtime_error);
+    EXPECT_FALSE(c.core.TickRunning);
+    EXPECT_TRUE(timer.isActive());
+    t.Queue(MsgDraw);
+    TimerBong_Timer(c);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(t.TakeSent().size(), kFrameSize);
 }
 
 TEST(Scheduler, NothingIsSentWhileDisconnectedAndFramesStayQueued)

@@ -15,6 +15,7 @@
 #include "window/layout.h"
 #include "window/main_form.h"
 #include "session/leaving.h"
+#include "support/program_clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -236,5 +237,93 @@ TEST(PluginCalls, TheTableWindowsUnloadStopsAndReleasesThePlugin)
         EXPECT_EQ(plugin.use_count(), 1) << state;
     }
 }
+
+} // namespace
+
+// ---- a plug-in that fails inside the 50 ms tick ------------------------------------
+
+namespace {
+
+struct TickCall {
+    const char* name;
+    const char* call; // as the plug-in writes it down
+};
+void PrintTo(const TickCall& c, std::ostream* os) { *os << c.name; }
+
+class PluginFailsInTheTick : public ::testing::TestWithParam<TickCall> {
+protected:
+    void SetUp() override { qputenv("MJ_PROP_PLUGIN_FAILS", GetParam().call); }
+    void TearDown() override { qunsetenv("MJ_PROP_PLUGIN_FAILS"); }
+};
+
+int FramesSent(const FakeTcpLink& tcp, int kind)
+{
+    int n = 0;
+    for (qsizetype at = 0; at + protocol::kFrameSize <= tcp.sent.size(); at += protocol::kFrameSize)
+        n += static_cast<uint8_t>(tcp.sent[at + protocol::frame_byte::Kind]) == kind ? 1 : 0;
+    return n;
+}
+
+// The plug-in, loaded by the program's loader, fails at one of the calls the
+// tick makes on it: F1 at the end of a decision countdown that reached the
+// time-outs' limit, the lost link, the reconnect frame going out. The table
+// goes on: the reconnect completes, its reply is read, keep-alives go out.
+TEST_P(PluginFailsInTheTick, TheClientGoesOn)
+{
+    LoadedTable t;
+    testing_support::ProgramClock clock(t.c, t.clock);
+    const std::array<User, 4> users = dispatch_test::FourUsers(0);
+    for (int i = 0; i < 4; ++i)
+        t.Deliver(SeatNameFrame(1 << i, users[static_cast<std::size_t>(i)].account));
+    for (const User& u : users) {
+        GameFrame frame = UserFrame(u);
+        frame[protocol::user_info_byte::NoPlugin] = 0;
+        t.Deliver(frame);
+    }
+    ASSERT_GT(t.c.rewards.PropPluginState, 0);
+    core::CoreState& s = t.c.core;
+    s.ConnectMode = 0;
+    s.ServerHost = QStringLiteral("127.0.0.1");
+    s.ServerPort = 7000;
+    s.ReconnectArmed = true;
+    s.SchedWatch.Start();
+    t.f.TimerBong->SetEnabled(true);
+    t.f.TimerKeepAlive->SetEnabled(true);
+
+    // The player's own decision runs out, and it is the first time-out the
+    // server allows: the client presses F1 for the player.
+    GameState& g = t.c.game;
+    g.TimeoutLimit = 1;
+    g.CountdownKindFlag = -1;
+    g.TurnPhase = 0;
+    g.Countdown = 0;
+    s.SchedDecision.Start();
+    ASSERT_TRUE(clock.RunUntil([&s] { return !s.SchedDecision.On; }, 3000));
+    EXPECT_EQ(g.TurnPhase, 3);
+
+    // The link is lost; the reconnect connects again and the server takes it.
+    t.tcp.PeerCloses();
+    ASSERT_TRUE(clock.RunUntil([&t] { return t.tcp.connects == 1; }, 6000));
+    t.tcp.state = platform::TcpLink::Connected;
+    t.tcp.sent.clear();
+    ASSERT_TRUE(clock.RunUntil([&t] { return FramesSent(t.tcp, protocol::CmdReconnect) == 1; }, 1000));
+    t.tcp.Arrive(testing_support::Bytes(testing_support::FrameBuilder(protocol::MsgReconnectReply).Byte(15, 1)));
+    ASSERT_TRUE(clock.RunUntil(
+        [&t] { return t.f.Sysmsg[0]->ListCount() > 0 && t.f.Sysmsg[0]->List(0) == QStringLiteral("正在重连服务器，请等待...！"); },
+        1000));
+
+    t.tcp.sent.clear();
+    clock.Run(10000);
+    EXPECT_GE(FramesSent(t.tcp, protocol::CmdKeepAlive), 2);
+    EXPECT_TRUE(t.Calls().contains(QString::fromLatin1(GetParam().call)));
+    EXPECT_FALSE(t.c.frmReconnect->Loaded);
+    EXPECT_FALSE(t.process.ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(PluginCalls, PluginFailsInTheTick,
+                         ::testing::Values(TickCall{"F1_for_the_player", "SetKeyDown(112)"},
+                                           TickCall{"link_lost", "rec_state(3, false, 0)"},
+                                           TickCall{"reconnect_frame_sent", "rec_state(3, true, 0)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,7 +4,9 @@
 // treasure boxes at fixed places, a system line for every kind-44 frame,
 // and, once the hand has ended and its kind-46 frame has come, the local
 // seat's prop result. MJ_PROP_PLUGIN_STEPS ("interval,steps") sets the
-// result steps of the boxes (default "50,3").
+// result steps of the boxes (default "50,3"). MJ_PROP_PLUGIN_FAILS names one
+// call as it is written down, for example "SetKeyDown(112)": the first call
+// that matches throws, once it has been written down.
 #include "platform/prop_plugin_loader.h"
 
 #include <QColor>
@@ -12,6 +14,7 @@
 #include <QStringList>
 #include <QTextStream>
 #include <deque>
+#include <stdexcept>
 
 namespace {
 
@@ -118,17 +121,22 @@ public:
     void InitExit(int16_t flag) override { Log(QStringLiteral("InitExit"), {QString::number(flag)}); }
 
 private:
-    static void Log(const QString& name, const QStringList& args)
+    void Log(const QString& name, const QStringList& args)
     {
+        const QString call = name + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
         QFile file(qEnvironmentVariable("MJ_PROP_PLUGIN_LOG"));
-        if (file.fileName().isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-            return;
-        QTextStream(&file) << name << '(' << args.join(QStringLiteral(", ")) << ")\n";
+        if (!file.fileName().isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+            QTextStream(&file) << call << '\n';
+        if (!failed_ && call == qEnvironmentVariable("MJ_PROP_PLUGIN_FAILS")) {
+            failed_ = true;
+            throw std::runtime_error("the plug-in failed at " + call.toStdString());
+        }
     }
 
     std::deque<QString> lines_;
     bool handEnded_ = false;
     bool scoreDue_ = false;
+    bool failed_ = false;
 };
 
 } // namespace
