@@ -50,10 +50,13 @@ void OpenReconnectWindow(Context& c)
 
 void UnloadReconnectWindow(Context& c)
 {
-    ReconnectForm& f = *c.frmReconnect;
-    f.TimerReconnect->SetEnabled(false);
-    f.TimerCount->SetEnabled(false);
-    f.Loaded = false;
+    // A window never made has no reconnect to stop.
+    ReconnectForm* f = c.frmReconnect.IfMade();
+    if (!f)
+        return;
+    f->TimerReconnect->SetEnabled(false);
+    f->TimerCount->SetEnabled(false);
+    f->Loaded = false;
 }
 
 void TimerReconnect_Timer(Context& c)

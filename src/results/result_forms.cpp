@@ -383,19 +383,26 @@ void HideResultWindows(Context& c)
 
 void ClearResultWindows(Context& c)
 {
-    c.Hero->Num->Clear();
-    for (int v = 0; v < 4; ++v) {
-        c.Hero->Tou[v].ClearPicture();
-        c.Hero->ID[v].SetCaption(QString());
-        c.Hero->Grade[static_cast<std::size_t>(v)]->Clear();
-        c.Hero->sumScore[v].SetCaption(QString());
-        c.Score->Tou[v].ClearPicture();
-        c.Score->ID[v].SetCaption(QString());
-        c.Score->State[static_cast<std::size_t>(v)]->Clear();
-        c.Score->State[static_cast<std::size_t>(v + 4)]->Clear();
+    // A window never made is empty and hidden already.
+    if (HeroForm* hero = c.Hero.IfMade()) {
+        hero->Num->Clear();
+        for (int v = 0; v < 4; ++v) {
+            hero->Tou[v].ClearPicture();
+            hero->ID[v].SetCaption(QString());
+            hero->Grade[static_cast<std::size_t>(v)]->Clear();
+            hero->sumScore[v].SetCaption(QString());
+        }
+        hero->hide();
     }
-    c.Hero.HideIfMade();
-    c.Score.HideIfMade();
+    if (ScoreForm* score = c.Score.IfMade()) {
+        for (int v = 0; v < 4; ++v) {
+            score->Tou[v].ClearPicture();
+            score->ID[v].SetCaption(QString());
+            score->State[static_cast<std::size_t>(v)]->Clear();
+            score->State[static_cast<std::size_t>(v + 4)]->Clear();
+        }
+        score->hide();
+    }
 }
 
 void ShowSeatOnResultWindows(Context& c, int view)

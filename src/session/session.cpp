@@ -128,7 +128,8 @@ void ResetSession(Context& c)
     f.Quoxa.SetPicture(f.quoxaImg.GetPicture());
 
     g.HoverEnabled = -1;
-    c.Talk->Text1->Clear();
+    if (chat::TalkForm* talk = c.Talk.IfMade())
+        talk->Text1->Clear();
     g.SeatedCount = g.InGame = c.rewards.BuyDeferred = c.rewards.DeferredBuyOn = 0;
     c.rewards.DeferredBuy = 0;
     // A flush of the reward sequence under way must not send a ready command

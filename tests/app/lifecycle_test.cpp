@@ -1246,3 +1246,26 @@ TEST(HiddenWindows, TheStartUpMakesNoneAndTheFirstReachMakesOnlyThatOne)
         EXPECT_FALSE(l.c.frmExit->Visible());
     }
 }
+
+// Nor does leaving a table at which nobody sat down: the session reset, the
+// lobby's two leaves and the table window's close clear and stop only the
+// windows that were made.
+TEST(HiddenWindows, LeavingMakesNoneJustToClearIt)
+{
+    const std::vector<std::pair<const char*, std::function<void(Life&)>>> ways = {
+        {"the session reset", [](Life& l) { session::ResetSession(l.c); }},
+        {"the lobby's 0x303", [](Life& l) { l.t.lobby.Send(core::LobbyMsgLeave); }},
+        {"the lobby's 0x400", [](Life& l) { l.t.lobby.Send(core::LobbyMsgIdle); }},
+        {"the table window's close", [](Life& l) { session::Form_Unload(l.c); }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        Life l(StartUp);
+        l.Run();
+        ASSERT_TRUE(l.started);
+        l.t.lobby.title = kMainLobby;
+        l.LogIn();
+        leave(l);
+        EXPECT_EQ(MadeWindows(l.c), std::vector<std::string>{});
+    }
+}
