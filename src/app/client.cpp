@@ -82,11 +82,7 @@ table::TableHooks TableHooksOf(Client& c)
         return window::LoadGifResource(c.game.PicIds.CompassPicIds[static_cast<std::size_t>(seatIndex)],
                                        QStringLiteral("GIF"), control);
     };
-    h.PlayEffect = [&c](table::TableEffect effect) {
-        window::SoundState& s = c.window.Sound;
-        if (s.SoundOn == -1)
-            window::PlayWave(c, s.SoundFiles[static_cast<std::size_t>(EffectFile(effect))], 0);
-    };
+    h.PlayEffect = [&c](table::TableEffect effect) { window::PlayEffect(c, EffectFile(effect)); };
     h.SpeakTile = [&c](int view, int16_t tile) {
         if (c.window.Sound.SoundOn == 0)
             return;

@@ -56,6 +56,18 @@ struct CoreState {
     SchedTask SchedWatch;
     SchedTask SchedDecision;
     SchedTask SchedReady;
+    // The seven tasks, in the order the tick counts them.
+    std::array<SchedTask*, 7> SchedTasks()
+    {
+        return {&SchedSend, &SchedReceive, &SchedLogin, &SchedBlink, &SchedWatch, &SchedDecision, &SchedReady};
+    }
+    // Every task off, the watch's count back to 0 (start-up, leave, reset).
+    void StopSchedTasks()
+    {
+        for (SchedTask* t : SchedTasks())
+            t->On = false;
+        SchedWatch.Count = 0;
+    }
     // Hold-back of outgoing plug-in frames across a hand's end.
     bool HoldBackArmed1 = false;
     bool HoldBackArmed2 = false;

@@ -210,8 +210,7 @@ void TimerBong_Timer(Context& c)
         }
     } tickEnd{c};
 
-    for (SchedTask* t : {&s.SchedSend, &s.SchedReceive, &s.SchedLogin, &s.SchedBlink, &s.SchedWatch,
-                         &s.SchedDecision, &s.SchedReady})
+    for (SchedTask* t : s.SchedTasks())
         ++t->Count;
     ++c.game.SpeakTicks;
 

@@ -86,4 +86,20 @@ void ShowSeatPanel(Context& c, int v)
     f.Level[v].SetCaption(u.LevelText);
 }
 
+void ClearSeat(Context& c, int view)
+{
+    GameState& g = c.game;
+    window::MainForm& f = *c.MainForm;
+    const auto v = static_cast<std::size_t>(view);
+    f.Tou[view].ClearPicture();
+    f.Nid[view].SetCaption(QString());
+    f.Cash[view].SetCaption(QString());
+    f.Level[view].SetCaption(QString());
+    g.Players[v].Name.clear();
+    g.UserInfos[v].ClearSeatFields();
+    f.img_vip[view].SetVisible(false);
+    c.prop.PropAniTicks[v] = 0;
+    c.prop.PropAniState[v] = 0;
+}
+
 } // namespace core

@@ -21,6 +21,11 @@ void ShowAvatar(Context& c, const QString& avatarId, platform::HasPicture& contr
 // history windows show it through results::ShowSeatOnResultWindows).
 void ShowSeatPanel(Context& c, int view);
 
+// Empties the seat of a view: its avatar, name, money and level, the seat's
+// name, the user record's own fields (the account, title, voices, snapshot
+// mark and user id stay), its VIP badge and its prop animation.
+void ClearSeat(Context& c, int view);
+
 // Seats a watched table from the four buffered user-info frames and fills
 // the seat panels (spectator mode); the caller shows the seats on the score
 // and history windows.

@@ -1,6 +1,7 @@
 #include "dispatch/arm_helpers.h"
 
 #include "dispatch/context.h"
+#include "core/user_info.h"
 #include "session/table_reset.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
@@ -52,26 +53,12 @@ float WealthFontSize(const QString& caption) { return caption.trimmed().size() <
 
 void EmptySeat(Context& c, int view, bool rankLabelToo)
 {
-    GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
-    const auto v = static_cast<std::size_t>(view);
     f.OK[view].SetVisible(false);
-    f.Tou[view].ClearPicture();
-    f.Nid[view].SetCaption(QString());
-    f.Cash[view].SetCaption(QString());
-    f.Level[view].SetCaption(QString());
+    core::ClearSeat(c, view);
     f.lbl_score[view].SetCaption(QString());
     if (rankLabelToo)
         f.lbl_sort[view].SetCaption(QString());
-    g.Players[v].Name.clear();
-
-    // The fields the user-info frame fills from bytes 16-167, and the VIP
-    // level, go; the account, title, voices and user id stay.
-    g.UserInfos[v].ClearSeatFields();
-
-    f.img_vip[view].SetVisible(false);
-    c.rewards.PropAniTicks[v] = 0;
-    c.rewards.PropAniState[v] = 0;
 }
 
 } // namespace dispatch

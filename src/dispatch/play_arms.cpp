@@ -27,15 +27,6 @@ namespace {
 constexpr int kCountdownByte = protocol::turn_prompt_byte::Countdown;
 constexpr int kDealBytes = protocol::deal_byte::Tiles; // rank and suit bit of each dealt tile from here
 
-void PlayEffect(Context& c, int file)
-{
-    window::SoundState& s = c.window.Sound;
-    if (s.SoundOn != -1)
-        return;
-    window::PlayWave(c, s.SoundFiles[static_cast<std::size_t>(file)], 0);
-    window::SetWaveVolume(c, 3000);
-}
-
 void SetOperationPicture(Context& c, int button, int entry)
 {
     window::LoadGifResource(c.game.PicIds.OperationPicIds[static_cast<std::size_t>(entry)], QStringLiteral("GIF"),
@@ -190,7 +181,7 @@ void MsgDeal(Context& c, const protocol::GameCmd& msg)
             data[static_cast<std::size_t>(s)] = codes[static_cast<std::size_t>(4 * pass + s)];
         for (int s = 0; s < 4; ++s) {
             const auto seat = static_cast<uint8_t>(table::BitOf(static_cast<int16_t>((own + s) & 3)));
-            PlayEffect(c, window::SoundTileDrawn);
+            window::PlayEffect(c, window::SoundTileDrawn);
             if (g.WatchMode)
                 autoplay::WatchOnTilesDrawn(c, seat, 4, data);
             else
@@ -208,7 +199,7 @@ void MsgDiscard(Context& c, const protocol::GameCmd& msg)
         f.cmdImpeach.SetVisible(true);
         f.cmdImpeach.Enabled = true;
     }
-    PlayEffect(c, window::SoundTileLaid);
+    window::PlayEffect(c, window::SoundTileLaid);
     if (g.ZhahuShown) {
         c.frmZhahu.HideIfMade();
         g.ZhahuShown = 0;

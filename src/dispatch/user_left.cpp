@@ -3,6 +3,7 @@
 
 #include "dispatch/context.h"
 #include "core/countdowns.h"
+#include "core/user_info.h"
 #include "dispatch/arm_helpers.h"
 #include "dispatch/frame_fault.h"
 #include "window/web_panels.h"
@@ -49,26 +50,11 @@ void EmptyLeavingSeat(Context& c, int v)
     --g.SeatedCount;
 
     f.OK[v].SetVisible(false);
-    f.Tou[v].ClearPicture();
-    f.Nid[v].SetCaption(QString());
-    f.Cash[v].SetCaption(QString());
-    f.Level[v].SetCaption(QString());
-
-    state::UserInfo& u = g.UserInfos[sv];
     f.Sysmsg[0]->Clear();
-    f.Sysmsg[0]->AddItem(u.Nickname + QStringLiteral("退出了游戏 ") + TimeOfDay(c));
+    f.Sysmsg[0]->AddItem(g.UserInfos[sv].Nickname + QStringLiteral("退出了游戏 ") + TimeOfDay(c));
     f.Sysmsg[1]->Clear();
-
     g.OtherSeatNames[sv].clear();
-    g.Players[sv].Name.clear();
-
-    // The record's own fields go; the account, title, voices, the snapshot
-    // mark and the user id stay.
-    u.ClearSeatFields();
-
-    f.img_vip[v].SetVisible(false);
-    c.rewards.PropAniTicks[sv] = 0;
-    c.rewards.PropAniState[sv] = 0;
+    core::ClearSeat(c, v);
     rewards::ClearUser(c, v);
 
     if (g.WealthMultiplier != 0) {

@@ -5,13 +5,13 @@
 #include "chat/talk_form.h"
 #include "core/exit_windows.h"
 #include "core/login_watch.h"
+#include "core/user_info.h"
+#include "results/hand_archive.h"
 #include "results/result_forms.h"
 #include "rewards/chip_panel.h"
 #include "rewards/jade.h"
 #include "services/gm_channel.h"
 #include "platform/clock.h"
-#include "platform/paths.h"
-#include "platform/regular_file.h"
 #include "platform/tcp_link.h"
 #include "platform/wait.h"
 #include "window/web_panels.h"
@@ -19,8 +19,6 @@
 #include "protocol/kinds.h"
 #include "table/utilities.h"
 #include "window/main_form.h"
-
-#include <QFile>
 
 namespace session {
 
@@ -33,14 +31,10 @@ constexpr int kCloseWaitSliceMs = 10;
 
 void StopTasks(Context& c)
 {
-    core::CoreState& s = c.core;
-    for (core::SchedTask* t : {&s.SchedSend, &s.SchedReceive, &s.SchedLogin, &s.SchedBlink, &s.SchedWatch,
-                         &s.SchedDecision, &s.SchedReady})
-        t->On = false;
+    c.core.StopSchedTasks();
     c.chat.DBQS_flag = 0;
     c.chat.DBQS_Num = 0;
     c.chat.DBQ_click_time = 0;
-    s.SchedWatch.Count = 0;
     core::EndLoginWatch(c);
 }
 
@@ -97,17 +91,8 @@ void ResetSession(Context& c)
         [&c] { return c.plat.tcp.State() != platform::TcpLink::Connected; }, kCloseWaitSliceMs);
 
     for (int v = 0; v < 4; ++v) {
-        f.Tou[v].ClearPicture();
-        f.Nid[v].SetCaption(QString());
-        f.Cash[v].SetCaption(QString());
-        f.Level[v].SetCaption(QString());
-        table::PlayerRecord& p = g.Players[static_cast<std::size_t>(v)];
-        p.Name.clear();
-        p.SeatBit = 0;
-        g.UserInfos[static_cast<std::size_t>(v)].ClearSeatFields();
-        f.img_vip[v].SetVisible(false);
-        c.prop.PropAniTicks[static_cast<std::size_t>(v)] = 0;
-        c.prop.PropAniState[static_cast<std::size_t>(v)] = 0;
+        core::ClearSeat(c, v);
+        g.Players[static_cast<std::size_t>(v)].SeatBit = 0;
     }
     if (c.prop.PropAniOn == -1)
         c.prop.PropAniOn = 0;
@@ -144,9 +129,7 @@ void ResetSession(Context& c)
     g.TimeoutCount = 0;
     c.frmOtherExit.HideIfMade();
 
-    const QString archive = s.DataPath + QStringLiteral("/info.zq");
-    if (!s.DataPath.isEmpty() && platform::KindOf(archive) != platform::FileKind::Missing)
-        QFile::remove(archive);
+    results::DeleteHandArchive(c);
     chat::UnloadSpeakBoxes(c);
 
     services::InitUdpChannel(c);

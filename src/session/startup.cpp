@@ -402,10 +402,7 @@ bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
         SizeWindow(c, screen);
 
         c.window.WebNavError = 0;
-        for (core::SchedTask* t : {&s.SchedSend, &s.SchedReceive, &s.SchedLogin, &s.SchedBlink, &s.SchedWatch,
-                             &s.SchedDecision, &s.SchedReady})
-            t->On = false;
-        s.SchedWatch.Count = 0;
+        s.StopSchedTasks();
 
         g.SpeakShown = 0;
         c.chat.ChatAllowed = -1;

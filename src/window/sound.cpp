@@ -83,6 +83,15 @@ void SetWaveVolume(Context& c, int32_t v)
         s.SoundOn = kSoundOff;
 }
 
+void PlayEffect(Context& c, int file)
+{
+    SoundState& s = c.window.Sound;
+    if (s.SoundOn != -1)
+        return;
+    PlayWave(c, s.SoundFiles[static_cast<std::size_t>(file)], 0);
+    SetWaveVolume(c, 3000);
+}
+
 void PlaySeatWave(Context& c, const QString& path, int channel)
 {
     if (channel < 0 || channel > 3)

@@ -69,6 +69,9 @@ void StopMusic(Context& c);
 // Volume of the shared buffer: v - 3000 hundredths of a decibel for v in
 // 0..3000; other values are ignored.
 void SetWaveVolume(Context& c, int32_t v);
+// Plays the effect SoundFiles[file] once at full volume while the sound is
+// on (SoundOn -1); otherwise nothing.
+void PlayEffect(Context& c, int file);
 // Plays a wave file once on chat-phrase channel 0-3 at -8 dB; any other
 // channel plays nothing.
 void PlaySeatWave(Context& c, const QString& path, int channel);

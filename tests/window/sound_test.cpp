@@ -3,6 +3,7 @@
 #include "support/test_client.h"
 #include "support/wave_file.h"
 #include "window/sound.h"
+#include "table/model.h"
 
 #include "platform/program_folder.h"
 
@@ -275,6 +276,30 @@ TEST_P(SoundFailure, OnTheSharedBufferTurnsSoundOff)
 }
 
 INSTANTIATE_TEST_SUITE_P(Device, SoundFailure, testing::Values(Failure::Stop, Failure::Position, Failure::Volume));
+
+// The table's own effects (a tile drawn, the shuffle, the dice) play once at
+// full volume while the sound is on, like the dispatcher's; with the sound
+// off nothing plays.
+TEST_F(SoundTest, TableEffectsPlayOnceAtFullVolumeWhileTheSoundIsOn)
+{
+    for (int file : {window::SoundTileDrawn, window::SoundShuffle, window::SoundDice})
+        sound.SoundFiles[static_cast<std::size_t>(file)] = File("effect");
+    for (table::TableEffect effect :
+         {table::TableEffect::TileDrawn, table::TableEffect::Shuffle, table::TableEffect::Dice}) {
+        SCOPED_TRACE(static_cast<int>(effect));
+        sound.SoundOn = -1;
+        c.Table().hooks.PlayEffect(effect);
+        const auto playing = device.Playing();
+        ASSERT_EQ(playing.size(), 1u);
+        EXPECT_EQ(playing[0]->path, File("effect"));
+        EXPECT_FALSE(playing[0]->looping);
+        EXPECT_EQ(playing[0]->volume, 0);
+        window::StopWave(c);
+        sound.SoundOn = 0;
+        c.Table().hooks.PlayEffect(effect);
+        EXPECT_TRUE(device.Playing().empty());
+    }
+}
 
 TEST_F(SoundTest, StopMusicLeavesTheTunePlaying)
 {
