@@ -1,8 +1,10 @@
 # Checks that every source under a source folder includes only its own
 # folder's headers and those of the layers below it; a violation fails with
 # the file and the include that breaks the order. An include counts in each
-# form it can take: "folder/x.h", <folder/x.h> and one relative to the
-# including file ("../folder/x.h", "./../folder/x.h").
+# form it can take: "folder/x.h", <folder/x.h>, one relative to the including
+# file ("../folder/x.h", "./../folder/x.h") and one that the compiler, finding
+# nothing beside the including file, takes from the source folder
+# ("./folder/x.h", "../src/folder/x.h").
 #
 # mj_check_layers(<src dir> LAYERS "<folders of layer 0>" "<folders of layer 1>" ...)
 # Folders of one layer may include each other.
@@ -33,29 +35,39 @@ function(mj_check_layers src_dir)
     foreach(line IN LISTS lines)
       string(REGEX MATCH "^[ \t]*#[ \t]*include[ \t]*(<[^>]+>|\"[^\"]+\")" line "${line}")
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"](.+)[>\"]$" "\\1" header "${line}")
-      # A quoted include that starts with ./ or ../ is found beside the
-      # including file, any other under the source folder; the folder it
-      # lands in is the one that counts. So an angled one counts only when
-      # its first part names one of ours (<QString>, <sys/wait.h> do not).
+      # A quoted include that starts with ./ or ../ counts beside the
+      # including file; when it is not there the compiler takes it from the
+      # source folder ("./window/x.h" from table/ lands in window/, and so
+      # does "../src/window/x.h"), so it counts there too. Any other counts
+      # under the source folder; the folder it lands in is the one that
+      # counts. So an angled one counts only when its first part names one
+      # of ours (<QString>, <sys/wait.h> do not).
+      set(landings "")
+      set(from_root TRUE)
       if(line MATCHES "\"\\.\\.?/")
-        set(base "${dir}")
-      else()
-        set(base "${src_dir}")
+        cmake_path(ABSOLUTE_PATH header BASE_DIRECTORY "${dir}" NORMALIZE OUTPUT_VARIABLE beside)
+        list(APPEND landings "${beside}")
+        if(EXISTS "${beside}")
+          set(from_root FALSE)
+        endif()
       endif()
-      cmake_path(ABSOLUTE_PATH header BASE_DIRECTORY "${base}" NORMALIZE OUTPUT_VARIABLE landed)
-      cmake_path(IS_PREFIX src_dir "${landed}" NORMALIZE inside)
-      if(NOT inside)
-        continue()
+      if(from_root)
+        cmake_path(ABSOLUTE_PATH header BASE_DIRECTORY "${src_dir}" NORMALIZE OUTPUT_VARIABLE landed)
+        list(APPEND landings "${landed}")
       endif()
-      file(RELATIVE_PATH landed "${src_dir}" "${landed}")
-      string(REGEX MATCH "^[a-z_]+/" target "${landed}")
-      string(REGEX REPLACE "/$" "" target "${target}")
-      if(NOT DEFINED _rank_${target})
-        continue()
-      endif()
-      if(_rank_${target} GREATER _rank_${folder})
-        list(APPEND errors "${rel}: includes ${header} from a layer above")
-      endif()
+      foreach(landed IN LISTS landings)
+        cmake_path(IS_PREFIX src_dir "${landed}" NORMALIZE inside)
+        if(NOT inside)
+          continue()
+        endif()
+        file(RELATIVE_PATH landed "${src_dir}" "${landed}")
+        string(REGEX MATCH "^[a-z_]+/" target "${landed}")
+        string(REGEX REPLACE "/$" "" target "${target}")
+        if(DEFINED _rank_${target} AND _rank_${target} GREATER _rank_${folder})
+          list(APPEND errors "${rel}: includes ${header} from a layer above")
+          break()
+        endif()
+      endforeach()
     endforeach()
   endforeach()
   if(errors)
