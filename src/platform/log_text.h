@@ -7,6 +7,13 @@
 
 namespace platform {
 
+// A control character: C0 (below 0x20), DEL (0x7F) or C1 (0x80 to 0x9F).
+inline bool IsControlCharacter(QChar ch)
+{
+    const char16_t u = ch.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
 // A text as it may go into the log: UTF-8, one line, with every control
 // character (C0, DEL, C1) written as \xHH or \u00HH and a backslash as \\.
 // Text that came from outside (a server frame, a web address, a plug-in's
@@ -21,10 +28,11 @@ inline QByteArray LogText(QStringView text)
         const char16_t u = ch.unicode();
         if (u == u'\\') {
             out += QLatin1String("\\\\");
-        } else if (u < 0x20 || u == 0x7F) {
-            out += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
-        } else if (u >= 0x80 && u <= 0x9F) {
-            out += QStringLiteral("\\u%1").arg(static_cast<int>(u), 4, 16, QLatin1Char('0'));
+        } else if (IsControlCharacter(ch)) {
+            if (u < 0x80)
+                out += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
+            else
+                out += QStringLiteral("\\u%1").arg(static_cast<int>(u), 4, 16, QLatin1Char('0'));
         } else {
             out += ch;
         }

@@ -85,8 +85,7 @@ std::string Quoted(QStringView field)
     qsizetype i = 0;
     for (qsizetype chars = 0; i < field.size() && chars < kQuotedChars; ++chars) {
         const bool pair = field[i].isHighSurrogate() && i + 1 < field.size() && field[i + 1].isLowSurrogate();
-        const char16_t u = field[i].unicode();
-        if (u < 0x20 || u == 0x7F)
+        if (platform::IsControlCharacter(field[i]))
             out += QLatin1Char('?');
         else
             out += field.mid(i, pair ? 2 : 1);
@@ -113,11 +112,11 @@ std::optional<QString> WholeText(QByteArrayView bytes, QString* text = nullptr)
     return t;
 }
 
-// True when the text holds a C0 control character (a line break, a tab,
-// an escape): no field of the lobby's line holds one.
+// True when the text holds a control character (a line break, a tab, an
+// escape, DEL, a C1 character): no field of the lobby's line holds one.
 bool HasControlCharacter(QStringView text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x20; });
+    return std::any_of(text.begin(), text.end(), platform::IsControlCharacter);
 }
 
 // Bytes of the command line as text in the locale's encoding; bytes that are

@@ -1,6 +1,7 @@
 #include "session/startup.h"
 
 #include "platform/instance_lock.h"
+#include "platform/log_text.h"
 #include "support/file_probes.h"
 #include "support/test_client.h"
 #include "window/main_form.h"
@@ -473,9 +474,9 @@ TEST(Startup, LeftoverTemporariesOfTheAtomicSaveAreCleared)
 }
 
 struct FaultCase {
-    const char* name;
+    std::string name;
     QByteArray line;
-    const char* says; // how the stderr line starts after "start-up failed: "
+    std::string says; // how the stderr line starts after "start-up failed: "
     bool cut;         // the quoted field was cut to 80 characters
 };
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -504,10 +505,10 @@ TEST_P(StartupFaultTest, EndsWithFailureCodeAndOneShortLine)
 
     ASSERT_EQ(g_messages.size(), 1);
     const QString& message = g_messages[0];
-    EXPECT_TRUE(message.startsWith(QStringLiteral("start-up failed: ") + QString::fromUtf8(fc.says))) << message.toStdString();
-    EXPECT_FALSE(std::any_of(message.begin(), message.end(), [](QChar ch) { return ch.unicode() < 0x20; }))
+    EXPECT_TRUE(message.startsWith(QStringLiteral("start-up failed: ") + QString::fromStdString(fc.says)))
         << message.toStdString();
-    const QString says = QString::fromUtf8(fc.says);
+    EXPECT_FALSE(std::any_of(message.begin(), message.end(), platform::IsControlCharacter)) << message.toStdString();
+    const QString says = QString::fromStdString(fc.says);
     if (says.startsWith(QStringLiteral("field 2 ")) || says.startsWith(QStringLiteral("field 10 "))) {
         // The key and the proxy password are not written to the log.
         EXPECT_EQ(message.indexOf(QLatin1Char('"')), -1) << message.toStdString();
@@ -569,6 +570,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "field 5 (location): the watched user id is not a number", false},
         FaultCase{"spectator_id_newline", QByteArray("bob$key$127.0.0.1$8000$x$123\n"),
                   "field 5 (location): the watched user id is not a number", false},
+        FaultCase{"spectator_id_nel", QByteArray("bob$key$127.0.0.1$8000$x$123\xC2\x85"),
+                  "field 5 (location): the watched user id is not a number", false},
         // What the login frame cannot hold is refused with its field.
         FaultCase{"name_17_bytes", RawLine(1, QByteArray(17, 'n')), "field 1 (account name): longer than 16 bytes",
                   false},
@@ -581,7 +584,38 @@ INSTANTIATE_TEST_SUITE_P(
                   "field 10 (proxy password): longer than 255 bytes", false},
         FaultCase{"proxy_user_256_bytes", RawLine(9, QByteArray(256, 'u')), "field 9 (proxy user): longer than 255 bytes",
                   true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return info.param.name; });
+
+// Each field in turn ending in a control character: DEL, and the first, a
+// middle and the last of C1. Every field refuses it as no valid text ("0"
+// followed by U+0085 is no number 0) and quotes it as "?".
+std::vector<FaultCase> ControlCharacterInEachField()
+{
+    const char* const names[15] = {"account name",   "account key",        "server address", "server port",
+                                   "location",       "connection mode",    "proxy address",  "proxy port",
+                                   "proxy user",     "proxy password",     "hosted play",    "lobby title",
+                                   "window caption", "prop plug-in switch", "prop plug-in number"};
+    const struct {
+        char16_t code;
+        const char* name;
+    } controls[] = {{0x7F, "7f"}, {0x80, "80"}, {0x85, "85"}, {0x9F, "9f"}};
+    const QStringList fields = Line().split(QLatin1Char('$'));
+    std::vector<FaultCase> cases;
+    for (int n = 1; n <= 15; ++n) {
+        const QString& field = fields[n - 1];
+        for (const auto& k : controls) {
+            std::string says = "field " + std::to_string(n) + " (" + names[n - 1] + "): not valid text";
+            if (n != 2 && n != 10)
+                says += ": \"" + field.toStdString() + "?\"";
+            const QByteArray line = RawLine(n, (field + QChar(k.code)).toUtf8());
+            cases.push_back({"field" + std::to_string(n) + "_" + k.name, line, says, false});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlCharacter, StartupFaultTest, ::testing::ValuesIn(ControlCharacterInEachField()),
+                         [](const auto& info) { return info.param.name; });
 
 // The number at the start of a text, as a lobby's decimal fields give it.
 TEST(Startup, LeadingNumberReadsTheNumberAtTheStart)
