@@ -14,8 +14,10 @@ TEST(LogText, EscapesControlCharactersAndKeepsEveryOtherCharacter)
         {QStringLiteral("a\tb\r\nc"), "a\\x09b\\x0d\\x0ac"},
         {QStringLiteral("\x1b[2J\x1b]0;title\x07"), "\\x1b[2J\\x1b]0;title\\x07"},
         {QString(QChar(0)) + QStringLiteral("x"), "\\x00x"},
+        {QStringLiteral("\x1f ~"), "\\x1f ~"},                  // the last of C0, then none
         {QStringLiteral("del\x7f"), "del\\x7f"},
         {QString(QChar(0x9B)) + QStringLiteral("31m") + QChar(0x85), "\\u009b31m\\u0085"},
+        {QString(QChar(0x80)) + QChar(0x9F), "\\u0080\\u009f"}, // the first and last of C1
         {QStringLiteral("C:\\dir\\x1b"), "C:\\\\dir\\\\x1b"}, // a backslash cannot pass for an escape
         {QString(QChar(0xA0)), "\xC2\xA0"},                  // no control character
         {QString(), ""},

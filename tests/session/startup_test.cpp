@@ -141,7 +141,26 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"key_228", Line({{2, QString(228, QLatin1Char('k'))}}), Outcome::Runs},
         LineCase{"location_64", Line({{5, QString(64, QChar(0x4E0A))}}), Outcome::Runs},
         LineCase{"location_65", Line({{5, QString(65, QLatin1Char('x'))}}), Outcome::Failed},
-        LineCase{"sixteen_fields", Line() + QStringLiteral("extra$more$"), Outcome::Runs}),
+        LineCase{"sixteen_fields", Line() + QStringLiteral("extra$more$"), Outcome::Runs},
+        // The characters next to the control characters are text: a space
+        // (after the last of C0), "~" (before DEL) and U+00A0 (after C1).
+        // The lobby title stays the stand-in lobby's.
+        LineCase{"no_control_characters",
+                 Line({{1, QStringLiteral("al ice~")},
+                       {2, QStringLiteral("sec ret~")},
+                       {3, QStringLiteral("127.0.0.1 ~\u00a0")},
+                       {4, QStringLiteral(" 8000 ")},
+                       {5, QStringLiteral("上 海~\u00a0")},
+                       {6, QStringLiteral(" 0 ")},
+                       {7, QStringLiteral("10.0.0.9 ~\u00a0")},
+                       {8, QStringLiteral(" 1080 ")},
+                       {9, QStringLiteral("p user~\u00a0")},
+                       {10, QStringLiteral("p pass~\u00a0")},
+                       {11, QStringLiteral(" 0 ")},
+                       {13, QStringLiteral("Table 7~\u00a0")},
+                       {14, QStringLiteral(" 1 ")},
+                       {15, QStringLiteral(" 42 ")}}),
+                 Outcome::Runs}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Startup, FullLineSettings)
@@ -586,9 +605,9 @@ INSTANTIATE_TEST_SUITE_P(
                   true}),
     [](const auto& info) { return info.param.name; });
 
-// Each field in turn ending in a control character: DEL, and the first, a
-// middle and the last of C1. Every field refuses it as no valid text ("0"
-// followed by U+0085 is no number 0) and quotes it as "?".
+// Each field in turn ending in a control character: the last of C0, DEL, and
+// the first, a middle and the last of C1. Every field refuses it as no valid
+// text ("0" followed by U+0085 is no number 0) and quotes it as "?".
 std::vector<FaultCase> ControlCharacterInEachField()
 {
     const char* const names[15] = {"account name",   "account key",        "server address", "server port",
@@ -598,7 +617,7 @@ std::vector<FaultCase> ControlCharacterInEachField()
     const struct {
         char16_t code;
         const char* name;
-    } controls[] = {{0x7F, "7f"}, {0x80, "80"}, {0x85, "85"}, {0x9F, "9f"}};
+    } controls[] = {{0x1F, "1f"}, {0x7F, "7f"}, {0x80, "80"}, {0x85, "85"}, {0x9F, "9f"}};
     const QStringList fields = Line().split(QLatin1Char('$'));
     std::vector<FaultCase> cases;
     for (int n = 1; n <= 15; ++n) {
