@@ -26,6 +26,9 @@ using Link = platform::TcpLink;
 namespace {
 
 const QString kConnecting = QStringLiteral("正在连接服务器...");
+// The time the server has to answer: the cases state it as it is, not
+// from kLoginReplyWaitMs, so that a changed limit shows.
+constexpr int kThirtySeconds = 30 * 1000;
 
 // A client started by the lobby with a direct connection to game.example:7000.
 struct DirectFixture : ::testing::Test {
@@ -132,9 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     kTickMs, QStringLiteral("连接服务器失败！")},
         // The connection stays in the making: 30 s from the start.
-        DirectFailureCase{"never_connects", [](DirectFixture&) {}, kLoginReplyWaitMs, QStringLiteral("服务器没有响应！")},
+        DirectFailureCase{"never_connects", [](DirectFixture&) {}, kThirtySeconds, QStringLiteral("服务器没有响应！")},
         // 30 s from the login frame.
-        DirectFailureCase{"never_answers", [](DirectFixture& f) { f.LoginGoesOut(); }, kLoginReplyWaitMs,
+        DirectFailureCase{"never_answers", [](DirectFixture& f) { f.LoginGoesOut(); }, kThirtySeconds,
                     QStringLiteral("服务器没有响应！")},
         // Half a frame, then nothing: what came of the frame is dropped, so
         // the login task tells the lobby again.
@@ -143,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                         f.LoginGoesOut();
                         f.t.tcp.Arrive(QByteArray(100, '\x01'));
                     },
-                    kLoginReplyWaitMs, QStringLiteral("服务器没有响应！")}),
+                    kThirtySeconds, QStringLiteral("服务器没有响应！")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The reply that arrived as the time ran out waits in the ring: it is read,
