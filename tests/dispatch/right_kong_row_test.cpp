@@ -1,8 +1,8 @@
 // The right seat's special-kong row at the table's right edge: four red
 // dragons, four green dragons and four wild tiles, laid as the server
 // reports them, stand clear of the customer-service and report buttons
-// there, on the full-size and the small table, at the player's own table and
-// at a watched one.
+// there, on the full-size and the small table, at the player's own table, at
+// a watched one and in a table snapshot.
 #include "table_fixture.h"
 
 #include "session/startup.h"
@@ -15,6 +15,7 @@
 
 #include <QRectF>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace testing_support;
 using dispatch_test::Table;
@@ -30,6 +31,7 @@ struct RowCase {
     const char* name;
     float scale;
     bool watch;
+    bool snapshot; // laid by the seat frame of a table snapshot, not as played
 };
 void PrintTo(const RowCase& k, std::ostream* os) { *os << k.name; }
 
@@ -58,13 +60,19 @@ TEST_P(RightKongRow, StandsClearOfTheButtonsAtTheRightEdge)
     session::ResetPlayerState(c);
     c.table.WallHead = 0;
     c.table.WallTail = 134;
-    t.Deliver(DealFrame(12, kKongDealt));
-    c.table.WildTile = kWild;
-
-    for (int tile : {kRed, kRed, kRed, kRed, kGreen, kGreen, kGreen, kGreen, kWild, kWild, kWild, kWild}) {
-        t.Deliver(OperationFrame(Bit(3), protocol::OpSpecialKong, 0, 0, tile));
-        t.Deliver(DrawFrame(Bit(3)));
-        ASSERT_FALSE(t.process.ended) << k.name;
+    const std::vector<int> row{kRed, kRed, kRed, kRed, kGreen, kGreen, kGreen, kGreen, kWild, kWild, kWild, kWild};
+    if (k.snapshot) {
+        t.Deliver(dispatch_test::HeaderFrame(Bit(0), 3, 5, kWild, 0x24));
+        t.Deliver(dispatch_test::SeatFrame(Bit(3), 0, 30, 5, row, {}));
+        ASSERT_FALSE(t.Failed()) << k.name;
+    } else {
+        t.Deliver(DealFrame(12, kKongDealt));
+        c.table.WildTile = kWild;
+        for (int tile : row) {
+            t.Deliver(OperationFrame(Bit(3), protocol::OpSpecialKong, 0, 0, tile));
+            t.Deliver(DrawFrame(Bit(3)));
+            ASSERT_FALSE(t.process.ended) << k.name;
+        }
     }
     const table::PlayerRecord& p = c.game.Players[3];
     ASSERT_EQ(p.RedLaid, 4) << k.name;
@@ -84,10 +92,12 @@ TEST_P(RightKongRow, StandsClearOfTheButtonsAtTheRightEdge)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, RightKongRow,
-                         testing::Values(RowCase{"full-size table", 1.0f, false},
-                                         RowCase{"small table", 0.78125f, false},
-                                         RowCase{"full-size watched table", 1.0f, true},
-                                         RowCase{"small watched table", 0.78125f, true}),
+                         testing::Values(RowCase{"full-size table", 1.0f, false, false},
+                                         RowCase{"small table", 0.78125f, false, false},
+                                         RowCase{"full-size watched table", 1.0f, true, false},
+                                         RowCase{"small watched table", 0.78125f, true, false},
+                                         RowCase{"full-size table snapshot", 1.0f, true, true},
+                                         RowCase{"small table snapshot", 0.78125f, true, true}),
                          testing_support::CaseName{});
 
 } // namespace

@@ -15,34 +15,6 @@ using namespace dispatch_test;
 
 namespace {
 
-// The hand header: the dealer's seat bit, the two dice figures, the wild
-// tile and the indicator.
-GameFrame HeaderFrame(int dealerBit, int dice1, int dice2, int wild, int indicator)
-{
-    return Frame(41, dealerBit, {dice1, dice2, wild, indicator});
-}
-
-// A seat frame: its discards, the head count and the tail figure, then the
-// exposed (class 2) and concealed (class 1) entries.
-GameFrame SeatFrame(int seatBit, int discards, int head, int tail, const std::vector<int>& exposed,
-                    const std::vector<int>& concealed)
-{
-    GameFrame f = Frame(40, seatBit, {0, head, 0, tail});
-    f[7] = static_cast<uint8_t>(discards);
-    int k = 0;
-    for (int code : exposed) {
-        f[static_cast<std::size_t>(16 + 2 * k)] = 0x20;
-        f[static_cast<std::size_t>(17 + 2 * k)] = static_cast<uint8_t>(code);
-        ++k;
-    }
-    for (int code : concealed) {
-        f[static_cast<std::size_t>(16 + 2 * k)] = 0x10;
-        f[static_cast<std::size_t>(17 + 2 * k)] = static_cast<uint8_t>(code);
-        ++k;
-    }
-    return f;
-}
-
 // The resource number of a tile picture.
 int Pic(int picture) { return 201 + picture; }
 
