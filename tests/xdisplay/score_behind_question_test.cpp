@@ -1,22 +1,27 @@
 // The score sheet the table opens by itself at a hand's end, on a real X
 // server: a question the player has open (the exit dialog, the report
 // dialog, the notice with its two buttons) stays the topmost window where
-// its buttons are, so the player's click reaches it; without a question the
+// its buttons are, so the player's click reaches it; without a question, or
+// with a window open that asks nothing (the chat window, the rules), the
 // sheet comes up on top as before.
 #include "xdisplay.h"
 
+#include "chat/talk_form.h"
 #include "core/exit_windows.h"
+#include "input/main_buttons.h"
 #include "results/result_forms.h"
 #include "rewards/reward_ticks.h"
 #include "services/impeach.h"
 #include "support/processes.h"
 #include "support/table_fixture.h"
+#include "window/notice_forms.h"
 #include "session/leaving.h"
 
 #include <QApplication>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace testing_support;
 
@@ -24,8 +29,9 @@ namespace {
 
 struct QuestionCase {
     const char* name;
-    // Opens the question as the player (or the server) does; null: none.
+    // Opens the window as the player (or the server) does; null: none.
     std::function<platform::Form*(Client&)> open;
+    bool asks = true; // the window asks the player something
 };
 
 // The window on top at a point of the screen, as the X server stacks them.
@@ -56,7 +62,19 @@ TEST(ScoreBehindQuestion, AQuestionOpenWhenTheSheetComesStaysOnTopWhereItsButton
              session::ShowOtherExit(c, QStringLiteral("您的金币不够，请更换房间或充值后继续游戏！"));
              return c.frmOtherExit.get();
          }},
-        {"no question", [](Client&) -> platform::Form* { return nullptr; }},
+        {"chat window",
+         [](Client& c) -> platform::Form* {
+             input::AnNiu_Click(c, input::AnNiuChat);
+             return c.Talk.IfMade();
+         },
+         false},
+        {"rules",
+         [](Client& c) -> platform::Form* {
+             input::AnNiu_Click(c, input::AnNiuRules);
+             return c.FrmRule.IfMade();
+         },
+         false},
+        {"no question", [](Client&) -> platform::Form* { return nullptr; }, false},
     };
     for (const QuestionCase& k : cases) {
         SCOPED_TRACE(k.name);
@@ -65,10 +83,11 @@ TEST(ScoreBehindQuestion, AQuestionOpenWhenTheSheetComesStaysOnTopWhereItsButton
         table.f.setGeometry(0, 0, 1024, 768);
         table.f.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&table.f));
-        platform::Form* question = k.open(c);
-        if (question) {
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(question));
+        platform::Form* opened = k.open(c);
+        if (opened) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(opened));
         }
+        platform::Form* question = k.asks ? opened : nullptr;
 
         // The sheet comes as the reward sequence shows it.
         rewards::ShowScoreWindow(c);
@@ -77,8 +96,15 @@ TEST(ScoreBehindQuestion, AQuestionOpenWhenTheSheetComesStaysOnTopWhereItsButton
         EXPECT_FALSE(score.testAttribute(Qt::WA_ShowWithoutActivating)) << "left shown without activation";
 
         if (!question) {
-            const QPoint middle = score.mapToGlobal(score.rect().center());
-            EXPECT_TRUE(WaitFor([&] { return TopAt(middle) == &score; }, 5000));
+            // On top at its middle, and over the window that asks nothing.
+            std::vector<QPoint> onTop{score.mapToGlobal(score.rect().center())};
+            if (opened) {
+                const QRect over = opened->geometry() & score.geometry();
+                ASSERT_FALSE(over.isEmpty()) << "the sheet does not reach the window";
+                onTop.push_back(over.center());
+            }
+            for (const QPoint at : onTop)
+                EXPECT_TRUE(WaitFor([&] { return TopAt(at) == &score; }, 5000)) << at.x() << "," << at.y();
         } else {
             // Where the question's buttons are, the question is on top; the
             // sheet lies under it.
@@ -92,8 +118,8 @@ TEST(ScoreBehindQuestion, AQuestionOpenWhenTheSheetComesStaysOnTopWhereItsButton
             EXPECT_EQ(TopAt(sheetOnly), &score);
         }
         score.hide();
-        if (question)
-            question->hide();
+        if (opened)
+            opened->hide();
         table.f.hide();
     }
 }
