@@ -5,6 +5,7 @@
 #include "support/endless_web.h"
 #include "support/processes.h"
 
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
@@ -325,4 +326,40 @@ TEST(HttpGet, APackedBodyArrivesAsItsOwnBytes)
         const QStringList asked = web.heads.last().split(QStringLiteral("\r\n")).filter(QStringLiteral("Accept-Encoding"), Qt::CaseInsensitive);
         EXPECT_EQ(asked, QStringList{QStringLiteral("Accept-Encoding: identity")});
     }
+}
+
+// The transfer reads no further ahead of its reader than 64 KiB, however
+// much the server has sent: the rest waits in the system, which pushes back
+// on the server. With the transfer's own reader kept from the body, what
+// waits for it fills up (in Qt's blocks, at least half way) to 64 KiB and
+// no further; each time the reader takes what waits, it fills up again, and
+// every byte comes in whole and in order.
+TEST(HttpGet, ReadsNoFurtherAheadThan64KiB)
+{
+    constexpr qint64 kReadAhead = 64 * 1024;
+    const QByteArray head = "the first bytes of the body";
+    testing_support::EndlessWeb web(head);
+    QtHttpGet http(qint64(64) << 20, 120000);
+    bool answered = false;
+    http.Get(web.Url(), [&](const HttpReply&) { answered = true; });
+    const QList<QNetworkReply*> replies = http.findChildren<QNetworkReply*>();
+    ASSERT_EQ(replies.size(), 1);
+    QNetworkReply* reply = replies.front();
+    QObject::disconnect(reply, &QNetworkReply::readyRead, &http, nullptr);
+
+    QByteArray taken;
+    while (taken.size() < 16 * kReadAhead) {
+        qint64 waiting = 0;
+        ASSERT_TRUE(testing_support::WaitFor(
+            [&] {
+                waiting = reply->bytesAvailable();
+                return waiting >= kReadAhead / 2;
+            },
+            60000))
+            << taken.size() << " bytes taken, " << waiting << " waiting";
+        ASSERT_LE(waiting, kReadAhead) << "after " << taken.size() << " bytes taken";
+        taken += reply->read(waiting);
+    }
+    EXPECT_EQ(taken, head + QByteArray(taken.size() - head.size(), 'x'));
+    EXPECT_FALSE(answered);
 }
