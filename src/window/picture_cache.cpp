@@ -31,4 +31,11 @@ void PictureCache::Insert(int id, const QImage& picture)
     }
 }
 
+void PictureCache::Clear()
+{
+    order_.clear();
+    index_.clear();
+    bytes_ = 0;
+}
+
 } // namespace window

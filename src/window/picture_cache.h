@@ -24,6 +24,8 @@ public:
     // Keeps the picture of `id` (unless it is too large), dropping the least
     // recently used ones past the budget.
     void Insert(int id, const QImage& picture);
+    // Drops every kept picture.
+    void Clear();
 
     qsizetype Bytes() const { return bytes_; }
     int Count() const { return static_cast<int>(index_.size()); }

@@ -154,6 +154,8 @@ platform::Picture LoadGifPicture(int id, const QString& type) { return Decode(id
 
 const PictureCache& KeptPictures() { return Kept(); }
 
+void ForgetKeptPictures() { Kept().Clear(); }
+
 platform::Picture LoadGifPicture(const QString& id, const QString& type)
 {
     const std::optional<int> n = IdOfText(id);

@@ -49,5 +49,8 @@ platform::Picture LoadGifPicture(const QString& id, const QString& type);
 
 // The decoded pictures LoadGifResource and LoadGifPicture keep for reuse.
 const PictureCache& KeptPictures();
+// Drops them all, as at the program's start: for a test of what a start
+// decodes, whatever ran before it in the process.
+void ForgetKeptPictures();
 
 } // namespace window

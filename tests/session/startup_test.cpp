@@ -343,7 +343,8 @@ TEST(Startup, SmallLayoutPlaces)
 // wild-tile panel's dragon faces, the jade-task button, the wild-streak
 // backdrop, the membership badges, the service icon and its flash
 // pictures, the video prompt's buttons) are put on at start but decoded
-// only when first drawn or read.
+// only when first drawn or read. A picture decoded before is put on at once,
+// so the test starts from no kept pictures, as the program does.
 TEST(Startup, PicturesThatStartHiddenAreDecodedWhenFirstNeeded)
 {
     using Pick = std::function<platform::Image&(Client&)>;
@@ -361,8 +362,7 @@ TEST(Startup, PicturesThatStartHiddenAreDecodedWhenFirstNeeded)
         {[](Client& c) -> platform::Image& { return c.MainForm->ImgGm; }, 1141},
         {[](Client& c) -> platform::Image& { return c.services.btn_gskh_ok; }, 130},
         {[](Client& c) -> platform::Image& { return c.services.btn_gskh_no; }, 132}};
-    for (const auto& [image, id] : hidden)
-        ASSERT_FALSE(window::KeptPictures().Holds(id)) << id << " was decoded earlier in this process";
+    window::ForgetKeptPictures();
     TestClient t;
     ASSERT_TRUE(Form_Load(t.client, Line(), kScreen));
     for (const auto& [image, id] : hidden)
