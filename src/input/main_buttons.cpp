@@ -384,7 +384,9 @@ void WireMainButtons(Context& c)
         f.AnNiu[i].MouseLeave = [&c, index] { AnNiu_MouseLeave(c, index); };
     }
     f.ImgJadeExch.MouseLeave = [&c] { SetImagePicture(c.MainForm->ImgJadeExch, 560); };
-    f.Proponeself.MouseLeave = [&c] { rewards::CloseOwnSeatVideo(c); };
+    // The own seat's label has no leave: the video the plug-in opens over it
+    // takes the pointer from the table, and the video closes only when the
+    // pointer is back over the bare table (pic1_MouseMove).
     for (platform::GraphicControl* dice : std::initializer_list<platform::GraphicControl*>{&f.imgBeishu, &f.lblDifen})
         dice->MouseMove = [&c](int16_t, int16_t, float, float) { DiceMultiplier_MouseMove(c); };
     for (platform::GraphicControl* wealth : std::initializer_list<platform::GraphicControl*>{&f.Imgwealth, &f.lbwealth})
