@@ -245,6 +245,13 @@ void ShowGmPacket(Context& c, const GmPacket& p)
         break;
     case GmCount:
         SetFlash(c, s.gm_iNum >= 1);
+        // A reply announced while the player reads the last one: the label
+        // that reply hid offers it again, and a click on it fetches it.
+        if (s.gm_iNum >= 1 && f.CurrentLayout() == GmForm::Layout::Reading) {
+            f.LblQuery.SetCaption(kReplyWaiting);
+            f.LblQuery.Enabled = true;
+            f.LblQuery.SetVisible(true);
+        }
         break;
     default:
         break;

@@ -253,6 +253,50 @@ TEST(FrmGm, TheNoReplyLabelNeverStandsUnderAShownReply)
     }
 }
 
+// A reply the service announces (a count) while the player reads the last
+// one: the label offers it again and a click on it fetches it; a count of 0
+// leaves the shown reply without the label.
+TEST(FrmGm, AReplyAnnouncedWhileTheLastIsReadIsOfferedAndFetchedByAClick)
+{
+    const auto count = [](uint32_t n) {
+        QByteArray payload;
+        for (int i = 0; i < 4; ++i)
+            payload.append(static_cast<char>((n >> (8 * i)) & 0xFF));
+        return ServiceDatagram(GmCount, 0, payload);
+    };
+    struct Step {
+        const char* name;
+        std::function<void(OpenWindow&)> act;
+        bool shown;
+        const char* caption;
+        bool clickFetches;
+    };
+    const Step steps[] = {
+        {"the last reply",
+         [](OpenWindow& w) { w.udp.Arrive(ReplyDatagram(QByteArray("\x04\x00\x00\x00", 4), QStringLiteral("再见"), 1)); },
+         false, "无客服回复", false},
+        {"a count of 0", [&](OpenWindow& w) { w.udp.Arrive(count(0)); }, false, "无客服回复", false},
+        {"a count of 2", [&](OpenWindow& w) { w.udp.Arrive(count(2)); }, true, "有客服回复", true},
+        {"the fetched reply, one more waiting",
+         [](OpenWindow& w) { w.udp.Arrive(ReplyDatagram(QByteArray("\x05\x00\x00\x00", 4), QStringLiteral("稍等"), 2)); },
+         true, "有客服回复", true},
+        {"the fetched reply, the last again",
+         [](OpenWindow& w) { w.udp.Arrive(ReplyDatagram(QByteArray("\x06\x00\x00\x00", 4), QStringLiteral("好的"), 1)); },
+         false, "无客服回复", false},
+    };
+    OpenWindow w;
+    for (const Step& k : steps) {
+        k.act(w);
+        EXPECT_EQ(w.form->CurrentLayout(), GmForm::Layout::Reading) << k.name;
+        EXPECT_EQ(w.form->LblQuery.Visible, k.shown) << k.name;
+        EXPECT_EQ(w.form->LblQuery.Caption, QString::fromUtf8(k.caption)) << k.name;
+        w.TakeDatagrams();
+        ServiceTable::Click(w.form, w.form->LblQuery);
+        const QList<GmPacket> sent = w.TakeDatagrams();
+        EXPECT_EQ(sent.size() == 1 && sent[0].Command == GmFetch, k.clickFetches) << k.name;
+    }
+}
+
 struct BreakCase {
     const char* name;
     QString reply;
