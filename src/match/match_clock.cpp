@@ -288,6 +288,11 @@ bool GrowPicture(Context& c, platform::PictureBox* pic, float w, float h, float 
     const int16_t& closing = c.match.AppClosing;
     panel->hide();
     panel->raise();
+    // A panel's first opening makes it ready at its full size before its
+    // first frame, so that its growth on the table draws only what is made
+    // already, as every later opening does.
+    panel->resize(qRound(w), qRound(h));
+    panel->PrepareFirstShow();
     panel->setGeometry(qRound(x0), qRound(y0), qRound(w * 0.1f), qRound(h * 0.1f));
     for (int k = 1; k <= 10; ++k) {
         // Another handler may close the panel, or the program end, while

@@ -3,6 +3,7 @@
 #include <QChildEvent>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -638,8 +639,22 @@ void GraphicSurface::TakeBackPictureFromSource()
         BackPicture = source();
 }
 
+void GraphicSurface::PrepareFirstShow()
+{
+    if (shownOrPrepared_)
+        return;
+    shownOrPrepared_ = true;
+    TakeBackPictureFromSource();
+    if (width() <= 0 || height() <= 0)
+        return;
+    QImage scratch(size(), QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(Qt::transparent);
+    render(&scratch);
+}
+
 void GraphicSurface::showEvent(QShowEvent* event)
 {
+    shownOrPrepared_ = true;
     TakeBackPictureFromSource();
     QWidget::showEvent(event);
 }

@@ -286,6 +286,13 @@ public:
     // windows that open rarely: their picture costs nothing at start-up.
     std::function<Picture()> BackPictureSource;
 
+    // Makes ready, before the surface is first shown, what its first frames
+    // would otherwise make while on screen: its back picture, and one
+    // drawing of the surface and its children off screen at their present
+    // size (pictures decoded when first drawn, texts laid out and their
+    // glyphs made). Does nothing once the surface was shown or made ready.
+    void PrepareFirstShow();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -320,6 +327,7 @@ private:
     GraphicControl* pressed_ = nullptr;
     GraphicControl* pointerOn_ = nullptr;
     ZOrderView zOrderView_{*this};
+    bool shownOrPrepared_ = false;
 };
 
 // A picture box: a windowed control with a picture and graphic controls of

@@ -1,6 +1,7 @@
 // The match panels: their layout at both scales, the list page and the
 // detail area, the handlers through real mouse events, the match clock
 // across midnight and the new year, and the panel growing while it closes.
+#include "support/case_name.h"
 #include "support/mouse.h"
 #include "match/match.h"
 #include "match/match_clock.h"
@@ -645,6 +646,113 @@ TEST_F(OpenPanelFixture, RankingPanelWithoutAKnownInstanceOpensNothing)
         EXPECT_EQ(m.panel.SortPanelOpening, 0u);
     }
 }
+
+// ---- The first opening ----
+
+// What a panel holds at the moment it is shown: its place and size, whether
+// its background is there, and every part it shows (the visible controls
+// with their places, captions and pictures, and its visible child windows).
+struct PanelAtShow {
+    QRect geometry;
+    bool background = false;
+    QStringList parts;
+};
+
+class ShowRecorder : public QObject {
+public:
+    explicit ShowRecorder(platform::PictureBox* panel) : panel_(panel) { panel_->installEventFilter(this); }
+    ~ShowRecorder() override { panel_->removeEventFilter(this); }
+    std::vector<PanelAtShow> shows;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == panel_ && event->type() == QEvent::Show)
+            shows.push_back(Take());
+        return false;
+    }
+
+private:
+    PanelAtShow Take() const
+    {
+        PanelAtShow s{panel_->geometry(), !panel_->BackPicture.isNull(), {}};
+        for (const platform::GraphicControl* control : panel_->ZOrderList()) {
+            // The ranking's rows, which the ranking panel prints once it has
+            // grown, aside.
+            if (!control->Visible || control->Name == QStringLiteral("SortPrint"))
+                continue;
+            QString part = QStringLiteral("%1(%2) %3,%4 %5x%6")
+                               .arg(control->Name)
+                               .arg(control->Index)
+                               .arg(control->Left)
+                               .arg(control->Top)
+                               .arg(control->Width)
+                               .arg(control->Height);
+            if (const auto* label = dynamic_cast<const platform::Label*>(control))
+                part += QStringLiteral(" \"%1\"").arg(label->Caption);
+            if (const auto* image = dynamic_cast<const platform::Image*>(control))
+                part += QStringLiteral(" #%1").arg(image->PictureId());
+            s.parts << part;
+        }
+        for (const QWidget* child : panel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisibleTo(panel_))
+                s.parts << child->objectName();
+        return s;
+    }
+
+    platform::PictureBox* panel_;
+};
+
+struct FirstOpening {
+    const char* name;
+    platform::PictureBox* window::MainForm::*panel;
+    widgets::InodePic window::MainForm::*entry;
+};
+void PrintTo(const FirstOpening& k, std::ostream* os) { *os << k.name; }
+
+class PanelFirstOpening : public OpenPanelFixture, public ::testing::WithParamInterface<FirstOpening> {};
+
+// A panel opened for the first time is whole when it first shows: the place,
+// the size and the parts of a later opening, its background among them;
+// nothing of it is still being made while it grows on the table.
+TEST_P(PanelFirstOpening, ShowsThePanelAsALaterOpeningDoes)
+{
+    const FirstOpening& k = GetParam();
+    // The ranking panel opens for a known, running instance.
+    MatchInstance& inst = m.MatchInstances[1];
+    inst.Id = 101;
+    inst.SessionState = 1;
+    inst.SortEntries.resize(1);
+    for (int i = 1; i <= 3; ++i)
+        inst.SortEntries.push_back({QStringLiteral("p%1").arg(i), 100 - i});
+    f.ListSort->Tag = QStringLiteral("101");
+    widgets::InodePic& entry = f.*k.entry;
+    entry.SetVisible(true);
+    entry.Enabled = true;
+    platform::PictureBox* panel = f.*k.panel;
+    ASSERT_TRUE(panel->BackPicture.isNull()) << "the panel was shown before";
+    ShowRecorder recorder(panel);
+    for (int opening = 0; opening < 2; ++opening) {
+        Click(f.pic1, testing_support::CentreOf(entry));
+        ASSERT_FALSE(panel->isHidden()) << k.name;
+        Click(f.pic1, testing_support::CentreOf(entry));
+        ASSERT_TRUE(panel->isHidden()) << k.name;
+    }
+    ASSERT_EQ(recorder.shows.size(), 2u) << k.name;
+    const PanelAtShow& first = recorder.shows[0];
+    const PanelAtShow& later = recorder.shows[1];
+    EXPECT_TRUE(first.background) << k.name;
+    EXPECT_EQ(first.geometry, later.geometry) << k.name;
+    EXPECT_EQ(first.background, later.background) << k.name;
+    EXPECT_EQ(first.parts.join(QLatin1Char('\n')).toStdString(), later.parts.join(QLatin1Char('\n')).toStdString())
+        << k.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, PanelFirstOpening,
+    ::testing::Values(FirstOpening{"match list", &window::MainForm::Pic_matchDetail, &window::MainForm::ImgShowMatch},
+                      FirstOpening{"ranking", &window::MainForm::Pic_sortDetail, &window::MainForm::ImgShowSort}),
+    testing_support::CaseName());
 
 // ---- Growing while the panel closes ----
 

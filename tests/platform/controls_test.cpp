@@ -262,6 +262,60 @@ TEST(Controls, APictureSourceIsMadeOnceWhenFirstNeededAndSizesTheImageAtOnce)
     EXPECT_EQ(made, 1);
 }
 
+// A surface made ready before its first show has made what it draws while
+// still hidden: its back picture and the pictures of its shown controls,
+// drawn once off screen; a hidden control's picture waits. Made ready or
+// shown once, it draws nothing more for it.
+TEST(Controls, ASurfaceMadeReadyBeforeItsFirstShowHasMadeWhatItDraws)
+{
+    class Paints : public QObject {
+    public:
+        int count = 0;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    };
+    for (const bool shownBefore : {false, true}) {
+        SCOPED_TRACE(shownBefore ? "shown before" : "never shown");
+        GraphicSurface surface;
+        surface.resize(40, 40);
+        int back = 0, shown = 0, hidden = 0;
+        Image drawn, waiting;
+        surface.Add(&drawn);
+        surface.Add(&waiting);
+        drawn.SetPictureSource(QSize(10, 10), [&shown] {
+            ++shown;
+            return Solid(10, 10, Qt::green);
+        });
+        waiting.SetPictureSource(QSize(10, 10), [&hidden] {
+            ++hidden;
+            return Solid(10, 10, Qt::red);
+        });
+        waiting.SetVisible(false);
+        if (shownBefore) {
+            surface.show();
+            surface.hide();
+        }
+        surface.BackPictureSource = [&back] {
+            ++back;
+            return Solid(40, 40, Qt::gray);
+        };
+        Paints paints;
+        surface.installEventFilter(&paints);
+        surface.PrepareFirstShow();
+        surface.PrepareFirstShow();
+        EXPECT_TRUE(surface.isHidden());
+        EXPECT_EQ(paints.count, shownBefore ? 0 : 1);
+        EXPECT_EQ(back, shownBefore ? 0 : 1);
+        EXPECT_EQ(shown, shownBefore ? 0 : 1);
+        EXPECT_EQ(hidden, 0);
+    }
+}
+
 TEST(Controls, APictureSourceStillToBeMadeGivesWayOrIsCopied)
 {
     int made = 0;
