@@ -54,18 +54,11 @@ struct LoggedIn : ::testing::Test {
         int kind = 0;
         clock.RunUntil(
             [this, &kind] {
-                kind = FramesSent(CmdLogin) > 0 ? CmdLogin : FramesSent(CmdReconnect) > 0 ? CmdReconnect : 0;
+                kind = t.tcp.FramesSent(CmdLogin) > 0 ? CmdLogin : t.tcp.FramesSent(CmdReconnect) > 0 ? CmdReconnect : 0;
                 return kind != 0;
             },
             2000);
         return kind;
-    }
-    int FramesSent(int kind) const
-    {
-        int n = 0;
-        for (qsizetype at = 0; at + kFrameSize <= t.tcp.sent.size(); at += kFrameSize)
-            n += static_cast<uint8_t>(t.tcp.sent[at + frame_byte::Kind]) == kind ? 1 : 0;
-        return n;
     }
 };
 
@@ -91,7 +84,7 @@ TEST_F(LoggedIn, ANewConnectionThatTakesLongEndsInAReconnectThatStays)
     clock.Run(2 * static_cast<int>(kLoginReplyWaitMs));
     EXPECT_EQ(t.tcp.state, Link::Connected);
     EXPECT_NE(SystemLine(), kNoAnswer);
-    EXPECT_GE(FramesSent(CmdKeepAlive), 2 * static_cast<int>(kLoginReplyWaitMs) / 5000 - 1);
+    EXPECT_GE(t.tcp.FramesSent(CmdKeepAlive), 2 * static_cast<int>(kLoginReplyWaitMs) / 5000 - 1);
     EXPECT_FALSE(t.client.frmReconnect->Loaded);
     EXPECT_EQ(t.tcp.connects, 3);
     EXPECT_FALSE(t.process.ended);
@@ -119,7 +112,7 @@ TEST_F(LoggedIn, TheLobbysLeaveOnALostLinkEndsTheReconnect)
     clock.Run(10000);
     EXPECT_EQ(t.tcp.connects, 3) << "no attempt of the client's own after the lobby's";
     EXPECT_FALSE(t.client.frmReconnect->Loaded);
-    EXPECT_EQ(FramesSent(CmdReconnect), 0);
+    EXPECT_EQ(t.tcp.FramesSent(CmdReconnect), 0);
 
     t.lobby.Send(LobbyMsgConnect);
     t.tcp.state = Link::Connected;

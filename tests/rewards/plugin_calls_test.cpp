@@ -81,6 +81,18 @@ struct LoadedTable {
         core::ReadMsg(c);
         dispatch::DispatchServerMsg(c, c.core.CurMsg);
     }
+    // The four seats' names, then their user records, each record allowing
+    // the plug-in; the first record starts it.
+    void Seat(const std::array<User, 4>& users)
+    {
+        for (int i = 0; i < 4; ++i)
+            Deliver(SeatNameFrame(1 << i, users[static_cast<std::size_t>(i)].account));
+        for (const User& u : users) {
+            GameFrame frame = UserFrame(u);
+            frame[protocol::user_info_byte::NoPlugin] = 0;
+            Deliver(frame);
+        }
+    }
     void Tick(int n = 1)
     {
         for (int i = 0; i < n; ++i)
@@ -117,13 +129,7 @@ TEST(PluginCalls, AWholeHandAReconnectAndTheExit)
     // money is handed to it, the seat without money is not.
     std::array<User, 4> users = dispatch_test::FourUsers(0);
     users[3].coins = 0;
-    for (int i = 0; i < 4; ++i)
-        t.Deliver(SeatNameFrame(1 << i, users[static_cast<std::size_t>(i)].account));
-    for (const User& u : users) {
-        GameFrame frame = UserFrame(u);
-        frame[protocol::user_info_byte::NoPlugin] = 0;
-        t.Deliver(frame);
-    }
+    t.Seat(users);
     ASSERT_EQ(t.c.rewards.PropPluginState, 2);
     EXPECT_EQ(t.NewCalls(), (QStringList{
                                 QStringLiteral("Initdll(alice, DLL, dorvak, 1, 0)"),
@@ -256,14 +262,6 @@ protected:
     void TearDown() override { qunsetenv("MJ_PROP_PLUGIN_FAILS"); }
 };
 
-int FramesSent(const FakeTcpLink& tcp, int kind)
-{
-    int n = 0;
-    for (qsizetype at = 0; at + protocol::kFrameSize <= tcp.sent.size(); at += protocol::kFrameSize)
-        n += static_cast<uint8_t>(tcp.sent[at + protocol::frame_byte::Kind]) == kind ? 1 : 0;
-    return n;
-}
-
 // The plug-in, loaded by the program's loader, fails at one of the calls the
 // tick makes on it: F1 at the end of a decision countdown that reached the
 // time-outs' limit, the lost link, the reconnect frame going out. The table
@@ -272,14 +270,7 @@ TEST_P(PluginFailsInTheTick, TheClientGoesOn)
 {
     LoadedTable t;
     testing_support::ProgramClock clock(t.c, t.clock);
-    const std::array<User, 4> users = dispatch_test::FourUsers(0);
-    for (int i = 0; i < 4; ++i)
-        t.Deliver(SeatNameFrame(1 << i, users[static_cast<std::size_t>(i)].account));
-    for (const User& u : users) {
-        GameFrame frame = UserFrame(u);
-        frame[protocol::user_info_byte::NoPlugin] = 0;
-        t.Deliver(frame);
-    }
+    t.Seat(dispatch_test::FourUsers(0));
     ASSERT_GT(t.c.rewards.PropPluginState, 0);
     core::CoreState& s = t.c.core;
     s.ConnectMode = 0;
@@ -306,7 +297,7 @@ TEST_P(PluginFailsInTheTick, TheClientGoesOn)
     ASSERT_TRUE(clock.RunUntil([&t] { return t.tcp.connects == 1; }, 6000));
     t.tcp.state = platform::TcpLink::Connected;
     t.tcp.sent.clear();
-    ASSERT_TRUE(clock.RunUntil([&t] { return FramesSent(t.tcp, protocol::CmdReconnect) == 1; }, 1000));
+    ASSERT_TRUE(clock.RunUntil([&t] { return t.tcp.FramesSent(protocol::CmdReconnect) == 1; }, 1000));
     t.tcp.Arrive(testing_support::Bytes(testing_support::FrameBuilder(protocol::MsgReconnectReply).Byte(15, 1)));
     ASSERT_TRUE(clock.RunUntil(
         [&t] { return t.f.Sysmsg[0]->ListCount() > 0 && t.f.Sysmsg[0]->List(0) == QStringLiteral("正在重连服务器，请等待...！"); },
@@ -314,7 +305,7 @@ TEST_P(PluginFailsInTheTick, TheClientGoesOn)
 
     t.tcp.sent.clear();
     clock.Run(10000);
-    EXPECT_GE(FramesSent(t.tcp, protocol::CmdKeepAlive), 2);
+    EXPECT_GE(t.tcp.FramesSent(protocol::CmdKeepAlive), 2);
     EXPECT_TRUE(t.Calls().contains(QString::fromLatin1(GetParam().call)));
     EXPECT_FALSE(t.c.frmReconnect->Loaded);
     EXPECT_FALSE(t.process.ended);

@@ -6,6 +6,7 @@
 #include "platform/process.h"
 #include "platform/sound_device.h"
 #include "platform/tcp_link.h"
+#include "protocol/frame.h"
 
 #include <QByteArray>
 #include <QString>
@@ -133,6 +134,15 @@ public:
     {
         state = Error;
         failure = why;
+    }
+
+    // How many of the whole frames sent so far are of the given kind.
+    int FramesSent(int kind) const
+    {
+        int n = 0;
+        for (qsizetype at = 0; at + protocol::kFrameSize <= sent.size(); at += protocol::kFrameSize)
+            n += static_cast<uint8_t>(sent[at + protocol::frame_byte::Kind]) == kind ? 1 : 0;
+        return n;
     }
 
     int state = Closed;
