@@ -36,14 +36,33 @@ int64_t UtcSeconds(QDate day, QTime time)
     return (day.toJulianDay() - kEpochJulianDay) * kDaySeconds + time.msecsSinceStartOfDay() / 1000;
 }
 
+// Writes v (0-99) as two digits.
+char* PutTwo(char* at, int64_t v)
+{
+    at[0] = static_cast<char>('0' + v / 10 % 10);
+    at[1] = static_cast<char>('0' + v % 10);
+    return at + 2;
+}
+
+// Writes "hh:mm:ss" of the second of the day; the match clock writes it
+// every second, so it is put together in place rather than through
+// QString::arg.
+char* PutClockOfDay(char* at, int64_t seconds)
+{
+    const int64_t s = seconds - DayOf(seconds) * kDaySeconds;
+    at = PutTwo(at, s / 3600);
+    *at++ = ':';
+    at = PutTwo(at, s / 60 % 60);
+    *at++ = ':';
+    return PutTwo(at, s % 60);
+}
+
 // "hh:mm:ss" of the second of the day.
 QString ClockOfDay(int64_t seconds)
 {
-    const int64_t s = seconds - DayOf(seconds) * kDaySeconds;
-    return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600, 2, 10, QLatin1Char('0'))
-        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
+    char text[8];
+    PutClockOfDay(text, seconds);
+    return QString::fromLatin1(text, sizeof text);
 }
 
 } // namespace
@@ -51,11 +70,24 @@ QString ClockOfDay(int64_t seconds)
 QString UtcClockText(int64_t seconds)
 {
     const QDate day = UtcDate(seconds);
-    return QStringLiteral("%1-%2-%3 ")
-               .arg(day.year(), 4, 10, QLatin1Char('0'))
-               .arg(day.month(), 2, 10, QLatin1Char('0'))
-               .arg(day.day(), 2, 10, QLatin1Char('0')) +
-           ClockOfDay(seconds);
+    const int year = day.year();
+    if (year < 0 || year > 9999) // not four digits: written as they come
+        return QStringLiteral("%1-%2-%3 ")
+                   .arg(year, 4, 10, QLatin1Char('0'))
+                   .arg(day.month(), 2, 10, QLatin1Char('0'))
+                   .arg(day.day(), 2, 10, QLatin1Char('0')) +
+               ClockOfDay(seconds);
+    // "yyyy-mm-dd hh:mm:ss"
+    char text[19];
+    char* at = PutTwo(text, year / 100);
+    at = PutTwo(at, year % 100);
+    *at++ = '-';
+    at = PutTwo(at, day.month());
+    *at++ = '-';
+    at = PutTwo(at, day.day());
+    *at++ = ' ';
+    PutClockOfDay(at, seconds);
+    return QString::fromLatin1(text, sizeof text);
 }
 
 QString TimeNumToStr(int32_t n, int16_t mode, int16_t roomMatchMode)

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace widgets {
@@ -84,6 +85,7 @@ void InodePic::SetMouseOriPic(const platform::Picture& picture)
         return;
     Sync();
     PaintFace(picture);
+    drawn_.reset();
     Show();
 }
 
@@ -100,6 +102,7 @@ void InodePic::SetMouseOriPicRef(const platform::Picture& picture)
         Sync();
     }
     PaintFace(picture);
+    drawn_.reset();
     Show();
 }
 
@@ -109,6 +112,7 @@ void InodePic::init()
     surface_ = QImage(SurfaceSize(), QImage::Format_RGB32);
     surface_.fill(Qt::white);
     paintedEnabled_ = true;
+    drawn_.reset();
     caption_.clear();
     fontName_ = QStringLiteral("宋体");
     fontSize_ = 10;
@@ -153,8 +157,32 @@ QSize InodePic::SurfaceSize() const
     return QSize(static_cast<int>(w), static_cast<int>(h));
 }
 
+const platform::Picture* InodePic::Face() const
+{
+    if (!Enabled)
+        return &disabled_;
+    if (state_ == 0)
+        return &normal_;
+    if (state_ == 1)
+        return &hover_;
+    if (state_ == 2)
+        return &selected_;
+    return nullptr;
+}
+
+InodePic::Look InodePic::CurrentLook() const
+{
+    const platform::Picture* face = Face();
+    return {caption_, fontName_, fontSize_, color_, style_, state_, Enabled, SurfaceSize(),
+            face && !face->isNull() ? face->image.cacheKey() : 0};
+}
+
 void InodePic::Repaint()
 {
+    // A caption set again, or a refresh with nothing changed, leaves the
+    // face as it stands: the match clock writes its button every second.
+    if (drawn_ && *drawn_ == CurrentLook())
+        return;
     Redraw();
     Show();
 }
@@ -164,16 +192,9 @@ void InodePic::Redraw() const
     surface_ = QImage(SurfaceSize(), QImage::Format_RGB32);
     surface_.fill(Qt::white);
     paintedEnabled_ = Enabled;
+    drawn_ = CurrentLook();
 
-    const platform::Picture* face = nullptr;
-    if (!Enabled)
-        face = &disabled_;
-    else if (state_ == 0)
-        face = &normal_;
-    else if (state_ == 1)
-        face = &hover_;
-    else if (state_ == 2)
-        face = &selected_;
+    const platform::Picture* face = Face();
     if (face && !face->isNull())
         PaintFace(*face);
 
@@ -182,64 +203,101 @@ void InodePic::Redraw() const
     DrawCaption();
 }
 
-void InodePic::DrawCaption() const
+const InodePic::CaptionFit& InodePic::FitCaption() const
 {
-    const qreal room = surface_.width() - 2 * kCaptionMargin;
-    const qreal height = surface_.height();
-    // The largest size, from the caption's own down in half points, at which
-    // the given lines fit the button; kSmallest when none does.
-    const auto largest = [&](std::initializer_list<QString> lines) {
+    const QSize size = surface_.size();
+    for (const CaptionFit& fit : fits_)
+        if (fit.caption == caption_ && fit.fontName == fontName_ && fit.fontSize == fontSize_ && fit.size == size)
+            return fit;
+
+    const qreal room = size.width() - 2 * kCaptionMargin;
+    const qreal height = size.height();
+    QFont own(fontName_);
+    own.setPointSizeF(fontSize_);
+    const QFontMetricsF ownMetrics(own, &surface_);
+    const auto fitsAt = [&](qreal points, const QStringList& lines) {
         QFont font(fontName_);
-        for (qreal size = fontSize_; size > kSmallest; size -= 0.5) {
-            font.setPointSizeF(size);
-            const QFontMetricsF metrics(font, &surface_);
-            bool fits = metrics.height() * static_cast<qreal>(lines.size()) <= height;
-            for (const QString& line : lines)
-                fits = fits && metrics.horizontalAdvance(line) <= room;
-            if (fits)
-                return size;
+        font.setPointSizeF(points);
+        const QFontMetricsF metrics(font, &surface_);
+        if (metrics.height() * static_cast<qreal>(lines.size()) > height)
+            return false;
+        for (const QString& line : lines)
+            if (metrics.horizontalAdvance(line) > room)
+                return false;
+        return true;
+    };
+    // The largest size, from the caption's own down in half points, at which
+    // the given lines fit the button; kSmallest when none does. Widths and
+    // heights grow with the size, so the search starts where the widths at
+    // the caption's own size point to and steps from there: a few sizes
+    // measured instead of every one.
+    const auto largest = [&](const QStringList& lines) {
+        const qreal top = fontSize_;
+        if (top <= kSmallest)
+            return kSmallest;
+        qreal scale = height / (ownMetrics.height() * static_cast<qreal>(lines.size()));
+        for (const QString& line : lines) {
+            const qreal w = ownMetrics.horizontalAdvance(line);
+            if (w > 0)
+                scale = std::min(scale, room / w);
         }
+        qreal points = std::clamp(std::floor(top * scale * 2) / 2, kSmallest, top);
+        if (fitsAt(points, lines)) {
+            while (points + 0.5 <= top && fitsAt(points + 0.5, lines))
+                points += 0.5;
+            return points;
+        }
+        for (points -= 0.5; points > kSmallest; points -= 0.5)
+            if (fitsAt(points, lines))
+                return points;
         return kSmallest;
     };
     // One line where it fits; two, broken where both halves are the most
     // alike in width, where they stand larger than one line would.
-    const qreal oneLine = largest({caption_});
-    QStringList lines{caption_};
-    qreal size = oneLine;
-    if (oneLine < fontSize_ && caption_.size() > 1) {
-        QFont font(fontName_);
-        font.setPointSizeF(fontSize_);
-        const QFontMetricsF metrics(font, &surface_);
+    CaptionFit fit{caption_, fontName_, fontSize_, size, QStringList{caption_}, largest({caption_})};
+    if (fit.points < fontSize_ && caption_.size() > 1) {
         qsizetype split = 1;
         qreal best = -1;
         for (qsizetype i = 1; i < caption_.size(); ++i) {
             if (caption_.at(i).isLowSurrogate())
                 continue;
-            const qreal wider =
-                std::max(metrics.horizontalAdvance(caption_.left(i)), metrics.horizontalAdvance(caption_.mid(i)));
+            const qreal wider = std::max(ownMetrics.horizontalAdvance(caption_.left(i)),
+                                         ownMetrics.horizontalAdvance(caption_.mid(i)));
             if (best < 0 || wider < best) {
                 best = wider;
                 split = i;
             }
         }
-        const qreal twoLines = largest({caption_.left(split), caption_.mid(split)});
-        if (twoLines > oneLine) {
-            lines = QStringList{caption_.left(split), caption_.mid(split)};
-            size = twoLines;
+        const QStringList two{caption_.left(split), caption_.mid(split)};
+        const qreal twoLines = largest(two);
+        if (twoLines > fit.points) {
+            fit.lines = two;
+            fit.points = twoLines;
         }
     }
+    // The few captions a button takes turns with, and no more.
+    constexpr std::size_t kKept = 8;
+    if (fits_.size() >= kKept)
+        fits_.erase(fits_.begin());
+    fits_.push_back(std::move(fit));
+    return fits_.back();
+}
+
+void InodePic::DrawCaption() const
+{
+    const CaptionFit& fit = FitCaption();
     QFont font(fontName_);
-    font.setPointSizeF(size);
+    font.setPointSizeF(fit.points);
     const QFontMetricsF metrics(font, &surface_);
     QPainter p(&surface_);
     p.setFont(font);
     p.setPen(platform::ColorFromBgr(color_));
     const qreal lineHeight = metrics.height();
-    const qreal top = (height - lineHeight * static_cast<qreal>(lines.size())) / 2;
-    for (qsizetype k = 0; k < lines.size(); ++k) {
-        const qreal w = metrics.horizontalAdvance(lines[k]);
+    const qreal top = (surface_.height() - lineHeight * static_cast<qreal>(fit.lines.size())) / 2;
+    for (qsizetype k = 0; k < fit.lines.size(); ++k) {
+        const qreal w = metrics.horizontalAdvance(fit.lines[k]);
         const qreal left = style_ == 1 ? (surface_.width() - w) / 2 : 0;
-        p.drawText(QPointF(left, top + static_cast<qreal>(k) * lineHeight + metrics.ascent()), lines[k]);
+        p.drawText(QPointF(left, top + static_cast<qreal>(k) * lineHeight + metrics.ascent()), fit.lines[k]);
     }
 }
 

@@ -5,8 +5,11 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace widgets {
 
@@ -40,6 +43,7 @@ public:
     void SetiState(uint8_t state);
     void SetEnabled(bool enabled);
     QString iCaption() const { return caption_; }
+    // Repaints only when the caption or anything else the face shows changed.
     void SetiCaption(const QString& caption);
     QString iFont() const { return fontName_; }
     void SetiFontName(const QString& name) { fontName_ = name; }
@@ -73,6 +77,8 @@ public:
     // pointer leaving the button calls it, whatever the pointer goes to; so
     // do the moves over its window's bare surface.
     void MouseOut();
+    // Redraws the face when anything it shows has changed since it was last
+    // drawn; otherwise it stands as it is and nothing is drawn.
     void refresh() { Repaint(); }
 
     // Events. The pointer reaches an enabled button only. A move raises
@@ -94,7 +100,30 @@ public:
     void Paint(QPainter& painter) const override;
 
 private:
-    // Redraws the face and shows it.
+    // What a drawing of the face shows: equal looks draw equal faces.
+    struct Look {
+        QString caption, fontName;
+        int16_t fontSize = 0;
+        int32_t color = 0;
+        uint8_t style = 0, state = 0;
+        bool enabled = true;
+        QSize size;
+        qint64 face = 0; // the cache key of the picture the face shows
+        bool operator==(const Look&) const = default;
+    };
+    // How a caption stands on the face: its lines and their point size.
+    struct CaptionFit {
+        QString caption, fontName;
+        int16_t fontSize = 0;
+        QSize size;
+        QStringList lines;
+        qreal points = 0;
+    };
+    // The picture the present state shows, if any.
+    const platform::Picture* Face() const;
+    Look CurrentLook() const;
+    // Redraws the face and shows it, unless the face already shows the
+    // present look.
     void Repaint();
     // Clears the surface and draws the face and caption of the present
     // state; the mask changes only when a picture is drawn.
@@ -110,6 +139,9 @@ private:
     // that fits, else at the largest size that fits on one line or on two,
     // whichever is larger.
     void DrawCaption() const;
+    // The caption's lines and size on the present surface, found once for
+    // each caption the button shows (its rotating captions come back).
+    const CaptionFit& FitCaption() const;
     QSize SurfaceSize() const;
 
     uint8_t state_ = 0;
@@ -124,6 +156,10 @@ private:
     mutable QImage mask_;
     mutable QImage shown_;
     mutable bool paintedEnabled_ = true;
+    // The look the surface was last drawn with; none after a picture was
+    // painted over the face without the caption, or the face was cleared.
+    mutable std::optional<Look> drawn_;
+    mutable std::vector<CaptionFit> fits_;
 };
 
 } // namespace widgets

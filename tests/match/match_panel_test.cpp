@@ -20,6 +20,7 @@
 #include <QTimeZone>
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace testing_support;
 using match::MatchInstance;
@@ -1015,6 +1016,46 @@ TEST_F(ClockFixture, CaptionsOfARunningMatchRotateEveryFifteenSeconds)
     }
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Kavelin.."), QStringLiteral("42积分"), QStringLiteral("第2名"),
                                  QStringLiteral("剩9分结束"), QStringLiteral("点击查看排名")}));
+}
+
+// Seated and idle, the clock turns every second but the match button
+// changes only when its caption turns: the seconds between draw nothing on
+// it, and a caption that comes round again looks as it did.
+TEST_F(ClockFixture, TheMatchButtonIsDrawnOnlyWhenItsCaptionTurns)
+{
+    MatchInstance r = Session(7, QStringLiteral("05-01 20:00:00"), 1);
+    r.SignedUp = 1;
+    r.Points = 42;
+    r.Place = 2;
+    List({r});
+    f.ImgShowMatch.Enabled = true;
+    Start(At(2026, 5, 1, 20, 1, 0));
+    match::MatchTimerTick(c);
+    qint64 drawn = f.ImgShowMatch.SurfaceImage().cacheKey();
+    std::map<QString, QImage> faces{{f.ImgShowMatch.iCaption(), f.ImgShowMatch.SurfaceImage().copy()}};
+    int turns = 0;
+    for (int s = 0; s < 100; ++s) {
+        SCOPED_TRACE(s);
+        const QString before = f.ImgShowMatch.iCaption();
+        t.clock.Advance(1000);
+        match::MatchTimerTick(c);
+        const QString caption = f.ImgShowMatch.iCaption();
+        const qint64 now = f.ImgShowMatch.SurfaceImage().cacheKey();
+        if (caption == before) {
+            EXPECT_EQ(now, drawn);
+            continue;
+        }
+        ++turns;
+        EXPECT_NE(now, drawn);
+        drawn = now;
+        const QImage face = f.ImgShowMatch.SurfaceImage();
+        const auto seen = faces.find(caption);
+        if (seen != faces.end())
+            EXPECT_EQ(seen->second, face) << caption.toStdString();
+        else
+            faces.emplace(caption, face.copy());
+    }
+    EXPECT_GE(turns, 6); // round the five captions and on
 }
 
 } // namespace

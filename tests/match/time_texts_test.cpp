@@ -46,7 +46,7 @@ TEST(TimeTexts, ServerClockCaptionIsTheUtcDateAndTime)
 {
     const int64_t cases[] = {0,          59,         86399,      86400,      951782400 /* 2000-02-29 */,
                              1709164801, 1735689599, 1735689600, 2147483647, 4294967295 /* the clock's last */,
-                             -1,         -86401};
+                             -1,         -86401,     253402300799, 253402300800 /* the year 10000 */};
     for (const int64_t n : cases)
         EXPECT_EQ(UtcClockText(n), QDateTime::fromSecsSinceEpoch(n, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
             << n;

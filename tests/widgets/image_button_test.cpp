@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <vector>
 
 using widgets::InodePic;
@@ -76,6 +77,21 @@ struct ButtonOnSurface {
     }
     // The colour of the face at a pixel of the button.
     QRgb FaceAt(int x, int y) const { return button.SurfaceImage().pixel(x, y) & 0xFFFFFF; }
+};
+
+// Counts the paint events a window receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(int* count) : count_(count) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++*count_;
+        return false;
+    }
+
+private:
+    int* count_;
 };
 
 } // namespace
@@ -350,4 +366,64 @@ TEST(ImageButton, NormalPictureByValuePaintsAtOnceAndByReferenceSizesTheButton)
     t.button.SetMouseOriPic(platform::Picture{});
     EXPECT_TRUE(t.button.MouseOriPic().isNull());
     EXPECT_EQ(t.FaceAt(80, 35), kBlue & 0xFFFFFF);
+}
+
+// The face is drawn again only when something it shows changed: the match
+// clock writes its button's caption whenever it turns, and a write that
+// changes nothing costs no drawing and no repaint of the window.
+TEST(ImageButton, WritesThatChangeNothingDrawNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<void(InodePic&)> write;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"the caption it holds", [](InodePic& b) { b.SetiCaption(QStringLiteral("第2名")); }, false},
+        {"a refresh", [](InodePic& b) { b.refresh(); }, false},
+        {"the caption it holds and a refresh",
+         [](InodePic& b) {
+             b.SetiCaption(QStringLiteral("第2名"));
+             b.refresh();
+         },
+         false},
+        {"the state it has", [](InodePic& b) { b.SetiState(0); }, false},
+        {"another caption", [](InodePic& b) { b.SetiCaption(QStringLiteral("剩9分结束")); }, true},
+        {"another colour and a refresh",
+         [](InodePic& b) {
+             b.SetiColor(0x0000FF);
+             b.refresh();
+         },
+         true},
+        {"another style and a refresh",
+         [](InodePic& b) {
+             b.Setistyle(QStringLiteral("0"));
+             b.refresh();
+         },
+         true},
+        {"another font size and a refresh",
+         [](InodePic& b) {
+             b.SetiFontSize(9);
+             b.refresh();
+         },
+         true},
+        {"disabled", [](InodePic& b) { b.SetEnabled(false); }, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ButtonOnSurface t;
+        t.SetUp(false, false);
+        t.button.SetiColor(0);
+        t.button.SetiFontSize(12);
+        t.button.SetiCaption(QStringLiteral("第2名"));
+        QCoreApplication::processEvents();
+        const qint64 before = t.button.SurfaceImage().cacheKey();
+        int paints = 0;
+        PaintCounter counter(&paints);
+        t.surface.installEventFilter(&counter);
+        k.write(t.button);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(t.button.SurfaceImage().cacheKey() != before, k.drawn);
+        EXPECT_EQ(paints > 0, k.drawn);
+    }
 }
