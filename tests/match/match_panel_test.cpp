@@ -483,6 +483,19 @@ struct OpenPanelFixture : PanelFixture {
         ShowTable();
     }
     void PressShowMatch() { Click(f.pic1, testing_support::CentreOf(f.ImgShowMatch)); }
+    // The running instance 101 with `players` on its ranking, the one the
+    // ranking panel opens for.
+    MatchInstance& RankedInstance(int players)
+    {
+        MatchInstance& inst = m.MatchInstances[1];
+        inst.Id = 101;
+        inst.SessionState = 1;
+        inst.SortEntries.resize(1);
+        for (int i = 1; i <= players; ++i)
+            inst.SortEntries.push_back({QStringLiteral("p%1").arg(i), 100 - i});
+        f.ListSort->Tag = QStringLiteral("101");
+        return inst;
+    }
 };
 
 TEST_F(OpenPanelFixture, OpenPageChooseARowAndSignUp)
@@ -568,16 +581,10 @@ TEST_F(OpenPanelFixture, DraggingBelowFivePixelsWaitsForTheRelease)
 
 TEST_F(OpenPanelFixture, RankingPanelOpensOnceWhilePressedAgainDuringTheGrowth)
 {
-    MatchInstance& inst = m.MatchInstances[1];
-    inst.Id = 101;
-    inst.SessionState = 1;
+    MatchInstance& inst = RankedInstance(12);
     inst.SignedUp = 1;
     inst.Points = 30;
     inst.Place = 3;
-    inst.SortEntries.resize(1);
-    for (int i = 1; i <= 12; ++i)
-        inst.SortEntries.push_back({QStringLiteral("p%1").arg(i), 100 - i});
-    f.ListSort->Tag = QStringLiteral("101");
     f.ImgShowSort.SetVisible(true);
     f.ImgShowSort.Enabled = true;
     Queued();
@@ -720,13 +727,7 @@ TEST_P(PanelFirstOpening, ShowsThePanelAsALaterOpeningDoes)
 {
     const FirstOpening& k = GetParam();
     // The ranking panel opens for a known, running instance.
-    MatchInstance& inst = m.MatchInstances[1];
-    inst.Id = 101;
-    inst.SessionState = 1;
-    inst.SortEntries.resize(1);
-    for (int i = 1; i <= 3; ++i)
-        inst.SortEntries.push_back({QStringLiteral("p%1").arg(i), 100 - i});
-    f.ListSort->Tag = QStringLiteral("101");
+    RankedInstance(3);
     widgets::InodePic& entry = f.*k.entry;
     entry.SetVisible(true);
     entry.Enabled = true;
@@ -839,6 +840,19 @@ struct ClockFixture : PanelFixture {
         t.clock.ms = 5000;
         m.ServerClock = serverClock;
         m.ClockSyncTick = m.ClockStepTick = t.clock.ms;
+    }
+    // Signed up to a session that started a minute ago (42 points, second
+    // place), the match button on: the clock's first tick.
+    void SignedUpToARunningSession()
+    {
+        MatchInstance r = Session(7, QStringLiteral("05-01 20:00:00"), 1);
+        r.SignedUp = 1;
+        r.Points = 42;
+        r.Place = 2;
+        List({r});
+        f.ImgShowMatch.Enabled = true;
+        Start(At(2026, 5, 1, 20, 1, 0));
+        match::MatchTimerTick(c);
     }
 };
 
@@ -997,14 +1011,7 @@ TEST_F(ClockFixture, ARequestLostWithTheOldConnectionDoesNotStopTheResyncAfterAL
 
 TEST_F(ClockFixture, CaptionsOfARunningMatchRotateEveryFifteenSeconds)
 {
-    MatchInstance r = Session(7, QStringLiteral("05-01 20:00:00"), 1);
-    r.SignedUp = 1;
-    r.Points = 42;
-    r.Place = 2;
-    List({r});
-    f.ImgShowMatch.Enabled = true;
-    Start(At(2026, 5, 1, 20, 1, 0));
-    match::MatchTimerTick(c);
+    SignedUpToARunningSession();
     EXPECT_EQ(m.ShowMatchCaptions.size(), 5);
     EXPECT_EQ(f.ImgShowMatch.iCaption(), QStringLiteral("Kavelin.."));
     QStringList seen;
@@ -1023,14 +1030,7 @@ TEST_F(ClockFixture, CaptionsOfARunningMatchRotateEveryFifteenSeconds)
 // it, and a caption that comes round again looks as it did.
 TEST_F(ClockFixture, TheMatchButtonIsDrawnOnlyWhenItsCaptionTurns)
 {
-    MatchInstance r = Session(7, QStringLiteral("05-01 20:00:00"), 1);
-    r.SignedUp = 1;
-    r.Points = 42;
-    r.Place = 2;
-    List({r});
-    f.ImgShowMatch.Enabled = true;
-    Start(At(2026, 5, 1, 20, 1, 0));
-    match::MatchTimerTick(c);
+    SignedUpToARunningSession();
     qint64 drawn = f.ImgShowMatch.SurfaceImage().cacheKey();
     std::map<QString, QImage> faces{{f.ImgShowMatch.iCaption(), f.ImgShowMatch.SurfaceImage().copy()}};
     int turns = 0;
