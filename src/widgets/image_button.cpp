@@ -180,7 +180,8 @@ InodePic::Look InodePic::CurrentLook() const
 void InodePic::Repaint()
 {
     // A caption set again, or a refresh with nothing changed, leaves the
-    // face as it stands: the match clock writes its button every second.
+    // face as it stands: the match clock sets its button's caption and then
+    // refreshes it, and idle seconds should draw nothing.
     if (drawn_ && *drawn_ == CurrentLook())
         return;
     Redraw();
@@ -241,6 +242,8 @@ const InodePic::CaptionFit& InodePic::FitCaption() const
             if (w > 0)
                 scale = std::min(scale, room / w);
         }
+        if (!std::isfinite(scale)) // a font without height: search from the top
+            scale = 1;
         qreal points = std::clamp(std::floor(top * scale * 2) / 2, kSmallest, top);
         if (fitsAt(points, lines)) {
             while (points + 0.5 <= top && fitsAt(points + 0.5, lines))
