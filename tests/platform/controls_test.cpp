@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 #include "support/case_name.h"
+#include "support/paint_log.h"
 
 #include <QApplication>
 #include <QImage>
@@ -268,17 +269,6 @@ TEST(Controls, APictureSourceIsMadeOnceWhenFirstNeededAndSizesTheImageAtOnce)
 // shown once, it draws nothing more for it.
 TEST(Controls, ASurfaceMadeReadyBeforeItsFirstShowHasMadeWhatItDraws)
 {
-    class Paints : public QObject {
-    public:
-        int count = 0;
-
-    protected:
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            count += event->type() == QEvent::Paint ? 1 : 0;
-            return false;
-        }
-    };
     for (const bool shownBefore : {false, true}) {
         SCOPED_TRACE(shownBefore ? "shown before" : "never shown");
         GraphicSurface surface;
@@ -304,12 +294,12 @@ TEST(Controls, ASurfaceMadeReadyBeforeItsFirstShowHasMadeWhatItDraws)
             ++back;
             return Solid(40, 40, Qt::gray);
         };
-        Paints paints;
-        surface.installEventFilter(&paints);
+        testing_support::PaintLog paints;
+        paints.Watch(&surface);
         surface.PrepareFirstShow();
         surface.PrepareFirstShow();
         EXPECT_TRUE(surface.isHidden());
-        EXPECT_EQ(paints.count, shownBefore ? 0 : 1);
+        EXPECT_EQ(paints.CountOn(&surface), shownBefore ? 0 : 1);
         EXPECT_EQ(back, shownBefore ? 0 : 1);
         EXPECT_EQ(shown, shownBefore ? 0 : 1);
         EXPECT_EQ(hidden, 0);

@@ -2,6 +2,7 @@
 // its states and pictures, its caption, its see-through face and the
 // properties its owners write.
 #include "widgets/image_button.h"
+#include "support/paint_log.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -77,21 +78,6 @@ struct ButtonOnSurface {
     }
     // The colour of the face at a pixel of the button.
     QRgb FaceAt(int x, int y) const { return button.SurfaceImage().pixel(x, y) & 0xFFFFFF; }
-};
-
-// Counts the paint events a window receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(int* count) : count_(count) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++*count_;
-        return false;
-    }
-
-private:
-    int* count_;
 };
 
 } // namespace
@@ -416,14 +402,13 @@ TEST(ImageButton, WritesThatChangeNothingDrawNothing)
         t.button.SetiColor(0);
         t.button.SetiFontSize(12);
         t.button.SetiCaption(QStringLiteral("第2名"));
-        QCoreApplication::processEvents();
+        testing_support::SettlePainting();
         const qint64 before = t.button.SurfaceImage().cacheKey();
-        int paints = 0;
-        PaintCounter counter(&paints);
-        t.surface.installEventFilter(&counter);
+        testing_support::PaintLog paints;
+        paints.Watch(&t.surface);
         k.write(t.button);
-        QCoreApplication::processEvents();
+        testing_support::SettlePainting();
         EXPECT_EQ(t.button.SurfaceImage().cacheKey() != before, k.drawn);
-        EXPECT_EQ(paints > 0, k.drawn);
+        EXPECT_EQ(paints.CountOn(&t.surface) > 0, k.drawn);
     }
 }
