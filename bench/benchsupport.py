@@ -152,18 +152,41 @@ def status_kib(pid, field):
     raise RuntimeError(f"no {field} for process {pid}")
 
 
-def cpu_seconds(pid):
-    """CPU seconds the process's threads have run, to the nanosecond (the
+def thread_cpu_ns(pid):
+    """CPU time each thread of the process has run, in nanoseconds (the
     scheduler's account; /proc/PID/stat counts in 10 ms ticks, too coarse for
-    an idle program). A thread that has ended is no longer counted."""
-    total = 0
+    an idle program), by thread id."""
+    out = {}
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                total += int(f.read().split()[0])
-        except FileNotFoundError:
+                out[task] = int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
             pass
-    return total / 1e9
+    return out
+
+
+class CpuWatch:
+    """The CPU time a process takes from now on, every thread counted.
+
+    A thread that ends is no longer listed in /proc, so a plain difference of
+    two sums would take its whole earlier time off the second one: Qt's pool
+    threads work at start and end after 30 s idle, inside a measurement. The
+    watch keeps each thread's last reading instead (call `read` often, so that
+    a thread that ends has been read shortly before), counts a thread from its
+    reading at the start, and one born later from nothing."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.first = thread_cpu_ns(pid)
+        self.last = dict(self.first)
+
+    def read(self):
+        self.last.update(thread_cpu_ns(self.pid))
+
+    def seconds(self):
+        self.read()
+        return sum(v - self.first.get(t, 0) for t, v in self.last.items()) / 1e9
 
 
 def thread_count(pid):
