@@ -33,7 +33,8 @@ void Hide(QWidget* w)
 void PluginKey(Context& c, int16_t keyCode)
 {
     // The plug-in's failure does not stop the key.
-    c.rewards.Call([keyCode](platform::PropPlugin& plugin) { plugin.SetKeyDown(keyCode); }, state::PluginFailure::Contain);
+    c.rewards.Call([keyCode](platform::PropPlugin& plugin) { plugin.SetKeyDown(keyCode); },
+                   state::PluginFailure::Contain);
 }
 
 bool IsPluginKey(int16_t keyCode) { return keyCode >= window::kKeyF1 && keyCode <= window::kKeyF6; }
