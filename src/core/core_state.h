@@ -113,6 +113,10 @@ struct CoreState {
     // Set while a direct connection made at start-up or on the lobby's 0x16
     // waits for the login reply: by when the reply must have come.
     std::optional<platform::Deadline> LoginDeadline;
+    // The kind of the login or reconnect frame last written on the
+    // connection being made (0: none yet): the login watch ends on the
+    // server's answer to that frame.
+    uint8_t LoginFrameSent = 0;
     int32_t ReconnectId = 0;
     int16_t ReconnectTries = 0;
     int16_t ReconnectCountdown = 0;
@@ -121,6 +125,11 @@ struct CoreState {
 
     // Lobby link.
     QString LobbyTitle;
+    // Leaves under way (a way back to the lobby, or its steps that let
+    // events run), counted through their nesting; a connect message of the
+    // lobby that comes meanwhile is kept and acted on once the last is done.
+    int LeavesUnderWay = 0;
+    bool ConnectAfterLeave = false;
 
     // The program's folder, holding the files it only reads (rule.ini,
     // chat.ini, the sound pack, the plug-in).

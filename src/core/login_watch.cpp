@@ -4,6 +4,7 @@
 #include "core/rings.h"
 #include "platform/tcp_link.h"
 #include "platform/wait.h"
+#include "protocol/kinds.h"
 #include "window/main_form.h"
 
 namespace core {
@@ -45,6 +46,17 @@ void Fail(Context& c, const QString& text)
 void StartLoginWatch(Context& c) { c.core.LoginDeadline = platform::Deadline::InMs(c.plat.clock, kLoginReplyWaitMs); }
 
 void EndLoginWatch(Context& c) { c.core.LoginDeadline.reset(); }
+
+void NoteLoginFrameSent(Context& c) { c.core.LoginFrameSent = c.core.LoginFrame[protocol::frame_byte::Kind]; }
+
+void EndLoginWatchOnReply(Context& c, uint8_t replyKind)
+{
+    const uint8_t sent = c.core.LoginFrameSent;
+    const bool answers = (replyKind == protocol::MsgLoginReply && sent == protocol::CmdLogin) ||
+                         (replyKind == protocol::MsgReconnectReply && sent == protocol::CmdReconnect);
+    if (answers)
+        EndLoginWatch(c);
+}
 
 void LoginWatchTask(Context& c)
 {

@@ -15,8 +15,18 @@ constexpr uint32_t kLoginReplyWaitMs = 30000;
 // the login frame goes out.
 void StartLoginWatch(Context& c);
 
-// The server has answered the login, or the table was left: the watch ends.
+// The table was left: the watch ends.
 void EndLoginWatch(Context& c);
+
+// The login or reconnect frame (LoginFrame, as it stands) is written on the
+// connection: the watch waits for the answer to that frame.
+void NoteLoginFrameSent(Context& c);
+
+// A reply of the server's, of kind `replyKind`: the watch ends when it
+// answers the frame that went out (a login reply, kind 18, a login; a
+// reconnect reply, kind 29, a reconnect frame). Another reply (a reconnect
+// reply to a login) leaves the watch to run on.
+void EndLoginWatchOnReply(Context& c, uint8_t replyKind);
 
 // Run every tick while a watch runs. A connection that fails before the login
 // reply (an address that does not resolve, a refused connection, a server

@@ -1,5 +1,7 @@
 #include "core/proxy.h"
 
+#include "core/login_watch.h"
+
 #include "core/context.h"
 #include "core/lobby.h"
 #include "core/reconnect.h"
@@ -72,6 +74,7 @@ void Succeed(Context& c, int replyLength)
     f.Sysmsg[0]->Clear();
     f.Sysmsg[0]->AddItem(QStringLiteral("连接代理服务器成功！"));
     c.plat.tcp.SendData(Bytes(s.LoginFrame));
+    NoteLoginFrameSent(c);
     f.TimerBong->SetEnabled(true);
     // Whatever came after the connect reply is already the game stream.
     const int extra = s.ProxyRing.Waiting() - replyLength;

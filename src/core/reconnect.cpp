@@ -103,6 +103,8 @@ void ReconnectServer(Context& c, protocol::GameFrame& frame)
         frame[static_cast<std::size_t>(protocol::frame_byte::ReconnectId + i)] = static_cast<uint8_t>(id >> (8 * i));
     s.DirectConnection = true;
     c.plat.tcp.Close();
+    // Nothing is written on the new connection yet.
+    s.LoginFrameSent = 0;
     if (s.ConnectMode == 0) {
         // A frame cut off by the lost link would shift every later frame of
         // the new stream: received bytes go back to the last whole frame.

@@ -163,6 +163,7 @@ void SchedLoginTask(Context& c)
         c.plat.tcp.SendData(Bytes(s.LoginFrame.data()));
         if (s.LoginDeadline) // the server's time to answer starts again
             StartLoginWatch(c);
+        NoteLoginFrameSent(c);
         s.SchedWatch.Start();
         s.SchedLogin.On = false;
         TellPluginLink(c, true);

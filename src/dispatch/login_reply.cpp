@@ -65,7 +65,7 @@ void OnLoginReply(Context& c, const protocol::GameCmd& msg)
     g.RoundNo = 0;
     g.HoverEnabled = -1;
     s.LoginPending = false;
-    core::EndLoginWatch(c);
+    core::EndLoginWatchOnReply(c, protocol::MsgLoginReply);
 
     switch (msg.Data[3]) {
     case protocol::LoginAccepted: break;
@@ -104,10 +104,12 @@ void OnReconnectReply(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
-    // The server has answered: a login watch still running (the lobby asked
-    // for a new connection while the player was logged in, and the reconnect
-    // sent its frame in place of the login) has nothing left to watch.
-    core::EndLoginWatch(c);
+    // The server has answered the reconnect frame: a login watch still
+    // running (the lobby asked for a new connection while the player was
+    // logged in, and the reconnect sent its frame in place of the login) has
+    // nothing left to watch. A reconnect reply to a login answers nothing,
+    // and the watch runs on.
+    core::EndLoginWatchOnReply(c, protocol::MsgReconnectReply);
     if (msg.Data[3] == 1) {
         ClearSystemBoxes(f);
         f.Sysmsg[0]->AddItem(QStringLiteral("正在重连服务器，请等待...！"));

@@ -78,13 +78,14 @@ void Start(Context& c)
     c.Score.HideIfMade();
     HideIfShown(window::MadeRuleWindow(c));
     if (c.core.LeaveAfterHand) {
-        g.TableCleared = 0;
-        // The session ends first: the connection is closed before anything
-        // else happens, so no frame is left half sent.
-        session::ResetSession(c);
-        session::ResetPlayerState(c);
-        session::ResetTableDisplay(c);
-        core::BackToLobby(c);
+        // Back to the lobby, as every way back goes: the reconnect of this
+        // table ends, and the session ends before anything else happens (the
+        // connection is closed, so no frame is left half sent).
+        session::Leaving(c, [&c] {
+            c.game.TableCleared = 0;
+            session::ResetForLobby(c, true);
+            core::BackToLobby(c);
+        });
         return;
     }
     if (g.AnNiuPressed[2])

@@ -19,24 +19,21 @@
 #include "window/pictures.h"
 #include "window/settings_form.h"
 
+#include <utility>
+
 namespace session {
 
 namespace {
 
 bool Connected(Context& c) { return c.plat.tcp.State() == platform::TcpLink::Connected; }
 
-void Leave(Context& c)
+void Leave(Context& c, bool tableDisplayToo)
 {
     if (Connected(c)) {
         c.core.SchedWatch.Stop();
         SendLeaveTable(c);
     }
-    // The table is left: a reconnect armed by its login, or one already
-    // running for a lost link, ends here (before the reset lets events run),
-    // so the next connection starts with a login.
-    c.core.ReconnectArmed = false;
-    core::UnloadReconnectWindow(c);
-    ResetSession(c);
+    ResetForLobby(c, tableDisplayToo);
 }
 
 void Connect(Context& c)
@@ -45,6 +42,8 @@ void Connect(Context& c)
     window::MainForm& f = *c.MainForm;
     s.DirectConnection = true;
     s.LoginPending = true;
+    // Nothing is written on the new connection yet.
+    s.LoginFrameSent = 0;
     if (s.ConnectMode == 0) {
         core::ResetRings(c);
         if (c.plat.tcp.State() != platform::TcpLink::Closed)
@@ -80,34 +79,61 @@ void OpenExitWindow(Context& c, bool hideResults)
     core::ShowInFront(f);
 }
 
+void Leaving(Context& c, const std::function<void()>& steps)
+{
+    core::CoreState& s = c.core;
+    ++s.LeavesUnderWay;
+    try {
+        steps();
+    } catch (...) {
+        --s.LeavesUnderWay;
+        throw;
+    }
+    if (--s.LeavesUnderWay == 0 && std::exchange(s.ConnectAfterLeave, false))
+        Connect(c);
+}
+
+void ResetForLobby(Context& c, bool tableDisplayToo)
+{
+    Leaving(c, [&c, tableDisplayToo] {
+        // Before the reset lets events run.
+        c.core.ReconnectArmed = false;
+        core::UnloadReconnectWindow(c);
+        ResetSession(c);
+        ResetPlayerState(c);
+        if (tableDisplayToo)
+            ResetTableDisplay(c);
+    });
+}
+
 void frmExit_pbCloseMe_Click(Context& c)
 {
-    GameState& g = c.game;
-    if (platform::Form* rules = window::MadeRuleWindow(c); rules && rules->Visible())
-        rules->Hide();
-    c.match.AppClosing = -1;
-    if (c.prop.PropPluginState > 0) {
-        // The plug-in's failure does not keep the player at the table.
-        c.prop.Call([](platform::PropPlugin& plugin) { plugin.UpdataMyProp(false); }, state::PluginFailure::Contain);
-        table::WaitSeconds(c.plat.clock, 0.25f);
-    }
-    SendLeaveTable(c);
-    if (c.plat.tcp.State() == platform::TcpLink::Connected)
-        c.core.SchedWatch.Stop();
-    g.TableCleared = 0;
-    ResetSession(c);
-    ResetPlayerState(c);
-    ResetTableDisplay(c);
-    core::UnloadExitWindow(c);
-    core::UnloadReconnectWindow(c);
-    core::BackToLobby(c);
-    if (g.PicAniRunning) {
-        for (platform::PictureBox* p : c.MainForm->Picture_ani)
-            p->hide();
-        c.MainForm->Timer_ani->SetEnabled(false);
-        c.MainForm->Timer_ani->Tag = QStringLiteral("0");
-        g.PicAniRunning = 0;
-    }
+    Leaving(c, [&c] {
+        GameState& g = c.game;
+        if (platform::Form* rules = window::MadeRuleWindow(c); rules && rules->Visible())
+            rules->Hide();
+        c.match.AppClosing = -1;
+        if (c.prop.PropPluginState > 0) {
+            // The plug-in's failure does not keep the player at the table.
+            c.prop.Call([](platform::PropPlugin& plugin) { plugin.UpdataMyProp(false); },
+                        state::PluginFailure::Contain);
+            table::WaitSeconds(c.plat.clock, 0.25f);
+        }
+        SendLeaveTable(c);
+        if (c.plat.tcp.State() == platform::TcpLink::Connected)
+            c.core.SchedWatch.Stop();
+        g.TableCleared = 0;
+        ResetForLobby(c, true);
+        core::UnloadExitWindow(c);
+        core::BackToLobby(c);
+        if (g.PicAniRunning) {
+            for (platform::PictureBox* p : c.MainForm->Picture_ani)
+                p->hide();
+            c.MainForm->Timer_ani->SetEnabled(false);
+            c.MainForm->Timer_ani->Tag = QStringLiteral("0");
+            g.PicAniRunning = 0;
+        }
+    });
 }
 
 void ShowOtherExit(Context& c, const QString& notice)
@@ -118,13 +144,13 @@ void ShowOtherExit(Context& c, const QString& notice)
 
 void frmOtherExit_imgOK_Click(Context& c)
 {
-    c.game.RoundNo = 0;
-    c.game.TableCleared = 0;
-    ResetSession(c);
-    ResetPlayerState(c);
-    ResetTableDisplay(c);
-    c.frmOtherExit.HideIfMade();
-    core::BackToLobby(c);
+    Leaving(c, [&c] {
+        c.game.RoundNo = 0;
+        c.game.TableCleared = 0;
+        ResetForLobby(c, true);
+        c.frmOtherExit.HideIfMade();
+        core::BackToLobby(c);
+    });
 }
 
 void frmOtherExit_imgCancel_Click(Context& c)
@@ -150,16 +176,22 @@ bool MainWndProc(Context& c, uint32_t message, uint32_t, uint32_t)
         } else if (c.game.InGame) {
             core::PostLobbyMessage(c, core::LobbyMsgInGame);
         } else {
-            Leave(c);
-            ResetTableDisplay(c);
-            core::PostLobbyMessage(c, core::LobbyMsgIdle);
+            Leaving(c, [&c] {
+                Leave(c, true);
+                core::PostLobbyMessage(c, core::LobbyMsgIdle);
+            });
         }
         return true;
     case core::LobbyMsgIdle:
-        Leave(c);
+        // The table display stays as it is (the window is minimised); the
+        // seats' records are emptied for the next table.
+        Leaving(c, [&c] { Leave(c, false); });
         return true;
     case core::LobbyMsgConnect:
-        Connect(c);
+        if (c.core.LeavesUnderWay > 0)
+            c.core.ConnectAfterLeave = true;
+        else
+            Connect(c);
         return true;
     default:
         return false;

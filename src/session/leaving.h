@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace session {
 
@@ -21,6 +22,19 @@ void ShowOtherExit(Context& c, const QString& notice);
 // The notice window's "leave now" and "leave after the hand".
 void frmOtherExit_imgOK_Click(Context& c);
 void frmOtherExit_imgCancel_Click(Context& c);
+
+// Runs `steps` as a leave under way: a connect message of the lobby (0x16)
+// that comes meanwhile (a leave lets events run) is kept and acted on once
+// the outermost leave is done, so that it is neither lost to the reset nor
+// undone by it.
+void Leaving(Context& c, const std::function<void()>& steps);
+
+// The client's side of every way back to the lobby: a reconnect armed by the
+// table's login, or one running for a lost link, ends first, then the
+// session and the seats' records are reset (and the table's look when
+// `tableDisplayToo`), so that the next table starts with a login and with
+// empty hands.
+void ResetForLobby(Context& c, bool tableDisplayToo);
 
 // The table window's handler of the lobby's messages. Returns true for the
 // lobby's own messages (connect, leave, idle, in game); others are not its

@@ -1,6 +1,7 @@
 #include "session/session.h"
 
 #include "session/context.h"
+#include "session/leaving.h"
 #include "chat/speak_box.h"
 #include "chat/talk_form.h"
 #include "core/exit_windows.h"
@@ -38,9 +39,7 @@ void StopTasks(Context& c)
     core::EndLoginWatch(c);
 }
 
-} // namespace
-
-void SendLeaveTable(Context& c)
+void LeaveTableSteps(Context& c)
 {
     protocol::GameFrame frame{};
     frame[protocol::frame_byte::Kind] = protocol::CmdLeaveTable;
@@ -65,7 +64,7 @@ void SendLeaveTable(Context& c)
     chat::UnloadSpeakBoxes(c);
 }
 
-void ResetSession(Context& c)
+void ResetSteps(Context& c)
 {
     GameState& g = c.game;
     core::CoreState& s = c.core;
@@ -136,6 +135,10 @@ void ResetSession(Context& c)
     c.chat.BubblesAllowed = 0;
     if (c.prop.PropPluginState > 0)
         rewards::ExitPropPlugin(c, 0, state::PluginFailure::Contain);
+    // The hand end the plug-in was asked for goes with the table: the next
+    // table's plug-in shows no result of this one.
+    c.rewards.PropHandEndDue = 0;
+    c.rewards.PropScoreInfoDue = 0;
     for (platform::Image* img : {&f.ImgShowMatch, &f.ImgShowSort}) {
         img->SetVisible(false);
         img->Enabled = false;
@@ -148,6 +151,20 @@ void ResetSession(Context& c)
     f.lbl_matchtime.SetCaption(QString());
     f.lbl_matchtime.SetVisible(false);
     rewards::InitJadeTask(c);
+}
+
+} // namespace
+
+// Both let events run: a connect message of the lobby meanwhile waits for
+// their end.
+void SendLeaveTable(Context& c)
+{
+    Leaving(c, [&c] { LeaveTableSteps(c); });
+}
+
+void ResetSession(Context& c)
+{
+    Leaving(c, [&c] { ResetSteps(c); });
 }
 
 } // namespace session

@@ -14,6 +14,7 @@
 #include "chat/talk_form.h"
 #include "core/exit_windows.h"
 #include "core/lobby.h"
+#include "core/reconnect.h"
 #include "core/rings.h"
 #include "core/scheduler.h"
 #include "session/session.h"
@@ -75,12 +76,16 @@ enum Stage : unsigned {
     NoticeWindow = 1u << 8,   // a server notice, and its OK
     DecisionRunsOut = 1u << 9, // the player's own decision countdown reaches its end
     ReadyRunsOut = 1u << 10,   // the ready countdown between hands reaches its end
+    StartButtonLeave = 1u << 11, // the game at the table cannot go on: the start button leads to the lobby
 };
 constexpr unsigned kStartUps = StartUp | HostedStartUp | WatchStartUp | SmallStartUp;
+// The ways of leaving that tell the server.
 constexpr unsigned kLeaving = LobbyLeave | LobbyIdle | ExitWindow | NoticeWindow;
-constexpr unsigned kResets = SessionReset | kLeaving;
-// The leaving paths that clear the table for the next one after the reset.
-constexpr unsigned kClearing = ExitWindow | NoticeWindow;
+// Every way back to the lobby.
+constexpr unsigned kWaysBack = kLeaving | StartButtonLeave;
+constexpr unsigned kResets = SessionReset | kWaysBack;
+// The ways back that clear the table for the next one after the reset.
+constexpr unsigned kClearing = ExitWindow | NoticeWindow | StartButtonLeave;
 
 struct StageInfo {
     Stage stage;
@@ -98,6 +103,7 @@ const StageInfo kStages[] = {
     {NoticeWindow, "NoticeWindow"},
     {DecisionRunsOut, "DecisionRunsOut"},
     {ReadyRunsOut, "ReadyRunsOut"},
+    {StartButtonLeave, "StartButtonLeave"},
 };
 void PrintTo(const StageInfo& s, std::ostream* os) { *os << s.name; }
 
@@ -220,6 +226,9 @@ struct Life {
                    QStringLiteral("您的金币不够，请更换房间或充值后继续游戏！"));
             Serve(notice);
             ASSERT_TRUE(c.frmOtherExit->Visible());
+        } else if (stage == StartButtonLeave) {
+            // Another player's leaving ended the game at this table.
+            c.core.LeaveAfterHand = true;
         }
     }
 
@@ -240,6 +249,7 @@ struct Life {
         case LobbyIdle: t.lobby.Send(core::LobbyMsgIdle); break;
         case ExitWindow: c.frmExit->pbCloseMe.Click(); break;
         case NoticeWindow: c.frmOtherExit->imgOK.Click(); break;
+        case StartButtonLeave: f.AnNiu[2].Click(); break;
         case DecisionRunsOut:
         case ReadyRunsOut:
             t.clock.Advance(1000);
@@ -799,16 +809,20 @@ const std::vector<Step>& Steps()
              EXPECT_EQ(l.c.chat.BubblesAllowed, 0);
              EXPECT_EQ(l.c.chat.ChatAllowed, -1);
          }},
-        {kResets, "a running prop plug-in told to stop",
+        {kResets, "a running prop plug-in told to stop, the hand end it was asked for forgotten",
          [](Life& l) {
              l.c.rewards.SetPlugin(l.plugin);
              l.c.rewards.PropPluginState = 1;
              l.c.rewards.PropPluginReady = -1;
+             l.c.rewards.PropHandEndDue = -1;
+             l.c.rewards.PropScoreInfoDue = -1;
          },
          [](Life& l) {
              EXPECT_TRUE(l.plugin->calls.contains(QStringLiteral("InitExit(0)")));
              EXPECT_EQ(l.c.rewards.PropPluginState, 0);
              EXPECT_EQ(l.c.rewards.PropPluginReady, 0);
+             EXPECT_EQ(l.c.rewards.PropHandEndDue, 0);
+             EXPECT_EQ(l.c.rewards.PropScoreInfoDue, 0);
          }},
         {kResets, "the match controls hidden and disabled",
          [](Life& l) {
@@ -894,9 +908,28 @@ const std::vector<Step>& Steps()
         {kLeaving, "events ran for a while, so that the frame could leave",
          nullptr,
          [](Life& l) { EXPECT_GE(l.t.clock.ms - l.msAtStart, 400u); }},
-        {kLeaving, "a lost connection no longer opens the reconnect window",
-         nullptr,
-         [](Life& l) { EXPECT_FALSE(l.c.core.ReconnectArmed); }},
+        {kWaysBack, "a lost connection no longer opens the reconnect window, a reconnect under way ended",
+         [](Life& l) { core::OpenReconnectWindow(l.c); },
+         [](Life& l) {
+             EXPECT_FALSE(l.c.core.ReconnectArmed);
+             const core::ReconnectForm& r = *l.c.frmReconnect;
+             EXPECT_FALSE(r.Loaded);
+             EXPECT_FALSE(r.TimerReconnect->Enabled());
+             EXPECT_FALSE(r.TimerCount->Enabled());
+         }},
+        {kWaysBack, "the seats' hand records emptied for the next table",
+         [](Life& l) {
+             l.c.game.Players[kOther].HandCount = 13;
+             l.c.game.Players[kOther].Slots[4].Kind = 1;
+             l.c.game.Players[0].HandCount = 13;
+             l.c.game.GamePhase = 5;
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.c.game.Players[kOther].HandCount, 0);
+             EXPECT_EQ(l.c.game.Players[kOther].Slots[4].Kind, 0);
+             EXPECT_EQ(l.c.game.Players[0].HandCount, 0);
+             EXPECT_EQ(l.c.game.GamePhase, 0);
+         }},
         {kLeaving, "the seat-change show closed",
          [](Life& l) {
              l.c.window.ShuffleShowOn = -1;
@@ -919,12 +952,10 @@ const std::vector<Step>& Steps()
          [](Life& l) {
              l.f.MJ_Image[7].SetVisible(true);
              l.c.Talk->Show();
-             l.c.game.Players[kOther].HandCount = 13;
          },
          [](Life& l) {
              EXPECT_FALSE(l.f.MJ_Image[7].Visible);
              EXPECT_FALSE(l.c.Talk->Visible());
-             EXPECT_EQ(l.c.game.Players[kOther].HandCount, 13); // the hand records are not its business
              EXPECT_EQ(l.t.lobby.posted.back(), core::LobbyMsgIdle);
              EXPECT_TRUE(l.t.lobby.commands.empty());
          }},

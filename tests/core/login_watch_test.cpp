@@ -175,6 +175,21 @@ TEST_F(DirectFixture, LeavingTheTableEndsTheWatch)
     EXPECT_TRUE(t.lobby.posted.empty());
 }
 
+// The server answers the login with a reconnect reply: that answers no
+// frame the client sent, so the watch runs on, and the server's silence is
+// told when the time is up.
+TEST_F(DirectFixture, AReconnectReplyToALoginEndsNoWatch)
+{
+    LoginGoesOut();
+    t.tcp.Arrive(Bytes(FrameBuilder(MsgReconnectReply).Byte(15, 1)));
+    Tick(2 * kTickMs);
+    ASSERT_EQ(SystemLines(), QStringList{QStringLiteral("正在重连服务器，请等待...！")});
+    Tick(kThirtySeconds);
+    EXPECT_EQ(SystemLines(), QStringList{QStringLiteral("服务器没有响应！")});
+    EXPECT_NE(t.tcp.state, Link::Connected);
+    EXPECT_FALSE(t.process.ended);
+}
+
 // After a login a lost connection is the reconnect's, as before: the
 // reconnect window drives the attempts, under its own line.
 TEST_F(DirectFixture, AfterTheLoginALostConnectionIsReconnected)

@@ -1,16 +1,21 @@
 // The reconnect beside the lobby's own requests, on the program's clock: a
 // new connection the lobby asks for while the player is logged in ends in
-// the reconnect and stays up, and the lobby's leave on a lost link ends the
+// the reconnect and stays up, and every way back to the lobby ends the
 // reconnect, so the next table starts with a login.
+#include "core/exit_windows.h"
 #include "core/lobby.h"
 #include "core/login_watch.h"
 #include "core/reconnect.h"
+#include "session/leaving.h"
 #include "session/startup.h"
 #include "support/frame_builder.h"
+#include "support/mouse.h"
 #include "support/program_clock.h"
 #include "support/test_client.h"
 #include "window/main_form.h"
 
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -90,27 +95,43 @@ TEST_F(LoggedIn, ANewConnectionThatTakesLongEndsInAReconnectThatStays)
     EXPECT_FALSE(t.process.ended);
 }
 
-// The link is lost and the reconnect runs; the lobby takes the client off
-// the table (0x400) and sends it to a table whose server refuses it. The
-// failure is told, the reconnect is over, and when the server is back the
-// lobby's next 0x16 logs in.
-TEST_F(LoggedIn, TheLobbysLeaveOnALostLinkEndsTheReconnect)
-{
-    t.tcp.PeerCloses();
-    clock.Run(4500);
-    ASSERT_TRUE(t.client.frmReconnect->Loaded);
-    ASSERT_EQ(t.tcp.connects, 2) << "one attempt of the reconnect";
-    t.tcp.Fails(Link::ConnectFailed);
+// Every way back to the lobby ends the table's reconnect: one armed by the
+// table's login, or one already running for a lost link. The lobby then
+// sends the client to a table whose server refuses it: the failure is told,
+// no reconnect follows (no attempt of the client's own, no reconnect frame),
+// and when the server is back the lobby's next 0x16 logs in.
+struct WayBack {
+    const char* name;
+    // The link is lost this long before the way back (0: it stands).
+    int linkLostMsBefore;
+    std::function<void(LoggedIn&)> go;
+};
+void PrintTo(const WayBack& w, std::ostream* os) { *os << w.name; }
 
-    t.lobby.Send(LobbyMsgIdle);
+class WaysBack : public LoggedIn, public ::testing::WithParamInterface<WayBack> {};
+
+TEST_P(WaysBack, EndTheReconnectSoThatTheNextTableLogsIn)
+{
+    const WayBack& way = GetParam();
+    if (way.linkLostMsBefore > 0) {
+        t.tcp.PeerCloses();
+        clock.Run(way.linkLostMsBefore);
+        ASSERT_TRUE(t.client.frmReconnect->Loaded);
+        t.tcp.Fails(Link::ConnectFailed);
+    }
+    way.go(*this);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(t.client.core.ReconnectArmed);
+    EXPECT_FALSE(t.client.frmReconnect->Loaded);
+    const int connectsBefore = t.tcp.connects;
+
     t.lobby.Send(LobbyMsgConnect);
     t.tcp.Fails(Link::ConnectFailed);
     ASSERT_TRUE(clock.RunUntil([this] { return SystemLine() == QStringLiteral("连接服务器失败！"); }, 1000));
 
     t.tcp.sent.clear();
     clock.Run(10000);
-    EXPECT_EQ(t.tcp.connects, 3) << "no attempt of the client's own after the lobby's";
+    EXPECT_EQ(t.tcp.connects, connectsBefore + 1) << "no attempt of the client's own after the lobby's";
     EXPECT_FALSE(t.client.frmReconnect->Loaded);
     EXPECT_EQ(t.tcp.FramesSent(CmdReconnect), 0);
 
@@ -119,5 +140,47 @@ TEST_F(LoggedIn, TheLobbysLeaveOnALostLinkEndsTheReconnect)
     EXPECT_EQ(LoginSent(), CmdLogin);
     EXPECT_FALSE(t.process.ended);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    LoggedIn, WaysBack,
+    ::testing::Values(
+        // The lobby's leave now (0x400) while the reconnect makes its
+        // attempts, and within its first second, while it counts down to
+        // the first.
+        WayBack{"LobbysIdleWhileTheReconnectAttempts", 4500, [](LoggedIn& l) { l.t.lobby.Send(LobbyMsgIdle); }},
+        WayBack{"LobbysIdleInTheReconnectsFirstSecond", 500, [](LoggedIn& l) { l.t.lobby.Send(LobbyMsgIdle); }},
+        // The lobby's leave if possible (0x303): outside a hand, with no
+        // login pending, the client leaves.
+        WayBack{"LobbysLeaveWhileTheReconnectAttempts", 4500,
+                [](LoggedIn& l) {
+                    ASSERT_FALSE(l.t.client.game.InGame);
+                    ASSERT_FALSE(l.t.client.core.LoginPending);
+                    l.t.lobby.Send(LobbyMsgLeave);
+                    EXPECT_EQ(l.t.lobby.posted.back(), LobbyMsgIdle);
+                }},
+        WayBack{"ExitWindowWhileTheReconnectAttempts", 4500,
+                [](LoggedIn& l) {
+                    session::OpenExitWindow(l.t.client);
+                    l.t.client.frmExit->pbCloseMe.Click();
+                }},
+        // After another player's leaving the game cannot go on: the start
+        // button leads back to the lobby, with the connection standing.
+        WayBack{"StartButtonAfterAnotherPlayerLeft", 0,
+                [](LoggedIn& l) {
+                    l.t.client.core.LeaveAfterHand = true;
+                    window::MainForm& f = *l.t.client.MainForm;
+                    QTest::mouseClick(f.pic1, Qt::LeftButton, {}, testing_support::CentreOf(f.AnNiu[2]));
+                    ASSERT_TRUE(f.isMinimized());
+                }},
+        // A server notice, then its OK.
+        WayBack{"NoticesOk", 0,
+                [](LoggedIn& l) {
+                    l.t.tcp.Arrive(Bytes(FrameBuilder(MsgServerNotice)));
+                    ASSERT_TRUE(l.clock.RunUntil(
+                        [&l] { return l.t.client.frmOtherExit.IfMade() && l.t.client.frmOtherExit->Visible(); },
+                        5000));
+                    l.t.client.frmOtherExit->imgOK.Click();
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
