@@ -186,7 +186,9 @@ Client::Client(platform::Services services)
     MakeContexts();
     // What the subsystems ask of those above them.
     windowCx_->InitUdpChannel = [this] { services::InitUdpChannel(*this); };
-    resultsCx_->ExitPropPlugin = [this](int16_t flag) { rewards::ExitPropPlugin(*this, flag); };
+    resultsCx_->ExitPropPlugin = [this](int16_t flag) {
+        rewards::ExitPropPlugin(*this, flag, state::PluginFailure::Contain);
+    };
     resultsCx_->HideJadeTask = [this] { rewards::HideJadeTask(*this); };
     rewardsCx_->KeyDown = [this](int16_t keyCode, int16_t shift) { input::keys::pic1_KeyDown(*this, keyCode, shift); };
     WireConnection();

@@ -144,8 +144,10 @@ void OnChatFrame(Context& c)
     GameState& g = c.game;
     const uint8_t* f = s.RecvFrame.data();
     if (IsRelayFrame(f)) {
-        if (platform::PropPlugin* plugin = c.prop.Running())
-            plugin->Rec_MSG(s.RecvFrame);
+        // A failure inside the plug-in stops it and drops this frame, as
+        // every failure while a chat frame is read does.
+        c.prop.Call([&s](platform::PropPlugin& plugin) { plugin.Rec_MSG(s.RecvFrame); },
+                    state::PluginFailure::Raise);
         return;
     }
 

@@ -139,7 +139,7 @@ namespace {
 // frame is already written and the connection's watch goes on.
 void TellPluginLink(Context& c, bool up)
 {
-    c.prop.CallRunning([up](platform::PropPlugin& plugin) { plugin.rec_state(3, up, 0); });
+    c.prop.Call([up](platform::PropPlugin& plugin) { plugin.rec_state(3, up, 0); }, state::PluginFailure::Contain);
 }
 
 } // namespace

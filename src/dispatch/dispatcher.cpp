@@ -4,6 +4,7 @@
 #include "core/lobby.h"
 #include "dispatch/arms.h"
 #include "dispatch/frame_checks.h"
+#include "dispatch/frame_fault.h"
 #include "dispatch/play_arms.h"
 #include "dispatch/snapshot_arms.h"
 #include "match/match.h"
@@ -25,10 +26,8 @@ void HandToPlugin(Context& c)
     if (c.rewards.PropPluginState <= 0)
         return;
     // A failure inside the plug-in takes the dispatcher's failure path.
-    platform::PropPlugin* plugin = c.rewards.Running();
-    if (!plugin)
+    if (!c.rewards.Call([&c](platform::PropPlugin& plugin) { plugin.Rec_MSG(c.core.RecvFrame); }, kInFrame))
         throw FrameFault("the prop plug-in runs without its object");
-    plugin->Rec_MSG(c.core.RecvFrame);
 }
 
 void RunTablePlayArm(Context& c, const protocol::GameCmd& msg)

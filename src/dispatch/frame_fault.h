@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/prop_link.h"
+
 #include <stdexcept>
 
 namespace dispatch {
@@ -12,5 +14,9 @@ class FrameFault : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The prop plug-in's calls an arm makes while it handles a frame: a failure
+// inside the plug-in stops it and takes the frame's failure path.
+inline constexpr state::PluginFailure kInFrame = state::PluginFailure::Raise;
 
 } // namespace dispatch

@@ -55,7 +55,7 @@ void FinishDrawnHand(Context& c)
         g.PropRoundState = 1;
         g.DrawnHandPending = -1;
         ErasePropResults(c.rewards);
-        rewards::InitShowEnd(c);
+        rewards::InitShowEnd(c, kInFrame);
         c.core.KeepAliveHold = false;
         return;
     }
@@ -193,7 +193,7 @@ void OnSettlement(Context& c, const protocol::GameCmd& msg)
         if (c.rewards.PropPluginState > 0) {
             g.PropRoundState = 1;
             ErasePropResults(c.rewards);
-            rewards::InitShowEnd(c);
+            rewards::InitShowEnd(c, kInFrame);
         } else {
             results::ShowHandScore(c);
         }

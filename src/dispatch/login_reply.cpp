@@ -2,6 +2,7 @@
 // reconnect reply (kind 29), a server notice (kind 22) and the ready marks
 // (kind 23).
 #include "dispatch/arms.h"
+#include "dispatch/frame_fault.h"
 
 #include "dispatch/context.h"
 #include "dispatch/hold_back.h"
@@ -115,11 +116,11 @@ void OnReconnectReply(Context& c, const protocol::GameCmd& msg)
         if (g.PicAniRunning)
             StopPictureAnimation(c);
         if (c.rewards.PropPluginState > 0)
-            rewards::rec_state(c, 3, true, 0);
+            rewards::rec_state(c, 3, true, 0, kInFrame);
         return;
     }
     if (c.rewards.PropPluginState > 0)
-        rewards::ExitPropPlugin(c, 0);
+        rewards::ExitPropPlugin(c, 0, kInFrame);
     c.plat.dialogs.MsgBox(QStringLiteral("重连服务器失败，退出后请重新入座！"));
     core::RestoreLobbyWindow(c);
     c.plat.process.endNow();

@@ -1,4 +1,5 @@
 #include "dispatch/play_arms.h"
+#include "dispatch/frame_fault.h"
 
 #include "dispatch/context.h"
 #include "autoplay/spectator.h"
@@ -156,7 +157,7 @@ void MsgDeal(Context& c, const protocol::GameCmd& msg)
     GameState& g = c.game;
     const protocol::GameFrame& frame = c.core.RecvFrame;
     if (g.Players[0].HandCount == 0 && c.rewards.PropPluginState > 0)
-        rewards::ResetPropRound(c);
+        rewards::ResetPropRound(c, kInFrame);
 
     const int dealt = msg.Data[1];
     RequireRange(dealt, 0, 13, "tiles dealt to each seat");

@@ -110,7 +110,7 @@ void OnSeatName(Context& c, const protocol::GameCmd&)
             }
         if (c.rewards.PropPluginState > 0)
             for (int view = 1; view <= 3; ++view)
-                rewards::ClearUser(c, view);
+                rewards::ClearUser(c, view, kInFrame);
     }
     c.chat.BubblesAllowed = -1;
 }

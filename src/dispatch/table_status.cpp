@@ -104,7 +104,7 @@ void PlayersQuit(Context& c, const protocol::GameCmd& msg)
     if (OwnSeatIn(c, mask)) {
         // The local player is among those who quit.
         if (c.rewards.PropPluginState > 0)
-            rewards::ExitPropPlugin(c, 0);
+            rewards::ExitPropPlugin(c, 0, kInFrame);
         c.plat.tcp.Close();
         session::Form_Unload(c);
         return;
@@ -206,7 +206,7 @@ void LackOfGold(Context& c, const protocol::GameCmd& msg)
         if (g.PropRoundState == 1)
             g.PropResultDue = -1;
         else if (c.rewards.PropPluginState > 0)
-            rewards::ExitPropPlugin(c, 0);
+            rewards::ExitPropPlugin(c, 0, kInFrame);
         c.core.SchedLogin.Stop();
         c.core.SchedWatch.Stop();
         c.core.ReconnectArmed = false;
@@ -219,7 +219,7 @@ void LackOfGold(Context& c, const protocol::GameCmd& msg)
             f.Sysmsg[0]->Clear();
             g.OtherSeatNames[static_cast<std::size_t>(view)].clear();
             if (c.rewards.PropPluginState > 0)
-                rewards::ClearUser(c, view);
+                rewards::ClearUser(c, view, kInFrame);
             if (g.WealthMultiplier != 0) {
                 g.SeatWealth[static_cast<std::size_t>(view)] = 0;
                 f.lbwealth.SetCaption(WealthText(table::MinSeatWealth(g.SeatWealth)));

@@ -88,8 +88,8 @@ void HandToPlugin(Context& c, int view, uint8_t seatBit)
     if (!rewards::PropPluginExists(c) || g.UserInfos[static_cast<std::size_t>(view)].Coins <= 0)
         return;
     const bool hasAmount = g.UserInfos[static_cast<std::size_t>(view)].MemberLevel != 0;
-    if (!rewards::SetUserinfo(c, view, seatBit, hasAmount)) {
-        rewards::ExitPropPlugin(c, 0);
+    if (!rewards::SetUserinfo(c, view, seatBit, hasAmount, kInFrame)) {
+        rewards::ExitPropPlugin(c, 0, kInFrame);
         c.rewards.PropPluginState = -1;
     }
     c.MainForm->Tou[view].SetVisible(false);
@@ -121,7 +121,7 @@ void FillSeat(Context& c, int v, const QByteArray& account)
     if (rewards::PropPluginExists(c) && u.Coins > 0) {
         const uint8_t bit = g.Players[sv].SeatBit != 0 ? g.Players[sv].SeatBit : static_cast<uint8_t>(1 << v);
         HandToPlugin(c, v, bit);
-        rewards::rec_state(c, 2, true, v);
+        rewards::rec_state(c, 2, true, v, kInFrame);
     }
     ClearTableWhenAllReady(c);
 

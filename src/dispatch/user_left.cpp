@@ -55,7 +55,7 @@ void EmptyLeavingSeat(Context& c, int v)
     f.Sysmsg[1]->Clear();
     g.OtherSeatNames[sv].clear();
     core::ClearSeat(c, v);
-    rewards::ClearUser(c, v);
+    rewards::ClearUser(c, v, kInFrame);
 
     if (g.WealthMultiplier != 0) {
         g.SeatWealth[sv] = 0;
@@ -102,11 +102,10 @@ void OnUserLeft(Context& c, const protocol::GameCmd& msg)
     if (c.rewards.PropPluginState > 0 && g.HandStartedFlag != 0 && c.rewards.LeaveResetDue) {
         c.rewards.LeaveResetDue = 0;
         for (int v = 1; v <= 3; ++v) {
-            rewards::rec_state(c, 2, false, v);
+            rewards::rec_state(c, 2, false, v, kInFrame);
             f.Tou[v].SetVisible(true);
         }
-        if (platform::PropPlugin* plugin = c.rewards.Running())
-            plugin->Ainit(QStringLiteral("newzqp") + QStringLiteral(".xml"));
+        rewards::Ainit(c, kInFrame);
     }
 
     for (table::PlayerRecord& p : g.Players)

@@ -67,8 +67,7 @@ void Imgclose_Click(Context& c, int16_t index)
         return;
     // The exit button: the plug-in closes its bank panel, then the exit
     // window opens (or closes when it is open).
-    if (platform::PropPlugin* plugin = c.rewards.Running())
-        plugin->setbankstate(2);
+    c.rewards.Call([](platform::PropPlugin& plugin) { plugin.setbankstate(2); }, state::PluginFailure::Contain);
     session::OpenExitWindow(c);
 }
 
@@ -127,7 +126,7 @@ void Form_Resize(Context& c)
     f.Chat->setFocus();
     core::MinimizeLobbyWindow(c);
     g.TimeoutCount = 0;
-    c.rewards.CallRunning([&](platform::PropPlugin& plugin) { plugin.FixBuffPos(); });
+    c.rewards.Call([](platform::PropPlugin& plugin) { plugin.FixBuffPos(); }, state::PluginFailure::Contain);
     if (g.RoundNo > 0)
         chat::ResetSpeakBoxesAfterRestore(c);
 }

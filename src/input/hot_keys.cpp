@@ -33,7 +33,8 @@ void Hide(QWidget* w)
 void PluginKey(Context& c, int16_t keyCode)
 {
     // The plug-in's failure does not stop the key.
-    c.rewards.CallRunning([keyCode](platform::PropPlugin& plugin) { plugin.SetKeyDown(keyCode); });
+    c.rewards.Call([keyCode](platform::PropPlugin& plugin) { plugin.SetKeyDown(keyCode); },
+                   state::PluginFailure::Contain);
 }
 
 bool IsPluginKey(int16_t keyCode) { return keyCode >= window::kKeyF1 && keyCode <= window::kKeyF6; }
@@ -173,7 +174,7 @@ void pic1_KeyDown(Context& c, int16_t keyCode, int16_t)
 {
     window::MainForm& f = *c.MainForm;
     if (keyCode == window::kKeyEsc) {
-        c.rewards.CallRunning([&](platform::PropPlugin& plugin) { plugin.setbankstate(2); });
+        c.rewards.Call([](platform::PropPlugin& plugin) { plugin.setbankstate(2); }, state::PluginFailure::Contain);
         const rewards::BetsState& bets = c.rewards.Bets;
         Hide(f.Pic_matchDetail);
         Hide(f.Pic_sortDetail);

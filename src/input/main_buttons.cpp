@@ -47,7 +47,7 @@ void Load(Context& c, int entry, platform::HasPicture& control)
 // The plug-in closes its bank panel.
 void SetBankState(Context& c)
 {
-    c.rewards.CallRunning([&](platform::PropPlugin& plugin) { plugin.setbankstate(2); });
+    c.rewards.Call([](platform::PropPlugin& plugin) { plugin.setbankstate(2); }, state::PluginFailure::Contain);
 }
 
 void HideIfShown(platform::Form* f)

@@ -312,15 +312,22 @@ void ShowJadeReward(Context& c)
     r.JadeShowing = -1;
 }
 
-void ExitPropPlugin(Context& c, int16_t flag)
+void ExitPropPlugin(Context& c, int16_t flag, state::PluginFailure onFailure)
+{
+    RewardsState& r = c.rewards;
+    if (r.PropPluginState < 1)
+        return;
+    r.Call([flag](platform::PropPlugin& plugin) { plugin.InitExit(flag); }, onFailure);
+    // A plug-in that failed in its exit stays stopped for good.
+    if (!r.Failed())
+        r.PropPluginState = 0;
+    PutAwayPropControls(c);
+}
+
+void PutAwayPropControls(Context& c)
 {
     RewardsState& r = c.rewards;
     window::MainForm& f = *c.MainForm;
-    if (r.PropPluginState < 1)
-        return;
-    if (platform::PropPlugin* plugin = r.Running())
-        plugin->InitExit(flag);
-    r.PropPluginState = 0;
     r.PropPluginReady = 0;
     f.TimerProp->SetEnabled(false);
     r.TreasureCountdownOn = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/prop_link.h"
+
 #include <cstdint>
 
 namespace rewards {
@@ -23,6 +25,13 @@ bool LoadJadeTaskXml(Context& c);
 void ShowJadeReward(Context& c);
 
 // Stops the prop plug-in when it runs; flag 1 at unload, 0 otherwise.
-void ExitPropPlugin(Context& c, int16_t flag);
+// `onFailure`: what a failure inside the plug-in's exit leads to (the
+// dispatcher raises it to its frame; every other caller goes on).
+void ExitPropPlugin(Context& c, int16_t flag, state::PluginFailure onFailure);
+
+// The plug-in's controls put away and its pump stopped: the boxes made at
+// run time unloaded, the notice cleared, the result steps and the box
+// countdown stopped. Part of every stop of the plug-in.
+void PutAwayPropControls(Context& c);
 
 } // namespace rewards

@@ -23,38 +23,47 @@ int16_t InitPropPlugin(Context& c)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
-    const int16_t stateBefore = c.rewards.PropPluginState;
+    RewardsState& r = c.rewards;
+    const int16_t stateBefore = r.PropPluginState;
     try {
         f.Bank.SetVisible(true);
         f.Bank.ZOrder(0);
-        c.rewards.PropRandom.seed(static_cast<uint32_t>(c.plat.clock.timeGetTime()));
-        for (QString& label : c.rewards.TreasureSeatLabels)
+        r.PropRandom.seed(static_cast<uint32_t>(c.plat.clock.timeGetTime()));
+        for (QString& label : r.TreasureSeatLabels)
             label.clear();
 
-        if (!c.rewards.PropPlugin) {
+        if (!r.HasPlugin()) {
             if (g.InputEnabled == 0 || !c.plat.plugins.Exists(c.core.AppPath)) {
-                c.rewards.PropPluginState = -1;
+                r.PropPluginState = -1;
                 return 0;
             }
-            c.rewards.PropPlugin = c.plat.plugins.Create(c.core.AppPath);
+            r.SetPlugin(c.plat.plugins.Create(c.core.AppPath));
         }
-        if (!c.rewards.PropPlugin || g.InputEnabled == 0) {
-            c.rewards.PropPluginState = -1;
+        if (!r.HasPlugin() || g.InputEnabled == 0) {
+            r.PropPluginState = -1;
             return 0;
         }
 
-        c.rewards.PropPluginState = -1;
+        r.PropPluginState = -1;
         const int16_t scale = g.ScaleY != 1.0f ? 2 : 1;
-        platform::PropPlugin& plugin = *c.rewards.Object();
-        if (!plugin.Initdll(c.core.UserName, c.core.UserKey, QString::fromLatin1(kStartKind),
-                            static_cast<quintptr>(f.winId()), QString::fromLatin1(kStartTag), scale,
-                            c.core.CmdLineField15)) {
-            c.rewards.PropPluginReady = 0;
-            c.rewards.PropPluginState = 0;
-            c.rewards.PropPlugin.reset();
+        bool started = false;
+        r.Call(
+            [&](platform::PropPlugin& plugin) {
+                started = plugin.Initdll(c.core.UserName, c.core.UserKey, QString::fromLatin1(kStartKind),
+                                         static_cast<quintptr>(f.winId()), QString::fromLatin1(kStartTag), scale,
+                                         c.core.CmdLineField15);
+            },
+            state::PluginFailure::Raise, state::PluginNeeds::Object);
+        if (!started) {
+            r.PropPluginReady = 0;
+            r.PropPluginState = 0;
+            r.ReleasePlugin();
             return 0;
         }
-        c.rewards.PropPluginState = plugin.GetBaoInfo(c.rewards.PropBaoInfo) ? 2 : 1;
+        bool boxes = false;
+        r.Call([&](platform::PropPlugin& plugin) { boxes = plugin.GetBaoInfo(r.PropBaoInfo); },
+               state::PluginFailure::Raise, state::PluginNeeds::Object);
+        r.PropPluginState = boxes ? 2 : 1;
 
         // The design-time box 0 and boxes 1-14, hidden and disabled.
         for (int i = 0; i < kBoxImages; ++i) {
@@ -62,51 +71,66 @@ int16_t InitPropPlugin(Context& c)
             f.ImgProp[i].SetVisible(false);
             f.ImgProp[i].Enabled = false;
         }
-        c.rewards.PropPluginReady = -1;
+        r.PropPluginReady = -1;
         return -1;
     } catch (const std::exception& e) {
-        // The next user record tries again.
+        // The next user record tries again. An object that failed at its
+        // start is let go, as after a refused start, so that the next try
+        // makes a new one rather than call the failed one again.
         qWarning("prop plug-in not started: %s", platform::LogText(e.what()).constData());
-        c.rewards.PropPluginState = stateBefore;
+        if (r.Failed())
+            r.ReleasePlugin();
+        r.PropPluginState = stateBefore;
         return 0;
     }
 }
 
-bool PropPluginExists(const Context& c) { return c.rewards.PropPlugin != nullptr; }
+bool PropPluginExists(const Context& c) { return c.rewards.HasPlugin(); }
 
-void ClearUser(Context& c, int view)
+void ClearUser(Context& c, int view, state::PluginFailure onFailure)
 {
-    if (platform::PropPlugin* p = c.rewards.Running())
-        p->ClearUser(static_cast<int16_t>(view));
+    c.rewards.Call([view](platform::PropPlugin& p) { p.ClearUser(static_cast<int16_t>(view)); }, onFailure);
 }
 
-bool SetUserinfo(Context& c, int view, uint8_t seatBit, bool hasAmount)
+bool SetUserinfo(Context& c, int view, uint8_t seatBit, bool hasAmount, state::PluginFailure onFailure)
 {
     GameState& g = c.game;
-    platform::PropPlugin* plugin = c.rewards.Object();
-    if (!plugin)
-        return true;
     const state::UserInfo& u = g.UserInfos[static_cast<std::size_t>(view)];
-    return plugin->SetUserinfo(u.Nickname, g.Players[static_cast<std::size_t>(view)].Name, seatBit,
-                               static_cast<int16_t>(view), hasAmount, u.Sex, u.Title, u.AvatarId);
+    const QByteArray& seatName = g.Players[static_cast<std::size_t>(view)].Name;
+    bool taken = true;
+    c.rewards.Call(
+        [&](platform::PropPlugin& p) {
+            taken = p.SetUserinfo(u.Nickname, seatName, seatBit, static_cast<int16_t>(view), hasAmount, u.Sex, u.Title,
+                                  u.AvatarId);
+        },
+        onFailure, state::PluginNeeds::Object);
+    return taken;
 }
 
-void rec_state(Context& c, int what, bool on, int view)
+void rec_state(Context& c, int what, bool on, int view, state::PluginFailure onFailure)
 {
-    if (platform::PropPlugin* plugin = c.rewards.Object())
-        plugin->rec_state(static_cast<int16_t>(what), on, static_cast<int16_t>(view));
+    c.rewards.Call(
+        [=](platform::PropPlugin& p) {
+            p.rec_state(static_cast<int16_t>(what), on, static_cast<int16_t>(view));
+        },
+        onFailure, state::PluginNeeds::Object);
 }
 
-void InitShowEnd(Context& c)
+void InitShowEnd(Context& c, state::PluginFailure onFailure)
 {
-    if (platform::PropPlugin* p = c.rewards.Running())
-        p->InitShowEnd();
+    c.rewards.Call([](platform::PropPlugin& p) { p.InitShowEnd(); }, onFailure);
 }
 
-void InitShowNext(Context& c, bool show)
+void InitShowNext(Context& c, bool show, state::PluginFailure onFailure)
 {
-    if (platform::PropPlugin* p = c.rewards.Running())
-        p->InitShowNext(show);
+    c.rewards.Call([show](platform::PropPlugin& p) { p.InitShowNext(show); }, onFailure);
+}
+
+void Ainit(Context& c, state::PluginFailure onFailure)
+{
+    // The plug-in's own file for the seats as they are now.
+    c.rewards.Call([](platform::PropPlugin& p) { p.Ainit(QStringLiteral("newzqp") + QStringLiteral(".xml")); },
+                   onFailure);
 }
 
 } // namespace rewards

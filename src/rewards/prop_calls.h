@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/prop_link.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -18,17 +20,22 @@ struct Context;
 // plug-in refuses to start. Returns -1 on success, else 0.
 int16_t InitPropPlugin(Context& c);
 
-// True while the plug-in object exists.
+// True while the plug-in object exists and has not failed.
 bool PropPluginExists(const Context& c);
 
-// The component's methods. SetUserinfo and rec_state are made whenever the
-// object exists (SetUserinfo is true when there is none), whether or not
-// the plug-in runs; callers that want a running plug-in test
-// PropPluginState. The others only while the plug-in runs.
-void ClearUser(Context& c, int view);
-bool SetUserinfo(Context& c, int view, uint8_t seatBit, bool hasAmount);
-void rec_state(Context& c, int what, bool on, int view);
-void InitShowEnd(Context& c);
-void InitShowNext(Context& c, bool show);
+// The component's methods, each through the plug-in's guard
+// (state::PropLink::Call); `onFailure` says what a failure inside the
+// plug-in leads to once the plug-in is stopped: the dispatcher raises it to
+// the frame it handles, every other caller goes on. SetUserinfo and
+// rec_state are made whenever the object exists (SetUserinfo is true when
+// there is none, or the plug-in failed), whether or not the plug-in runs;
+// callers that want a running plug-in test PropPluginState. The others only
+// while the plug-in runs.
+void ClearUser(Context& c, int view, state::PluginFailure onFailure);
+bool SetUserinfo(Context& c, int view, uint8_t seatBit, bool hasAmount, state::PluginFailure onFailure);
+void rec_state(Context& c, int what, bool on, int view, state::PluginFailure onFailure);
+void InitShowEnd(Context& c, state::PluginFailure onFailure);
+void InitShowNext(Context& c, bool show, state::PluginFailure onFailure);
+void Ainit(Context& c, state::PluginFailure onFailure);
 
 } // namespace rewards

@@ -91,18 +91,23 @@ void CarryOut(Context& c)
 bool PumpOnce(Context& c)
 {
     RewardsState& r = c.rewards;
+    constexpr auto contain = state::PluginFailure::Contain;
 
-    if (platform::PropPlugin* plugin = r.Running()) {
-        const int16_t n = plugin->CheckSendBuff();
+    int16_t n = 0;
+    if (r.Call([&n](platform::PropPlugin& plugin) { n = plugin.CheckSendBuff(); }, contain)) {
         for (int i = 1; i <= n; ++i) {
             r.PropSendType = -1;
             // A message before may have stopped the plug-in.
-            plugin = r.Running();
-            if (!plugin)
+            if (r.PropPluginState <= 0)
                 return false;
             platform::Picture picture = r.PropSendPicture;
-            plugin->GetSendBuff(picture, r.PropSendText, r.PropSendFrame, r.PropSendType, r.PropNoticeParams,
-                                      r.PropNoticeExtra);
+            if (!r.Call(
+                    [&](platform::PropPlugin& plugin) {
+                        plugin.GetSendBuff(picture, r.PropSendText, r.PropSendFrame, r.PropSendType,
+                                           r.PropNoticeParams, r.PropNoticeExtra);
+                    },
+                    contain))
+                return false;
             r.PropSendPicture = picture;
             CarryOut(c);
         }
@@ -117,20 +122,45 @@ bool PumpOnce(Context& c)
         if (!r.PropScoreInfoDue) {
             r.PropHandEndDue = 0;
             ShowPropHandResult(c);
-        } else if (platform::PropPlugin* plugin = r.Running();
-                   plugin && plugin->GetScoreInfo(r.PropSeatNames, r.PropCoinDelta, r.PropSeatEntries) == 1) {
-            r.PropScoreInfoDue = 0;
-            r.PropHandEndDue = 0;
-            r.PropMenuOpen = 0;
-            if (r.PropPluginState == 2)
-                PlayBaoXiang(c);
-            else
-                ShowPropHandResult(c);
+        } else {
+            int16_t answer = 0;
+            r.Call(
+                [&](platform::PropPlugin& plugin) {
+                    answer = plugin.GetScoreInfo(r.PropSeatNames, r.PropCoinDelta, r.PropSeatEntries);
+                },
+                contain);
+            if (r.PropPluginState <= 0) {
+                // The plug-in failed while it was asked: the hand ends
+                // without it on the next tick, as when none runs.
+                return false;
+            }
+            if (answer == 1) {
+                r.PropScoreInfoDue = 0;
+                r.PropHandEndDue = 0;
+                r.PropMenuOpen = 0;
+                if (r.PropPluginState == 2)
+                    PlayBaoXiang(c);
+                else
+                    ShowPropHandResult(c);
+            }
         }
     }
 
     TreasureCountdownStep(c);
     return true;
+}
+
+// A plug-in stopped by a failure leaves its hand end to the steps above,
+// which finish it without the plug-in (the result comes on the next tick,
+// or at the end of the treasure boxes under way); once no hand end waits
+// on it, its controls are put away and the pump stops.
+void FinishFailedStop(Context& c)
+{
+    const RewardsState& r = c.rewards;
+    if (!r.Failed() || !r.PropPluginReady || r.PropHandEndDue || c.game.PropRoundState == 1 || r.PropTimerOn ||
+        r.TreasureCountdownOn)
+        return;
+    PutAwayPropControls(c);
 }
 
 } // namespace
@@ -140,20 +170,17 @@ bool SchedPropPump(Context& c)
     RewardsState& r = c.rewards;
     if (!r.PropPluginReady)
         return true;
+    bool goOn = false;
     try {
-        return PumpOnce(c);
+        goOn = PumpOnce(c);
     } catch (const std::exception& e) {
-        // A plug-in that fails under the pump is stopped; the client and its
-        // scheduler go on without it.
-        qWarning("prop plug-in failed in the pump: %s", platform::LogText(e.what()).constData());
-        try {
-            ExitPropPlugin(c, 0);
-        } catch (const std::exception&) {
-        }
-        r.PropPluginState = 0;
-        r.PropPluginReady = 0;
-        return false;
+        // The client's own work for an output failed (the plug-in's own
+        // failures stop inside its guard): the plug-in is stopped as after a
+        // failure of its own, and the client and its scheduler go on.
+        r.StopAfterFailure(std::string("an output could not be carried out: ") + e.what());
     }
+    FinishFailedStop(c);
+    return goOn;
 }
 
 void AddSystemMessage(Context& c, QString& text)

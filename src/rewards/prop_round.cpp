@@ -6,7 +6,7 @@
 
 namespace rewards {
 
-void ResetPropRound(Context& c)
+void ResetPropRound(Context& c, state::PluginFailure onFailure)
 {
     GameState& g = c.game;
     RewardsState& r = c.rewards;
@@ -29,7 +29,7 @@ void ResetPropRound(Context& c)
         f.LbProp.SetCaption(QString());
         f.LbProp.SetVisible(false);
     }
-    InitShowNext(c, true);
+    InitShowNext(c, true, onFailure);
     for (QString& name : r.PropSeatNames)
         name.clear();
     r.PropCoinDelta.fill(0);
@@ -41,11 +41,13 @@ void Proponeself_MouseMove(Context& c, float x, float y)
     const platform::Label& label = c.MainForm->Proponeself;
     if (!(x > 0 && x < label.Width && y > 0 && y < label.Height))
         return;
-    platform::PropPlugin* plugin = r.Running();
-    if (!plugin || r.PropOneSelfShown != 0)
+    if (r.PropPluginState <= 0 || r.PropOneSelfShown != 0)
         return;
     r.PropOneSelfShown = -1;
-    if (plugin->ShowZqVideo(0, true, 0))
+    bool shown = false;
+    r.Call([&shown](platform::PropPlugin& plugin) { shown = plugin.ShowZqVideo(0, true, 0); },
+           state::PluginFailure::Contain);
+    if (shown)
         r.PropOneSelfHover = 1;
 }
 
@@ -53,8 +55,9 @@ void CloseOwnSeatVideo(Context& c)
 {
     RewardsState& r = c.rewards;
     if (r.PropOneSelfHover >= 1 && r.PropOneSelfHover <= 4) {
-        if (platform::PropPlugin* plugin = r.Running())
-            plugin->ShowZqVideo(static_cast<int16_t>(r.PropOneSelfHover - 1), false, 0);
+        const auto view = static_cast<int16_t>(r.PropOneSelfHover - 1);
+        r.Call([view](platform::PropPlugin& plugin) { plugin.ShowZqVideo(view, false, 0); },
+               state::PluginFailure::Contain);
         r.PropOneSelfHover = 0;
     }
     r.PropOneSelfShown = 0;

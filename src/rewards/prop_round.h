@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/prop_link.h"
+
 #include <cstdint>
 
 namespace rewards {
@@ -8,8 +10,9 @@ struct Context;
 
 // Prepares the prop plug-in's show for a new hand, once per hand: the last
 // hand's boxes and notice go, the plug-in is told of the next show, and the
-// last hand's prop results are cleared.
-void ResetPropRound(Context& c);
+// last hand's prop results are cleared. `onFailure`: what a failure inside
+// the plug-in leads to.
+void ResetPropRound(Context& c, state::PluginFailure onFailure);
 
 // The pointer over the label of the own seat: asks the plug-in once to show
 // the video there (x, y in pixels of the label).

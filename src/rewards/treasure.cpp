@@ -175,7 +175,7 @@ void LoadBox(Context& c, int k)
 void ShowPropHandResult(Context& c)
 {
     ShowResultOfHand(c);
-    InitShowNext(c, false);
+    InitShowNext(c, false, state::PluginFailure::Contain);
 }
 
 void PlayBaoXiang(Context& c)
@@ -270,8 +270,10 @@ void ImgProp_Click(Context& c, int16_t index)
             return;
         r.PropMenuOpen = -1;
         const uint32_t serial = r.PropRoundSerial;
+        // A plug-in stopped meanwhile by a failure leaves the round to go on
+        // without it; a stop by its exit or a new hand ends the round.
         QTimer::singleShot(0, c.MainForm, [&c, index, serial] {
-            if (c.rewards.PropRoundSerial == serial && c.rewards.PropPluginState == 2)
+            if (c.rewards.PropRoundSerial == serial)
                 OpenTreasureBoxes(c, index);
         });
         return;
@@ -302,8 +304,10 @@ void OpenTreasureBoxes(Context& c, int16_t pick)
             boxes[k].SetVisible(false);
             boxes[k].Enabled = false;
         }
-    if (platform::PropPlugin* plugin = r.Running(); plugin && r.PropPluginState == 2)
-        plugin->ShowGif(1, true);
+    // A failure inside the plug-in stops it there; the round goes on
+    // without it to the hand's result.
+    if (r.PropPluginState == 2)
+        r.Call([](platform::PropPlugin& plugin) { plugin.ShowGif(1, true); }, state::PluginFailure::Contain);
     const platform::PropPlugin::BaoInfo& bao = r.PropBaoInfo;
     // A step interval or a step count below 1 from the plug-in would stop
     // the result steps or divide the gains by zero: one step at the least.
@@ -410,8 +414,7 @@ void TreasureResultStep(Context& c)
     r.PropTimerOn = 0;
     r.PropTimerTicks = 0;
     ShowTreasureResults(c, r.PropTimerLimit);
-    if (platform::PropPlugin* plugin = r.Running())
-        plugin->ShowGif(1, false);
+    r.Call([](platform::PropPlugin& plugin) { plugin.ShowGif(1, false); }, state::PluginFailure::Contain);
 
     // The open boxes fly to their seats; a stop of the plug-in or a new hand
     // meanwhile ends the round here.
@@ -430,7 +433,7 @@ void TreasureResultStep(Context& c)
         return;
     ShowResultOfHand(c);
     if (r.PropPluginState > 0) {
-        InitShowNext(c, false);
+        InitShowNext(c, false, state::PluginFailure::Contain);
         core::HoldDispatch(c, 1.0f);
         f.LbProp.SetVisible(false);
     }
@@ -471,7 +474,7 @@ void ShowDrawnHandResult(Context& c)
     results::SaveHandSheet(c, g.RoundNo);
     if (g.PropResultDue == -1) {
         if (c.rewards.PropPluginState > 0)
-            ExitPropPlugin(c, 0);
+            ExitPropPlugin(c, 0, state::PluginFailure::Contain);
         g.PropRoundState = 0;
     } else {
         g.PropRoundState = 2;

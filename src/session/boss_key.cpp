@@ -47,7 +47,8 @@ void BossKey(Context& c, const F1Steps& steps)
     }
     // The plug-in's failure does not stop the key.
     if (steps.plugin)
-        c.prop.CallRunning([](platform::PropPlugin& plugin) { plugin.SetKeyDown(window::kKeyF1); });
+        c.prop.Call([](platform::PropPlugin& plugin) { plugin.SetKeyDown(window::kKeyF1); },
+                    state::PluginFailure::Contain);
     c.MainForm->showMinimized();
     core::MinimizeLobbyWindow(c);
 }

@@ -25,7 +25,8 @@ void DecisionTimedOut(Context& c)
             // The plug-in hears F1 first (a failure inside it stops there),
             // then the table's own boss key runs as if the player had
             // pressed it.
-            c.prop.CallRunning([](platform::PropPlugin& plugin) { plugin.SetKeyDown(window::kKeyF1); });
+            c.prop.Call([](platform::PropPlugin& plugin) { plugin.SetKeyDown(window::kKeyF1); },
+                        state::PluginFailure::Contain);
             TableF1(c);
         }
     }

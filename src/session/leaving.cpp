@@ -88,7 +88,7 @@ void frmExit_pbCloseMe_Click(Context& c)
     c.match.AppClosing = -1;
     if (c.prop.PropPluginState > 0) {
         // The plug-in's failure does not keep the player at the table.
-        c.prop.CallRunning([](platform::PropPlugin& plugin) { plugin.UpdataMyProp(false); });
+        c.prop.Call([](platform::PropPlugin& plugin) { plugin.UpdataMyProp(false); }, state::PluginFailure::Contain);
         table::WaitSeconds(c.plat.clock, 0.25f);
     }
     SendLeaveTable(c);

@@ -135,7 +135,7 @@ void ResetSession(Context& c)
     services::InitUdpChannel(c);
     c.chat.BubblesAllowed = 0;
     if (c.prop.PropPluginState > 0)
-        rewards::ExitPropPlugin(c, 0);
+        rewards::ExitPropPlugin(c, 0, state::PluginFailure::Contain);
     for (platform::Image* img : {&f.ImgShowMatch, &f.ImgShowSort}) {
         img->SetVisible(false);
         img->Enabled = false;

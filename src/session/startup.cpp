@@ -519,9 +519,9 @@ void Form_Unload(Context& c)
     if (c.window.Sound.SoundOn)
         window::StopWave(c);
     if (c.prop.PropPluginState > 0)
-        rewards::ExitPropPlugin(c, 1);
+        rewards::ExitPropPlugin(c, 1, state::PluginFailure::Contain);
     // The plug-in object goes with the table window, whatever its state.
-    c.prop.PropPlugin.reset();
+    c.prop.ReleasePlugin();
     c.frmExit.HideIfMade();
     c.frmOtherExit.HideIfMade();
     core::UnloadReconnectWindow(c);

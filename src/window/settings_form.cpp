@@ -45,8 +45,8 @@ void ChooseDialect(Context& c)
 // Tells the prop plug-in whether sound is on (only a usable plug-in hears it).
 void TellPlugin(Context& c)
 {
-    if (platform::PropPlugin* plugin = c.prop.Running())
-        plugin->rec_state(1, c.window.Sound.SoundOn != 0, 0);
+    const bool on = c.window.Sound.SoundOn != 0;
+    c.prop.Call([on](platform::PropPlugin& plugin) { plugin.rec_state(1, on, 0); }, state::PluginFailure::Contain);
 }
 
 } // namespace

@@ -801,7 +801,7 @@ const std::vector<Step>& Steps()
          }},
         {kResets, "a running prop plug-in told to stop",
          [](Life& l) {
-             l.c.rewards.PropPlugin = l.plugin;
+             l.c.rewards.SetPlugin(l.plugin);
              l.c.rewards.PropPluginState = 1;
              l.c.rewards.PropPluginReady = -1;
          },
@@ -986,7 +986,7 @@ const std::vector<Step>& Steps()
              l.c.game.TimeoutLimit = 2;
              l.c.game.TimeoutCount = 1;
              l.c.game.F1Minimized = 0;
-             l.c.rewards.PropPlugin = l.plugin;
+             l.c.rewards.SetPlugin(l.plugin);
              l.c.rewards.PropPluginState = 1;
          },
          [](Life& l) {

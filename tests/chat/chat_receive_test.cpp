@@ -25,7 +25,7 @@ TEST_P(RelayTest, GoesToTheRunningPluginAndIsNeverShown)
 {
     ChatTable t;
     auto plugin = std::make_shared<testing_support::FakePropPlugin>();
-    t.c.rewards.PropPlugin = plugin;
+    t.c.rewards.SetPlugin(plugin);
     t.c.rewards.PropPluginState = 1;
     const protocol::GameFrame frame = ChatFrame(t.SeatBitOf(2), 0, 0, QStringLiteral("hello"), {}, GetParam());
     t.Receive(frame);
@@ -40,7 +40,7 @@ TEST_P(RelayTest, IsDroppedWhileNoPluginRuns)
 {
     ChatTable t;
     auto plugin = std::make_shared<testing_support::FakePropPlugin>();
-    t.c.rewards.PropPlugin = plugin;
+    t.c.rewards.SetPlugin(plugin);
     t.c.rewards.PropPluginState = -1;
     t.Receive(ChatFrame(t.SeatBitOf(2), 0, 0, QStringLiteral("hello"), {}, GetParam()));
     EXPECT_TRUE(plugin->received.empty());
@@ -62,7 +62,7 @@ TEST(ChatReceive, APluginFailureAbandonsOnlyThatFrame)
     ChatTable t;
     auto plugin = std::make_shared<testing_support::RecordingPlugin>();
     plugin->fails = true;
-    t.c.rewards.PropPlugin = plugin;
+    t.c.rewards.SetPlugin(plugin);
     t.c.rewards.PropPluginState = 1;
     t.Receive(ChatFrame(t.SeatBitOf(1), 0, 0, QStringLiteral("x"), {}, 272));
     EXPECT_FALSE(t.process.ended);

@@ -310,7 +310,7 @@ TEST_P(ProxyFailureTest, TheWatchTakesTheClosedSocketAsALostConnection)
 {
     auto plugin = std::make_shared<testing_support::FakePropPlugin>();
     t.client.rewards.PropPluginState = 1;
-    t.client.rewards.PropPlugin = plugin;
+    t.client.rewards.SetPlugin(plugin);
     t.client.core.ReconnectArmed = true;
     GetParam().fail(t);
     TickUntil(t, [this] { return t.client.frmReconnect->Loaded; }, kProxyConnectWaitMs + 2000);

@@ -539,7 +539,7 @@ TEST(Countdowns, TimeoutLimitPressesF1)
         Connected t;
         Client& c = t.client;
         auto plugin = std::make_shared<testing_support::FakePropPlugin>();
-        c.rewards.PropPlugin = plugin;
+        c.rewards.SetPlugin(plugin);
         c.rewards.PropPluginState = k.pluginState;
         c.game.TimeoutLimit = static_cast<int16_t>(k.limit);
         c.game.F1Minimized = k.minimized ? -1 : 0;

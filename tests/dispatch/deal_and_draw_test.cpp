@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, DealPasses,
 TEST(Deal, ThePropRoundIsResetAtTheFirstDealFrameOnly)
 {
     TableClient table;
-    table.c.rewards.PropPlugin = std::make_shared<testing_support::RecordingPlugin>();
+    table.c.rewards.SetPlugin(std::make_shared<testing_support::RecordingPlugin>());
     table.c.rewards.PropPluginState = 1;
     table.Deliver(DealFrame(4, {0x11, 0x12, 0x13, 0x14}));
     EXPECT_EQ(table.c.game.PropRoundReset, -1);

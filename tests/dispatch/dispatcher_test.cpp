@@ -31,7 +31,7 @@ void Dispatch(Client& c, const protocol::GameFrame& frame)
 std::shared_ptr<RecordingPlugin> RunPlugin(Client& c)
 {
     auto plugin = std::make_shared<RecordingPlugin>();
-    c.rewards.PropPlugin = plugin;
+    c.rewards.SetPlugin(plugin);
     c.rewards.PropPluginState = 1;
     return plugin;
 }

@@ -210,7 +210,7 @@ TEST(Kind21, OnlyTheFirstLeaveOfAHandResetsThePlugin)
 {
     LeftTable t;
     auto plugin = std::make_shared<testing_support::FakePropPlugin>();
-    t.client.rewards.PropPlugin = plugin;
+    t.client.rewards.SetPlugin(plugin);
     t.client.rewards.PropPluginState = 1;
     t.g.HandStartedFlag = -1;
     t.client.rewards.LeaveResetDue = -1;

@@ -274,7 +274,7 @@ TEST(Chrome, CloseImageOpensTheExitWindowAndClosesThePluginsBank)
     Framed t;
     auto plugin = std::make_unique<FakePropPlugin>();
     FakePropPlugin& p = *plugin;
-    t.client.rewards.PropPlugin = std::move(plugin);
+    t.client.rewards.SetPlugin(std::move(plugin));
     t.client.rewards.PropPluginState = 1;
     const QPoint at = CentreOf(t.f.Imgclose[0]);
     Mouse(t.f, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
@@ -295,7 +295,7 @@ TEST(Chrome, MinimiseImageActsAsTheMinimiseButton)
     GameState& g = t.client.game;
     auto plugin = std::make_unique<FakePropPlugin>();
     FakePropPlugin& p = *plugin;
-    t.client.rewards.PropPlugin = std::move(plugin);
+    t.client.rewards.SetPlugin(std::move(plugin));
     t.client.rewards.PropPluginState = 1;
     t.f.show();
     QWidget* side[] = {t.client.Talk.get(), t.client.huifu.get(), t.client.Hero.get(), t.client.Score.get(),
@@ -365,7 +365,7 @@ TEST(FormResize, RestoringAfterF1EndsAutoPlayAndBringsTheCountdownBackToEight)
     GameState& g = t.client.game;
     auto plugin = std::make_unique<FakePropPlugin>();
     FakePropPlugin& p = *plugin;
-    t.client.rewards.PropPlugin = std::move(plugin);
+    t.client.rewards.SetPlugin(std::move(plugin));
     t.client.rewards.PropPluginState = 2;
     f.show();
     g.ZhahuShown = -1;
@@ -397,7 +397,7 @@ TEST(FormResize, RestoreWithoutF1LeavesThePlaySettingsAndAStoppedPluginAlone)
     GameState& g = t.client.game;
     auto plugin = std::make_unique<FakePropPlugin>();
     FakePropPlugin& p = *plugin;
-    t.client.rewards.PropPlugin = std::move(plugin);
+    t.client.rewards.SetPlugin(std::move(plugin));
     t.client.rewards.PropPluginState = 0;
     g.AutoPlay = -1;
     g.CountdownStart = 2;

@@ -207,7 +207,7 @@ TEST(PluginCalls, ASeatIsToldToThePluginThatTurnedItDown)
     dispatch_test::Table t;
     auto plugin = std::make_shared<FakePropPlugin>();
     plugin->setUserinfoResults = {false};
-    t.client.rewards.PropPlugin = plugin;
+    t.client.rewards.SetPlugin(plugin);
     t.client.rewards.PropPluginState = 1;
     t.client.rewards.PropPluginReady = -1;
     std::array<User, 4> users = dispatch_test::FourUsers(0);
@@ -232,14 +232,14 @@ TEST(PluginCalls, TheTableWindowsUnloadStopsAndReleasesThePlugin)
     for (int16_t state : {int16_t{2}, int16_t{-1}}) {
         dispatch_test::Table t;
         auto plugin = std::make_shared<FakePropPlugin>();
-        t.client.rewards.PropPlugin = plugin;
+        t.client.rewards.SetPlugin(plugin);
         t.client.rewards.PropPluginState = state;
         session::Form_Unload(t.client);
         EXPECT_EQ(plugin->Count(QStringLiteral("InitExit")), state > 0 ? 1 : 0) << state;
         if (state > 0) {
             EXPECT_TRUE(plugin->calls.contains(QStringLiteral("InitExit(1)")));
         }
-        EXPECT_EQ(t.client.rewards.PropPlugin, nullptr) << state;
+        EXPECT_TRUE(t.client.rewards.Holds(nullptr)) << state;
         EXPECT_EQ(plugin.use_count(), 1) << state;
     }
 }

@@ -38,7 +38,7 @@ struct PluginTable : TestClient {
             c.game.UserInfos[static_cast<std::size_t>(v)].Nickname = QStringLiteral("玩家%1").arg(v);
         }
         c.game.InputEnabled = -1;
-        c.rewards.PropPlugin = plugin;
+        c.rewards.SetPlugin(plugin);
         c.rewards.PropPluginState = mode;
         c.rewards.PropPluginReady = -1;
         tcp.state = platform::TcpLink::Connected;
@@ -252,7 +252,7 @@ TEST(PropPump, APluginStoppedByAMessageEndsTheTick)
     PluginTable t;
     auto stopping = std::make_shared<StoppingPlugin>();
     stopping->client = &t.c;
-    t.c.rewards.PropPlugin = stopping;
+    t.c.rewards.SetPlugin(stopping);
     FakePropPlugin::Output o;
     o.type = 0;
     o.text = QStringLiteral("first");
@@ -268,21 +268,28 @@ TEST(PropPump, APluginStoppedByAMessageEndsTheTick)
 
 class FailingPlugin : public FakePropPlugin {
 public:
-    int16_t CheckSendBuff() override { throw std::runtime_error("plug-in gone"); }
+    int16_t CheckSendBuff() override
+    {
+        FakePropPlugin::CheckSendBuff();
+        throw std::runtime_error("plug-in gone");
+    }
 };
 
 TEST(PropPump, APluginThatFailsIsStoppedAndTheTicksGoOn)
 {
     PluginTable t;
     auto failing = std::make_shared<FailingPlugin>();
-    t.c.rewards.PropPlugin = failing;
+    t.c.rewards.SetPlugin(failing);
     t.Tick();
-    EXPECT_EQ(t.c.rewards.PropPluginState, 0);
+    // Stopped for good, and not called again: not even to exit.
+    EXPECT_EQ(t.c.rewards.PropPluginState, -1);
     EXPECT_EQ(t.c.rewards.PropPluginReady, 0);
-    EXPECT_EQ(failing->Count(QStringLiteral("InitExit")), 1);
+    EXPECT_TRUE(t.c.rewards.Failed());
+    EXPECT_EQ(failing->calls, QStringList{QStringLiteral("CheckSendBuff()")});
     EXPECT_FALSE(t.process.ended);
     EXPECT_TRUE(t.f.TimerBong->Enabled());
     t.Tick(); // no longer pumped
+    EXPECT_EQ(failing->calls.size(), 1);
 }
 
 TEST(PropPump, NothingWhileThePluginIsNotReady)
@@ -488,9 +495,9 @@ TEST_P(PluginStart, EndsInItsState)
     EXPECT_EQ(r, s.ready ? -1 : 0) << s.what;
     // The plug-in is read only while the client still holds it: one that was
     // let go is gone.
-    ASSERT_EQ(c.rewards.PropPlugin != nullptr, s.object) << s.what;
+    ASSERT_EQ(!c.rewards.Holds(nullptr), s.object) << s.what;
     if (s.object) {
-        ASSERT_EQ(c.rewards.PropPlugin.get(), plugin) << s.what;
+        ASSERT_TRUE(c.rewards.Holds(plugin)) << s.what;
         EXPECT_EQ(t.plugins.folders.last(), QStringLiteral("/opt/mj"));
         EXPECT_EQ(plugin->calls.value(0), QStringLiteral("Initdll(alice, key, DLL, dorvak, 1, 7)")) << s.what;
     }
@@ -512,7 +519,7 @@ TEST(PluginStartScale, TheSmallLayoutTellsScaleTwo)
     t.plugins.next = std::make_unique<FakePropPlugin>();
     FakePropPlugin* plugin = t.plugins.next.get();
     rewards::InitPropPlugin(t.client);
-    ASSERT_EQ(t.client.rewards.PropPlugin.get(), plugin);
+    ASSERT_TRUE(t.client.rewards.Holds(plugin));
     EXPECT_TRUE(plugin->calls.value(0).endsWith(QStringLiteral(", 2, 0)")));
 }
 
@@ -521,13 +528,13 @@ TEST(PluginExit, StopsThePumpAndKeepsTheObject)
     PluginTable t;
     t.c.rewards.TreasureCountdownOn = -1;
     t.f.LbProp.SetVisible(true);
-    rewards::ExitPropPlugin(t.c, 0);
+    rewards::ExitPropPlugin(t.c, 0, state::PluginFailure::Contain);
     EXPECT_EQ(t.c.rewards.PropPluginState, 0);
     EXPECT_EQ(t.c.rewards.PropPluginReady, 0);
     EXPECT_EQ(t.c.rewards.TreasureCountdownOn, 0);
     EXPECT_FALSE(t.f.LbProp.Visible);
     EXPECT_TRUE(t.plugin->calls.contains(QStringLiteral("InitExit(0)")));
-    EXPECT_NE(t.c.rewards.PropPlugin, nullptr);
+    EXPECT_FALSE(t.c.rewards.Holds(nullptr));
 }
 
 } // namespace

@@ -229,10 +229,10 @@ TEST_P(StopDuringFlight, LeavesTheBoxesAloneAndEndsTheRound)
         if (++rounds != 2)
             return;
         if (s.what == During::PluginStops) {
-            rewards::ExitPropPlugin(t.c, 0);
+            rewards::ExitPropPlugin(t.c, 0, state::PluginFailure::Contain);
         } else {
             t.c.game.PropRoundReset = 0;
-            rewards::ResetPropRound(t.c);
+            rewards::ResetPropRound(t.c, state::PluginFailure::Contain);
         }
     };
     if (s.resultFlight)
@@ -291,14 +291,14 @@ TEST(PropRoundReset, HidesTheLastHandsBoxesOncePerHand)
     BoxTable t;
     rewards::PlayBaoXiang(t.c);
     t.f.LbProp.SetVisible(true);
-    rewards::ResetPropRound(t.c);
+    rewards::ResetPropRound(t.c, state::PluginFailure::Contain);
     for (int k = 0; k < 15; ++k)
         EXPECT_FALSE(t.Box(k).Visible || t.Box(k).Enabled) << k;
     EXPECT_FALSE(t.f.LbProp.Visible);
     EXPECT_EQ(t.f.LbProp.Caption, QString());
     EXPECT_EQ(t.c.rewards.PropSeatNames[0], QString());
     EXPECT_EQ(t.c.rewards.PropCoinDelta[0], 0);
-    rewards::ResetPropRound(t.c);
+    rewards::ResetPropRound(t.c, state::PluginFailure::Contain);
     EXPECT_EQ(t.plugin->calls.filter(QStringLiteral("InitShowNext")), QStringList{QStringLiteral("InitShowNext(true)")});
 }
 
@@ -307,7 +307,7 @@ TEST(PropExit, UnloadsTheRunTimeBoxesAndStopsTheResultSteps)
     BoxTable t;
     rewards::OpenTreasureBoxes(t.c, 0);
     ASSERT_EQ(t.c.rewards.PropTimerOn, -1);
-    rewards::ExitPropPlugin(t.c, 0);
+    rewards::ExitPropPlugin(t.c, 0, state::PluginFailure::Contain);
     EXPECT_EQ(t.c.rewards.PropTimerOn, 0);
     EXPECT_FALSE(t.f.TimerProp->Enabled());
     EXPECT_TRUE(t.f.ImgProp.Exists(0));

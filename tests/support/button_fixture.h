@@ -28,7 +28,7 @@ struct ButtonTable : TableClient {
         rules.resize(337, 534);
         auto p = std::make_unique<FakePropPlugin>();
         plugin = p.get();
-        c.rewards.PropPlugin = std::move(p);
+        c.rewards.SetPlugin(std::move(p));
         c.rewards.PropPluginState = 0;
         f.move(40, 30);
         f.show();

@@ -33,7 +33,7 @@ struct Settings : TestClient {
         window::PlayWave(client, s.SoundFiles[window::SoundMusic], 1);
         auto p = std::make_unique<FakePropPlugin>();
         plugin = p.get();
-        client.rewards.PropPlugin = std::move(p);
+        client.rewards.SetPlugin(std::move(p));
         client.rewards.PropPluginState = 1;
         client.MainForm->move(100, 50);
         client.MainForm->pic1->setGeometry(0, 0, 1024, 700);

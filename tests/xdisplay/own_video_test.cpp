@@ -79,7 +79,7 @@ struct VideoTable : ButtonTable {
         auto p = std::make_unique<VideoWindowPlugin>();
         video = p.get();
         plugin = p.get();
-        c.rewards.PropPlugin = std::move(p);
+        c.rewards.SetPlugin(std::move(p));
         c.rewards.PropPluginState = 1;
         // The label over the own seat, where the seat's layout puts it.
         platform::Label& label = f.Proponeself;
