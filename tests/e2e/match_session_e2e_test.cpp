@@ -190,10 +190,18 @@ TEST(MatchSessionEndToEnd, TheRankingOpenedAfterTheSessionShowsItsFinalStandings
     ASSERT_TRUE(WaitFor([&] { return seen(result) >= 0; }, 240000)) << tail();
     ASSERT_TRUE(WaitFor([&] { return seen(QStringLiteral("^OUT seat=0 kind=89 "), seen(result)) >= 0; }, 30000))
         << tail();
+    // The session's final standings, as the server notes them at its end:
+    // the note comes after the frames of the end, so the test waits for it,
+    // and for the whole line (a line is whole once another follows it).
+    const QRegularExpression ended(QStringLiteral("^NOTE seat=- match session ended "));
+    const auto endedLine = [&](const QStringList& lines) {
+        const int i = LineIndex(lines, ended);
+        return i >= 0 && i + 1 < lines.size() ? i : -1;
+    };
+    ASSERT_TRUE(WaitFor([&] { return endedLine(server.Lines()) >= 0; }, 30000)) << tail();
     const QStringList trace = server.Lines();
     const int resultAt = LineIndex(trace, QRegularExpression(result));
-    // The session's final standings, as the server notes them at its end.
-    const int endedAt = LineIndex(trace, QRegularExpression(QStringLiteral("^NOTE seat=- match session ended ")));
+    const int endedAt = endedLine(trace);
     ASSERT_GE(endedAt, 0) << tail();
     const std::vector<RankingRow> standings =
         ServerRows(QString(trace[endedAt]).replace(QStringLiteral(" ranking="), QStringLiteral(" rows=")));

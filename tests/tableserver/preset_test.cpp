@@ -1,4 +1,4 @@
-// Preset games: the file format, its faults, and the four games of the
+// Preset games: the file format, its faults, and the games of the
 // preset folder played by the table with a scripted player at seat 0, read
 // back frame by frame as the client reads them.
 #include "helpers.h"
@@ -140,9 +140,10 @@ TEST(PresetFile, FaultsAreNamedWithTheirLine)
     EXPECT_EQ(error, "line 3: the hand has no indicator line");
 }
 
-TEST(PresetFile, TheFourGamesOfThePresetFolderAreWellFormed)
+TEST(PresetFile, TheGamesOfThePresetFolderAreWellFormed)
 {
-    for (const char* name : {"client_win.preset", "robot_win.preset", "drawn.preset", "robbed_kong.preset"}) {
+    for (const char* name :
+         {"client_win.preset", "robot_win.preset", "drawn.preset", "robbed_kong.preset", "player_discards.preset"}) {
         std::string error;
         const std::string text = ReadPreset(name);
         ASSERT_FALSE(text.empty()) << name;
@@ -301,7 +302,7 @@ void CheckHand(const HandWant& want, const std::vector<protocol::GameFrame>& han
 
 } // namespace
 
-TEST(PresetGame, TheFourPresetGamesEndAsTheirFilesSay)
+TEST(PresetGame, ThePresetGamesEndAsTheirFilesSay)
 {
     const std::string selfDrawn = "\xD7\xD4\xC3\xFE", onDiscard = "\xB5\xE3\xC5\xDA", drawn = "\xC1\xF7\xBE\xD6",
                       robbed = "\xC7\xC0\xB8\xDC";
@@ -314,6 +315,9 @@ TEST(PresetGame, TheFourPresetGamesEndAsTheirFilesSay)
           {2, 2, {-30, -30, 90, -30}, 1, -1, selfDrawn, 0, "1B 1B 1B 2C 3C 4C 5D 6D 7D S S S N N"}}},
         {"drawn.preset", {{0, -1, {0, 0, 0, 0}, 0, -1, drawn, 1, ""}}},
         {"robbed_kong.preset", {{1, 0, {30, 0, -30, 0}, 65, 2, robbed, 1, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 6D"}}},
+        {"player_discards.preset",
+         {{0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 5D 6D"},
+          {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 5D 6D"}}},
     };
     for (const GameCase& c : cases) {
         SCOPED_TRACE(c.file);

@@ -854,3 +854,201 @@ TEST(Report, TheFirstOfAHandIsRecordedAndItsFeeTakenAfterTheHand)
     EXPECT_TRUE(FramesFor(none.table.TakeOutgoing(), 0).empty());
     EXPECT_TRUE(HasNote(none.table.TakeNotes(), "refused kind=66 reason=no report offered"));
 }
+
+// ---------------------------------------------------------------- a robot quits
+
+namespace {
+
+// alice alone with robots; after the first hand the robot of the lowest
+// seat (seat 1) quits. Returns what the table sent.
+std::vector<Outgoing> PlayUntilARobotQuits(Table& t, SeatPlayer& p)
+{
+    p.autoReady = false;
+    t.Login("alice", 0);
+    std::vector<Outgoing> all;
+    ts_test::Pump(t, {&p}, 0, &all);
+    return all;
+}
+
+TableConfig RobotQuitsAfter(int hands)
+{
+    TableConfig c = Quick(3);
+    c.robotQuitsAfter = hands;
+    return c;
+}
+
+bool IsPlayersQuit(const protocol::GameFrame& f)
+{
+    return ts_test::Kind(f) == protocol::MsgTableStatus && ts_test::DataLow(f, 3) == protocol::StatusPlayersQuit;
+}
+
+} // namespace
+
+TEST(RobotQuits, AfterTheHandEveryClientIsToldAndTheGameStops)
+{
+    Table t(RobotQuitsAfter(1));
+    SeatPlayer p;
+    const int watcher = t.Watch(0);
+    const auto all = PlayUntilARobotQuits(t, p);
+    EXPECT_EQ(t.HandsPlayed(), 1);
+    EXPECT_EQ(t.CurrentPhase(), Phase::Abandoned);
+    EXPECT_EQ(t.SeatControl(1), Control::Empty);
+    EXPECT_EQ(t.SeatControl(2), Control::Robot);
+    EXPECT_TRUE(HasNote(t.TakeNotes(), "robot quits the table"));
+
+    // The last frames of the hand: the score sheet, then the status naming
+    // the seats that stay (all but seat 1), to the player and the spectator.
+    for (int to : {0, watcher}) {
+        const auto frames = FramesFor(all, to);
+        ASSERT_GE(frames.size(), 2u);
+        EXPECT_EQ(ts_test::Kind(frames[frames.size() - 2]), protocol::MsgSettlement);
+        EXPECT_TRUE(IsPlayersQuit(frames.back()));
+        EXPECT_EQ(frames.back()[protocol::frame_byte::Seat], 13);
+    }
+
+    // Nothing is due any more: no ready marks, no next hand, no reconnect,
+    // and no newcomer sits down while the player is there.
+    EXPECT_FALSE(t.NextDeadline().has_value());
+    t.ClientFrame(0, ClientFrame(protocol::CmdReady, 1, 0, {0, 0, 0, 1}, p.token), 100);
+    t.Advance(100000);
+    EXPECT_TRUE(t.TakeOutgoing().empty());
+    EXPECT_EQ(t.Reconnect(t.ReconnectIdOf(0), p.token, 100000), -1);
+    EXPECT_EQ(t.Login("bob", 100000).result, protocol::LoginTableNotStarted);
+}
+
+TEST(RobotQuits, ThePlayerGoingEndsTheGameAndTheNextLoginStartsANewOne)
+{
+    struct Case {
+        const char* name;
+        bool leaveFrame; // else the connection is lost
+        const char* note;
+    };
+    const Case cases[] = {
+        {"the leave frame", true, "left the table; the game is over for this seat"},
+        {"the connection's end", false, "disconnected; the game is over for this seat"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Table t(RobotQuitsAfter(1));
+        SeatPlayer p;
+        PlayUntilARobotQuits(t, p);
+        ASSERT_EQ(t.CurrentPhase(), Phase::Abandoned);
+        t.TakeNotes();
+        if (k.leaveFrame)
+            t.ClientFrame(0, ClientFrame(protocol::CmdLeaveTable, 1, 0, {0, 0, 0, 0}, 0), 10);
+        else
+            t.ConnectionLost(0, 10);
+        const auto notes = t.TakeNotes();
+        EXPECT_TRUE(HasNote(notes, k.note));
+        EXPECT_TRUE(HasNote(notes, "no player left; the table waits for logins"));
+        EXPECT_EQ(t.CurrentPhase(), Phase::Waiting);
+
+        // The same player logs in again: seat 0, robots in the other seats,
+        // and the new game's first hand is dealt from full hands.
+        SeatPlayer again;
+        again.autoReady = false;
+        ASSERT_EQ(t.Login("alice", 20).seat, 0);
+        t.Advance(20);
+        EXPECT_EQ(t.CurrentPhase(), Phase::Playing);
+        for (int seat = 1; seat < 4; ++seat)
+            EXPECT_EQ(t.SeatControl(seat), Control::Robot) << seat;
+        const auto replies = again.Receive(t.TakeOutgoing());
+        const std::vector<int> kinds = again.Kinds();
+        ASSERT_GE(kinds.size(), 11u);
+        EXPECT_EQ(kinds[0], protocol::MsgLoginReply);
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), protocol::MsgSeatName), 4);
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), protocol::MsgDeal), kinds.end());
+        EXPECT_EQ(again.hand.size(), 14u); // the banker's deal, its single draws and its fourteenth
+        // The new game's first hand counts from one: the robot quits after it again.
+        for (const auto& f : replies)
+            t.ClientFrame(0, f, 20);
+        ts_test::Pump(t, {&again}, 20);
+        EXPECT_EQ(t.HandsPlayed(), 1);
+        EXPECT_EQ(t.CurrentPhase(), Phase::Abandoned);
+    }
+}
+
+TEST(RobotQuits, TheTableWaitsUntilEveryPlayerHasGone)
+{
+    TableConfig c = RobotQuitsAfter(1);
+    c.robotWaitMs = 1000;
+    Table t(c);
+    SeatPlayer a, b;
+    a.autoReady = b.autoReady = false;
+    b.seat = 1;
+    t.Login("a", 0);
+    t.Login("b", 0);
+    ts_test::Pump(t, {&a, &b}, 1000);
+    ASSERT_EQ(t.CurrentPhase(), Phase::Abandoned);
+    // Seat 2 is the lowest robot's: seats 0, 1 and 3 stay.
+    ASSERT_FALSE(b.received.empty());
+    EXPECT_TRUE(IsPlayersQuit(b.received.back()));
+    EXPECT_EQ(b.received.back()[protocol::frame_byte::Seat], 11);
+    EXPECT_EQ(t.SeatControl(2), Control::Empty);
+
+    t.ClientFrame(0, ClientFrame(protocol::CmdLeaveTable, 1, 0, {0, 0, 0, 0}, 0), 1100);
+    EXPECT_EQ(t.CurrentPhase(), Phase::Abandoned);
+    EXPECT_EQ(t.Login("c", 1100).result, protocol::LoginTableNotStarted);
+    t.ConnectionLost(1, 1200);
+    EXPECT_EQ(t.CurrentPhase(), Phase::Waiting);
+    EXPECT_EQ(t.Login("c", 1200).seat, 0);
+}
+
+TEST(RobotQuits, OnlyAfterTheNamedHandAndOnlyWhenARobotSits)
+{
+    // After the second hand, not the first.
+    {
+        Table t(RobotQuitsAfter(2));
+        SeatPlayer p;
+        PlayUntilARobotQuits(t, p);
+        ASSERT_EQ(t.CurrentPhase(), Phase::BetweenHands);
+        EXPECT_EQ(t.HandsPlayed(), 1);
+        EXPECT_TRUE(std::none_of(p.received.begin(), p.received.end(), IsPlayersQuit));
+        t.ClientFrame(0, ClientFrame(protocol::CmdReady, 1, 0, {0, 0, 0, 1}, p.token), 0);
+        ts_test::Pump(t, {&p}, 0);
+        EXPECT_EQ(t.HandsPlayed(), 2);
+        EXPECT_EQ(t.CurrentPhase(), Phase::Abandoned);
+    }
+    // Four players and no robot: nobody quits and the game goes on.
+    {
+        TableConfig c = RobotQuitsAfter(1);
+        c.robotWaitMs = 60000;
+        Table t(c);
+        SeatPlayer ps[4];
+        std::vector<SeatPlayer*> all;
+        for (int seat = 0; seat < 4; ++seat) {
+            ps[seat].seat = seat;
+            ps[seat].autoReady = false;
+            all.push_back(&ps[seat]);
+            t.Login(std::string(1, static_cast<char>('a' + seat)), 0);
+        }
+        ts_test::Pump(t, all, 0);
+        EXPECT_EQ(t.HandsPlayed(), 1);
+        EXPECT_EQ(t.CurrentPhase(), Phase::BetweenHands);
+        EXPECT_TRUE(std::none_of(ps[0].received.begin(), ps[0].received.end(), IsPlayersQuit));
+    }
+}
+
+TEST(RobotQuits, APlayerWhoseConnectionIsLostHasNoGameToComeBackTo)
+{
+    TableConfig c = RobotQuitsAfter(1);
+    c.robotWaitMs = 1000;
+    Table t(c);
+    SeatPlayer a, b;
+    a.autoReady = b.autoReady = false;
+    b.seat = 1;
+    t.Login("a", 0);
+    t.Login("b", 0);
+    t.Advance(1000);
+    const auto replies = a.Receive(t.TakeOutgoing());
+    // b is gone before the hand ends; the server plays its seat.
+    t.ConnectionLost(1, 1000);
+    for (const auto& f : replies)
+        t.ClientFrame(0, f, 1000);
+    ts_test::Pump(t, {&a}, 1000);
+    ASSERT_EQ(t.CurrentPhase(), Phase::Abandoned);
+    EXPECT_EQ(t.SeatControl(1), Control::Empty);
+    EXPECT_TRUE(HasNote(t.TakeNotes(), "disconnected; the game is over for this seat"));
+    t.ClientFrame(0, ClientFrame(protocol::CmdLeaveTable, 1, 0, {0, 0, 0, 0}, 0), 2000);
+    EXPECT_EQ(t.CurrentPhase(), Phase::Waiting);
+}

@@ -2,7 +2,13 @@
 // starts the table client with a command line, prints every message the
 // client sends and sends the client the lobby's messages typed on stdin.
 //
-//   lobby [--title T]... [--client PATH] [--screen WxH] -- COMMANDLINE
+//   lobby [--title T]... [--client PATH] [--screen WxH] [--seat-again] -- COMMANDLINE
+//
+// --seat-again: the lobby has another table for the player. When the client
+// goes back to the lobby by itself (a 0x400 that answers no question of the
+// lobby: the exit window, the notice window, the start button at a table
+// whose game cannot go on) the lobby sends it to a table again (0x16)
+// instead of closing it.
 //
 // Printed lines (one per event, flushed at once):
 //   listening <title>                 a title is owned
@@ -10,14 +16,21 @@
 //   linked <title>                    the client opened a link to a title
 //   message 0x303 <title>             the client posted a message
 //   syscommand restore|minimize <title>
-//   closing the client                the client left its table (0x400 that
-//                                     answers no question of the lobby): the
-//                                     lobby closes its window (0x10), as a
-//                                     lobby with no other table for it does
+//   sent 0x16 to <n> link(s)          a message went to the client
+//   closing the client                the client left its table by itself (a
+//                                     0x400 that answers no question of the
+//                                     lobby: the questions are 0x465, answered
+//                                     by 0x465 or 0x400, and 0x303, answered
+//                                     by 0x466, 0x465 or 0x400): the lobby
+//                                     closes its window (0x10), as a lobby
+//                                     with no other table for it does
+//   seating the client again          the same with --seat-again: 0x16 follows
 //   exited <code>                     the client ended and every record it
 //                                     sent was read; the lobby ends too
 // Lines read from stdin:
 //   send 0x16 | send 0x303 | send 0x400 | send 0x465
+//   send MESSAGE after MS             the message goes MS milliseconds later
+//                                     (the next commands are read at once)
 //   vanish                            the lobby's windows go away (its titles
 //                                     and links close) while the client runs
 //                                     on: "exited" follows once it ends
@@ -30,7 +43,6 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSocketNotifier>
-#include <QTextStream>
 #include <QTimer>
 #include <QtEndian>
 #include <cstdio>
@@ -61,6 +73,9 @@ class Lobby : public QObject {
 public:
     // Runs after the lobby asked the client's window to close.
     std::function<void()> ClientClosing;
+    // The lobby has another table for a player who left its own: an unasked
+    // 0x400 is answered with 0x16 instead of the close.
+    bool SeatAgain = false;
 
     bool Listen(const QString& title)
     {
@@ -134,9 +149,13 @@ public:
             l.socket->write(rec, sizeof rec);
             l.socket->flush();
         }
-        // The client answers "is a hand played?" with 0x465 or 0x400.
-        if (message == kInGame)
+        // The client answers "is a hand played?" with 0x465 or 0x400, and
+        // "leave if you can" with 0x466 (busy), 0x465 (in a hand) or 0x400
+        // (it left). A question that reached no client waits for no answer.
+        if (message == kInGame && !links_.empty())
             inGameAsked_ = true;
+        if (message == kLeave && !links_.empty())
+            leaveAsked_ = true;
         Say(QStringLiteral("sent %1 to %2 link(s)").arg(Hex(message)).arg(links_.size()));
     }
 
@@ -160,13 +179,33 @@ private:
                              it->title));
             else
                 Say(QStringLiteral("message %1 %2").arg(Hex(msg), it->title));
-            if (msg == kInGame || msg == kIdle) {
-                const bool answer = inGameAsked_;
-                inGameAsked_ = false;
-                if (msg == kIdle && !answer)
-                    CloseClient(s);
+            if (msg == kInGame || msg == kIdle || msg == kBusy) {
+                bool answer = false;
+                if (leaveAsked_) {
+                    answer = true;
+                    leaveAsked_ = false;
+                } else if (inGameAsked_ && msg != kBusy) {
+                    answer = true;
+                    inGameAsked_ = false;
+                }
+                // An unasked 0x400: the client went back to the lobby by
+                // itself.
+                if (msg == kIdle && !answer) {
+                    if (SeatAgain)
+                        SeatClientAgain();
+                    else
+                        CloseClient(s);
+                }
             }
         }
+    }
+
+    // The client sits at no table and this lobby has another one for it: it
+    // is told to connect again.
+    void SeatClientAgain()
+    {
+        Say(QStringLiteral("seating the client again"));
+        Send(kConnect);
     }
 
     // The client sits at no table and this lobby has none to send it to:
@@ -188,9 +227,13 @@ private:
             std::exchange(ending_, nullptr)();
     }
 
+    static constexpr uint32_t kConnect = 0x16;
+    static constexpr uint32_t kLeave = 0x303;
     static constexpr uint32_t kIdle = 0x400;
     static constexpr uint32_t kInGame = 0x465;
+    static constexpr uint32_t kBusy = 0x466;
     bool inGameAsked_ = false;
+    bool leaveAsked_ = false;
     std::vector<Link> links_;
     std::vector<QLocalServer*> servers_;
     std::function<void()> ending_;
@@ -206,6 +249,7 @@ int main(int argc, char** argv)
     QString client = QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/mjclient");
     QString screen;
     QString commandLine;
+    bool seatAgain = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--title") && i + 1 < args.size())
@@ -214,11 +258,13 @@ int main(int argc, char** argv)
             client = args[++i];
         else if (a == QLatin1String("--screen") && i + 1 < args.size())
             screen = args[++i];
+        else if (a == QLatin1String("--seat-again"))
+            seatAgain = true;
         else if (a == QLatin1String("--")) {
             commandLine = args.mid(i + 1).join(QLatin1Char(' '));
             break;
         } else {
-            Say(QStringLiteral("usage: lobby [--title T]... [--client PATH] [--screen WxH] -- COMMANDLINE"));
+            Say(QStringLiteral("usage: lobby [--title T]... [--client PATH] [--screen WxH] [--seat-again] -- COMMANDLINE"));
             return 2;
         }
     }
@@ -226,6 +272,7 @@ int main(int argc, char** argv)
         titles << QStringLiteral("Olvenhall");
 
     Lobby lobby;
+    lobby.SeatAgain = seatAgain;
     for (const QString& t : titles)
         if (!lobby.Listen(t))
             return 1;
@@ -266,14 +313,11 @@ int main(int argc, char** argv)
         });
     };
 
+    // Commands are read straight from the descriptor and cut into lines
+    // here, so that several lines written at once are all taken.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QTextStream in(stdin);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        const QString line = in.readLine();
-        if (line.isNull()) {
-            input.setEnabled(false); // no more commands; the client runs on
-            return;
-        }
+    QByteArray pendingInput;
+    const auto runCommand = [&](const QString& line) {
         if (line.trimmed() == QLatin1String("quit")) {
             input.setEnabled(false);
             proc.terminate();
@@ -285,15 +329,38 @@ int main(int argc, char** argv)
             lobby.Vanish();
             return;
         }
+        // send MESSAGE [after MS]
         const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         bool ok = false;
-        if (words.size() == 2 && words[0] == QLatin1String("send")) {
+        if ((words.size() == 2 || words.size() == 4) && words[0] == QLatin1String("send")) {
             const uint32_t msg = words[1].toUInt(&ok, 0);
-            if (ok)
+            int delayMs = 0;
+            if (ok && words.size() == 4)
+                delayMs = words[2] == QLatin1String("after") ? words[3].toInt(&ok) : -1;
+            ok = ok && delayMs >= 0;
+            if (ok && delayMs == 0)
                 lobby.Send(msg);
+            else if (ok)
+                QTimer::singleShot(delayMs, &lobby, [&lobby, msg] { lobby.Send(msg); });
         }
         if (!ok)
             Say(QStringLiteral("error unknown command: %1").arg(line));
+    };
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buf[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) {
+            input.setEnabled(false); // no more commands; the client runs on
+            if (!pendingInput.trimmed().isEmpty())
+                runCommand(QString::fromUtf8(std::exchange(pendingInput, {})));
+            return;
+        }
+        pendingInput.append(buf, static_cast<qsizetype>(n));
+        for (qsizetype end; input.isEnabled() && (end = pendingInput.indexOf('\n')) >= 0;) {
+            const QString line = QString::fromUtf8(pendingInput.left(end));
+            pendingInput.remove(0, end + 1);
+            runCommand(line);
+        }
     });
     return QCoreApplication::exec();
 }

@@ -101,6 +101,10 @@ int main(int argc, char** argv)
          QStringLiteral("For benchmarks: after every Nth robot discard that robot says a typed line, a quick phrase "
                         "or an emoticon, in turn (0: never)."),
          QStringLiteral("N"), QStringLiteral("0")},
+        {QStringLiteral("robot-quits"),
+         QStringLiteral("For tests: after the Nth hand of every game the robot of the lowest seat quits; the game "
+                        "cannot go on and the table takes logins again once its players have left (0: never)."),
+         QStringLiteral("N"), QStringLiteral("0")},
         {QStringLiteral("auto-buy"),
          QStringLiteral("For benchmarks: after every Nth hand each player buys one cigarette as if its client had "
                         "asked (with --goods; 0: never)."),
@@ -112,7 +116,7 @@ int main(int argc, char** argv)
     qint64 port = 0, seed = QDateTime::currentMSecsSinceEpoch() & 0x7FFFFFFF, hands = 0, wait = 5, delay = 700,
            countdown = 15, robotReady = 0, reportFee = 0, matchLead = 60, matchHands = 2,
            matchHandTime = tableserver::kMatchSecondsPerHand, cigarettePrice = 200, autoSign = 0, rewards = 0,
-           robotChat = 0, autoBuy = 0;
+           robotChat = 0, autoBuy = 0, robotQuits = 0;
     if (!ReadNumber(p, QStringLiteral("port"), 0, 65535, port)
         || !ReadNumber(p, QStringLiteral("seed"), 0, INT64_MAX, seed)
         || !ReadNumber(p, QStringLiteral("hands"), 0, 1000000, hands)
@@ -128,7 +132,8 @@ int main(int argc, char** argv)
         || !ReadNumber(p, QStringLiteral("match-auto-sign"), 0, 86400, autoSign)
         || !ReadNumber(p, QStringLiteral("rewards"), 0, 1000000, rewards)
         || !ReadNumber(p, QStringLiteral("robot-chat"), 0, 1000000, robotChat)
-        || !ReadNumber(p, QStringLiteral("auto-buy"), 0, 1000000, autoBuy))
+        || !ReadNumber(p, QStringLiteral("auto-buy"), 0, 1000000, autoBuy)
+        || !ReadNumber(p, QStringLiteral("robot-quits"), 0, 1000000, robotQuits))
         return 2;
     o.port = static_cast<quint16>(port);
     o.trace = p.isSet(QStringLiteral("trace"));
@@ -150,6 +155,7 @@ int main(int argc, char** argv)
     o.table.rewardsEvery = static_cast<int>(rewards);
     o.table.robotChatEvery = static_cast<int>(robotChat);
     o.table.autoBuyEvery = static_cast<int>(autoBuy);
+    o.table.robotQuitsAfter = static_cast<int>(robotQuits);
     if (p.isSet(QStringLiteral("preset"))) {
         const std::string path = p.value(QStringLiteral("preset")).toStdString();
         std::ifstream in(path, std::ios::binary);

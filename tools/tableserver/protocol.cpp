@@ -163,6 +163,11 @@ GameFrame GameStarts(int bankerSeat, uint32_t reconnectId)
 
 GameFrame GameOver() { return Header(protocol::MsgTableStatus, 0, 0, {0, 0, 0, protocol::StatusGameOver}); }
 
+GameFrame PlayersQuit(uint8_t stayMask)
+{
+    return Header(protocol::MsgTableStatus, stayMask, 0, {0, 0, 0, protocol::StatusPlayersQuit});
+}
+
 GameFrame HandStart(int bankerSeat, const std::array<int, 4>& dice, uint64_t reportFee)
 {
     GameFrame f = Header(protocol::MsgHandStart, SeatBit(bankerSeat), 0, dice);
@@ -531,6 +536,8 @@ std::string Describe(const GameFrame& f, bool fromClient)
         o << " status sub=" << (d(3) & 0xFF) << " bit=" << seat;
         if ((d(3) & 0xFF) == protocol::StatusGameStarts)
             o << " reconnect=" << ReconnectIdOf(f);
+        if ((d(3) & 0xFF) == protocol::StatusPlayersQuit)
+            o << " quit=" << (protocol::kSeatMask & ~seat);
         break;
     case protocol::MsgSettlement: {
         o << " settlement bit=" << seat << " subtotal=" << Little(f, protocol::settlement_byte::Subtotal, 8);

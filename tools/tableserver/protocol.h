@@ -57,6 +57,9 @@ GameFrame SeatName(int seat, const std::string& name);
 GameFrame UserInfo(const UserRecord& user, uint8_t seatByte);
 GameFrame GameStarts(int bankerSeat, uint32_t reconnectId);
 GameFrame GameOver();
+// Players quit (table status sub-code 1): byte 6 the mask of the seats that
+// stay; the client reads 15 less it as the seats that go.
+GameFrame PlayersQuit(uint8_t stayMask);
 // reportFee above 0: every seat may report a cheater in this hand for that fee.
 GameFrame HandStart(int bankerSeat, const std::array<int, 4>& dice, uint64_t reportFee = 0);
 GameFrame Deal(const std::vector<Tile>& tiles); // at most 12 tiles

@@ -249,7 +249,7 @@ Table::LoginResult Table::Login(const std::string& name, int64_t now)
 
 int Table::Reconnect(uint32_t id, uint16_t token, int64_t now)
 {
-    if (id == 0 || phase_ == Phase::Waiting || phase_ == Phase::Finished)
+    if (id == 0 || phase_ == Phase::Waiting || phase_ == Phase::Abandoned || phase_ == Phase::Finished)
         return -1;
     for (int seat = 0; seat < 4; ++seat) {
         Seat& s = S(seat);
@@ -280,6 +280,11 @@ void Table::ConnectionLost(int seat, int64_t now)
             startAt_.reset();
         return;
     }
+    if (phase_ == Phase::Abandoned) {
+        // No game to come back to.
+        LeaveAbandoned(seat, "disconnected");
+        return;
+    }
     s.connected = false;
     if (phase_ == Phase::Finished)
         return;
@@ -300,6 +305,10 @@ void Table::Leave(int seat, int64_t now)
             startAt_.reset();
         return;
     }
+    if (phase_ == Phase::Abandoned) {
+        LeaveAbandoned(seat, "left the table");
+        return;
+    }
     // The seat keeps its name on the other clients' tables and plays on as a
     // robot; its reconnect id is void.
     s.control = Control::Robot;
@@ -315,6 +324,39 @@ void Table::Leave(int seat, int64_t now)
         p.actAt = std::min(p.actAt, now + config_.robotDelayMs);
     if (phase_ == Phase::BetweenHands && !s.ready)
         s.readyAt = std::min(s.readyAt, now + config_.robotDelayMs);
+}
+
+void Table::LeaveAbandoned(int seat, const std::string& how)
+{
+    S(seat) = Seat{};
+    Tell(seat, how + "; the game is over for this seat");
+    if (!AnyHuman())
+        ResetToWaiting();
+}
+
+bool Table::RobotQuits()
+{
+    int quitter = -1;
+    for (int seat = 0; seat < 4 && quitter < 0; ++seat)
+        if (S(seat).control == Control::Robot)
+            quitter = seat;
+    if (quitter < 0)
+        return false;
+    // Every client is told which seats stay; a client that sees another
+    // seat quit shows its notice and leaves the table.
+    SendAll(proto::PlayersQuit(0x0F & ~proto::SeatBit(quitter)));
+    Tell(quitter, "robot quits the table; the game cannot go on");
+    S(quitter) = Seat{};
+    phase_ = Phase::Abandoned;
+    await_ = Await::None;
+    pending_ = {};
+    // A player whose connection is lost has no game to come back to.
+    for (int seat = 0; seat < 4; ++seat)
+        if (S(seat).control == Control::Human && !S(seat).connected)
+            LeaveAbandoned(seat, "disconnected");
+    if (phase_ == Phase::Abandoned && !AnyHuman())
+        ResetToWaiting();
+    return true;
 }
 
 void Table::ResetToWaiting()
@@ -1048,6 +1090,8 @@ void Table::EndHand(const HandOutcome& outcomeIn, int64_t now)
         Tell(-1, "game over");
         return;
     }
+    if (config_.robotQuitsAfter > 0 && handsPlayed_ == config_.robotQuitsAfter && RobotQuits())
+        return;
     phase_ = Phase::BetweenHands;
     // Robots wait for the players, when there are any.
     bool anyPlayer = false;
@@ -1223,7 +1267,7 @@ void Table::Advance(int64_t now)
             return;
         }
         // Nobody watching: the table holds still until a client comes back.
-        if (phase_ == Phase::Finished || !AnyoneThere())
+        if (phase_ == Phase::Finished || phase_ == Phase::Abandoned || !AnyoneThere())
             return;
         if (phase_ == Phase::BetweenHands) {
             int due = -1;
@@ -1270,7 +1314,7 @@ std::optional<int64_t> Table::NextDeadline() const
             consider(*startAt_);
         return next;
     }
-    if (phase_ == Phase::Finished || !AnyoneThere())
+    if (phase_ == Phase::Finished || phase_ == Phase::Abandoned || !AnyoneThere())
         return next;
     if (phase_ == Phase::BetweenHands) {
         for (const Seat& s : seats_)

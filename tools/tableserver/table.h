@@ -65,6 +65,9 @@ struct TableConfig {
     // For benchmarks: above 0, after every Nth hand each player buys one
     // cigarette as if its client had asked (--auto-buy N; needs goods).
     int autoBuyEvery = 0;
+    // For tests of a table whose game cannot go on: above 0, after the Nth
+    // hand of every game the robot of the lowest seat quits (--robot-quits N).
+    int robotQuitsAfter = 0;
 };
 
 // A frame for one seat's client, its echo token already stamped.
@@ -82,7 +85,9 @@ struct Note {
     uint64_t order = 0;
 };
 
-enum class Phase { Waiting, Playing, BetweenHands, Finished };
+// Abandoned: a seat quit and the game cannot go on; the table waits for its
+// players to leave, then takes logins again.
+enum class Phase { Waiting, Playing, BetweenHands, Abandoned, Finished };
 enum class Control { Empty, Human, Robot };
 
 // One table of four seats, as a state machine without sockets or clocks: the
@@ -214,6 +219,11 @@ private:
     void Win(int winner, int discarder, int64_t now, bool robbed = false);
     void EndHand(const HandOutcome& outcome, int64_t now);
     void MarkReady(int seat, int64_t now);
+    // --robot-quits: a robot leaves after the hand; false when none sits.
+    bool RobotQuits();
+    // A player of an abandoned game leaves it (its leave frame or its
+    // connection's end): the seat empties.
+    void LeaveAbandoned(int seat, const std::string& how);
     void ResetToWaiting();
 
     void OnTurnFrame(int seat, const proto::ClientFrame& c, const protocol::GameFrame& f, int64_t now);
