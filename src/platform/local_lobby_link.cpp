@@ -58,8 +58,14 @@ bool LocalLobbyLink::Write(uint32_t message, uint32_t wParam, uint32_t lParam)
 
 void LocalLobbyLink::ReadRecords()
 {
-    pending_ += socket_->readAll();
-    while (pending_.size() >= kRecordSize) {
+    // A handler may let events run (a leave waits for its frame to go out).
+    // The socket does not signal again for what arrives meanwhile, so what
+    // has come is read after every record, until none is left.
+    for (;;) {
+        if (socket_)
+            pending_ += socket_->readAll();
+        if (pending_.size() < kRecordSize)
+            return;
         const char* p = pending_.constData();
         const uint32_t msg = qFromLittleEndian<quint32>(p);
         const uint32_t w = qFromLittleEndian<quint32>(p + 4);

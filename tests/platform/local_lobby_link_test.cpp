@@ -1,0 +1,102 @@
+// The lobby link over a local socket: the table window's messages arrive
+// as 12-byte records from the lobby's socket and go to the handler in order,
+// also those that arrive while the handler of an earlier one lets events
+// run.
+#include "platform/local_lobby_link.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int limitMs = 5000)
+{
+    QDeadlineTimer deadline(limitMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+QByteArray Record(uint32_t message)
+{
+    char rec[12] = {};
+    qToLittleEndian<quint32>(message, rec);
+    return QByteArray(rec, sizeof rec);
+}
+
+// A lobby's end of the link: it listens under its title's socket, in a
+// runtime folder of the test's own.
+struct LobbyEnd {
+    QTemporaryDir runtime;
+    QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    QLocalServer server;
+    QLocalSocket* client = nullptr;
+
+    LobbyEnd()
+    {
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        server.listen(platform::LocalLobbyLink::LobbySocketPath(QStringLiteral("Olvenhall")));
+    }
+    ~LobbyEnd()
+    {
+        if (oldRuntime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    }
+    bool Accept()
+    {
+        if (!WaitFor([this] { return server.hasPendingConnections(); }))
+            return false;
+        client = server.nextPendingConnection();
+        return client != nullptr;
+    }
+    void Send(uint32_t message)
+    {
+        client->write(Record(message));
+        client->flush();
+    }
+};
+
+// The handler of the first message lets events run (as a leave does while
+// its frame goes out), and the second message arrives meanwhile: it is
+// handled once the first handler is done, without waiting for a third.
+TEST(LocalLobbyLink, AMessageThatArrivesWhileTheLastIsHandledIsHandledNext)
+{
+    LobbyEnd lobby;
+    ASSERT_TRUE(lobby.server.isListening());
+    platform::LocalLobbyLink link;
+    std::vector<uint32_t> handled;
+    bool inFirst = false;
+    link.SetMessageHandler([&](uint32_t message, uint32_t, uint32_t) {
+        handled.push_back(message);
+        if (handled.size() != 1)
+            return;
+        inFirst = true;
+        lobby.Send(0x16);
+        // Events run until the second record has reached the link's socket.
+        auto* socket = link.findChild<QLocalSocket*>();
+        EXPECT_TRUE(WaitFor([socket] { return socket && socket->bytesAvailable() >= 12; }));
+        inFirst = false;
+    });
+    ASSERT_TRUE(link.FindWindow(QStringLiteral("Olvenhall")));
+    ASSERT_TRUE(lobby.Accept());
+
+    lobby.Send(0x400);
+    EXPECT_TRUE(WaitFor([&] { return handled.size() >= 2; }));
+    EXPECT_FALSE(inFirst);
+    EXPECT_EQ(handled, (std::vector<uint32_t>{0x400, 0x16}));
+}
+
+} // namespace
