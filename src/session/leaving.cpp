@@ -86,7 +86,9 @@ void Leaving(Context& c, const std::function<void()>& steps)
     try {
         steps();
     } catch (...) {
-        --s.LeavesUnderWay;
+        // A leave that failed acts on nothing kept for its end.
+        if (--s.LeavesUnderWay == 0)
+            s.ConnectAfterLeave = false;
         throw;
     }
     if (--s.LeavesUnderWay == 0 && std::exchange(s.ConnectAfterLeave, false))
