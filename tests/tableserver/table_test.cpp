@@ -968,17 +968,33 @@ TEST(RobotQuits, ThePlayerGoingEndsTheGameAndTheNextLoginStartsANewOne)
     }
 }
 
+// Players a (seat 0) and b (seat 1), logged in at 0, at a table whose robot
+// quits after the first hand; the robots sit at 1000.
+struct TwoPlayers {
+    Table t{Config()};
+    SeatPlayer a, b;
+
+    TwoPlayers()
+    {
+        a.autoReady = b.autoReady = false;
+        b.seat = 1;
+        t.Login("a", 0);
+        t.Login("b", 0);
+    }
+    static TableConfig Config()
+    {
+        TableConfig c = RobotQuitsAfter(1);
+        c.robotWaitMs = 1000;
+        return c;
+    }
+};
+
 TEST(RobotQuits, TheTableWaitsUntilEveryPlayerHasGone)
 {
-    TableConfig c = RobotQuitsAfter(1);
-    c.robotWaitMs = 1000;
-    Table t(c);
-    SeatPlayer a, b;
-    a.autoReady = b.autoReady = false;
-    b.seat = 1;
-    t.Login("a", 0);
-    t.Login("b", 0);
-    ts_test::Pump(t, {&a, &b}, 1000);
+    TwoPlayers two;
+    Table& t = two.t;
+    SeatPlayer& b = two.b;
+    ts_test::Pump(t, {&two.a, &b}, 1000);
     ASSERT_EQ(t.CurrentPhase(), Phase::Abandoned);
     // Seat 2 is the lowest robot's: seats 0, 1 and 3 stay.
     ASSERT_FALSE(b.received.empty());
@@ -1031,14 +1047,9 @@ TEST(RobotQuits, OnlyAfterTheNamedHandAndOnlyWhenARobotSits)
 
 TEST(RobotQuits, APlayerWhoseConnectionIsLostHasNoGameToComeBackTo)
 {
-    TableConfig c = RobotQuitsAfter(1);
-    c.robotWaitMs = 1000;
-    Table t(c);
-    SeatPlayer a, b;
-    a.autoReady = b.autoReady = false;
-    b.seat = 1;
-    t.Login("a", 0);
-    t.Login("b", 0);
+    TwoPlayers two;
+    Table& t = two.t;
+    SeatPlayer& a = two.a;
     t.Advance(1000);
     const auto replies = a.Receive(t.TakeOutgoing());
     // b is gone before the hand ends; the server plays its seat.
