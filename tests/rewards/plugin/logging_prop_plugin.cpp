@@ -6,7 +6,8 @@
 // seat's prop result. MJ_PROP_PLUGIN_STEPS ("interval,steps") sets the
 // result steps of the boxes (default "50,3"). MJ_PROP_PLUGIN_FAILS names one
 // call as it is written down, for example "SetKeyDown(112)": the first call
-// that matches throws, once it has been written down.
+// that matches throws, once it has been written down. CheckSendBuff, asked
+// on every tick, is written down only when it is the call named.
 #include "platform/prop_plugin_loader.h"
 
 #include <QColor>
@@ -65,7 +66,14 @@ public:
     {
         Log(QStringLiteral("rec_state"), {QString::number(what), Flag(on), QString::number(view)});
     }
-    int16_t CheckSendBuff() override { return static_cast<int16_t>(lines_.size()); }
+    // Asked on every tick, so written down only when it is the call named to
+    // fail.
+    int16_t CheckSendBuff() override
+    {
+        if (qEnvironmentVariable("MJ_PROP_PLUGIN_FAILS") == QStringLiteral("CheckSendBuff()"))
+            Log(QStringLiteral("CheckSendBuff"), {});
+        return static_cast<int16_t>(lines_.size());
+    }
     void GetSendBuff(platform::Picture&, QString& text, QByteArray&, int16_t& type, std::vector<int32_t>&,
                      std::array<int32_t, 5>&) override
     {
