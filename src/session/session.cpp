@@ -135,6 +135,8 @@ void ResetSteps(Context& c)
     c.chat.BubblesAllowed = 0;
     if (c.prop.PropPluginState > 0)
         rewards::ExitPropPlugin(c, 0, state::PluginFailure::Contain);
+    else if (c.rewards.Failed())
+        rewards::PutAwayPropControls(c); // what a plug-in stopped by a failure left up
     // The hand end the plug-in was asked for goes with the table: the next
     // table's plug-in shows no result of this one.
     c.rewards.PropHandEndDue = 0;

@@ -668,6 +668,8 @@ TEST_P(PluginFailures, NeverPassesThroughTheClient)
         EXPECT_TRUE(t.LeaveSent());
         EXPECT_FALSE(t.c.core.ReconnectArmed);
         ExpectStoppedAfter(t, row);
+        // What the stopped plug-in had up is put away with the table.
+        ExpectControlsPutAway(t);
         // The lobby sends the player to a table again: the login goes out.
         t.tcp.sent.clear();
         t.lobby.Send(core::LobbyMsgConnect);
