@@ -152,41 +152,39 @@ def status_kib(pid, field):
     raise RuntimeError(f"no {field} for process {pid}")
 
 
-def thread_cpu_ns(pid):
-    """CPU time each thread of the process has run, in nanoseconds (the
-    scheduler's account; /proc/PID/stat counts in 10 ms ticks, too coarse for
-    an idle program), by thread id."""
-    out = {}
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                out[task] = int(f.read().split()[0])
-        except (FileNotFoundError, ProcessLookupError):
-            pass
-    return out
+def process_cpu_ns(pid):
+    """CPU time the whole process has run, in nanoseconds: the kernel's own
+    account of the process (what /proc/PID/stat gives as utime + stime, there
+    rounded to 10 ms ticks), which keeps the time of every thread that has
+    ended. Read through the process's CPU clock."""
+    return time.clock_gettime_ns(((~pid) << 3) | 2)  # CPUCLOCK_SCHED of the process
+
+
+def stat_cpu_ns(pid):
+    """utime + stime of /proc/PID/stat, in nanoseconds (10 ms steps)."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1_000_000_000 // os.sysconf("SC_CLK_TCK")
 
 
 class CpuWatch:
-    """The CPU time a process takes from now on, every thread counted.
-
-    A thread that ends is no longer listed in /proc, so a plain difference of
-    two sums would take its whole earlier time off the second one: Qt's pool
-    threads work at start and end after 30 s idle, inside a measurement. The
-    watch keeps each thread's last reading instead (call `read` often, so that
-    a thread that ends has been read shortly before), counts a thread from its
-    reading at the start, and one born later from nothing."""
+    """The CPU time a process takes from now on, every thread counted, also
+    those that end meanwhile (Qt's pool threads end after 30 s idle). The
+    process's CPU clock, checked against /proc/PID/stat when read."""
 
     def __init__(self, pid):
         self.pid = pid
-        self.first = thread_cpu_ns(pid)
-        self.last = dict(self.first)
-
-    def read(self):
-        self.last.update(thread_cpu_ns(self.pid))
+        self.first = process_cpu_ns(pid)
+        self.first_stat = stat_cpu_ns(pid)
 
     def seconds(self):
-        self.read()
-        return sum(v - self.first.get(t, 0) for t, v in self.last.items()) / 1e9
+        ns = process_cpu_ns(self.pid) - self.first
+        ticks = stat_cpu_ns(self.pid) - self.first_stat
+        # Both are the same account; they differ by the rounding of the two
+        # tick readings only.
+        if abs(ns - ticks) > 2 * 1_000_000_000 // os.sysconf("SC_CLK_TCK") + 1_000_000:
+            raise RuntimeError(f"process {self.pid}: CPU clock {ns / 1e6:.1f} ms, /proc stat {ticks / 1e6:.1f} ms")
+        return ns / 1e9
 
 
 def thread_count(pid):

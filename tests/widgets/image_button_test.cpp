@@ -315,6 +315,45 @@ INSTANTIATE_TEST_SUITE_P(MatchButtonCaptions, CaptionFit,
                                          FitCase{"3250积分", 0, false}, FitCase{"点击查看详细", 2, false},
                                          FitCase{"点击查看排名", 2, false}, FitCase{"香烟10支奖励多...", 2, false}));
 
+// Each caption's fit is kept, and a fit belongs to the font size it was
+// found at: the match panel sets its button's caption before the font size,
+// and the caption stands at the size set last, as when the size came first.
+TEST(ImageButton, CaptionStandsAtTheFontSizeSetLast)
+{
+    const struct {
+        const char* caption;
+        int16_t first, last;
+    } cases[] = {
+        {"Kavelin", 10, 12},     // the match panel's: the size init leaves, then 12
+        {"第3名", 12, 9},        // at its own size both times
+        {"点击查看详细", 12, 6}, // fitted smaller at 12, at its own size at 6
+    };
+    const auto matchButton = [](InodePic& b) {
+        b.Move(0, 0, 57, 25);
+        b.init();
+        b.SetMouseOriPic(Face(kBlue, 510, QSize(57, 25)));
+        b.SetiColor(0x32CCFF);
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.caption);
+        const QString caption = QString::fromUtf8(k.caption);
+        InodePic late;
+        matchButton(late);
+        late.SetiFontSize(k.first);
+        late.SetiCaption(caption);
+        const QImage atFirst = late.SurfaceImage();
+        late.SetiFontSize(k.last);
+        late.refresh();
+
+        InodePic early;
+        matchButton(early);
+        early.SetiFontSize(k.last);
+        early.SetiCaption(caption);
+        ASSERT_NE(early.SurfaceImage(), atFirst); // the two sizes draw differently
+        EXPECT_EQ(late.SurfaceImage(), early.SurfaceImage());
+    }
+}
+
 TEST(ImageButton, StyleTakesWholeNumbersFrom0To255)
 {
     InodePic b;
