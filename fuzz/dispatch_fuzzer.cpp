@@ -217,7 +217,7 @@ void ClearRewards(rewards::RewardsState& r)
     r.PropSeatNames = {};
     r.PropCoinDelta = {};
     r.PropSeatEntries = {};
-    r.PropPlugin.reset();
+    r.ReleasePlugin();
     r.PropScoreInfoDue = r.PropPluginReady = r.PropMenuOpen = 0;
     r.PropSendPicture = {};
     r.PropSendText.clear();
@@ -381,7 +381,7 @@ void SetUpTable(Client& c, FuzzedDataProvider& in)
     const bool failedPlugin = take(3) == 0;
     if (plugin) {
         c.rewards.PropPluginState = 1;
-        c.rewards.PropPlugin = failedPlugin ? nullptr : std::make_shared<QuietPlugin>();
+        c.rewards.SetPlugin(failedPlugin ? nullptr : std::make_shared<QuietPlugin>());
     }
     c.window.Sound.SoundOn = static_cast<int16_t>(take(1) ? -1 : 0);
 }
