@@ -55,15 +55,7 @@ struct ButtonTable : TableClient {
         QApplication::sendEvent(f.pic1, &e);
     }
     // A spot of the table where no control lies.
-    QPoint Cloth() const
-    {
-        for (int y = 200; y < 600; y += 10)
-            for (int x = 300; x < 800; x += 10)
-                if (!f.pic1->ControlAt(static_cast<float>(x), static_cast<float>(y)) &&
-                    !f.pic1->childAt(QPoint(x, y)))
-                    return QPoint(x, y);
-        return QPoint(-1, -1);
-    }
+    QPoint Cloth() const { return testing_support::ClothOf(*f.pic1); }
 };
 
 } // namespace testing_support

@@ -32,4 +32,15 @@ inline void MoveOver(QWidget* surface, QPoint at)
     QApplication::sendEvent(surface, &e);
 }
 
+// A spot of the table `surface` where no control lies, neither a graphic
+// control nor a windowed child; (-1, -1) when there is none.
+inline QPoint ClothOf(const platform::GraphicSurface& surface)
+{
+    for (int y = 200; y < 600; y += 10)
+        for (int x = 300; x < 800; x += 10)
+            if (!surface.ControlAt(static_cast<float>(x), static_cast<float>(y)) && !surface.childAt(QPoint(x, y)))
+                return QPoint(x, y);
+    return QPoint(-1, -1);
+}
+
 } // namespace testing_support
