@@ -124,12 +124,11 @@ bool PumpOnce(Context& c)
             ShowPropHandResult(c);
         } else {
             int16_t answer = 0;
-            r.Call(
-                [&](platform::PropPlugin& plugin) {
-                    answer = plugin.GetScoreInfo(r.PropSeatNames, r.PropCoinDelta, r.PropSeatEntries);
-                },
-                contain);
-            if (r.PropPluginState <= 0) {
+            if (!r.Call(
+                    [&](platform::PropPlugin& plugin) {
+                        answer = plugin.GetScoreInfo(r.PropSeatNames, r.PropCoinDelta, r.PropSeatEntries);
+                    },
+                    contain)) {
                 // The plug-in failed while it was asked: the hand ends
                 // without it on the next tick, as when none runs.
                 return false;

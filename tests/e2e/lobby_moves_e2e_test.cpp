@@ -16,8 +16,6 @@
 #include "support/rfb_client.h"
 #include "screen_client.h"
 
-#include "core/exit_windows.h"
-
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -50,24 +48,6 @@ bool RobotQuits(Way w) { return w == Way::NoticeLeaveNow || w == Way::NoticeThen
 // The client goes back to the lobby by itself: the lobby seats it again.
 bool LobbySeatsAgain(Way w) { return w == Way::ExitWindow || RobotQuits(w); }
 
-// Where the notice window's two buttons are on the 1024 x 768 screen.
-struct NoticeSpots {
-    QPoint ok, cancel;
-};
-
-NoticeSpots NoticeSpotsOnTheScreen()
-{
-    TableClient probe;
-    session::SizeWindow(probe.c, QSize(1024, 768));
-    window::LayoutTableControls(probe.c);
-    core::ShowOtherExitWindow(probe.c, QStringLiteral("玩家机器人1,退出了游戏！游戏结束！"));
-    const core::OtherExitForm& d = *probe.c.frmOtherExit;
-    const NoticeSpots s{d.pos() + d.imgOK.PaintRect().center().toPoint(),
-                        d.pos() + d.imgCancel.PaintRect().center().toPoint()};
-    probe.c.frmOtherExit->hide();
-    return s;
-}
-
 // What the client writes on its standard error when a frame fails it.
 const QRegularExpression kClientFailure(
     QStringLiteral("fail control|frame kind \\d+ failed|table failure in frame kind|deal animation failed"));
@@ -80,7 +60,6 @@ TEST_P(LobbyMovesEndToEnd, TheClientSentToATableAgainPlaysAWholeHandThere)
 {
     const MoveCase& k = GetParam();
     const TableSpots table = TableSpotsOnTheScreen();
-    const NoticeSpots notice = NoticeSpotsOnTheScreen();
 
     QStringList serverArgs{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--preset"),
                            QStringLiteral(TABLESERVER_PRESETS "/player_discards.preset"), QStringLiteral("--robot-wait"),
@@ -192,8 +171,8 @@ TEST_P(LobbyMovesEndToEnd, TheClientSentToATableAgainPlaysAWholeHandThere)
         ASSERT_TRUE(waitFor([&] { return at(server, QStringLiteral("robot quits the table")) >= 0; }, 60000)) << tail();
         ASSERT_TRUE(waitFor([&] { return at(server, kLeave) >= 0; }, 30000)) << tail();
         if (k.way == Way::NoticeThenStart)
-            mouse.Click(notice.cancel);
-        const QPoint button = k.way == Way::NoticeLeaveNow ? notice.ok : table.start;
+            mouse.Click(table.noticeCancel);
+        const QPoint button = k.way == Way::NoticeLeaveNow ? table.noticeOk : table.start;
         const bool left = waitFor(
             [&] {
                 if (at(lobby, kBackToLobby) >= 0)

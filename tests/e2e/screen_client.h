@@ -43,6 +43,7 @@ inline std::unique_ptr<Program> LobbyWithClientOnVnc(const QString& port, int vn
 // own layout: the table window lies at the screen's corner.
 struct TableSpots {
     QPoint start, exit, confirm; // the start button, the exit button, the exit window's confirm button
+    QPoint noticeOk, noticeCancel; // the notice window's "leave now" and "after the hand"
 };
 
 inline TableSpots TableSpotsOnTheScreen()
@@ -51,11 +52,18 @@ inline TableSpots TableSpotsOnTheScreen()
     session::SizeWindow(probe.c, QSize(1024, 768));
     window::LayoutTableControls(probe.c);
     const auto centre = [&](const platform::GraphicControl& b) { return probe.f.pic1->pos() + CentreOf(b); };
-    TableSpots s{centre(probe.f.AnNiu[2]), centre(probe.f.AnNiu[8]), {}};
+    TableSpots s;
+    s.start = centre(probe.f.AnNiu[2]);
+    s.exit = centre(probe.f.AnNiu[8]);
     session::OpenExitWindow(probe.c);
     const core::ExitForm& d = *probe.c.frmExit;
     s.confirm = d.pos() + d.pbCloseMe.PaintRect().center().toPoint();
     probe.c.frmExit->hide();
+    core::ShowOtherExitWindow(probe.c, QStringLiteral("玩家机器人1,退出了游戏！游戏结束！"));
+    const core::OtherExitForm& n = *probe.c.frmOtherExit;
+    s.noticeOk = n.pos() + n.imgOK.PaintRect().center().toPoint();
+    s.noticeCancel = n.pos() + n.imgCancel.PaintRect().center().toPoint();
+    probe.c.frmOtherExit->hide();
     return s;
 }
 
