@@ -146,6 +146,9 @@ core::UpperHooks UpperHooksOf(Client& c)
                 rewards::SchedVipBadges(c);
         }
     });
+    // Last: a connect message of the lobby kept while a frame's handling let
+    // events run is acted on once the frame is done.
+    h.TickEnd.push_back([&c] { session::ConnectIfKept(c, session::KeptAt::TickEnd); });
     h.Dispatch = [&c](const protocol::GameCmd& msg) { dispatch::DispatchServerMsg(c, msg); };
     h.ChatFrameRead = [&c] { chat::OnChatFrame(c); };
     h.CountdownEnded = [&c](core::Countdown which) {

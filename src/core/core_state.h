@@ -126,10 +126,12 @@ struct CoreState {
     // Lobby link.
     QString LobbyTitle;
     // Leaves under way (a way back to the lobby, or its steps that let
-    // events run), counted through their nesting; a connect message of the
-    // lobby that comes meanwhile is kept and acted on once the last is done.
+    // events run), counted through their nesting. A connect message of the
+    // lobby that comes meanwhile, or while a tick's step lets events run, is
+    // kept and acted on once the last leave and the tick are done; a later
+    // leave request of the lobby drops it.
     int LeavesUnderWay = 0;
-    bool ConnectAfterLeave = false;
+    bool ConnectKept = false;
 
     // The program's folder, holding the files it only reads (rule.ini,
     // chat.ini, the sound pack, the plug-in).

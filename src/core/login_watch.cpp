@@ -47,7 +47,15 @@ void StartLoginWatch(Context& c) { c.core.LoginDeadline = platform::Deadline::In
 
 void EndLoginWatch(Context& c) { c.core.LoginDeadline.reset(); }
 
-void NoteLoginFrameSent(Context& c) { c.core.LoginFrameSent = c.core.LoginFrame[protocol::frame_byte::Kind]; }
+void SendLoginFrame(Context& c)
+{
+    CoreState& s = c.core;
+    const uint8_t kind = s.LoginFrame[protocol::frame_byte::Kind];
+    if (kind == protocol::CmdLogin)
+        s.SendRing.Read = s.SendRing.Write;
+    c.plat.tcp.SendData(QByteArray(reinterpret_cast<const char*>(s.LoginFrame.data()), protocol::kFrameSize));
+    s.LoginFrameSent = kind;
+}
 
 void EndLoginWatchOnReply(Context& c, uint8_t replyKind)
 {

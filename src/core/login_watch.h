@@ -18,9 +18,12 @@ void StartLoginWatch(Context& c);
 // The table was left: the watch ends.
 void EndLoginWatch(Context& c);
 
-// The login or reconnect frame (LoginFrame, as it stands) is written on the
-// connection: the watch waits for the answer to that frame.
-void NoteLoginFrameSent(Context& c);
+// Writes the login or reconnect frame (LoginFrame, as it stands) on the
+// connection just made, straight to the socket: the first frame on it,
+// which the send task waits for. Frames queued before a login belong to no
+// table of this connection and are dropped; a reconnect's go after it to
+// the table it returns to. The watch waits for the answer to that frame.
+void SendLoginFrame(Context& c);
 
 // A reply of the server's, of kind `replyKind`: the watch ends when it
 // answers the frame that went out (a login reply, kind 18, a login; a

@@ -60,8 +60,6 @@ void Fail(Context& c, const QString& text)
         f.TimerBong->SetEnabled(true);
 }
 
-QByteArray Bytes(const protocol::GameFrame& f) { return QByteArray(reinterpret_cast<const char*>(f.data()), protocol::kFrameSize); }
-
 void Succeed(Context& c, int replyLength)
 {
     CoreState& s = c.core;
@@ -73,8 +71,7 @@ void Succeed(Context& c, int replyLength)
     PostLobbyMessage(c, LobbyMsgLeave);
     f.Sysmsg[0]->Clear();
     f.Sysmsg[0]->AddItem(QStringLiteral("连接代理服务器成功！"));
-    c.plat.tcp.SendData(Bytes(s.LoginFrame));
-    NoteLoginFrameSent(c);
+    SendLoginFrame(c);
     f.TimerBong->SetEnabled(true);
     // Whatever came after the connect reply is already the game stream.
     const int extra = s.ProxyRing.Waiting() - replyLength;

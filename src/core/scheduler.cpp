@@ -88,7 +88,9 @@ void SchedSpeech(Context& c)
 void SchedSendTask(Context& c)
 {
     CoreState& s = c.core;
-    if (!s.SendRing.HasFrame() || !Connected(c)) {
+    // The login or reconnect frame goes first on a connection: nothing is
+    // written while the login task has it still to write.
+    if (!s.SendRing.HasFrame() || !Connected(c) || s.SchedLogin.On) {
         s.SchedSend.On = false;
         return;
     }
@@ -160,10 +162,9 @@ void SchedLoginTask(Context& c)
         PostLobbyMessage(c, LobbyMsgLeave);
         s.LoginFrame[protocol::frame_byte::EchoToken] = s.EchoToken[0];
         s.LoginFrame[protocol::frame_byte::EchoToken + 1] = s.EchoToken[1];
-        c.plat.tcp.SendData(Bytes(s.LoginFrame.data()));
+        SendLoginFrame(c);
         if (s.LoginDeadline) // the server's time to answer starts again
             StartLoginWatch(c);
-        NoteLoginFrameSent(c);
         s.SchedWatch.Start();
         s.SchedLogin.On = false;
         TellPluginLink(c, true);

@@ -14,12 +14,13 @@
 #include "platform/tcp_link.h"
 #include "protocol/kinds.h"
 #include "results/result_forms.h"
+#include "table/reset.h"
 #include "table/utilities.h"
 #include "window/main_form.h"
+#include "window/notice_forms.h"
 #include "window/pictures.h"
 #include "window/settings_form.h"
 
-#include <utility>
 
 namespace session {
 
@@ -27,8 +28,19 @@ namespace {
 
 bool Connected(Context& c) { return c.plat.tcp.State() == platform::TcpLink::Connected; }
 
+// The table's reconnect ends: disarmed, and one running for a lost link
+// stopped with its window. Every way back to the lobby does this before
+// anything lets events run, so that no attempt opens a connection inside
+// the leave.
+void EndReconnect(Context& c)
+{
+    c.core.ReconnectArmed = false;
+    core::UnloadReconnectWindow(c);
+}
+
 void Leave(Context& c, bool tableDisplayToo)
 {
+    EndReconnect(c);
     if (Connected(c)) {
         c.core.SchedWatch.Stop();
         SendLeaveTable(c);
@@ -36,10 +48,62 @@ void Leave(Context& c, bool tableDisplayToo)
     ResetForLobby(c, tableDisplayToo);
 }
 
+// The client at a new table is the client a fresh start has there,
+// whatever way and at whatever moment it left the old one (or not at all:
+// the lobby's 0x16 to a seated client): nothing of the old table goes on
+// or is kept. Its tasks, countdowns and keep-alive stop, its reconnect
+// ends, the frames it queued or was sent are dropped, the seats, the
+// hand's windows and lists are emptied as the session reset empties them
+// (the table window stays as it is), and the table is cleared whole: hands,
+// held draws, discard rows, the last discard, melds, the wall, and the
+// table's and the hand's own state.
+void ResetForNewTable(Context& c)
+{
+    core::CoreState& s = c.core;
+    window::MainForm& f = *c.MainForm;
+    GameState& g = c.game;
+    s.StopSchedTasks();
+    core::EndLoginWatch(c);
+    f.TimerKeepAlive->SetEnabled(false);
+    s.KeepAliveHold = false;
+    EndReconnect(c);
+    core::ResetRings(c);
+    if (c.frmExit.IfMade())
+        core::UnloadExitWindow(c);
+    c.frmZhahu.HideIfMade();
+    g.ZhahuShown = 0;
+    ForgetTable(c, Minimise::No);
+    ClearTableTiles(c);
+    ResetTableDisplay(c);
+    ResetPlayerState(c);
+    table::ResetTableState(c.Table);
+    // The turn and the hand as no prompt has opened them yet.
+    g.Countdown = 0;
+    g.CountdownKindFlag = 0;
+    g.TurnPhase = 0;
+    g.OpSent = 0;
+    g.OfferedOps.fill(0);
+    g.AllowedOps = 0;
+    g.ChoiceState = 0;
+    g.SpeakShown = 0;
+    g.SpeakIndex = 0;
+    for (auto& row : g.LaidTileImages)
+        row.fill(0);
+    for (auto& rows : g.HandResult)
+        rows.fill(0);
+}
+
 void Connect(Context& c)
 {
     core::CoreState& s = c.core;
     window::MainForm& f = *c.MainForm;
+    // A direct connection logs in; through a proxy the frame stays as the
+    // last reconnect left it, and a reconnect frame goes back to its seat at
+    // the table the client was at.
+    if (s.ConnectMode == 0)
+        s.LoginFrame[protocol::frame_byte::Kind] = protocol::CmdLogin;
+    if (s.LoginFrame[protocol::frame_byte::Kind] == protocol::CmdLogin)
+        ResetForNewTable(c);
     s.DirectConnection = true;
     s.LoginPending = true;
     // Nothing is written on the new connection yet.
@@ -49,7 +113,6 @@ void Connect(Context& c)
         if (c.plat.tcp.State() != platform::TcpLink::Closed)
             c.plat.tcp.Close();
         c.plat.tcp.Connect(s.ServerHost, s.ServerPort);
-        s.LoginFrame[protocol::frame_byte::Kind] = protocol::CmdLogin;
         f.TimerBong->SetEnabled(true);
         s.SchedLogin.Start();
         core::StartLoginWatch(c);
@@ -88,19 +151,33 @@ void Leaving(Context& c, const std::function<void()>& steps)
     } catch (...) {
         // A leave that failed acts on nothing kept for its end.
         if (--s.LeavesUnderWay == 0)
-            s.ConnectAfterLeave = false;
+            s.ConnectKept = false;
         throw;
     }
-    if (--s.LeavesUnderWay == 0 && std::exchange(s.ConnectAfterLeave, false))
-        Connect(c);
+    --s.LeavesUnderWay;
+    ConnectIfKept(c, KeptAt::LeaveEnd);
+}
+
+void ConnectIfKept(Context& c, KeptAt at)
+{
+    const core::CoreState& s = c.core;
+    if (!s.ConnectKept || TableBusy(c, at))
+        return;
+    c.core.ConnectKept = false;
+    Connect(c);
+}
+
+bool TableBusy(Context& c, KeptAt at)
+{
+    const core::CoreState& s = c.core;
+    return s.LeavesUnderWay > 0 || s.DispatchHolds > 0 || (s.TickRunning && at != KeptAt::TickEnd);
 }
 
 void ResetForLobby(Context& c, bool tableDisplayToo)
 {
     Leaving(c, [&c, tableDisplayToo] {
         // Before the reset lets events run.
-        c.core.ReconnectArmed = false;
-        core::UnloadReconnectWindow(c);
+        EndReconnect(c);
         ResetSession(c);
         ResetPlayerState(c);
         if (tableDisplayToo)
@@ -112,6 +189,7 @@ void frmExit_pbCloseMe_Click(Context& c)
 {
     Leaving(c, [&c] {
         GameState& g = c.game;
+        EndReconnect(c);
         if (platform::Form* rules = window::MadeRuleWindow(c); rules && rules->Visible())
             rules->Hide();
         c.match.AppClosing = -1;
@@ -178,6 +256,8 @@ bool MainWndProc(Context& c, uint32_t message, uint32_t, uint32_t)
         } else if (c.game.InGame) {
             core::PostLobbyMessage(c, core::LobbyMsgInGame);
         } else {
+            // The lobby's later word holds: a connect kept meanwhile goes.
+            c.core.ConnectKept = false;
             Leaving(c, [&c] {
                 Leave(c, true);
                 core::PostLobbyMessage(c, core::LobbyMsgIdle);
@@ -187,11 +267,15 @@ bool MainWndProc(Context& c, uint32_t message, uint32_t, uint32_t)
     case core::LobbyMsgIdle:
         // The table display stays as it is (the window is minimised); the
         // seats' records are emptied for the next table.
+        c.core.ConnectKept = false;
         Leaving(c, [&c] { Leave(c, false); });
         return true;
     case core::LobbyMsgConnect:
-        if (c.core.LeavesUnderWay > 0)
-            c.core.ConnectAfterLeave = true;
+        // Kept while the table is busy (a leave, or a frame's handling
+        // that lets events run), so that the new table is not built under
+        // what the old one still does.
+        if (TableBusy(c, KeptAt::Message))
+            c.core.ConnectKept = true;
         else
             Connect(c);
         return true;

@@ -29,6 +29,18 @@ void frmOtherExit_imgCancel_Click(Context& c);
 // undone by it.
 void Leaving(Context& c, const std::function<void()>& steps);
 
+// Where a kept connect message is looked at: when it comes, at the end of
+// a leave, at the end of the scheduler's tick.
+enum class KeptAt { Message, LeaveEnd, TickEnd };
+
+// The table is busy: a leave is under way, or a frame's handling (or
+// another step of the tick) lets events run. A connect message of the
+// lobby that comes meanwhile is kept until it is done.
+bool TableBusy(Context& c, KeptAt at);
+
+// Acts on a kept connect message once the table is no longer busy.
+void ConnectIfKept(Context& c, KeptAt at);
+
 // The client's side of every way back to the lobby: a reconnect armed by the
 // table's login, or one running for a lost link, ends first, then the
 // session and the seats' records are reset (and the table's look when

@@ -89,6 +89,17 @@ void ResetSteps(Context& c)
         clock, platform::Deadline::InMs(clock, kCloseWaitMs),
         [&c] { return c.plat.tcp.State() != platform::TcpLink::Connected; }, kCloseWaitSliceMs);
 
+    ForgetTable(c, Minimise::Yes);
+}
+
+} // namespace
+
+void ForgetTable(Context& c, Minimise minimise)
+{
+    GameState& g = c.game;
+    core::CoreState& s = c.core;
+    window::MainForm& f = *c.MainForm;
+
     for (int v = 0; v < 4; ++v) {
         core::ClearSeat(c, v);
         g.Players[static_cast<std::size_t>(v)].SeatBit = 0;
@@ -124,7 +135,8 @@ void ResetSteps(Context& c)
     f.imgPiZi[0].SetVisible(false);
     f.imgPiZi[1].SetVisible(false);
     g.TableCleared = 0;
-    f.showMinimized();
+    if (minimise == Minimise::Yes)
+        f.showMinimized();
     g.TimeoutCount = 0;
     c.frmOtherExit.HideIfMade();
 
@@ -154,8 +166,6 @@ void ResetSteps(Context& c)
     f.lbl_matchtime.SetVisible(false);
     rewards::InitJadeTask(c);
 }
-
-} // namespace
 
 // Both let events run: a connect message of the lobby meanwhile waits for
 // their end.

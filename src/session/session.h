@@ -13,4 +13,12 @@ void SendLeaveTable(Context& c);
 // client to a table again.
 void ResetSession(Context& c);
 
+enum class Minimise { No, Yes };
+
+// What the session reset does once the connection is closed: the seats,
+// the hand's windows and lists, the hand archive, the plug-in and the
+// panels go back to their empty look (and the table window is minimised
+// when asked).
+void ForgetTable(Context& c, Minimise minimise);
+
 } // namespace session

@@ -68,31 +68,64 @@ struct LoggedIn : ::testing::Test {
 };
 
 // The lobby asks for a new connection while the player is logged in, and
-// the server takes five seconds to accept it: the reconnect that the lost
-// link starts sends its frame, the server accepts it, and the connection
-// stands from then on, with its keep-alives.
-TEST_F(LoggedIn, ANewConnectionThatTakesLongEndsInAReconnectThatStays)
+// the server takes five seconds to accept it: the client is at a new table,
+// as after a fresh start. The old table's reconnect does not take over; the
+// login goes out once the connection stands, and the connection stands
+// from then on, with its keep-alives.
+TEST_F(LoggedIn, ANewConnectionThatTakesLongLogsInAtTheNewTable)
 {
     t.lobby.Send(LobbyMsgConnect);
     ASSERT_EQ(t.tcp.state, Link::Connecting);
     clock.Run(5000);
-    EXPECT_TRUE(t.client.frmReconnect->Loaded);
-    EXPECT_EQ(SystemLine(), QStringLiteral("正在重新连接服务器..."));
-    EXPECT_EQ(t.tcp.connects, 3) << "the start's, the lobby's and the reconnect's first attempt";
+    EXPECT_FALSE(t.client.frmReconnect.IfMade() && t.client.frmReconnect->Loaded);
+    EXPECT_EQ(t.tcp.connects, 2) << "the start's and the lobby's";
 
     t.tcp.state = Link::Connected;
-    ASSERT_EQ(LoginSent(), CmdReconnect);
-    t.tcp.Arrive(Bytes(FrameBuilder(MsgReconnectReply).Byte(15, 1)));
-    ASSERT_TRUE(clock.RunUntil([this] { return SystemLine() == QStringLiteral("正在重连服务器，请等待...！"); }, 1000));
+    ASSERT_EQ(LoginSent(), CmdLogin);
+    t.tcp.Arrive(Bytes(FrameBuilder(MsgLoginReply).Byte(15, LoginAccepted)));
+    ASSERT_TRUE(clock.RunUntil([this] { return SystemLine() == QStringLiteral("连接服务器成功！"); }, 1000));
 
     t.tcp.sent.clear();
     clock.Run(2 * static_cast<int>(kLoginReplyWaitMs));
     EXPECT_EQ(t.tcp.state, Link::Connected);
     EXPECT_NE(SystemLine(), kNoAnswer);
     EXPECT_GE(t.tcp.FramesSent(CmdKeepAlive), 2 * static_cast<int>(kLoginReplyWaitMs) / 5000 - 1);
-    EXPECT_FALSE(t.client.frmReconnect->Loaded);
-    EXPECT_EQ(t.tcp.connects, 3);
+    EXPECT_EQ(t.tcp.FramesSent(CmdReconnect), 0);
+    EXPECT_EQ(t.tcp.connects, 2);
     EXPECT_FALSE(t.process.ended);
+}
+
+// The link is lost and the reconnect makes its attempts; the player leaves
+// through the exit window, whose steps let events run (the plug-in's last
+// word, the leave frame's way out) while the reconnect's timers are due:
+// no attempt is made once the window's leave is chosen.
+TEST_F(LoggedIn, TheExitWindowEndsTheReconnectBeforeItLetsEventsRun)
+{
+    t.tcp.PeerCloses();
+    clock.Run(4500);
+    ASSERT_TRUE(t.client.frmReconnect->Loaded);
+    t.tcp.Fails(Link::ConnectFailed);
+    ASSERT_TRUE(t.client.frmReconnect->TimerCount->Enabled());
+
+    // Every round of events inside the leave runs the reconnect's timers
+    // that are on.
+    int rounds = 0;
+    t.clock.onEvents = [this, &rounds] {
+        ++rounds;
+        core::ReconnectForm* r = t.client.frmReconnect.IfMade();
+        if (r && r->TimerReconnect->Enabled())
+            core::TimerReconnect_Timer(t.client);
+        if (r && r->TimerCount->Enabled())
+            core::TimerCount_Timer(t.client);
+    };
+    const int connects = t.tcp.connects;
+    session::OpenExitWindow(t.client);
+    t.client.frmExit->pbCloseMe.Click();
+    t.clock.onEvents = nullptr;
+    EXPECT_GT(rounds, 0) << "the leave let no events run";
+    EXPECT_EQ(t.tcp.connects, connects) << "the reconnect made an attempt inside the leave";
+    EXPECT_FALSE(t.client.frmReconnect->Loaded);
+    EXPECT_FALSE(t.client.core.ReconnectArmed);
 }
 
 // Every way back to the lobby ends the table's reconnect: one armed by the

@@ -13,11 +13,13 @@
 #include "support/frame_builder.h"
 #include "support/program_clock.h"
 #include "support/test_client.h"
-#include "table.h"
+#include "table_on_the_wire.h"
 #include "window/main_form.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +27,8 @@
 using testing_support::Bytes;
 using testing_support::FrameBuilder;
 using testing_support::ProgramClock;
+using testing_support::SeatingOrder;
+using testing_support::TableOnTheWire;
 using testing_support::TestClient;
 using protocol::GameFrame;
 using Link = platform::TcpLink;
@@ -33,165 +37,6 @@ namespace {
 
 // Hosted play (field 11): the client decides each turn by itself.
 const QString kLine = QStringLiteral("alice$key$127.0.0.1$7000$本地$0$$0$$$1$Olvenhall$Table 1$0$0$");
-
-// The order in which the client's seat is sent the seating: the table
-// server's (the four names, then the four records under their seat bits),
-// or the records first, the other players' as newcomers (seat byte 0), then
-// the names.
-enum class Seating { NamesFirst, RecordsFirst };
-
-// The table server's game on the client's fake socket.
-class TableOnTheWire {
-public:
-    explicit TableOnTheWire(TestClient& t) : t_(t), table_(Config()) {}
-
-    Seating seating = Seating::NamesFirst;
-    // Frames of these kinds the client's seat was sent.
-    int Sent(int kind) const { return kind >= 0 && kind < 256 ? sentKinds_[static_cast<std::size_t>(kind)] : 0; }
-    // Hands the table ended (won or drawn), and the client frames it refused.
-    int handsEnded = 0;
-    std::vector<std::string> refused;
-    int logins = 0;
-
-    // One exchange: a connection the client makes is taken, what it wrote
-    // is read, the table moves on and what it sent the seat arrives.
-    void Exchange()
-    {
-        const int64_t now = t_.clock.ms;
-        if (t_.tcp.connects != connects_) {
-            // A new connection: what the client wrote before it belongs to
-            // the old one, which is over.
-            connects_ = t_.tcp.connects;
-            Read(now);
-            if (seat_ >= 0)
-                table_.ConnectionLost(seat_, now);
-            open_ = false;
-            seat_ = -1;
-        }
-        if (t_.tcp.state == Link::Connecting) {
-            t_.tcp.state = Link::Connected;
-            open_ = true;
-            seat_ = -1;
-        }
-        Read(now);
-        if (open_ && t_.tcp.state != Link::Connected) {
-            // The client closed without a leave frame.
-            if (seat_ >= 0)
-                table_.ConnectionLost(seat_, now);
-            open_ = false;
-            seat_ = -1;
-        }
-        table_.Advance(now);
-        std::vector<GameFrame> out;
-        for (const tableserver::Outgoing& o : table_.TakeOutgoing())
-            if (o.seat == seat_ && seat_ >= 0)
-                out.push_back(o.frame);
-        for (const tableserver::Note& n : table_.TakeNotes()) {
-            if (n.text.find("refused") != std::string::npos)
-                refused.push_back(n.text);
-            if (n.text.find("hand won") != std::string::npos || n.text.find("hand drawn") != std::string::npos)
-                ++handsEnded;
-        }
-        Deliver(Seated(std::move(out)));
-    }
-
-private:
-    static tableserver::TableConfig Config()
-    {
-        tableserver::TableConfig c;
-        c.seed = 11;
-        c.robotWaitMs = 0;
-        c.robotDelayMs = 0;
-        c.countdownSeconds = 2;
-        return c;
-    }
-
-    // What the client wrote, frame by frame.
-    void Read(int64_t now)
-    {
-        while (open_ && t_.tcp.sent.size() >= protocol::kFrameSize) {
-            GameFrame f;
-            std::copy(t_.tcp.sent.begin(), t_.tcp.sent.begin() + protocol::kFrameSize, f.begin());
-            t_.tcp.sent.remove(0, protocol::kFrameSize);
-            Take(f, now);
-        }
-        if (!open_)
-            t_.tcp.sent.clear();
-    }
-
-    void Take(const GameFrame& f, int64_t now)
-    {
-        if (seat_ < 0) {
-            if (f[protocol::frame_byte::Kind] != protocol::CmdLogin)
-                return;
-            ++logins;
-            const tableserver::Table::LoginResult r = table_.Login(tableserver::proto::LoginName(f), now);
-            if (r.seat < 0) {
-                Deliver({r.refusal});
-                open_ = false;
-                return;
-            }
-            seat_ = r.seat;
-            return;
-        }
-        table_.ClientFrame(seat_, f, now);
-        if (tableserver::proto::IsLeave(f)) {
-            // The seat is no longer this connection's; the server closes it.
-            open_ = false;
-            seat_ = -1;
-        }
-    }
-
-    // The seating in the order asked for.
-    std::vector<GameFrame> Seated(std::vector<GameFrame> frames) const
-    {
-        if (seating == Seating::NamesFirst)
-            return frames;
-        std::vector<GameFrame> records, names, rest;
-        for (const GameFrame& f : frames) {
-            const int kind = f[protocol::frame_byte::Kind];
-            if (kind == protocol::MsgUserInfo) {
-                GameFrame r = f;
-                if (r[protocol::frame_byte::Seat] != protocol::kOwnRecordSeat)
-                    r[protocol::frame_byte::Seat] = 0;
-                records.push_back(r);
-            } else if (kind == protocol::MsgSeatName) {
-                names.push_back(f);
-            } else {
-                rest.push_back(f);
-            }
-        }
-        if (records.size() != 4 || names.size() != 4)
-            return frames;
-        std::vector<GameFrame> out = records;
-        out.insert(out.end(), names.begin(), names.end());
-        // What follows the seating keeps its place behind it.
-        for (const GameFrame& f : frames) {
-            const int kind = f[protocol::frame_byte::Kind];
-            if (kind != protocol::MsgUserInfo && kind != protocol::MsgSeatName)
-                out.push_back(f);
-        }
-        return out;
-    }
-
-    void Deliver(const std::vector<GameFrame>& frames)
-    {
-        QByteArray bytes;
-        for (const GameFrame& f : frames) {
-            ++sentKinds_[f[protocol::frame_byte::Kind]];
-            bytes += Bytes(f);
-        }
-        if (!bytes.isEmpty())
-            t_.tcp.Arrive(bytes);
-    }
-
-    TestClient& t_;
-    tableserver::Table table_;
-    bool open_ = false;
-    int seat_ = -1;
-    int connects_ = 0;
-    std::array<int, 256> sentKinds_{};
-};
 
 // A hosted client at the table server's game.
 struct Mover : ::testing::Test {
@@ -314,7 +159,7 @@ const WayBack kWaysBack[] = {
      true},
 };
 
-class LobbyMoves : public Mover, public ::testing::WithParamInterface<std::tuple<WayBack, Seating>> {};
+class LobbyMoves : public Mover, public ::testing::WithParamInterface<std::tuple<WayBack, SeatingOrder>> {};
 
 // The first table's game is left by the way of the row; the lobby then
 // sends the client to a table again, which seats it in the row's order: the
@@ -348,17 +193,16 @@ TEST_P(LobbyMoves, TheNextTablePlaysAWholeHand)
     EXPECT_EQ(server.logins, 2);
 }
 
-void PrintTo(Seating s, std::ostream* os) { *os << (s == Seating::NamesFirst ? "names first" : "records first"); }
 
-std::string Name(const ::testing::TestParamInfo<std::tuple<WayBack, Seating>>& info)
+std::string Name(const ::testing::TestParamInfo<std::tuple<WayBack, SeatingOrder>>& info)
 {
     return std::string(std::get<0>(info.param).name) +
-           (std::get<1>(info.param) == Seating::NamesFirst ? "_NamesFirst" : "_RecordsFirst");
+           (std::get<1>(info.param) == SeatingOrder::NamesFirst ? "_NamesFirst" : "_RecordsFirst");
 }
 
 INSTANTIATE_TEST_SUITE_P(WaysBack, LobbyMoves,
                          ::testing::Combine(::testing::ValuesIn(kWaysBack),
-                                            ::testing::Values(Seating::NamesFirst, Seating::RecordsFirst)),
+                                            ::testing::Values(SeatingOrder::NamesFirst, SeatingOrder::RecordsFirst)),
                          Name);
 
 // The lobby's connect message comes while the lobby's leave waits for its
@@ -387,5 +231,134 @@ TEST_F(Mover, AConnectDuringTheLeaveIsActedOnOnceTheLeaveIsDone)
     EXPECT_TRUE(Sound()) << Said();
     EXPECT_EQ(server.logins, 2) << Said();
 }
+
+// The lobby sends the seated client to a new table in the middle of its
+// own turn, and the new connection takes a while: the chat line typed and
+// the turn's countdown running out meanwhile belong to the old table. The
+// first frame on the new connection is the login (a server drops a
+// connection whose first frame is none), no reconnect follows, and a whole
+// hand plays at the new table.
+TEST_F(Mover, TheLoginIsTheFirstFrameOnTheNewConnection)
+{
+    ASSERT_TRUE(RunUntil([this] { return c.core.SchedDecision.On && c.game.CountdownKindFlag == -1; }, kHandMs))
+        << Said();
+    server.NewTable();
+    t.lobby.Send(core::LobbyMsgConnect);
+    ASSERT_EQ(t.tcp.state, Link::Connecting);
+    f.Chat->setFocus();
+    f.Chat->SetText(QStringLiteral("still here"));
+    QTest::keyClick(f.Chat, Qt::Key_Return);
+    clock.Run(3000); // the turn's countdown has run out
+    ASSERT_EQ(t.tcp.state, Link::Connecting);
+
+    const int handsBefore = server.handsEnded;
+    ASSERT_TRUE(RunUntil([&] { return !Sound() || server.handsEnded > handsBefore; }, kHandMs)) << Said();
+    EXPECT_TRUE(Sound()) << Said();
+    ASSERT_EQ(server.firstFrames.size(), 2u);
+    EXPECT_EQ(server.firstFrames[1], protocol::CmdLogin);
+    EXPECT_EQ(server.logins, 2);
+    EXPECT_FALSE(c.frmReconnect.IfMade() && c.frmReconnect->Loaded);
+}
+
+// Lobby messages that come while the lobby's 0x400 between hands waits for
+// its leave to be done.
+struct DuringTheLeave {
+    const char* name;
+    std::vector<uint32_t> messages; // in the order they come
+    bool connects;                  // the client connects once the leave is done
+};
+void PrintTo(const DuringTheLeave& d, std::ostream* os) { *os << d.name; }
+
+class LaterWord : public Mover, public ::testing::WithParamInterface<DuringTheLeave> {};
+
+// The lobby's later word holds: a connect message kept for the leave's end
+// is dropped by a leave request of the lobby that comes after it (a 0x303
+// the client answers by leaving, or a 0x400), and acted on when it comes
+// after them.
+TEST_P(LaterWord, TheLobbysLastWordDuringALeaveHolds)
+{
+    const DuringTheLeave& d = GetParam();
+    ASSERT_TRUE(RunUntil([this] { return HandsShown(1); }, kHandMs)) << Said();
+    ASSERT_FALSE(c.game.InGame);
+    std::size_t next = 0;
+    t.clock.onEvents = [&] {
+        while (next < d.messages.size())
+            t.lobby.Send(d.messages[next++]);
+    };
+    t.lobby.posted.clear();
+    const int connects = t.tcp.connects;
+    t.lobby.Send(core::LobbyMsgIdle);
+    t.clock.onEvents = nullptr;
+    ASSERT_EQ(next, d.messages.size()) << "the leave let no events run";
+    if (std::find(d.messages.begin(), d.messages.end(), core::LobbyMsgLeave) != d.messages.end()) {
+        EXPECT_EQ(std::count(t.lobby.posted.begin(), t.lobby.posted.end(), core::LobbyMsgIdle), 1)
+            << "the lobby's 0x303 is answered by the leave";
+    }
+    clock.Run(2000);
+    if (!d.connects) {
+        EXPECT_EQ(t.tcp.connects, connects) << "the client connected against the lobby's last word";
+        EXPECT_NE(t.tcp.state, Link::Connecting);
+        EXPECT_FALSE(f.TimerBong->Enabled());
+        return;
+    }
+    EXPECT_EQ(t.tcp.connects, connects + 1);
+    ASSERT_TRUE(RunUntil([this] { return server.logins == 2; }, 10000)) << Said();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LobbyMessages, LaterWord,
+    ::testing::Values(DuringTheLeave{"ConnectThenIdle", {core::LobbyMsgConnect, core::LobbyMsgIdle}, false},
+                      DuringTheLeave{"ConnectThenLeave", {core::LobbyMsgConnect, core::LobbyMsgLeave}, false},
+                      DuringTheLeave{"IdleThenConnect", {core::LobbyMsgIdle, core::LobbyMsgConnect}, true},
+                      DuringTheLeave{"LeaveThenConnect", {core::LobbyMsgLeave, core::LobbyMsgConnect}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A way back that the client takes by itself at a table it was moved to.
+struct SecondWayBack {
+    const char* name;
+    std::function<void(Mover&)> go;
+};
+void PrintTo(const SecondWayBack& w, std::ostream* os) { *os << w.name; }
+
+class ActedOnOnce : public Mover, public ::testing::WithParamInterface<SecondWayBack> {};
+
+// A connect message kept during a leave and acted on is done with: a later
+// way back, at the table it led to, leaves the client at no table.
+TEST_P(ActedOnOnce, AKeptConnectLeadsToOneTable)
+{
+    ASSERT_TRUE(MidHand(*this));
+    bool asked = false;
+    t.clock.onEvents = [&] {
+        if (!asked) {
+            asked = true;
+            t.lobby.Send(core::LobbyMsgConnect);
+        }
+    };
+    t.lobby.Send(core::LobbyMsgIdle);
+    t.clock.onEvents = nullptr;
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(RunUntil([this] { return server.logins == 2 && HandsShown(1); }, kHandMs)) << Said();
+
+    const int connects = t.tcp.connects;
+    GetParam().go(*this);
+    clock.Run(3000);
+    EXPECT_EQ(t.tcp.connects, connects) << "the client connected by itself";
+    EXPECT_FALSE(f.TimerBong->Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaysBack, ActedOnOnce,
+    ::testing::Values(SecondWayBack{"LobbysIdle", [](Mover& m) { m.t.lobby.Send(core::LobbyMsgIdle); }},
+                      SecondWayBack{"ExitWindow",
+                                    [](Mover& m) {
+                                        session::OpenExitWindow(m.c);
+                                        m.c.frmExit->pbCloseMe.Click();
+                                    }},
+                      SecondWayBack{"NoticesOk",
+                                    [](Mover& m) {
+                                        Arrives(m, Notice());
+                                        m.c.frmOtherExit->imgOK.Click();
+                                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

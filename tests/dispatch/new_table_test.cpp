@@ -1,0 +1,407 @@
+// A client the lobby moves to a new table is, there, the client a fresh
+// start would be: whatever way it left the old table and at whatever moment
+// of its game, what the new table is drawn from at its first deal and after
+// its first round of draws, and the windows shown, equal those of a client
+// started afresh and sent the same deal; and a whole hand plays.
+//
+// The hosted clients play the table server's own game on their fake
+// sockets; the new table is a new game of the same seed, so it deals what a
+// fresh client's first table deals.
+#include "core/exit_windows.h"
+#include "core/lobby.h"
+#include "results/result_forms.h"
+#include "session/leaving.h"
+#include "session/startup.h"
+#include "support/drawn_table.h"
+#include "support/frame_builder.h"
+#include "support/program_clock.h"
+#include "support/test_client.h"
+#include "table_on_the_wire.h"
+#include "window/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using testing_support::Bytes;
+using testing_support::DrawnTable;
+using testing_support::FrameBuilder;
+using testing_support::ProgramClock;
+using testing_support::TableOnTheWire;
+using testing_support::TestClient;
+using protocol::GameFrame;
+
+namespace {
+
+// Hosted play (field 11): the client decides each turn by itself.
+const QString kLine = QStringLiteral("alice$key$127.0.0.1$7000$本地$0$$0$$$1$Olvenhall$Table 1$0$0$");
+
+constexpr int kHandMs = 600000;
+
+// What a client's new table shows: at the end of its first deal, after its
+// first round of draws (four draws), and whether a whole hand then played.
+struct NewTable {
+    std::vector<std::string> dealt;
+    std::vector<std::string> drawn;
+    bool wholeHand = false;
+    std::string said; // how the client fared, for a failure's message
+};
+
+// One hosted client at the table server's game, whose frames it watches as
+// the dispatcher takes them.
+class Player {
+public:
+    TestClient t;
+    ProgramClock clock{t.client, t.clock};
+    TableOnTheWire server{t};
+    Client& c = t.client;
+    window::MainForm& f = *t.client.MainForm;
+
+    // The kinds of the frames dispatched, in order.
+    std::vector<int> kinds;
+    // Called before and after each frame is dispatched, with its place in
+    // `kinds`.
+    std::function<void(std::size_t place, bool done)> onFrame;
+
+    Player()
+    {
+        t.lobby.title = QStringLiteral("Olvenhall");
+        c.window.Sound.SoundOn = 0;
+    }
+
+    bool Start() { return session::Form_Load(c, kLine, QSize(1280, 1024)) && Watch(); }
+
+    // Lets time pass, 50 ms a step, the table answering, until `done`.
+    bool RunUntil(const std::function<bool()>& done, int limitMs)
+    {
+        for (int passed = 0; passed < limitMs; passed += ProgramClock::kStepMs) {
+            if (done())
+                return true;
+            clock.Run(ProgramClock::kStepMs);
+            if (done())
+                return true;
+            server.Exchange();
+        }
+        return done();
+    }
+
+    bool Sound() const { return !t.process.ended && t.dialogs.texts.isEmpty(); }
+    bool HandsShown(int hands) const { return c.Hero.IfMade() && c.Hero->Num->ListCount() >= hands; }
+
+    std::string Said() const
+    {
+        return QStringLiteral("said \"%1\", ended %2, logins %3, hands ended %4, first frames %5")
+            .arg(t.dialogs.texts.join(QLatin1Char('|')))
+            .arg(t.process.ended)
+            .arg(server.logins)
+            .arg(server.handsEnded)
+            .arg(server.firstFrames.size())
+            .toStdString();
+    }
+
+    // From the lobby's connect message on: the new table's first deal,
+    // first round of draws and first hand.
+    NewTable PlayNewTable()
+    {
+        NewTable seen;
+        bool dealing = false;
+        int draws = 0;
+        onFrame = [&](std::size_t place, bool done) {
+            const int kind = kinds[place];
+            if (!done && dealing && kind != protocol::MsgDeal && seen.dealt.empty())
+                seen.dealt = DrawnTable(c);
+            if (done && kind == protocol::MsgDeal)
+                dealing = true;
+            if (done && kind == protocol::MsgDraw && ++draws == 4)
+                seen.drawn = DrawnTable(c);
+        };
+        const int handsBefore = server.handsEnded;
+        const int shownBefore = c.Hero.IfMade() ? c.Hero->Num->ListCount() : 0;
+        seen.wholeHand = RunUntil([&] { return !Sound() || server.handsEnded > handsBefore; }, kHandMs) &&
+                         RunUntil([&] { return !Sound() || HandsShown(shownBefore + 1); }, 60000) && Sound() &&
+                         server.refused.empty();
+        onFrame = nullptr;
+        seen.said = Said();
+        return seen;
+    }
+
+private:
+    bool Watch()
+    {
+        auto dispatch = c.core.Hooks.Dispatch;
+        c.core.Hooks.Dispatch = [this, dispatch](const protocol::GameCmd& msg) {
+            kinds.push_back(msg.Kind);
+            const std::size_t place = kinds.size() - 1;
+            if (onFrame)
+                onFrame(place, false);
+            dispatch(msg);
+            if (onFrame)
+                onFrame(place, true);
+        };
+        return true;
+    }
+};
+
+// The fresh client's table: started, and sent the game of the same seed,
+// seated in the same order.
+const NewTable& Fresh(testing_support::SeatingOrder seating)
+{
+    static std::map<testing_support::SeatingOrder, NewTable> fresh;
+    if (!fresh.count(seating)) {
+        Player p;
+        p.server.seating = seating;
+        fresh[seating] = p.Start() ? p.PlayNewTable() : NewTable{};
+    }
+    return fresh[seating];
+}
+
+// The moved client's new table equals the fresh one's.
+void ExpectFreshTable(const NewTable& moved, const std::string& how,
+                      testing_support::SeatingOrder seating = testing_support::SeatingOrder::NamesFirst)
+{
+    const NewTable& fresh = Fresh(seating);
+    ASSERT_FALSE(fresh.dealt.empty()) << "the fresh client saw no deal: " << fresh.said;
+    ASSERT_FALSE(fresh.drawn.empty()) << "the fresh client saw no draws: " << fresh.said;
+    ASSERT_TRUE(fresh.wholeHand) << fresh.said;
+    EXPECT_FALSE(moved.dealt.empty()) << how << ": no deal at the new table: " << moved.said;
+    const std::string dealt = testing_support::Difference(fresh.dealt, moved.dealt);
+    EXPECT_TRUE(dealt.empty()) << how << ": the first deal differs from a fresh client's (- fresh, + moved):\n"
+                               << dealt;
+    const std::string drawn = testing_support::Difference(fresh.drawn, moved.drawn);
+    EXPECT_TRUE(drawn.empty()) << how
+                               << ": the first round of draws differs from a fresh client's (- fresh, + moved):\n"
+                               << drawn;
+    EXPECT_TRUE(moved.wholeHand) << how << ": " << moved.said;
+}
+
+// The moments of the first table's first hand, frame by frame: from the
+// login reply to the start of the next hand, which take in the seating,
+// the deal, every draw, discard, prompt and claim, the settlement and the
+// table cleared for the next hand.
+std::vector<int> FirstHandFrames()
+{
+    static const std::vector<int> frames = [] {
+        Player p;
+        if (!p.Start())
+            return std::vector<int>{};
+        int starts = 0;
+        p.onFrame = [&](std::size_t place, bool done) {
+            if (done && p.kinds[place] == protocol::MsgHandStart)
+                ++starts;
+        };
+        p.RunUntil([&] { return !p.Sound() || starts == 2; }, 2 * kHandMs);
+        std::vector<int> kinds = p.kinds;
+        if (!kinds.empty())
+            kinds.pop_back(); // the next hand's start
+        return kinds;
+    }();
+    return frames;
+}
+
+// What the lobby does, and when, on the first table.
+enum class Word {
+    IdleAfter,     // 0x400 once frame k is handled, 0x16 two seconds later
+    IdleDuring,    // 0x400 while frame k's handling lets events run, 0x16 two seconds later
+    ConnectAfter,  // 0x16 to the seated client once frame k is handled
+    ConnectDuring, // 0x16 while frame k's handling lets events run
+};
+
+// The lobby sends the client to the new table.
+void SendToNewTable(Player& p)
+{
+    p.server.config = TableOnTheWire::DefaultConfig();
+    p.server.NewTable();
+    p.t.lobby.Send(core::LobbyMsgConnect);
+}
+
+// Moves a client at frame k of its first table and plays the new table;
+// nullopt when frame k's handling let no events run (no moment inside it).
+std::optional<NewTable> MovedAt(Word word, std::size_t k, testing_support::SeatingOrder seating)
+{
+    Player p;
+    p.server.seating = seating;
+    if (!p.Start())
+        return NewTable{};
+    const bool during = word == Word::IdleDuring || word == Word::ConnectDuring;
+    const bool idle = word == Word::IdleAfter || word == Word::IdleDuring;
+    const auto say = [&] {
+        if (idle)
+            p.t.lobby.Send(core::LobbyMsgIdle);
+        else
+            SendToNewTable(p);
+    };
+    bool handled = false;
+    bool said = false;
+    p.onFrame = [&](std::size_t place, bool done) {
+        if (place != k)
+            return;
+        if (!done && during)
+            p.t.clock.onEvents = [&] {
+                if (!said) {
+                    said = true;
+                    say();
+                }
+            };
+        if (done) {
+            p.t.clock.onEvents = nullptr;
+            handled = true;
+        }
+    };
+    if (!p.RunUntil([&] { return !p.Sound() || handled; }, 2 * kHandMs))
+        return NewTable{{}, {}, false, "frame " + std::to_string(k) + " never came: " + p.Said()};
+    p.onFrame = nullptr;
+    if (during && !said)
+        return std::nullopt;
+    if (!during)
+        say();
+    if (idle) {
+        p.RunUntil([] { return false; }, 2000);
+        SendToNewTable(p);
+    }
+    return p.PlayNewTable();
+}
+
+class EveryMoment
+    : public ::testing::TestWithParam<std::tuple<Word, testing_support::SeatingOrder>> {};
+
+// The lobby's word at every frame of a whole hand in turn: the deal, each
+// draw, discard, prompt and claim, the settlement and the table cleared.
+TEST_P(EveryMoment, TheNewTableIsAFreshClientsTable)
+{
+    const auto [word, seating] = GetParam();
+    const std::vector<int>& frames = FirstHandFrames();
+    ASSERT_GT(frames.size(), 100u) << "the first table's hand did not play";
+    int moments = 0;
+    int failures = 0;
+    for (std::size_t k = 0; k < frames.size() && failures < 3; ++k) {
+        const std::optional<NewTable> moved = MovedAt(word, k, seating);
+        if (!moved)
+            continue;
+        ++moments;
+        const std::string how = "frame " + std::to_string(k) + " (kind " + std::to_string(frames[k]) + ")";
+        ExpectFreshTable(*moved, how, seating);
+        if (HasFailure())
+            ++failures;
+    }
+    // The frames whose handling lets events run: the deal, every draw after
+    // a discard, every other seat's discard.
+    EXPECT_GT(moments, 40);
+}
+
+std::string MomentName(const ::testing::TestParamInfo<std::tuple<Word, testing_support::SeatingOrder>>& info)
+{
+    const char* words[] = {"IdleAfterTheFrame", "IdleDuringTheFrame", "ConnectAfterTheFrame",
+                           "ConnectDuringTheFrame"};
+    return std::string(words[static_cast<int>(std::get<0>(info.param))]) +
+           (std::get<1>(info.param) == testing_support::SeatingOrder::NamesFirst ? "_NamesFirst"
+                                                                                : "_RecordsFirst");
+}
+
+INSTANTIATE_TEST_SUITE_P(LobbyWords, EveryMoment,
+                         ::testing::Combine(::testing::Values(Word::IdleAfter, Word::IdleDuring, Word::ConnectAfter,
+                                                              Word::ConnectDuring),
+                                            ::testing::Values(testing_support::SeatingOrder::NamesFirst,
+                                                              testing_support::SeatingOrder::RecordsFirst)),
+                         MomentName);
+
+// A way back to the lobby, or a 0x16 with the old table still up, taken
+// at its moment of the first table's game.
+struct Way {
+    const char* name;
+    bool robotQuits; // a robot quits the first table after its first hand
+    // Brings the first table to the moment and takes the way (false when
+    // the moment did not come); then the lobby sends the client to the new
+    // table.
+    std::function<bool(Player&)> take;
+};
+void PrintTo(const Way& w, std::ostream* os) { *os << w.name; }
+
+bool MidHand(Player& p)
+{
+    return p.RunUntil([&p] { return p.server.Sent(protocol::MsgDiscard) >= 6; }, kHandMs);
+}
+bool HandShown(Player& p)
+{
+    return p.RunUntil([&p] { return p.HandsShown(1); }, kHandMs);
+}
+// The robot's quitting has put the notice up.
+bool NoticeUp(Player& p)
+{
+    return p.RunUntil([&p] { return p.c.frmOtherExit.IfMade() && p.c.frmOtherExit->Visible(); }, 2 * kHandMs);
+}
+bool ExitWindow(Player& p)
+{
+    session::OpenExitWindow(p.c);
+    p.c.frmExit->pbCloseMe.Click();
+    return true;
+}
+
+const Way kWays[] = {
+    {"LobbysLeaveBetweenHands", false,
+     [](Player& p) {
+         if (!HandShown(p))
+             return false;
+         p.t.lobby.Send(core::LobbyMsgLeave);
+         return true;
+     }},
+    {"ExitWindowDuringAHand", false, [](Player& p) { return MidHand(p) && ExitWindow(p); }},
+    {"ExitWindowBetweenHands", false, [](Player& p) { return HandShown(p) && ExitWindow(p); }},
+    {"NoticesOk", true,
+     [](Player& p) {
+         if (!NoticeUp(p))
+             return false;
+         p.c.frmOtherExit->imgOK.Click();
+         return true;
+     }},
+    {"NoticesCancelThenTheStartButton", true,
+     [](Player& p) {
+         if (!NoticeUp(p))
+             return false;
+         p.c.frmOtherExit->imgCancel.Click();
+         p.f.AnNiu[2].Click();
+         return true;
+     }},
+    {"ConnectWhileTheNoticeIsUp", true, NoticeUp},
+    {"ConnectAfterTheNoticesCancel", true,
+     [](Player& p) {
+         if (!NoticeUp(p))
+             return false;
+         p.c.frmOtherExit->imgCancel.Click();
+         return true;
+     }},
+    {"LobbysIdleWhileTheNoticeIsUp", true,
+     [](Player& p) {
+         if (!NoticeUp(p))
+             return false;
+         p.t.lobby.Send(core::LobbyMsgIdle);
+         return true;
+     }},
+};
+
+class EveryWay : public ::testing::TestWithParam<Way> {};
+
+TEST_P(EveryWay, TheNewTableIsAFreshClientsTable)
+{
+    const Way& way = GetParam();
+    Player p;
+    if (way.robotQuits) {
+        p.server.config.robotQuitsAfter = 1;
+        p.server.NewTable();
+    }
+    ASSERT_TRUE(p.Start());
+    ASSERT_TRUE(way.take(p)) << "the first table did not come to the moment: " << p.Said();
+    ASSERT_TRUE(p.Sound()) << p.Said();
+    p.RunUntil([] { return false; }, 2000);
+    SendToNewTable(p);
+    ExpectFreshTable(p.PlayNewTable(), way.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysToTheNewTable, EveryWay, ::testing::ValuesIn(kWays),
+                         [](const ::testing::TestParamInfo<Way>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,207 @@
+// The table server's own game (tools/tableserver's table, without its
+// sockets) joined to a test client's fake socket: what the client writes
+// goes to the table, what the table sends the client's seat arrives on the
+// socket, and both run on the client's fake clock.
+#pragma once
+
+#include "protocol.h"
+#include "support/frame_builder.h"
+#include "support/test_client.h"
+#include "table.h"
+
+#include <array>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+using protocol::GameFrame;
+
+// The order in which the client's seat is sent the seating: the table
+// server's (the four names, then the four records under their seat bits),
+// or the records first, the other players' as newcomers (seat byte 0), then
+// the names.
+enum class SeatingOrder { NamesFirst, RecordsFirst };
+inline void PrintTo(SeatingOrder s, std::ostream* os)
+{
+    *os << (s == SeatingOrder::NamesFirst ? "names first" : "records first");
+}
+
+// The table server's game on the client's fake socket.
+class TableOnTheWire {
+public:
+    explicit TableOnTheWire(TestClient& t) : t_(t), table_(std::make_unique<tableserver::Table>(config)) {}
+
+    // The game's settings: the same seed deals the same hands.
+    tableserver::TableConfig config = DefaultConfig();
+
+    // The lobby has sent the client to another table: the next connection
+    // it makes sits at a new game of `config`, dealt as the first game of
+    // its seed.
+    void NewTable()
+    {
+        table_ = std::make_unique<tableserver::Table>(config);
+        open_ = false;
+        seat_ = -1;
+    }
+
+    SeatingOrder seating = SeatingOrder::NamesFirst;
+    // Frames of these kinds the client's seat was sent.
+    int Sent(int kind) const { return kind >= 0 && kind < 256 ? sentKinds_[static_cast<std::size_t>(kind)] : 0; }
+    // Hands the table ended (won or drawn), and the client frames it refused.
+    int handsEnded = 0;
+    std::vector<std::string> refused;
+    int logins = 0;
+    // The kind of the first frame the client wrote on each connection.
+    std::vector<int> firstFrames;
+
+    // One exchange: a connection the client makes is taken, what it wrote
+    // is read, the table moves on and what it sent the seat arrives.
+    void Exchange()
+    {
+        const int64_t now = t_.clock.ms;
+        if (t_.tcp.connects != connects_) {
+            // A new connection: what the client wrote before it belongs to
+            // the old one, which is over.
+            connects_ = t_.tcp.connects;
+            Read(now);
+            if (seat_ >= 0)
+                table_->ConnectionLost(seat_, now);
+            open_ = false;
+            seat_ = -1;
+        }
+        if (t_.tcp.state == platform::TcpLink::Connecting) {
+            t_.tcp.state = platform::TcpLink::Connected;
+            open_ = true;
+            seat_ = -1;
+        }
+        Read(now);
+        if (open_ && t_.tcp.state != platform::TcpLink::Connected) {
+            // The client closed without a leave frame.
+            if (seat_ >= 0)
+                table_->ConnectionLost(seat_, now);
+            open_ = false;
+            seat_ = -1;
+        }
+        table_->Advance(now);
+        std::vector<GameFrame> out;
+        for (const tableserver::Outgoing& o : table_->TakeOutgoing())
+            if (o.seat == seat_ && seat_ >= 0)
+                out.push_back(o.frame);
+        for (const tableserver::Note& n : table_->TakeNotes()) {
+            if (n.text.find("refused") != std::string::npos)
+                refused.push_back(n.text);
+            if (n.text.find("hand won") != std::string::npos || n.text.find("hand drawn") != std::string::npos)
+                ++handsEnded;
+        }
+        Deliver(Seated(std::move(out)));
+    }
+
+    static tableserver::TableConfig DefaultConfig()
+    {
+        tableserver::TableConfig c;
+        c.seed = 11;
+        c.robotWaitMs = 0;
+        c.robotDelayMs = 0;
+        c.countdownSeconds = 2;
+        return c;
+    }
+
+private:
+
+    // What the client wrote, frame by frame.
+    void Read(int64_t now)
+    {
+        while (open_ && t_.tcp.sent.size() >= protocol::kFrameSize) {
+            GameFrame f;
+            std::copy(t_.tcp.sent.begin(), t_.tcp.sent.begin() + protocol::kFrameSize, f.begin());
+            t_.tcp.sent.remove(0, protocol::kFrameSize);
+            Take(f, now);
+        }
+        if (!open_)
+            t_.tcp.sent.clear();
+    }
+
+    void Take(const GameFrame& f, int64_t now)
+    {
+        if (seat_ < 0) {
+            const int kind = f[protocol::frame_byte::Kind];
+            firstFrames.push_back(kind);
+            if (kind != protocol::CmdLogin) {
+                // As the table server does: the connection is dropped.
+                open_ = false;
+                t_.tcp.PeerCloses();
+                return;
+            }
+            ++logins;
+            const tableserver::Table::LoginResult r = table_->Login(tableserver::proto::LoginName(f), now);
+            if (r.seat < 0) {
+                Deliver({r.refusal});
+                open_ = false;
+                return;
+            }
+            seat_ = r.seat;
+            return;
+        }
+        table_->ClientFrame(seat_, f, now);
+        if (tableserver::proto::IsLeave(f)) {
+            // The seat is no longer this connection's; the server closes it.
+            open_ = false;
+            seat_ = -1;
+        }
+    }
+
+    // The seating in the order asked for.
+    std::vector<GameFrame> Seated(std::vector<GameFrame> frames) const
+    {
+        if (seating == SeatingOrder::NamesFirst)
+            return frames;
+        std::vector<GameFrame> records, names, rest;
+        for (const GameFrame& f : frames) {
+            const int kind = f[protocol::frame_byte::Kind];
+            if (kind == protocol::MsgUserInfo) {
+                GameFrame r = f;
+                if (r[protocol::frame_byte::Seat] != protocol::kOwnRecordSeat)
+                    r[protocol::frame_byte::Seat] = 0;
+                records.push_back(r);
+            } else if (kind == protocol::MsgSeatName) {
+                names.push_back(f);
+            } else {
+                rest.push_back(f);
+            }
+        }
+        if (records.size() != 4 || names.size() != 4)
+            return frames;
+        std::vector<GameFrame> out = records;
+        out.insert(out.end(), names.begin(), names.end());
+        // What follows the seating keeps its place behind it.
+        for (const GameFrame& f : frames) {
+            const int kind = f[protocol::frame_byte::Kind];
+            if (kind != protocol::MsgUserInfo && kind != protocol::MsgSeatName)
+                out.push_back(f);
+        }
+        return out;
+    }
+
+    void Deliver(const std::vector<GameFrame>& frames)
+    {
+        QByteArray bytes;
+        for (const GameFrame& f : frames) {
+            ++sentKinds_[f[protocol::frame_byte::Kind]];
+            bytes += Bytes(f);
+        }
+        if (!bytes.isEmpty())
+            t_.tcp.Arrive(bytes);
+    }
+
+    TestClient& t_;
+    std::unique_ptr<tableserver::Table> table_;
+    bool open_ = false;
+    int seat_ = -1;
+    int connects_ = 0;
+    std::array<int, 256> sentKinds_{};
+};
+
+} // namespace testing_support

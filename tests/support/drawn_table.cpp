@@ -1,0 +1,235 @@
+#include "support/drawn_table.h"
+
+#include "app/client.h"
+#include "platform/controls.h"
+#include "window/main_form.h"
+
+#include <QString>
+#include <QWidget>
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+namespace testing_support {
+
+namespace {
+
+class Lines {
+public:
+    explicit Lines(std::vector<std::string>& out) : out_(out) {}
+
+    template <class... T>
+    void Add(const T&... parts)
+    {
+        std::ostringstream s;
+        (Put(s, parts), ...);
+        out_.push_back(s.str());
+    }
+
+private:
+    static void Put(std::ostringstream& s, const QString& text) { s << text.toStdString(); }
+    static void Put(std::ostringstream& s, const QByteArray& bytes) { s << bytes.toHex().toStdString(); }
+    static void Put(std::ostringstream& s, int8_t v) { s << static_cast<int>(v); }
+    static void Put(std::ostringstream& s, uint8_t v) { s << static_cast<int>(v); }
+    template <class T, std::size_t N>
+    static void Put(std::ostringstream& s, const std::array<T, N>& values)
+    {
+        for (const T& v : values) {
+            Put(s, v);
+            s << ' ';
+        }
+    }
+    template <class T>
+    static void Put(std::ostringstream& s, const T& v)
+    {
+        s << v;
+    }
+
+    std::vector<std::string>& out_;
+};
+
+QString SurfaceName(const QWidget* w)
+{
+    QString name = w->objectName();
+    if (name.isEmpty())
+        name = QString::fromLatin1(w->metaObject()->className());
+    return name;
+}
+
+// A control draws when it is shown and has an area.
+bool Drawn(const platform::GraphicControl& g) { return g.Visible && g.Width > 0 && g.Height > 0; }
+
+// The controls of one surface: each drawn one with what it draws and
+// whether it takes clicks, the others as hidden, and, for every two drawn
+// controls that overlap, which lies in front. (What a hidden control would
+// show is set when it is shown; what is due to show without that, such as
+// a blinking discard, stands in the table's state.)
+void Controls(Lines& out, const platform::GraphicSurface& s)
+{
+    const QString surface = SurfaceName(&s);
+    std::vector<const platform::GraphicControl*> drawn;
+    for (const platform::GraphicControl* g : s.ZOrderList()) {
+        if (!Drawn(*g)) {
+            out.Add("control ", surface, ' ', g->Name, '[', g->Index, "] hidden");
+            continue;
+        }
+        QString look;
+        if (const auto* img = dynamic_cast<const platform::Image*>(g))
+            look = QStringLiteral(" picture %1").arg(img->PictureId());
+        else if (const auto* label = dynamic_cast<const platform::Label*>(g))
+            look = QStringLiteral(" caption \"%1\" size %2").arg(label->Caption).arg(label->FontSize);
+        out.Add("control ", surface, ' ', g->Name, '[', g->Index, "] shown at ", g->Left, ',', g->Top, " size ",
+                g->Width, 'x', g->Height, g->Enabled ? "" : " disabled", " tag \"", g->Tag, '"', look);
+        drawn.push_back(g);
+    }
+    // Back to front: a later one lies in front of an earlier one.
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        for (std::size_t j = i + 1; j < drawn.size(); ++j)
+            if (drawn[i]->PaintRect().intersects(drawn[j]->PaintRect()))
+                out.Add("stacking ", surface, ' ', drawn[j]->Name, '[', drawn[j]->Index, "] in front of ",
+                        drawn[i]->Name, '[', drawn[i]->Index, ']');
+}
+
+void Seats(Lines& out, const GameState& g)
+{
+    for (int v = 0; v < 4; ++v) {
+        const table::PlayerRecord& p = g.Players[static_cast<std::size_t>(v)];
+        out.Add("seat ", v, " name ", p.Name, " amount ", p.HandAmount, " bit ", p.SeatBit, " banker ", p.BankerMark,
+                " next discard ", p.NextDiscardX, ',', p.NextDiscardY, " row ", p.DiscardRowX, ',', p.DiscardRowY,
+                " hand at ", p.HandX, ',', p.HandY, " meld end ", p.MeldEnd, " hand ", p.HandFirst, '+', p.HandCount,
+                " wild ", p.WildInHand, '/', p.WildLaid, " red ", p.RedInHand, '/', p.RedLaid, " green ",
+                p.GreenInHand, '/', p.GreenLaid);
+        for (std::size_t k = 0; k < p.Slots.size(); ++k)
+            out.Add("seat ", v, " slot ", k, " kind ", p.Slots[k].Kind, " tile ", p.Slots[k].TileCode, " image ",
+                    p.Slots[k].Image);
+    }
+}
+
+void TableOwnState(Lines& out, const Client& c, table::TableState& t)
+{
+    out.Add("table tile sizes ", t.TileWidth, "/ ", t.TileHeight);
+    out.Add("table wild ", t.WildTile, " indicator ", t.PiZiTile, " image ", t.PiZiImage);
+    out.Add("table wall ", t.WallHead, "..", t.WallTail, " from head ", t.DrawFromHead, " discard due ",
+            t.DiscardDue);
+    out.Add("table last discard ", t.LastDiscardTile, " image ", t.LastDiscardImage, " before ", t.PrevDiscardImage,
+            " view ", t.LastDiscardView, " blink ", t.DiscardBlinkCount, " last drawn ", t.LastDrawnImage);
+    out.Add("table next draw lays no discard ", t.DrawSkipsDiscardRow, " laid at ", t.SideDrawTile, ',',
+            t.SideDrawSlot);
+    out.Add("table old codes ", t.OldCodes);
+    out.Add("table right row ", t.SideTiles, "count ", t.SideTileCount);
+    out.Add("table choices ", t.ChiChoices, "kongs ", t.KongCandidates);
+    // The next hidden tile another seat discards from inside its hand.
+    std::minstd_rand next = t.Random;
+    out.Add("table next pick ", next());
+    for (int v = 0; v < 4; ++v)
+        out.Add("table laid row ", v, ' ', c.game.LaidTileImages[static_cast<std::size_t>(v)]);
+}
+
+void Hand(Lines& out, const GameState& g)
+{
+    out.Add("hand phase ", g.GamePhase, " in game ", g.InGame, " winner ", g.WinnerView, " result frames ",
+            g.ResultFrameCount, " cleared ", g.TableCleared, " started ", g.HandStartedFlag, " seated ",
+            g.SeatedCount, " running ", g.GameRunning);
+    for (int v = 0; v < 4; ++v)
+        out.Add("hand result ", v, ' ', g.HandResult[static_cast<std::size_t>(v)], "amount ",
+                g.HandAmounts[static_cast<std::size_t>(v)], " subtotal ", g.HandSubtotals[static_cast<std::size_t>(v)],
+                " cap ", g.CapClass[static_cast<std::size_t>(v)], " flag ", g.SeatFlags4[static_cast<std::size_t>(v)]);
+    for (int v = 1; v < 4; ++v)
+        for (const GameState::RevealedTile& r : g.RevealedTiles[static_cast<std::size_t>(v)])
+            out.Add("hand revealed ", v, ' ', r.Code, ' ', r.Image, ' ', r.Kind);
+    out.Add("hand countdown ", g.Countdown, " kind ", g.CountdownKindFlag, " turn ", g.TurnPhase, " op sent ",
+            g.OpSent, " offered ", g.OfferedOps, "allowed ", g.AllowedOps, " choice ", g.ChoiceState);
+    out.Add("hand speech ", g.SpeakShown, ' ', g.SpeakIndex, " false win ", g.ZhahuShown, " hover ", g.HoverEnabled,
+            " input ", g.InputEnabled, " start blocked ", g.StartBlocked, " next ready ", g.NextGameReady,
+            " seat draw ", g.SeatDrawArmed, " buttons ", g.AnNiuPressed);
+    out.Add("hand prop ", g.PropResultDue, ' ', g.PropRoundState, ' ', g.DrawnHandPending, ' ', g.PropRoundReset,
+            " report ", g.ImpeachOffered, ' ', g.ImpeachDone, ' ', g.ImpeachSeat, ' ', g.ImpeachAllowed,
+            " timeouts ", g.TimeoutCount, " F1 ", g.F1Minimized, " animation ", g.PicAniRunning);
+    for (int s = 0; s < 4; ++s)
+        out.Add("hand seen ", s, ' ', g.SeenTileCounts[static_cast<std::size_t>(s)]);
+    out.Add("hand shown wall ", g.ShownWallTiles, g.ShownWallPos, static_cast<int>(g.ShownWallCount));
+    out.Add("hand chow choices ", g.ChoiceTileA, g.ChoiceTileB, g.ChoiceKind, g.ChoiceCount, ' ', g.ChoiceSel1, ' ',
+            g.ChoiceSel2);
+    out.Add("hand concealed kongs ", g.ConcealedKongImages, g.ConcealedKongTiles, g.ConcealedKongViews,
+            static_cast<int>(g.ConcealedKongCount));
+    out.Add("hand side counts ", g.SideCountA, ' ', g.SideCountB, ' ', g.SideCountC, ' ', g.SideSeatCounts);
+}
+
+void Tasks(Lines& out, Client& c)
+{
+    core::CoreState& s = c.core;
+    const char* names[] = {"send", "receive", "login", "blink", "watch", "decision", "ready"};
+    int i = 0;
+    for (const core::SchedTask* t : s.SchedTasks())
+        out.Add("task ", names[i++], t->On ? " on" : " off");
+    out.Add("task keep-alive ", c.MainForm->TimerKeepAlive->Enabled() ? "on" : "off", " hold ", s.KeepAliveHold,
+            " dispatch holds ", s.DispatchHolds);
+}
+
+// The windows of the client that are open, by name; the table window with
+// its state.
+void Windows(Lines& out, Client& c)
+{
+    window::MainForm& f = *c.MainForm;
+    out.Add("window table ", f.isVisible() ? "shown" : "hidden", f.isMinimized() ? " minimised" : "");
+    std::set<std::string> open;
+    for (const QWidget* w : f.findChildren<QWidget*>())
+        if (w->isWindow() && w->isVisible())
+            open.insert(SurfaceName(w).toStdString());
+    for (const std::string& name : open)
+        out.Add("window ", name, " shown");
+}
+
+} // namespace
+
+std::vector<std::string> DrawnTable(Client& c)
+{
+    std::vector<std::string> lines;
+    Lines out(lines);
+    Windows(out, c);
+    window::MainForm& f = *c.MainForm;
+    // The table window's surfaces (the table picture and the panels on it)
+    // and the windows it has open.
+    Controls(out, f);
+    for (const platform::GraphicSurface* s : f.findChildren<platform::GraphicSurface*>()) {
+        const QWidget* w = s->window();
+        if (s->isVisibleTo(w) && (w == &f || !w->isHidden()))
+            Controls(out, *s);
+    }
+    Seats(out, c.game);
+    TableOwnState(out, c, c.Table().state);
+    Hand(out, c.game);
+    Tasks(out, c);
+    return lines;
+}
+
+std::string Difference(const std::vector<std::string>& a, const std::vector<std::string>& b, int limit)
+{
+    std::vector<std::string> onlyA;
+    std::vector<std::string> onlyB;
+    std::multiset<std::string> inA(a.begin(), a.end());
+    std::multiset<std::string> inB(b.begin(), b.end());
+    for (const std::string& line : a)
+        if (auto it = inB.find(line); it != inB.end())
+            inB.erase(it);
+        else
+            onlyA.push_back(line);
+    for (const std::string& line : b)
+        if (auto it = inA.find(line); it != inA.end())
+            inA.erase(it);
+        else
+            onlyB.push_back(line);
+    std::ostringstream s;
+    int shown = 0;
+    for (const std::string& line : onlyA)
+        if (shown++ < limit)
+            s << "- " << line << '\n';
+    for (const std::string& line : onlyB)
+        if (shown++ < limit)
+            s << "+ " << line << '\n';
+    if (shown > limit)
+        s << "(" << shown - limit << " more)\n";
+    return s.str();
+}
+
+} // namespace testing_support
