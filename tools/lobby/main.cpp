@@ -8,7 +8,8 @@
 // goes back to the lobby by itself (a 0x400 that answers no question of the
 // lobby: the exit window, the notice window, the start button at a table
 // whose game cannot go on) the lobby sends it to a table again (0x16)
-// instead of closing it.
+// instead of closing it. The client answers each question once, so two
+// questions in a row wait for two answers.
 //
 // Printed lines (one per event, flushed at once):
 //   listening <title>                 a title is owned
@@ -21,7 +22,9 @@
 //                                     0x400 that answers no question of the
 //                                     lobby: the questions are 0x465, answered
 //                                     by 0x465 or 0x400, and 0x303, answered
-//                                     by 0x466, 0x465 or 0x400): the lobby
+//                                     by 0x466, 0x465 or 0x400; each answer
+//                                     takes the oldest question still waiting
+//                                     that it answers): the lobby
 //                                     closes its window (0x10), as a lobby
 //                                     with no other table for it does
 //   seating the client again          the same with --seat-again: 0x16 follows
@@ -45,7 +48,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QtEndian>
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <utility>
 #include <csignal>
@@ -67,6 +72,9 @@ struct Link {
     QLocalSocket* socket;
     QString title;
     QByteArray pending;
+    // The lobby's questions sent on this link and not yet answered, oldest
+    // first. The answers come on the same link, in the order asked.
+    std::deque<uint32_t> questions = {};
 };
 
 class Lobby : public QObject {
@@ -148,14 +156,12 @@ public:
         for (Link& l : links_) {
             l.socket->write(rec, sizeof rec);
             l.socket->flush();
+            // Each question waits for its own answer, also when the last one
+            // is still unanswered. A question that reached no client waits
+            // for no answer.
+            if (message == kInGame || message == kLeave)
+                l.questions.push_back(message);
         }
-        // The client answers "is a hand played?" with 0x465 or 0x400, and
-        // "leave if you can" with 0x466 (busy), 0x465 (in a hand) or 0x400
-        // (it left). A question that reached no client waits for no answer.
-        if (message == kInGame && !links_.empty())
-            inGameAsked_ = true;
-        if (message == kLeave && !links_.empty())
-            leaveAsked_ = true;
         Say(QStringLiteral("sent %1 to %2 link(s)").arg(Hex(message)).arg(links_.size()));
     }
 
@@ -180,14 +186,14 @@ private:
             else
                 Say(QStringLiteral("message %1 %2").arg(Hex(msg), it->title));
             if (msg == kInGame || msg == kIdle || msg == kBusy) {
-                bool answer = false;
-                if (leaveAsked_) {
-                    answer = true;
-                    leaveAsked_ = false;
-                } else if (inGameAsked_ && msg != kBusy) {
-                    answer = true;
-                    inGameAsked_ = false;
-                }
+                // The answer takes the oldest question waiting that it
+                // answers.
+                auto& asked = it->questions;
+                const auto question =
+                    std::find_if(asked.begin(), asked.end(), [msg](uint32_t q) { return Answers(msg, q); });
+                const bool answer = question != asked.end();
+                if (answer)
+                    asked.erase(question);
                 // An unasked 0x400: the client went back to the lobby by
                 // itself.
                 if (msg == kIdle && !answer) {
@@ -221,6 +227,14 @@ private:
             ClientClosing();
     }
 
+    // The client answers "is a hand played?" (0x465) with 0x465 or 0x400,
+    // and "leave if you can" (0x303) with 0x466 (busy), 0x465 (in a hand) or
+    // 0x400 (it left).
+    static bool Answers(uint32_t answer, uint32_t question)
+    {
+        return answer == kInGame || answer == kIdle || (answer == kBusy && question == kLeave);
+    }
+
     void EndOnceRead()
     {
         if (ending_ && links_.empty())
@@ -232,8 +246,6 @@ private:
     static constexpr uint32_t kIdle = 0x400;
     static constexpr uint32_t kInGame = 0x465;
     static constexpr uint32_t kBusy = 0x466;
-    bool inGameAsked_ = false;
-    bool leaveAsked_ = false;
     std::vector<Link> links_;
     std::vector<QLocalServer*> servers_;
     std::function<void()> ending_;
