@@ -332,6 +332,7 @@ void PutAwayPropControls(Context& c)
     f.TimerProp->SetEnabled(false);
     r.TreasureCountdownOn = 0;
     r.PropTimerOn = 0;
+    r.TreasureRoundOn = 0;
     // A box flight under way finds its box gone and stops.
     ++r.PropRoundSerial;
     // The boxes made at run time go; the object stays for a later start.

@@ -152,12 +152,15 @@ bool PumpOnce(Context& c)
 // A plug-in stopped by a failure leaves its hand end to the steps above,
 // which finish it without the plug-in (the result comes on the next tick,
 // or at the end of the treasure boxes under way); once no hand end waits
-// on it, its controls are put away and the pump stops.
+// on it, its controls are put away and the pump stops. A box round waits on
+// its own flag: the table may be cleared under it (the other seats ready
+// before the boxes are done), which ends the hand for the table but not the
+// round, whose boxes still fly to their seats before the result.
 void FinishFailedStop(Context& c)
 {
     const RewardsState& r = c.rewards;
     if (!r.Failed() || !r.PropPluginReady || r.PropHandEndDue || c.game.PropRoundState == 1 || r.PropTimerOn ||
-        r.TreasureCountdownOn)
+        r.TreasureCountdownOn || r.TreasureRoundOn)
         return;
     PutAwayPropControls(c);
 }

@@ -14,8 +14,10 @@ void ResetPropRound(Context& c, state::PluginFailure onFailure)
     if (g.PropRoundReset != 0)
         return;
     g.PropRoundReset = -1;
-    // A box flight of the last hand still under way leaves its box alone.
+    // A box flight of the last hand still under way leaves its box alone,
+    // and that round ends here.
     ++r.PropRoundSerial;
+    r.TreasureRoundOn = 0;
     for (int i = 0; i < f.ImgProp.Count(); ++i) {
         if (!f.ImgProp.Exists(i))
             continue;

@@ -54,6 +54,9 @@ struct RewardsState : state::PropLink {
     int16_t TreasureTickCount = 0;
     int16_t TreasureSecondsLeft = 0;
     std::array<int16_t, 4> TreasurePicks{-1, -1, -1, -1};
+    // A box round is under way, from the boxes offered to the hand's result
+    // it ends in; only the plug-in's stop or the next hand ends it sooner.
+    int16_t TreasureRoundOn = 0;
     std::minstd_rand PropRandom;
 
     // Reward animations the scheduler steps while their flag is set.

@@ -193,6 +193,7 @@ void PlayBaoXiang(Context& c)
         ShowPropHandResult(c);
         return;
     }
+    r.TreasureRoundOn = -1;
 
     QString prompt;
     if (first == 0) {
@@ -431,6 +432,7 @@ void TreasureResultStep(Context& c)
     core::HoldDispatch(c, 1.0f);
     if (r.PropRoundSerial != serial)
         return;
+    r.TreasureRoundOn = 0;
     ShowResultOfHand(c);
     if (r.PropPluginState > 0) {
         InitShowNext(c, false, state::PluginFailure::Contain);

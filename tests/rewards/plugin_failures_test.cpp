@@ -1,10 +1,11 @@
 // A prop plug-in that fails at any one of its calls, thrown from the place
 // where the client makes that call: the plug-in library of our own, loaded
 // by the program's loader, throws at the call named by MJ_PROP_PLUGIN_FAILS.
-// The client never lets the failure through: the plug-in stops for good and
-// hears nothing more, and the client goes on (frames read, keep-alives sent,
-// the hand's result and the ready), completes the leave it was making, or,
-// for a call made while a frame is handled, takes that frame's failure path.
+// The client never lets the failure through, whatever the plug-in throws (a
+// std::exception, or an int): the plug-in stops for good and hears nothing
+// more, and the client goes on (frames read, keep-alives sent, the hand's
+// result and the ready), completes the leave it was making, or, for a call
+// made while a frame is handled, takes that frame's failure path.
 
 #include "core/lobby.h"
 #include "core/scheduler.h"
@@ -39,6 +40,7 @@ using testing_support::FrameBuilder;
 using testing_support::User;
 
 constexpr char kFails[] = "MJ_PROP_PLUGIN_FAILS";
+constexpr char kThrows[] = "MJ_PROP_PLUGIN_THROWS";
 
 // A client started as the lobby starts it, with the program's plug-in
 // loader and the logging plug-in in its folder, logged in to a server the
@@ -80,9 +82,14 @@ struct Table {
         EXPECT_TRUE(RunUntil([this] { return tcp.FramesSent(protocol::CmdLogin) == 1; }, 2000));
         Receive(dispatch_test::LoginReplyFrame(protocol::LoginAccepted));
         EXPECT_EQ(f.Sysmsg[0]->List(0), QStringLiteral("连接服务器成功！"));
+        // A wait of the client's lets the program's timers run, as the event
+        // loop does: the ticks (and the plug-in's pump) run during the
+        // boxes' flights and the pauses of the round.
+        clock.onEvents = [this] { Step(); };
     }
     ~Table()
     {
+        clock.onEvents = nullptr;
         f.hide();
         qunsetenv("MJ_PROP_PLUGIN_LOG");
         qunsetenv("MJ_PROP_PLUGIN_STEPS");
@@ -176,16 +183,24 @@ struct Table {
         Receive(testing_support::ServerFrame(protocol::MsgPropPluginScore));
         DrawnHand();
     }
+    // The other three seats say they are ready for the next hand, as robots
+    // do at once: with every mark in, the client clears the table.
+    void OthersReady()
+    {
+        for (int i = 1; i < 4; ++i)
+            Receive(testing_support::ReadyFrame(users[static_cast<std::size_t>(i)].account));
+    }
     // The local player's treasure boxes are offered.
     bool BoxesOffered()
     {
         return RunUntil([this] { return f.ImgProp.Exists(1) && f.ImgProp[1].Visible && f.ImgProp[1].Enabled; }, 1000);
     }
-    // The player picks a box with the mouse; the pick runs once the click's
-    // own handler has returned.
+    // The player clicks a box; the pick runs once the click's own handler
+    // has returned, when the events posted meanwhile run.
+    void ClickBox() { QTest::mouseClick(f.pic1, Qt::LeftButton, {}, testing_support::CentreOf(f.ImgProp[1]), 20); }
     void PickBox()
     {
-        QTest::mouseClick(f.pic1, Qt::LeftButton, {}, testing_support::CentreOf(f.ImgProp[1]), 20);
+        ClickBox();
         QCoreApplication::processEvents();
     }
 
@@ -287,12 +302,31 @@ void BoxesOffered(Table& t)
     t.HandWithPropResult();
     ASSERT_TRUE(t.BoxesOffered());
 }
-// The box is picked; its result steps run.
+// A hand as the server plays it: it starts, the plug-in's score frame
+// comes, the hand ends drawn and the local player's boxes are offered; the
+// other seats are ready at once, so the client clears the table while the
+// boxes are up.
+void BoxesOfferedAfterAWholeHand(Table& t)
+{
+    t.Seat();
+    t.Receive(testing_support::HandStartFrame(1, {1, 2, 0, 0}));
+    t.HandWithPropResult();
+    ASSERT_TRUE(t.BoxesOffered());
+    t.OthersReady();
+    ASSERT_EQ(t.c.game.TableCleared, -1);
+}
+// The player picked a box; its result steps run.
 void BoxPicked(Table& t)
 {
-    BoxesOffered(t);
+    BoxesOfferedAfterAWholeHand(t);
     t.PickBox();
     ASSERT_EQ(t.c.rewards.PropTimerOn, -1);
+}
+// The boxes' countdown ran out and picked a box; its result steps run.
+void BoxPickedByTheCountdown(Table& t)
+{
+    BoxesOfferedAfterAWholeHand(t);
+    ASSERT_TRUE(t.RunUntil([&t] { return t.c.rewards.PropTimerOn == -1; }, 7000));
 }
 // The boxes are offered, then the server says the local player lacks gold:
 // the client leaves the table once the hand's result has been shown.
@@ -399,6 +433,21 @@ void SettledHandWithPropResult(Table& t)
     SettledHand(t);
 }
 void PickBox(Table& t) { t.PickBox(); }
+// The boxes' countdown runs out: it picks a box, which opens.
+void CountdownPicksABox(Table& t)
+{
+    ASSERT_TRUE(t.RunUntil([&t] { return t.c.rewards.PropTimerOn == -1; }, 7000));
+}
+// The player clicks a box, and a tick runs before the box's opening, which
+// waits for the click's handler to return.
+void ClickThenATickBeforeTheOpening(Table& t)
+{
+    t.ClickBox();
+    ASSERT_EQ(t.c.rewards.PropMenuOpen, -1);
+    t.Step();
+    ASSERT_EQ(t.c.rewards.PropTimerOn, 0) << "the box opened before the tick";
+    QCoreApplication::processEvents();
+}
 // The result steps run out.
 void BoxResultSteps(Table& t)
 {
@@ -451,14 +500,17 @@ void PointerOntoOwnSeat(Table& t) { testing_support::MoveOver(t.f.pic1, testing_
 void PointerOntoOwnSeatWhileAFrameWaits(Table& t)
 {
     int handled = -1;
-    t.clock.onEvents = [&t, &handled] {
-        if (handled >= 0)
-            return;
-        handled = t.c.core.CurMsg.Kind;
-        testing_support::MoveOver(t.f.pic1, testing_support::CentreOf(t.f.Proponeself));
+    const std::function<void()> events = t.clock.onEvents;
+    t.clock.onEvents = [&t, &handled, &events] {
+        if (handled < 0) {
+            handled = t.c.core.CurMsg.Kind;
+            testing_support::MoveOver(t.f.pic1, testing_support::CentreOf(t.f.Proponeself));
+        }
+        if (events)
+            events();
     };
     t.Receive(testing_support::HandStartFrame(1, {1, 2, 0, 0}));
-    t.clock.onEvents = nullptr;
+    t.clock.onEvents = events;
     EXPECT_EQ(handled, protocol::MsgHandStart);
 }
 void PointerBackOverTheTable(Table& t)
@@ -497,6 +549,12 @@ enum class Outcome {
     ProcessEnds,    // the client ends by its own end, the object released
 };
 
+// What the plug-in throws at the call.
+enum class Thrown {
+    StdException, // a std::runtime_error
+    Int,          // an int, which is no std::exception
+};
+
 struct Row {
     const char* name;
     const char* call;  // as the plug-in writes it down
@@ -504,12 +562,15 @@ struct Row {
     Action act;        // makes the call
     Outcome outcome;
     int kind = 0;      // FrameFails: the frame's kind
+    Thrown thrown = Thrown::StdException;
 };
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 const Row kRows[] = {
     // The start, at the first user record.
     {"Initdll", "Initdll(alice, DLL, dorvak, 1, 0)", Nothing, FirstRecordThenTheOthers, Outcome::StartedAnew},
+    {"Initdll_int", "Initdll(alice, DLL, dorvak, 1, 0)", Nothing, FirstRecordThenTheOthers, Outcome::StartedAnew, 0,
+     Thrown::Int},
     {"GetBaoInfo", "GetBaoInfo()", Nothing, FirstRecordThenTheOthers, Outcome::StartedAnew},
     // The seats, while a frame is handled.
     {"SetUserinfo_seating", "SetUserinfo(爱丽丝, 1, 0)", Nothing, Seat, Outcome::FrameFails, 20},
@@ -521,9 +582,11 @@ const Row kRows[] = {
     {"Ainit_left_after_hand_start", "Ainit(newzqp.xml)", HandStarted, BobLeaves, Outcome::FrameFails, 21},
     // The plug-in's frames, and its outputs on the tick.
     {"Rec_MSG_kind44", "Rec_MSG(44)", Seat, KindFrame44, Outcome::FrameFails, 44},
+    {"Rec_MSG_kind44_int", "Rec_MSG(44)", Seat, KindFrame44, Outcome::FrameFails, 44, Thrown::Int},
     {"Rec_MSG_kind46", "Rec_MSG(46)", Seat, KindFrame46, Outcome::FrameFails, 46},
     {"Rec_MSG_relayed_chat", "Rec_MSG(19)", Seat, RelayedChatFrame, Outcome::GoesOn},
     {"CheckSendBuff", "CheckSendBuff()", Seat, OneTick, Outcome::GoesOn},
+    {"CheckSendBuff_int", "CheckSendBuff()", Seat, OneTick, Outcome::GoesOn, 0, Thrown::Int},
     {"GetSendBuff", "GetSendBuff()", Seat, KindFrame44AndTick, Outcome::GoesOn},
     // The hand's end.
     {"InitShowEnd_drawn_hand", "InitShowEnd()", Seat, DrawnHand, Outcome::FrameFails, 9},
@@ -531,9 +594,20 @@ const Row kRows[] = {
     {"GetScoreInfo_drawn_hand", "GetScoreInfo()", Seat, HandWithPropResult, Outcome::ResultAndReady},
     {"GetScoreInfo_settled_hand", "GetScoreInfo()", Seat, SettledHandWithPropResult, Outcome::ResultAndReady},
     {"InitShowNext_hand_without_prop_result", "InitShowNext(false)", Seat, DrawnHand, Outcome::ResultAndReady},
-    {"ShowGif_box_opens", "ShowGif(1, true)", BoxesOffered, PickBox, Outcome::ResultAndReady},
+    // The boxes' round, with a box picked by a click and by the countdown.
+    {"ShowGif_box_opens", "ShowGif(1, true)", BoxesOfferedAfterAWholeHand, PickBox, Outcome::ResultAndReady},
+    {"ShowGif_box_opens_int", "ShowGif(1, true)", BoxesOfferedAfterAWholeHand, PickBox, Outcome::ResultAndReady, 0,
+     Thrown::Int},
+    {"ShowGif_box_opens_by_the_countdown", "ShowGif(1, true)", BoxesOfferedAfterAWholeHand, CountdownPicksABox,
+     Outcome::ResultAndReady},
     {"ShowGif_box_result_shown", "ShowGif(1, false)", BoxPicked, BoxResultSteps, Outcome::ResultAndReady},
+    {"ShowGif_box_result_shown_after_the_countdown", "ShowGif(1, false)", BoxPickedByTheCountdown, BoxResultSteps,
+     Outcome::ResultAndReady},
+    {"ShowGif_box_result_shown_after_the_countdown_int", "ShowGif(1, false)", BoxPickedByTheCountdown,
+     BoxResultSteps, Outcome::ResultAndReady, 0, Thrown::Int},
     {"InitShowNext_after_box_result", "InitShowNext(false)", BoxPicked, BoxResultSteps, Outcome::ResultAndReady},
+    {"CheckSendBuff_between_box_click_and_opening", "CheckSendBuff()", BoxesOfferedAfterAWholeHand,
+     ClickThenATickBeforeTheOpening, Outcome::ResultAndReady},
     {"InitExit_drawn_result_after_lack_of_gold", "InitExit(0)", LacksGoldWhileBoxesOffered, PickBoxAndShowItsResult,
      Outcome::ResultAndLeave},
     {"InitExit_settled_result_after_lack_of_gold", "InitExit(0)", LacksGoldWhileBoxesOfASettledHandOffered,
@@ -546,6 +620,7 @@ const Row kRows[] = {
     // The player's mouse and keys.
     {"rec_state_sound_switch", "rec_state(1, false, 0)", Seat, SoundSwitch, Outcome::GoesOn},
     {"SetKeyDown_F1", "SetKeyDown(112)", Seat, KeyF1, Outcome::GoesOn},
+    {"SetKeyDown_F1_int", "SetKeyDown(112)", Seat, KeyF1, Outcome::GoesOn, 0, Thrown::Int},
     {"SetKeyDown_F2", "SetKeyDown(113)", Seat, KeyF2, Outcome::GoesOn},
     {"setbankstate_Esc", "setbankstate(2)", Seat, KeyEsc, Outcome::GoesOn},
     {"setbankstate_close_button", "setbankstate(2)", Seat, CloseButton, Outcome::GoesOn},
@@ -558,15 +633,22 @@ const Row kRows[] = {
      Outcome::GoesOn},
     // Leaving.
     {"UpdataMyProp_exit_window", "UpdataMyProp(false)", ExitWindowOpen, LeaveButton, Outcome::LeaveCompletes},
+    {"UpdataMyProp_exit_window_int", "UpdataMyProp(false)", ExitWindowOpen, LeaveButton, Outcome::LeaveCompletes, 0,
+     Thrown::Int},
     {"InitExit_lobby_takes_the_table", "InitExit(0)", Seat, LobbyTakesTheTableAway, Outcome::LeaveCompletes},
     {"InitExit_own_seat_quits", "InitExit(0)", Seat, OwnSeatQuits, Outcome::FrameFails, 16},
     {"InitExit_own_lack_of_gold", "InitExit(0)", Seat, LacksGold, Outcome::FrameFails, 16},
     {"InitExit_table_window_unloads", "InitExit(1)", Seat, LobbyCloses, Outcome::ProcessEnds},
+    {"InitExit_table_window_unloads_int", "InitExit(1)", Seat, LobbyCloses, Outcome::ProcessEnds, 0, Thrown::Int},
 };
 
 class PluginFailures : public ::testing::TestWithParam<Row> {
 protected:
-    void TearDown() override { qunsetenv(kFails); }
+    void TearDown() override
+    {
+        qunsetenv(kFails);
+        qunsetenv(kThrows);
+    }
 };
 
 // The plug-in is stopped for good, and the failing call was the last it
@@ -607,6 +689,8 @@ TEST_P(PluginFailures, NeverPassesThroughTheClient)
     const qsizetype before = t.Calls().count(QString::fromUtf8(row.call));
 
     qputenv(kFails, row.call);
+    if (row.thrown == Thrown::Int)
+        qputenv(kThrows, "int");
     row.act(t);
     ASSERT_FALSE(HasFatalFailure());
     // The call was made and failed (a failed start is made again by the

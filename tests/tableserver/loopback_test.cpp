@@ -331,6 +331,63 @@ TEST(Program, OptionsTraceAndEnd)
     EXPECT_NE(bad.exitCode(), 0);
 }
 
+// --prop-plugin and --prop-score: the seat named gets user records that
+// allow the plug-in and, after its deal, the plug-in's score frame; the
+// trace names both. A seat list that names no seat 0-3, or --prop-score
+// without a seat, is refused.
+TEST(Program, PropPluginOptions)
+{
+    const QString program = QStringLiteral(TABLESERVER_PROGRAM);
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "the tableserver program is not built";
+    QProcess p;
+    p.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--hands"), QStringLiteral("1"),
+                      QStringLiteral("--robot-wait"), QStringLiteral("0"), QStringLiteral("--robot-delay"),
+                      QStringLiteral("0"), QStringLiteral("--prop-plugin"), QStringLiteral("0"),
+                      QStringLiteral("--prop-score"), QStringLiteral("--trace")});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    QByteArray out;
+    ASSERT_TRUE(WaitFor([&] {
+        out += p.readAllStandardOutput();
+        return out.contains('\n');
+    }));
+    const QByteArray first = out.left(out.indexOf('\n'));
+    const quint16 port = static_cast<quint16>(first.mid(first.lastIndexOf(':') + 1).split(' ').first().toUInt());
+    ASSERT_NE(port, 0);
+    ScriptedClient c(port);
+    ASSERT_TRUE(c.Connected());
+    c.Login();
+    ASSERT_TRUE(WaitFor([&] { return p.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(p.exitCode(), 0);
+    out += p.readAllStandardOutput();
+    EXPECT_EQ(c.Count(protocol::MsgPropPluginScore), 1);
+    int records = 0;
+    for (const auto& f : c.player.received)
+        if (ts_test::Kind(f) == protocol::MsgUserInfo) {
+            ++records;
+            EXPECT_EQ(f[protocol::user_info_byte::NoPlugin], 0);
+        }
+    EXPECT_EQ(records, 4);
+    EXPECT_EQ(out.count(" | userinfo "), 4);
+    EXPECT_EQ(out.count(" prop-plugin\n"), 4);
+    EXPECT_TRUE(out.contains("OUT seat=0 kind=46 ")) << out.constData();
+    EXPECT_TRUE(out.contains(" | prop-score\n"));
+
+    const QStringList bad[] = {
+        {QStringLiteral("--prop-plugin"), QStringLiteral("4")},
+        {QStringLiteral("--prop-plugin"), QStringLiteral("0,x")},
+        {QStringLiteral("--prop-plugin"), QString()},
+        {QStringLiteral("--prop-score")},
+    };
+    for (const QStringList& args : bad) {
+        QProcess refused;
+        refused.start(program, QStringList{QStringLiteral("--port"), QStringLiteral("0")} + args);
+        ASSERT_TRUE(refused.waitForFinished(5000));
+        EXPECT_EQ(refused.exitCode(), 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(refused.readAllStandardError().startsWith("tableserver: --prop-")) << args.join(' ').toStdString();
+    }
+}
+
 TEST(Program, PresetGameOverTheSocket)
 {
     const QString program = QStringLiteral(TABLESERVER_PROGRAM);

@@ -580,6 +580,73 @@ TEST(Seating, EachClientGetsFourNamesFourRecordsItsOwnMarked)
     }
 }
 
+// --prop-plugin: the clients of the seats named are told that the table has
+// the prop plug-in (byte 255 of every user record they are sent is 0); the
+// other seats' clients and the spectators are told it has none, as every
+// client is without the option.
+TEST(PropPlugin, OnlyTheNamedSeatsAreToldTheTableHasIt)
+{
+    for (const std::array<bool, 4>& seats : {std::array<bool, 4>{}, std::array<bool, 4>{true, false, true, false}}) {
+        TableConfig c = Quick();
+        c.robotWaitMs = 60000;
+        c.propPluginSeats = seats;
+        Table t(c);
+        for (const char* n : {"a", "b", "c", "d"})
+            t.Login(n, 0);
+        const int watcher = t.Watch(0);
+        t.Advance(0);
+        const auto out = t.TakeOutgoing();
+        for (const int to : {0, 1, 2, 3, watcher}) {
+            const bool plugin = !Table::IsWatcher(to) && seats[static_cast<std::size_t>(to)];
+            int records = 0;
+            for (const auto& f : FramesFor(out, to)) {
+                if (ts_test::Kind(f) != protocol::MsgUserInfo)
+                    continue;
+                ++records;
+                EXPECT_EQ(f[protocol::user_info_byte::NoPlugin], plugin ? 0 : 1) << "to " << to;
+            }
+            EXPECT_EQ(records, 4) << "to " << to;
+        }
+    }
+}
+
+// --prop-score: in every hand the clients of the plug-in's seats are sent
+// its score frame (kind 46) right after their deal, before the hand can
+// end; no other client, and none without the option.
+TEST(PropPlugin, ItsScoreFrameFollowsEveryDealOfItsSeatsWhenAsked)
+{
+    for (const bool score : {false, true}) {
+        TableConfig c = Quick();
+        c.hands = 2;
+        c.propPluginSeats = {true, false, false, false};
+        c.propScore = score;
+        Table t(c);
+        SeatPlayer alice, bob;
+        bob.seat = 1;
+        alice.claimOps = bob.claimOps = 0;
+        t.Login("alice", 0);
+        t.Login("bob", 0);
+        ts_test::Pump(t, {&alice, &bob}, 0);
+        ASSERT_TRUE(t.Finished());
+        for (const SeatPlayer* p : {&alice, &bob}) {
+            const auto& got = p->received;
+            int deals = 0, scores = 0;
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                if (ts_test::Kind(got[i]) == protocol::MsgDeal)
+                    ++deals;
+                if (ts_test::Kind(got[i]) != protocol::MsgPropPluginScore)
+                    continue;
+                ++scores;
+                ASSERT_GT(i, 0u);
+                EXPECT_EQ(ts_test::Kind(got[i - 1]), protocol::MsgDeal);
+            }
+            EXPECT_EQ(deals, 2);
+            EXPECT_EQ(scores, score && p->seat == 0 ? 2 : 0) << "seat " << p->seat << (score ? " with" : " without")
+                                                              << " --prop-score";
+        }
+    }
+}
+
 TEST(Chat, RelayedToTheTableWhisperToItsTarget)
 {
     FourHumans f;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <fstream>
@@ -31,6 +32,26 @@ bool ReadNumber(const QCommandLineParser& p, const QString& name, qint64 min, qi
         return false;
     }
     out = v;
+    return true;
+}
+
+// A list of seats, "0,2": false when it is empty or names anything else.
+bool ReadSeats(const QCommandLineParser& p, const QString& name, std::array<bool, 4>& out)
+{
+    if (!p.isSet(name))
+        return true;
+    std::array<bool, 4> seats{};
+    const QStringList parts = p.value(name).split(QLatin1Char(','));
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int seat = part.trimmed().toInt(&ok);
+        if (!ok || seat < 0 || seat > 3) {
+            std::fprintf(stderr, "tableserver: --%s wants seats from 0 to 3, separated by commas\n", qPrintable(name));
+            return false;
+        }
+        seats[static_cast<std::size_t>(seat)] = true;
+    }
+    out = seats;
     return true;
 }
 
@@ -105,6 +126,13 @@ int main(int argc, char** argv)
          QStringLiteral("For tests: after the Nth hand of every game the robot of the lowest seat quits; the game "
                         "cannot go on and the table takes logins again once its players have left (0: never)."),
          QStringLiteral("N"), QStringLiteral("0")},
+        {QStringLiteral("prop-plugin"),
+         QStringLiteral("For tests: the clients of these seats (comma-separated, 0-3) are told that the table has the "
+                        "prop plug-in: the user records they are sent allow it."),
+         QStringLiteral("SEATS")},
+        {QStringLiteral("prop-score"),
+         QStringLiteral("For tests: after each hand's deal the clients of the --prop-plugin seats are sent the "
+                        "plug-in's score frame (kind 46), so that the plug-in gives the hand's prop results.")},
         {QStringLiteral("auto-buy"),
          QStringLiteral("For benchmarks: after every Nth hand each player buys one cigarette as if its client had "
                         "asked (with --goods; 0: never)."),
@@ -133,7 +161,8 @@ int main(int argc, char** argv)
         || !ReadNumber(p, QStringLiteral("rewards"), 0, 1000000, rewards)
         || !ReadNumber(p, QStringLiteral("robot-chat"), 0, 1000000, robotChat)
         || !ReadNumber(p, QStringLiteral("auto-buy"), 0, 1000000, autoBuy)
-        || !ReadNumber(p, QStringLiteral("robot-quits"), 0, 1000000, robotQuits))
+        || !ReadNumber(p, QStringLiteral("robot-quits"), 0, 1000000, robotQuits)
+        || !ReadSeats(p, QStringLiteral("prop-plugin"), o.table.propPluginSeats))
         return 2;
     o.port = static_cast<quint16>(port);
     o.trace = p.isSet(QStringLiteral("trace"));
@@ -156,6 +185,12 @@ int main(int argc, char** argv)
     o.table.robotChatEvery = static_cast<int>(robotChat);
     o.table.autoBuyEvery = static_cast<int>(autoBuy);
     o.table.robotQuitsAfter = static_cast<int>(robotQuits);
+    o.table.propScore = p.isSet(QStringLiteral("prop-score"));
+    if (o.table.propScore && !p.isSet(QStringLiteral("prop-plugin"))) {
+        std::fprintf(stderr, "tableserver: --prop-score needs --prop-plugin: only a client with the plug-in is sent "
+                             "its score frame\n");
+        return 2;
+    }
     if (p.isSet(QStringLiteral("preset"))) {
         const std::string path = p.value(QStringLiteral("preset")).toStdString();
         std::ifstream in(path, std::ios::binary);

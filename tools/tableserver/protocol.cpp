@@ -135,7 +135,7 @@ GameFrame SeatName(int seat, const std::string& name)
     return f;
 }
 
-GameFrame UserInfo(const UserRecord& user, uint8_t seatByte)
+GameFrame UserInfo(const UserRecord& user, uint8_t seatByte, bool propPlugin)
 {
     GameFrame f = Header(protocol::MsgUserInfo, seatByte);
     PutText(f, ub::Nickname, user.nickname, 32);
@@ -150,9 +150,11 @@ GameFrame UserInfo(const UserRecord& user, uint8_t seatByte)
     PutLittle(f, ub::UserId, user.userId, 8);
     f[ub::VipLevel] = static_cast<uint8_t>(user.vipLevel);
     f[ub::GmService] = 1; // customer service is on (tools/servicehost answers it)
-    f[ub::NoPlugin] = 1; // no prop plug-in at this table
+    f[ub::NoPlugin] = propPlugin ? 0 : 1;
     return f;
 }
+
+GameFrame PropScore() { return Header(protocol::MsgPropPluginScore, 0); }
 
 GameFrame GameStarts(int bankerSeat, uint32_t reconnectId)
 {
@@ -558,6 +560,11 @@ std::string Describe(const GameFrame& f, bool fromClient)
     case protocol::MsgUserInfo:
         o << " userinfo bit=" << int(c.seatByte & protocol::kSeatMask)
           << " account=" << Printable(Bytes(f, ub::Account, 16)) << " coins=" << Little(f, ub::Coins, 8);
+        if (At(f, ub::NoPlugin) == 0)
+            o << " prop-plugin";
+        break;
+    case protocol::MsgPropPluginScore:
+        o << " prop-score";
         break;
     case protocol::MsgPlayerReady:
         o << " ready name=" << Printable(Bytes(f, fb::Payload, protocol::kNameBytes));

@@ -54,7 +54,12 @@ struct UserRecord {
 GameFrame LoginReply(int result, int timeoutLimit, int countdownStart);
 GameFrame ReconnectReply(bool ok);
 GameFrame SeatName(int seat, const std::string& name);
-GameFrame UserInfo(const UserRecord& user, uint8_t seatByte);
+// `propPlugin`: the receiver's table has the prop plug-in (byte 255 = 0);
+// otherwise byte 255 = 1, no plug-in.
+GameFrame UserInfo(const UserRecord& user, uint8_t seatByte, bool propPlugin = false);
+// The prop plug-in's score frame (kind 46): the prop results of the hand are
+// due. Nothing in it but the kind.
+GameFrame PropScore();
 GameFrame GameStarts(int bankerSeat, uint32_t reconnectId);
 GameFrame GameOver();
 // Players quit (table status sub-code 1): byte 6 the mask of the seats that

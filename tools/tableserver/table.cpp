@@ -648,7 +648,8 @@ void Table::StartGame(int64_t now)
         for (int seat = 0; seat < 4; ++seat)
             Send(to, proto::SeatName(seat, S(seat).name));
         for (int seat = 0; seat < 4; ++seat)
-            Send(to, proto::UserInfo(S(seat).user, seat == to ? protocol::kOwnRecordSeat : proto::SeatBit(seat)));
+            Send(to, proto::UserInfo(S(seat).user, seat == to ? protocol::kOwnRecordSeat : proto::SeatBit(seat),
+                                     config_.propPluginSeats[Idx(to)]));
     }
     for (std::size_t k = 0; k < watchers_.size(); ++k)
         SeatWatcher(kFirstWatcher + static_cast<int>(k));
@@ -718,6 +719,10 @@ void Table::StartHand(int64_t now)
     for (int seat = 0; seat < 4; ++seat) {
         S(seat).hand.concealed = dealt[Idx(seat)];
         Send(seat, proto::Deal(dealt[Idx(seat)]));
+        // The plug-in's score frame comes before the hand's end, so that
+        // its client asks the plug-in for the prop results then.
+        if (config_.propScore && config_.propPluginSeats[Idx(seat)])
+            Send(seat, proto::PropScore());
     }
     SendWatchers(proto::Deal(std::vector<Tile>(12, 0)));
     // Single draws complete every hand to 13 tiles and the banker's to 14,

@@ -68,6 +68,12 @@ struct TableConfig {
     // For tests of a table whose game cannot go on: above 0, after the Nth
     // hand of every game the robot of the lowest seat quits (--robot-quits N).
     int robotQuitsAfter = 0;
+    // For tests of the prop plug-in: the clients of these seats are told
+    // that the table has the plug-in (--prop-plugin SEATS), and with
+    // propScore they are sent its score frame (kind 46) after each hand's
+    // deal (--prop-score).
+    std::array<bool, 4> propPluginSeats{};
+    bool propScore = false;
 };
 
 // A frame for one seat's client, its echo token already stamped.

@@ -6,8 +6,10 @@
 // seat's prop result. MJ_PROP_PLUGIN_STEPS ("interval,steps") sets the
 // result steps of the boxes (default "50,3"). MJ_PROP_PLUGIN_FAILS names one
 // call as it is written down, for example "SetKeyDown(112)": the first call
-// that matches throws, once it has been written down. CheckSendBuff, asked
-// on every tick, is written down only when it is the call named.
+// that matches throws, once it has been written down: a std::runtime_error,
+// or with MJ_PROP_PLUGIN_THROWS=int an int, which is no std::exception.
+// CheckSendBuff, asked on every tick, is written down only when it is the
+// call named.
 #include "platform/prop_plugin_loader.h"
 
 #include <QColor>
@@ -137,6 +139,8 @@ private:
             QTextStream(&file) << call << '\n';
         if (!failed_ && call == qEnvironmentVariable("MJ_PROP_PLUGIN_FAILS")) {
             failed_ = true;
+            if (qEnvironmentVariable("MJ_PROP_PLUGIN_THROWS") == QStringLiteral("int"))
+                throw 63;
             throw std::runtime_error("the plug-in failed at " + call.toStdString());
         }
     }

@@ -1,0 +1,213 @@
+// The treasure boxes' round of the built client with a prop plug-in: the
+// logging plug-in of the rewards tests lies beside a copy of the client (its
+// program folder), the real loader loads it, and the table server tells the
+// client's seat that the table has the plug-in and sends its score frame
+// after each deal (--prop-plugin 0 --prop-score), so that at the hand's end
+// the plug-in gives the local seat a prop result and the client offers its
+// five boxes. The client, started by the stand-in lobby on a VNC screen of
+// its own, plays by itself as a player whose decisions run out; the box is
+// picked by the player's click or by the boxes' countdown.
+//
+// The plug-in fails at one call of the round (a std::exception, or an int).
+// The robots are ready at once after the hand, so the client clears the
+// table while its boxes are still up, as at a server whose other seats are
+// quick. The hand ends all the same: the score sheet (the client writes its
+// hand archive as it shows it) and the client's ready (kind 16) come within
+// 20 s of the failure, and the plug-in hears nothing after it.
+#include "support/case_name.h"
+#include "support/processes.h"
+#include "support/rfb_client.h"
+#include "screen_client.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+enum class Pick {
+    Click,     // the player clicks a box as soon as they are offered
+    Countdown, // nobody clicks: the boxes' countdown picks one after 5 s
+};
+
+struct RoundCase {
+    const char* name;
+    const char* fails; // the call the plug-in fails at, as it writes it down; "" none
+    Pick pick;
+    bool throwsInt = false;
+};
+
+void PrintTo(const RoundCase& k, std::ostream* os) { *os << k.name; }
+
+// What the client writes on its standard error when a frame fails it.
+const QRegularExpression kClientFailure(
+    QStringLiteral("fail control|frame kind \\d+ failed|table failure in frame kind|deal animation failed"));
+const QString kPluginStopped = QStringLiteral("prop plug-in stopped after a failure: ");
+
+// A program folder of the built client with the logging plug-in in it:
+// the client looks for its plug-in beside itself. Made once for the run.
+QString PluginProgramFolder()
+{
+    static QTemporaryDir folder;
+    static const bool made = [] {
+        const QFileInfo program(QStringLiteral(MJ_CLIENT_PROGRAM));
+        const QDir built = program.dir();
+        QStringList files{program.fileName()};
+        files += built.entryList({QStringLiteral("*.so"), QStringLiteral("*.ini"), QStringLiteral("*.xml")},
+                                 QDir::Files);
+        for (const QString& name : files)
+            if (!QFile::copy(built.filePath(name), folder.filePath(name)))
+                return false;
+        return QDir(folder.path()).mkpath(QStringLiteral("plugin/tools")) &&
+               QFile::copy(QStringLiteral(MJ_LOGGING_PLUGIN), folder.filePath(QStringLiteral("plugin/tools/Tamsel.so")));
+    }();
+    return made ? folder.path() : QString();
+}
+
+// Where box 2 of the local seat lies on a 1024 x 768 screen: the plug-in
+// puts box k of the local seat at (200 + 80 k, 300) of the table picture,
+// 60 x 50 pixels, and the table window lies at the screen's corner.
+QPoint LocalBoxOnTheScreen()
+{
+    TableClient probe;
+    session::SizeWindow(probe.c, QSize(1024, 768));
+    window::LayoutTableControls(probe.c);
+    return probe.f.pic1->pos() + QPoint(200 + 80 * 2 + 30, 300 + 25);
+}
+
+class TreasureRoundEndToEnd : public ::testing::TestWithParam<RoundCase> {};
+
+} // namespace
+
+TEST_P(TreasureRoundEndToEnd, TheHandEndsWithItsSheetAndTheReady)
+{
+    const RoundCase& k = GetParam();
+    const QString programFolder = PluginProgramFolder();
+    ASSERT_FALSE(programFolder.isEmpty()) << "no program folder with the plug-in";
+    const QPoint box = LocalBoxOnTheScreen();
+
+    Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
+                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--preset"),
+                    QStringLiteral(TABLESERVER_PRESETS "/player_discards.preset"), QStringLiteral("--robot-wait"),
+                    QStringLiteral("0"), QStringLiteral("--robot-delay"), QStringLiteral("300"),
+                    QStringLiteral("--countdown"), QStringLiteral("2"), QStringLiteral("--prop-plugin"),
+                    QStringLiteral("0"), QStringLiteral("--prop-score"), QStringLiteral("--trace")},
+                   QProcessEnvironment::systemEnvironment());
+    const QString port = TableServerPort(server);
+    ASSERT_FALSE(port.isEmpty());
+
+    QTemporaryDir runtime;
+    const QString archive = runtime.path() + QStringLiteral("/data/info.zq");
+    const QString calls = runtime.path() + QStringLiteral("/calls.log");
+    const int vncPort = FreePort();
+    QProcessEnvironment env = IsolatedEnvironment(runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(vncPort));
+    env.insert(QStringLiteral("MJ_PROP_PLUGIN_LOG"), calls);
+    env.insert(QStringLiteral("MJ_PROP_PLUGIN_FAILS"), QString::fromUtf8(k.fails));
+    if (k.throwsInt)
+        env.insert(QStringLiteral("MJ_PROP_PLUGIN_THROWS"), QStringLiteral("int"));
+    // Field 14 = 1: the command line allows the plug-in; field 11 = 0: the
+    // player is not hosted.
+    Program lobby(QStringLiteral(MJ_LOBBY_PROGRAM),
+                  {QStringLiteral("--title"), QStringLiteral("E2E Lobby"), QStringLiteral("--title"),
+                   QStringLiteral("Olvenhall"), QStringLiteral("--client"), programFolder + QStringLiteral("/mjclient"),
+                   QStringLiteral("--screen"), QStringLiteral("1024x768"), QStringLiteral("--"),
+                   QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$0$E2E Lobby$Table$1$0$").arg(port)},
+                  env);
+    RfbInput mouse;
+    if (k.pick == Pick::Click) {
+        ASSERT_TRUE(mouse.Connect(vncPort, 30000)) << lobby.Lines().join('\n').toStdString();
+    }
+
+    const auto tail = [&] {
+        return LastLines(server, 30) + "\n--- lobby and client:\n" + LastLines(lobby, 30) +
+               "\n--- the plug-in heard:\n" + FileBytes(calls).toStdString();
+    };
+    const auto heard = [&](const char* call) {
+        return QString::fromUtf8(FileBytes(calls)).split(QLatin1Char('\n')).contains(QString::fromUtf8(call));
+    };
+    const auto clientGone = [&] {
+        return LineIndex(lobby.Lines(), kClientFailure) >= 0 ||
+               LineIndex(lobby.Lines(), QRegularExpression(QStringLiteral("^exited "))) >= 0;
+    };
+    const auto waitFor = [&](const std::function<bool()>& done, int timeoutMs) {
+        return WaitFor([&] { return done() || clientGone(); }, timeoutMs) && done();
+    };
+    const QRegularExpression ready(QStringLiteral("^IN seat=0 kind=16 .* ready "));
+
+    // The hand ends and the plug-in is asked for its result: the boxes are
+    // offered in that same tick.
+    ASSERT_TRUE(waitFor([&] { return heard("GetScoreInfo()"); }, 60000)) << tail();
+    ASSERT_GE(LineIndex(server.Lines(), QRegularExpression(QStringLiteral("^NOTE seat=\\d hand (won|drawn)"))), 0)
+        << tail();
+    if (k.pick == Pick::Click) {
+        // The player clicks the box until it opens (a click that comes while
+        // the boxes are still being laid out finds none), well before the
+        // countdown's 5 s.
+        QElapsedTimer clicking;
+        clicking.start();
+        const bool opened = waitFor(
+            [&] {
+                if (heard("ShowGif(1, true)"))
+                    return true;
+                mouse.Click(box);
+                return WaitFor([&] { return heard("ShowGif(1, true)"); }, 1000);
+            },
+            3000);
+        ASSERT_TRUE(opened) << tail();
+        EXPECT_LT(clicking.elapsed(), 4500) << "the box opened by the countdown, not by the click";
+    }
+
+    // The round goes on to its end, or the plug-in fails in it.
+    QElapsedTimer sinceTheFailure;
+    if (*k.fails) {
+        ASSERT_TRUE(waitFor([&] { return LineIndex(lobby.Lines(), QRegularExpression(kPluginStopped)) >= 0; }, 30000))
+            << tail();
+        sinceTheFailure.start();
+        const QString why = lobby.Lines().value(LineIndex(lobby.Lines(), QRegularExpression(kPluginStopped)));
+        EXPECT_TRUE(why.endsWith(k.throwsInt ? QStringLiteral("an unknown failure")
+                                             : QStringLiteral("the plug-in failed at ") + QString::fromUtf8(k.fails)))
+            << why.toStdString();
+    } else {
+        ASSERT_TRUE(waitFor([&] { return heard("ShowGif(1, false)"); }, 30000)) << tail();
+        sinceTheFailure.start();
+    }
+
+    // The score sheet and the ready.
+    ASSERT_TRUE(waitFor([&] { return LineIndex(server.Lines(), ready) >= 0; }, 20000))
+        << "no ready within 20 s\n" << tail();
+    EXPECT_LE(sinceTheFailure.elapsed(), 20000);
+    EXPECT_TRUE(FileBytes(archive).contains("[juNum:1]")) << "no score sheet\n" << tail();
+
+    // The plug-in heard nothing after its failure; a healthy one heard the
+    // round to its end.
+    const QStringList log = QString::fromUtf8(FileBytes(calls)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (*k.fails)
+        EXPECT_EQ(log.value(log.size() - 1).toStdString(), std::string(k.fails)) << tail();
+    else
+        EXPECT_TRUE(heard("InitShowNext(false)")) << tail();
+
+    // The client is still there, and nothing failed it on the way.
+    EXPECT_EQ(lobby.Process().state(), QProcess::Running);
+    EXPECT_LT(LineIndex(lobby.Lines(), kClientFailure), 0) << tail();
+    lobby.Write("quit\n");
+    lobby.WaitForExit(10000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCallOfTheRound, TreasureRoundEndToEnd,
+    ::testing::Values(RoundCase{"no failure, box clicked", "", Pick::Click},
+                      RoundCase{"ShowGif(1, true), box clicked", "ShowGif(1, true)", Pick::Click},
+                      RoundCase{"ShowGif(1, true), box clicked, an int", "ShowGif(1, true)", Pick::Click, true},
+                      RoundCase{"ShowGif(1, true), countdown", "ShowGif(1, true)", Pick::Countdown},
+                      RoundCase{"ShowGif(1, false), box clicked", "ShowGif(1, false)", Pick::Click},
+                      RoundCase{"ShowGif(1, false), countdown", "ShowGif(1, false)", Pick::Countdown},
+                      RoundCase{"ShowGif(1, false), countdown, an int", "ShowGif(1, false)", Pick::Countdown, true},
+                      RoundCase{"InitShowNext(false), box clicked", "InitShowNext(false)", Pick::Click},
+                      RoundCase{"InitShowNext(false), countdown", "InitShowNext(false)", Pick::Countdown}),
+    CaseName{});
