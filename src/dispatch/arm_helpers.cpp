@@ -19,16 +19,6 @@ QString TimeOfDay(Context& c)
     return QStringLiteral("%1:%2:%3").arg(h).arg(m).arg(s);
 }
 
-void StopPictureAnimation(Context& c)
-{
-    window::MainForm& f = *c.MainForm;
-    for (platform::PictureBox* p : f.Picture_ani)
-        p->hide();
-    f.Timer_ani->SetEnabled(false);
-    f.Timer_ani->Tag = QStringLiteral("0");
-    c.game.PicAniRunning = 0;
-}
-
 void ClearTableWhenAllReady(Context& c)
 {
     GameState& g = c.game;

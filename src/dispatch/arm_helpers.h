@@ -11,9 +11,6 @@ struct Context;
 // The time of day as "H:M:S", each without leading zeros.
 QString TimeOfDay(Context& c);
 
-// Stops the speech-picture animation of the betting panel.
-void StopPictureAnimation(Context& c);
-
 // When a hand has been played since the login and the three other seats
 // are ready, clears the table for the next hand.
 void ClearTableWhenAllReady(Context& c);

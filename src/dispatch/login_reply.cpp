@@ -20,6 +20,7 @@
 #include "rewards/jade.h"
 #include "rewards/prop_calls.h"
 #include "table/utilities.h"
+#include "window/layout.h"
 #include "window/main_form.h"
 #include "session/leaving.h"
 
@@ -116,7 +117,7 @@ void OnReconnectReply(Context& c, const protocol::GameCmd& msg)
         g.InputEnabled = -1;
         c.core.QuickLeave = true;
         if (g.PicAniRunning)
-            StopPictureAnimation(c);
+            window::StopPictureAnimation(c);
         if (c.rewards.PropPluginState > 0)
             rewards::rec_state(c, 3, true, 0, kInFrame);
         return;

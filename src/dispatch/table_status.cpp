@@ -21,6 +21,7 @@
 #include "rewards/prop_calls.h"
 #include "table/tiles.h"
 #include "table/utilities.h"
+#include "window/layout.h"
 #include "window/main_form.h"
 #include "session/leaving.h"
 
@@ -253,7 +254,7 @@ void LackOfGold(Context& c, const protocol::GameCmd& msg)
 
 void OnTableStatus(Context& c, const protocol::GameCmd& msg)
 {
-    StopPictureAnimation(c);
+    window::StopPictureAnimation(c);
     c.frmExit->Label1.SetVisible(true);
     c.frmExit->Label3.SetCaption(QString());
     c.frmExit->Label3.SetVisible(false);

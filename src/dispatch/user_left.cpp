@@ -12,6 +12,7 @@
 #include "platform/process.h"
 #include "rewards/prop_calls.h"
 #include "table/utilities.h"
+#include "window/layout.h"
 #include "window/main_form.h"
 
 #include <cmath>
@@ -127,7 +128,7 @@ void OnUserLeft(Context& c, const protocol::GameCmd& msg)
     if (!f.TimerKeepAlive->Enabled())
         f.TimerKeepAlive->SetEnabled(true);
     if (g.PicAniRunning)
-        StopPictureAnimation(c);
+        window::StopPictureAnimation(c);
 
     if (g.WatchMode) {
         c.plat.dialogs.MsgBox(QStringLiteral("有用户退出，旁观结束！"));

@@ -16,6 +16,7 @@
 #include "results/result_forms.h"
 #include "table/reset.h"
 #include "table/utilities.h"
+#include "window/layout.h"
 #include "window/main_form.h"
 #include "window/notice_forms.h"
 #include "window/pictures.h"
@@ -51,12 +52,13 @@ void Leave(Context& c, bool tableDisplayToo)
 // The client at a new table is the client a fresh start has there,
 // whatever way and at whatever moment it left the old one (or not at all:
 // the lobby's 0x16 to a seated client): nothing of the old table goes on
-// or is kept. Its tasks, countdowns and keep-alive stop, its reconnect
-// ends, the frames it queued or was sent are dropped, the seats, the
-// hand's windows and lists are emptied as the session reset empties them
-// (the table window stays as it is), and the table is cleared whole: hands,
-// held draws, discard rows, the last discard, melds, the wall, and the
-// table's and the hand's own state.
+// or is kept. Its tasks, countdowns, keep-alive and shows stop, its
+// reconnect ends, its windows close, the seats and the hand's lists are
+// emptied as the session reset empties them (the table window stays as it
+// is), and the table is cleared whole: hands, held draws, discard rows,
+// the last discard, melds, the wall, and the table's and the hand's own
+// state. (The frames it queued or was sent go when the connection starts,
+// which empties the rings.)
 void ResetForNewTable(Context& c)
 {
     core::CoreState& s = c.core;
@@ -67,11 +69,12 @@ void ResetForNewTable(Context& c)
     f.TimerKeepAlive->SetEnabled(false);
     s.KeepAliveHold = false;
     EndReconnect(c);
-    core::ResetRings(c);
     if (c.frmExit.IfMade())
         core::UnloadExitWindow(c);
     c.frmZhahu.HideIfMade();
     g.ZhahuShown = 0;
+    EndSeatChangeShow(c);
+    window::StopPictureAnimation(c);
     ForgetTable(c, Minimise::No);
     ClearTableTiles(c);
     ResetTableDisplay(c);
@@ -206,13 +209,8 @@ void frmExit_pbCloseMe_Click(Context& c)
         ResetForLobby(c, true);
         core::UnloadExitWindow(c);
         core::BackToLobby(c);
-        if (g.PicAniRunning) {
-            for (platform::PictureBox* p : c.MainForm->Picture_ani)
-                p->hide();
-            c.MainForm->Timer_ani->SetEnabled(false);
-            c.MainForm->Timer_ani->Tag = QStringLiteral("0");
-            g.PicAniRunning = 0;
-        }
+        if (g.PicAniRunning)
+            window::StopPictureAnimation(c);
     });
 }
 

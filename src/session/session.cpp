@@ -55,12 +55,7 @@ void LeaveTableSteps(Context& c)
         c.plat.tcp.SendData(QByteArray(reinterpret_cast<const char*>(frame.data()), protocol::kFrameSize));
     table::WaitSeconds(c.plat.clock, c.core.QuickLeave ? 0.8f : 0.4f);
     c.core.ReconnectArmed = false;
-    f.LblShuffle.SetVisible(false);
-    f.ImgShuffle.SetVisible(false);
-    f.TimerShuffle->SetEnabled(false);
-    c.window.ShuffleShowOn = 0;
-    c.window.ShuffleLabelOn = 0;
-    window::HideWebPanel(c, 2);
+    EndSeatChangeShow(c);
     chat::UnloadSpeakBoxes(c);
 }
 
@@ -93,6 +88,17 @@ void ResetSteps(Context& c)
 }
 
 } // namespace
+
+void EndSeatChangeShow(Context& c)
+{
+    window::MainForm& f = *c.MainForm;
+    f.LblShuffle.SetVisible(false);
+    f.ImgShuffle.SetVisible(false);
+    f.TimerShuffle->SetEnabled(false);
+    c.window.ShuffleShowOn = 0;
+    c.window.ShuffleLabelOn = 0;
+    window::HideWebPanel(c, 2);
+}
 
 void ForgetTable(Context& c, Minimise minimise)
 {

@@ -13,6 +13,9 @@ void SendLeaveTable(Context& c);
 // client to a table again.
 void ResetSession(Context& c);
 
+// The seat-change show off, with the web panel under it.
+void EndSeatChangeShow(Context& c);
+
 enum class Minimise { No, Yes };
 
 // What the session reset does once the connection is closed: the seats,

@@ -450,4 +450,14 @@ void LayoutPlayControls(Context& c)
     c.InitUdpChannel();
 }
 
+void StopPictureAnimation(Context& c)
+{
+    MainForm& f = *c.MainForm;
+    for (platform::PictureBox* p : f.Picture_ani)
+        p->hide();
+    f.Timer_ani->SetEnabled(false);
+    f.Timer_ani->Tag = QStringLiteral("0");
+    c.game.PicAniRunning = 0;
+}
+
 } // namespace window
