@@ -80,7 +80,13 @@ void ResetForNewTable(Context& c)
     ResetTableDisplay(c);
     ResetPlayerState(c);
     table::ResetTableState(c.Table);
-    // The turn and the hand as no prompt has opened them yet.
+    ForgetLastHandsChoices(c);
+    // The game's flow as before a first seating, the turn and the hand as
+    // no prompt has opened them yet.
+    g.GameRunning = -1;
+    g.StartBlocked = 0;
+    g.NextGameReady = 0;
+    g.SeatDrawArmed = 0;
     g.Countdown = 0;
     g.CountdownKindFlag = 0;
     g.TurnPhase = 0;
@@ -94,6 +100,8 @@ void ResetForNewTable(Context& c)
         row.fill(0);
     for (auto& rows : g.HandResult)
         rows.fill(0);
+    for (auto& counts : g.SeenTileCounts)
+        counts.fill(0);
 }
 
 void Connect(Context& c)

@@ -62,7 +62,11 @@ void ClearTable(Context& c)
 void OnDealStarted(Context& c)
 {
     core::PostLobbyMessage(c, core::LobbyMsgDealStart);
+    ForgetLastHandsChoices(c);
+}
 
+void ForgetLastHandsChoices(Context& c)
+{
     GameState& g = c.game;
     g.ChoiceTileA.fill(0);
     g.ChoiceTileB.fill(0);

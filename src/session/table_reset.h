@@ -25,5 +25,8 @@ void ClearTable(Context& c);
 // forgets the last hand's claim choices, shown wall tiles and other seats'
 // concealed kongs.
 void OnDealStarted(Context& c);
+// The last hand's claim choices, shown wall tiles and other seats'
+// concealed kongs forgotten.
+void ForgetLastHandsChoices(Context& c);
 
 } // namespace session

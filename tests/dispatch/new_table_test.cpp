@@ -14,11 +14,16 @@
 #include "session/startup.h"
 #include "support/drawn_table.h"
 #include "support/frame_builder.h"
+#include "support/mouse.h"
 #include "support/program_clock.h"
 #include "support/test_client.h"
 #include "table_on_the_wire.h"
 #include "window/main_form.h"
+#include "window/notice_forms.h"
+#include "core/reconnect.h"
+#include "input/main_buttons.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -43,14 +48,30 @@ const QString kLine = QStringLiteral("alice$key$127.0.0.1$7000$本地$0$$0$$$1$O
 
 constexpr int kHandMs = 600000;
 
-// What a client's new table shows: at the end of its first deal, after its
-// first round of draws (four draws), and whether a whole hand then played.
+// What a client's new table shows: once its login is accepted, at the end
+// of its first deal, after its first round of draws (four draws), and
+// whether a whole hand then played.
 struct NewTable {
+    std::vector<std::string> loggedIn;
     std::vector<std::string> dealt;
     std::vector<std::string> drawn;
     bool wholeHand = false;
     std::string said; // how the client fared, for a failure's message
 };
+
+// What counts once the login is accepted, before the seating lays the
+// table out: the windows open beside the table window (which a way back
+// leaves minimised until the players sit down, and a fresh start shows),
+// the hand's flow and the scheduler's tasks.
+std::vector<std::string> AtLogin(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> kept;
+    for (const std::string& line : lines)
+        if ((line.rfind("window ", 0) == 0 && line.rfind("window table ", 0) != 0) || line.rfind("hand ", 0) == 0 ||
+            line.rfind("task ", 0) == 0)
+            kept.push_back(line);
+    return kept;
+}
 
 // One hosted client at the table server's game, whose frames it watches as
 // the dispatcher takes them.
@@ -113,6 +134,8 @@ public:
         int draws = 0;
         onFrame = [&](std::size_t place, bool done) {
             const int kind = kinds[place];
+            if (done && kind == protocol::MsgLoginReply && seen.loggedIn.empty())
+                seen.loggedIn = AtLogin(DrawnTable(c));
             if (!done && dealing && kind != protocol::MsgDeal && seen.dealt.empty())
                 seen.dealt = DrawnTable(c);
             if (done && kind == protocol::MsgDeal)
@@ -169,6 +192,9 @@ void ExpectFreshTable(const NewTable& moved, const std::string& how,
     ASSERT_FALSE(fresh.drawn.empty()) << "the fresh client saw no draws: " << fresh.said;
     ASSERT_TRUE(fresh.wholeHand) << fresh.said;
     EXPECT_FALSE(moved.dealt.empty()) << how << ": no deal at the new table: " << moved.said;
+    const std::string loggedIn = testing_support::Difference(fresh.loggedIn, moved.loggedIn);
+    EXPECT_TRUE(loggedIn.empty()) << how << ": the login differs from a fresh client's (- fresh, + moved):\n"
+                                  << loggedIn;
     const std::string dealt = testing_support::Difference(fresh.dealt, moved.dealt);
     EXPECT_TRUE(dealt.empty()) << how << ": the first deal differs from a fresh client's (- fresh, + moved):\n"
                                << dealt;
@@ -253,7 +279,7 @@ std::optional<NewTable> MovedAt(Word word, std::size_t k, testing_support::Seati
         }
     };
     if (!p.RunUntil([&] { return !p.Sound() || handled; }, 2 * kHandMs))
-        return NewTable{{}, {}, false, "frame " + std::to_string(k) + " never came: " + p.Said()};
+        return NewTable{{}, {}, {}, false, "frame " + std::to_string(k) + " never came: " + p.Said()};
     p.onFrame = nullptr;
     if (during && !said)
         return std::nullopt;
@@ -315,9 +341,10 @@ struct Way {
     const char* name;
     bool robotQuits; // a robot quits the first table after its first hand
     // Brings the first table to the moment and takes the way (false when
-    // the moment did not come); then the lobby sends the client to the new
-    // table.
+    // the moment did not come); then, after `pauseMs`, the lobby sends the
+    // client to the new table.
     std::function<bool(Player&)> take;
+    int pauseMs = 2000;
 };
 void PrintTo(const Way& w, std::ostream* os) { *os << w.name; }
 
@@ -381,6 +408,31 @@ const Way kWays[] = {
          p.t.lobby.Send(core::LobbyMsgIdle);
          return true;
      }},
+    // The old table still up, as the player left it: a window open.
+    {"ConnectWithTheExitWindowOpen", false,
+     [](Player& p) {
+         if (!MidHand(p))
+             return false;
+         session::OpenExitWindow(p.c);
+         return p.c.frmExit->Visible();
+     }},
+    {"ConnectWithTheHistoryOpen", false,
+     [](Player& p) {
+         if (!HandShown(p))
+             return false;
+         QTest::mouseClick(p.f.pic1, Qt::LeftButton, {}, testing_support::CentreOf(p.f.AnNiu[input::AnNiuHistory]));
+         return p.c.Hero.IfMade() && p.c.Hero->Visible();
+     }},
+    // The link lost in a hand: the table's reconnect counts down to its
+    // first attempt when the lobby's 0x16 comes.
+    {"ConnectWhileTheReconnectCountsDown", false,
+     [](Player& p) {
+         if (!MidHand(p))
+             return false;
+         p.t.tcp.PeerCloses();
+         return p.clock.RunUntil([&p] { return p.c.frmReconnect.IfMade() && p.c.frmReconnect->Loaded; }, 5000);
+     },
+     0},
 };
 
 class EveryWay : public ::testing::TestWithParam<Way> {};
@@ -396,7 +448,7 @@ TEST_P(EveryWay, TheNewTableIsAFreshClientsTable)
     ASSERT_TRUE(p.Start());
     ASSERT_TRUE(way.take(p)) << "the first table did not come to the moment: " << p.Said();
     ASSERT_TRUE(p.Sound()) << p.Said();
-    p.RunUntil([] { return false; }, 2000);
+    p.RunUntil([] { return false; }, way.pauseMs);
     SendToNewTable(p);
     ExpectFreshTable(p.PlayNewTable(), way.name);
 }
