@@ -35,54 +35,24 @@ using Link = platform::TcpLink;
 
 namespace {
 
-// Hosted play (field 11): the client decides each turn by itself.
-const QString kLine = QStringLiteral("alice$key$127.0.0.1$7000$本地$0$$0$$$1$Olvenhall$Table 1$0$0$");
-
 // A hosted client at the table server's game.
-struct Mover : ::testing::Test {
-    TestClient t;
-    ProgramClock clock{t.client, t.clock};
-    TableOnTheWire server{t};
-    Client& c = t.client;
-    window::MainForm& f = *t.client.MainForm;
+struct Mover : ::testing::Test, testing_support::HostedClient {
+    void SetUp() override { ASSERT_TRUE(Start()); }
 
-    void SetUp() override
+    // The lobby's 0x400 in the middle of a hand, and its 0x16 while that
+    // leave lets events run; says whether the 0x16 came inside the leave.
+    bool IdleWithAConnectDuringTheLeave()
     {
-        t.lobby.title = QStringLiteral("Olvenhall");
-        c.window.Sound.SoundOn = 0;
-        ASSERT_TRUE(session::Form_Load(c, kLine, QSize(1280, 1024)));
-    }
-
-    // Lets time pass, 50 ms a step, until `done`; false when it did not
-    // come within `limitMs`.
-    bool RunUntil(const std::function<bool()>& done, int limitMs)
-    {
-        for (int passed = 0; passed < limitMs; passed += ProgramClock::kStepMs) {
-            if (done())
-                return true;
-            clock.Run(ProgramClock::kStepMs);
-            if (done())
-                return true;
-            server.Exchange();
-        }
-        return done();
-    }
-
-    // The client saw the end of `hands` hands: the history window has a row
-    // for each.
-    bool HandsShown(int hands) const { return c.Hero.IfMade() && c.Hero->Num->ListCount() >= hands; }
-    bool Sound() const { return !t.process.ended && t.dialogs.texts.isEmpty(); }
-    // What the client said and how far the game came, for a failure's message.
-    std::string Said() const
-    {
-        return QStringLiteral("said \"%1\", ended %2, logins %3, hands ended %4, deals %5, discards %6")
-            .arg(t.dialogs.texts.join(QLatin1Char('|')))
-            .arg(t.process.ended)
-            .arg(server.logins)
-            .arg(server.handsEnded)
-            .arg(server.Sent(protocol::MsgDeal))
-            .arg(server.Sent(protocol::MsgDiscard))
-            .toStdString();
+        bool asked = false;
+        t.clock.onEvents = [&] {
+            if (!asked) {
+                asked = true;
+                t.lobby.Send(core::LobbyMsgConnect);
+            }
+        };
+        t.lobby.Send(core::LobbyMsgIdle);
+        t.clock.onEvents = nullptr;
+        return asked;
     }
 };
 
@@ -211,16 +181,7 @@ INSTANTIATE_TEST_SUITE_P(WaysBack, LobbyMoves,
 TEST_F(Mover, AConnectDuringTheLeaveIsActedOnOnceTheLeaveIsDone)
 {
     ASSERT_TRUE(MidHand(*this));
-    bool asked = false;
-    t.clock.onEvents = [&] {
-        if (!asked) {
-            asked = true;
-            t.lobby.Send(core::LobbyMsgConnect);
-        }
-    };
-    t.lobby.Send(core::LobbyMsgIdle);
-    t.clock.onEvents = nullptr;
-    ASSERT_TRUE(asked) << "the leave let no events run";
+    ASSERT_TRUE(IdleWithAConnectDuringTheLeave()) << "the leave let no events run";
     EXPECT_EQ(t.tcp.state, Link::Connecting);
     EXPECT_TRUE(c.core.LoginPending);
     EXPECT_TRUE(f.TimerBong->Enabled());
@@ -327,16 +288,7 @@ class ActedOnOnce : public Mover, public ::testing::WithParamInterface<SecondWay
 TEST_P(ActedOnOnce, AKeptConnectLeadsToOneTable)
 {
     ASSERT_TRUE(MidHand(*this));
-    bool asked = false;
-    t.clock.onEvents = [&] {
-        if (!asked) {
-            asked = true;
-            t.lobby.Send(core::LobbyMsgConnect);
-        }
-    };
-    t.lobby.Send(core::LobbyMsgIdle);
-    t.clock.onEvents = nullptr;
-    ASSERT_TRUE(asked);
+    ASSERT_TRUE(IdleWithAConnectDuringTheLeave()) << "the leave let no events run";
     ASSERT_TRUE(RunUntil([this] { return server.logins == 2 && HandsShown(1); }, kHandMs)) << Said();
 
     const int connects = t.tcp.connects;

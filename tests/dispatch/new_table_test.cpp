@@ -43,9 +43,6 @@ using protocol::GameFrame;
 
 namespace {
 
-// Hosted play (field 11): the client decides each turn by itself.
-const QString kLine = QStringLiteral("alice$key$127.0.0.1$7000$本地$0$$0$$$1$Olvenhall$Table 1$0$0$");
-
 constexpr int kHandMs = 600000;
 
 // What a client's new table shows: once its login is accepted, at the end
@@ -75,14 +72,8 @@ std::vector<std::string> AtLogin(const std::vector<std::string>& lines)
 
 // One hosted client at the table server's game, whose frames it watches as
 // the dispatcher takes them.
-class Player {
+class Player : public testing_support::HostedClient {
 public:
-    TestClient t;
-    ProgramClock clock{t.client, t.clock};
-    TableOnTheWire server{t};
-    Client& c = t.client;
-    window::MainForm& f = *t.client.MainForm;
-
     // The kinds of the frames dispatched, in order.
     std::vector<int> kinds;
     // Called before and after each frame is dispatched, with its place in
@@ -91,38 +82,16 @@ public:
 
     Player()
     {
-        t.lobby.title = QStringLiteral("Olvenhall");
-        c.window.Sound.SoundOn = 0;
-    }
-
-    bool Start() { return session::Form_Load(c, kLine, QSize(1280, 1024)) && Watch(); }
-
-    // Lets time pass, 50 ms a step, the table answering, until `done`.
-    bool RunUntil(const std::function<bool()>& done, int limitMs)
-    {
-        for (int passed = 0; passed < limitMs; passed += ProgramClock::kStepMs) {
-            if (done())
-                return true;
-            clock.Run(ProgramClock::kStepMs);
-            if (done())
-                return true;
-            server.Exchange();
-        }
-        return done();
-    }
-
-    bool Sound() const { return !t.process.ended && t.dialogs.texts.isEmpty(); }
-    bool HandsShown(int hands) const { return c.Hero.IfMade() && c.Hero->Num->ListCount() >= hands; }
-
-    std::string Said() const
-    {
-        return QStringLiteral("said \"%1\", ended %2, logins %3, hands ended %4, first frames %5")
-            .arg(t.dialogs.texts.join(QLatin1Char('|')))
-            .arg(t.process.ended)
-            .arg(server.logins)
-            .arg(server.handsEnded)
-            .arg(server.firstFrames.size())
-            .toStdString();
+        auto dispatch = c.core.Hooks.Dispatch;
+        c.core.Hooks.Dispatch = [this, dispatch](const protocol::GameCmd& msg) {
+            kinds.push_back(msg.Kind);
+            const std::size_t place = kinds.size() - 1;
+            if (onFrame)
+                onFrame(place, false);
+            dispatch(msg);
+            if (onFrame)
+                onFrame(place, true);
+        };
     }
 
     // From the lobby's connect message on: the new table's first deal,
@@ -151,22 +120,6 @@ public:
         onFrame = nullptr;
         seen.said = Said();
         return seen;
-    }
-
-private:
-    bool Watch()
-    {
-        auto dispatch = c.core.Hooks.Dispatch;
-        c.core.Hooks.Dispatch = [this, dispatch](const protocol::GameCmd& msg) {
-            kinds.push_back(msg.Kind);
-            const std::size_t place = kinds.size() - 1;
-            if (onFrame)
-                onFrame(place, false);
-            dispatch(msg);
-            if (onFrame)
-                onFrame(place, true);
-        };
-        return true;
     }
 };
 

@@ -6,10 +6,17 @@
 
 #include "protocol.h"
 #include "support/frame_builder.h"
+#include "support/program_clock.h"
 #include "support/test_client.h"
+#include "results/result_forms.h"
+#include "session/startup.h"
+#include "window/main_form.h"
 #include "table.h"
 
+#include <QSize>
+#include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -202,6 +209,60 @@ private:
     int seat_ = -1;
     int connects_ = 0;
     std::array<int, 256> sentKinds_{};
+};
+
+// Hosted play (field 11): the client decides each turn by itself.
+inline const QString kHostedLine = QStringLiteral("alice$key$127.0.0.1$7000$本地$0$$0$$$1$Olvenhall$Table 1$0$0$");
+
+// A hosted client at the table server's game.
+struct HostedClient {
+    TestClient t;
+    ProgramClock clock{t.client, t.clock};
+    TableOnTheWire server{t};
+    Client& c = t.client;
+    window::MainForm& f = *t.client.MainForm;
+
+    HostedClient()
+    {
+        t.lobby.title = QStringLiteral("Olvenhall");
+        c.window.Sound.SoundOn = 0;
+    }
+
+    bool Start() { return session::Form_Load(c, kHostedLine, QSize(1280, 1024)); }
+
+    // Lets time pass, 50 ms a step, the table answering, until `done`;
+    // false when it did not come within `limitMs`.
+    bool RunUntil(const std::function<bool()>& done, int limitMs)
+    {
+        for (int passed = 0; passed < limitMs; passed += ProgramClock::kStepMs) {
+            if (done())
+                return true;
+            clock.Run(ProgramClock::kStepMs);
+            if (done())
+                return true;
+            server.Exchange();
+        }
+        return done();
+    }
+
+    // The client saw the end of `hands` hands: the history window has a row
+    // for each.
+    bool HandsShown(int hands) const { return c.Hero.IfMade() && c.Hero->Num->ListCount() >= hands; }
+    bool Sound() const { return !t.process.ended && t.dialogs.texts.isEmpty(); }
+    // What the client said and how far the game came, for a failure's message.
+    std::string Said() const
+    {
+        return QStringLiteral("said \"%1\", ended %2, logins %3, hands ended %4, deals %5, discards %6, "
+                              "connections %7")
+            .arg(t.dialogs.texts.join(QLatin1Char('|')))
+            .arg(t.process.ended)
+            .arg(server.logins)
+            .arg(server.handsEnded)
+            .arg(server.Sent(protocol::MsgDeal))
+            .arg(server.Sent(protocol::MsgDiscard))
+            .arg(server.firstFrames.size())
+            .toStdString();
+    }
 };
 
 } // namespace testing_support

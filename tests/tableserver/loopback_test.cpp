@@ -108,6 +108,24 @@ struct Traced {
     QStringList lines;
 };
 
+// Starts the table server program with `args` and reads the port from its
+// first line, which is kept in `out`; 0 when it did not start listening.
+quint16 StartProgram(QProcess& p, const QStringList& args, QByteArray& out)
+{
+    p.start(QStringLiteral(TABLESERVER_PROGRAM), args);
+    if (!p.waitForStarted(5000))
+        return 0;
+    if (!WaitFor([&] {
+            out += p.readAllStandardOutput();
+            return out.contains('\n');
+        }))
+        return 0;
+    const QByteArray first = out.left(out.indexOf('\n'));
+    if (!first.startsWith("tableserver listening on 127.0.0.1:"))
+        return 0;
+    return static_cast<quint16>(first.mid(first.lastIndexOf(':') + 1).split(' ').first().toUInt());
+}
+
 } // namespace
 
 TEST(Loopback, SeatingThenOneHandToTheSettlement)
@@ -301,20 +319,14 @@ TEST(Program, OptionsTraceAndEnd)
     if (!QFileInfo::exists(program))
         GTEST_SKIP() << "the tableserver program is not built";
     QProcess p;
-    p.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--seed"), QStringLiteral("5"),
-                      QStringLiteral("--hands"), QStringLiteral("1"), QStringLiteral("--robot-wait"),
-                      QStringLiteral("0"), QStringLiteral("--robot-delay"), QStringLiteral("0"),
-                      QStringLiteral("--trace")});
-    ASSERT_TRUE(p.waitForStarted(5000));
     QByteArray out;
-    ASSERT_TRUE(WaitFor([&] {
-        out += p.readAllStandardOutput();
-        return out.contains('\n');
-    }));
-    const QByteArray first = out.left(out.indexOf('\n'));
-    ASSERT_TRUE(first.startsWith("tableserver listening on 127.0.0.1:")) << first.constData();
-    const quint16 port = static_cast<quint16>(first.mid(first.lastIndexOf(':') + 1).split(' ').first().toUInt());
-    ASSERT_NE(port, 0);
+    const quint16 port = StartProgram(
+        p,
+        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--seed"), QStringLiteral("5"),
+         QStringLiteral("--hands"), QStringLiteral("1"), QStringLiteral("--robot-wait"), QStringLiteral("0"),
+         QStringLiteral("--robot-delay"), QStringLiteral("0"), QStringLiteral("--trace")},
+        out);
+    ASSERT_NE(port, 0) << out.constData();
     ScriptedClient c(port);
     ASSERT_TRUE(c.Connected());
     c.Login();
@@ -341,19 +353,15 @@ TEST(Program, PropPluginOptions)
     if (!QFileInfo::exists(program))
         GTEST_SKIP() << "the tableserver program is not built";
     QProcess p;
-    p.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--hands"), QStringLiteral("1"),
-                      QStringLiteral("--robot-wait"), QStringLiteral("0"), QStringLiteral("--robot-delay"),
-                      QStringLiteral("0"), QStringLiteral("--prop-plugin"), QStringLiteral("0"),
-                      QStringLiteral("--prop-score"), QStringLiteral("--trace")});
-    ASSERT_TRUE(p.waitForStarted(5000));
     QByteArray out;
-    ASSERT_TRUE(WaitFor([&] {
-        out += p.readAllStandardOutput();
-        return out.contains('\n');
-    }));
-    const QByteArray first = out.left(out.indexOf('\n'));
-    const quint16 port = static_cast<quint16>(first.mid(first.lastIndexOf(':') + 1).split(' ').first().toUInt());
-    ASSERT_NE(port, 0);
+    const quint16 port = StartProgram(
+        p,
+        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--hands"), QStringLiteral("1"),
+         QStringLiteral("--robot-wait"), QStringLiteral("0"), QStringLiteral("--robot-delay"), QStringLiteral("0"),
+         QStringLiteral("--prop-plugin"), QStringLiteral("0"), QStringLiteral("--prop-score"),
+         QStringLiteral("--trace")},
+        out);
+    ASSERT_NE(port, 0) << out.constData();
     ScriptedClient c(port);
     ASSERT_TRUE(c.Connected());
     c.Login();
@@ -394,19 +402,14 @@ TEST(Program, PresetGameOverTheSocket)
     if (!QFileInfo::exists(program))
         GTEST_SKIP() << "the tableserver program is not built";
     QProcess p;
-    p.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--hands"), QStringLiteral("2"),
-                      QStringLiteral("--robot-wait"), QStringLiteral("0"), QStringLiteral("--robot-delay"),
-                      QStringLiteral("0"), QStringLiteral("--preset"),
-                      QStringLiteral(TABLESERVER_PRESETS "/client_win.preset")});
-    ASSERT_TRUE(p.waitForStarted(5000));
     QByteArray out;
-    ASSERT_TRUE(WaitFor([&] {
-        out += p.readAllStandardOutput();
-        return out.contains('\n');
-    }));
-    const QByteArray first = out.left(out.indexOf('\n'));
-    const quint16 port = static_cast<quint16>(first.mid(first.lastIndexOf(':') + 1).split(' ').first().toUInt());
-    ASSERT_NE(port, 0);
+    const quint16 port = StartProgram(
+        p,
+        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--hands"), QStringLiteral("2"),
+         QStringLiteral("--robot-wait"), QStringLiteral("0"), QStringLiteral("--robot-delay"), QStringLiteral("0"),
+         QStringLiteral("--preset"), QStringLiteral(TABLESERVER_PRESETS "/client_win.preset")},
+        out);
+    ASSERT_NE(port, 0) << out.constData();
     ScriptedClient c(port);
     c.player.claimOps = protocol::OpWin;
     ASSERT_TRUE(c.Connected());
