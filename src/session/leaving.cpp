@@ -22,7 +22,6 @@
 #include "window/pictures.h"
 #include "window/settings_form.h"
 
-
 namespace session {
 
 namespace {
