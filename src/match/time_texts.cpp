@@ -1,7 +1,7 @@
 #include "match/time_texts.h"
 
 #include <QDate>
-#include <QRegularExpression>
+#include <QStringView>
 #include <QTime>
 
 #include <cstdlib>
@@ -65,6 +65,57 @@ QString ClockOfDay(int64_t seconds)
     return QString::fromLatin1(text, sizeof text);
 }
 
+// The two ASCII digits at `at` as a number; -1 when either is no such digit.
+int TwoDigits(QStringView text, qsizetype at)
+{
+    const char16_t hi = text[at].unicode();
+    const char16_t lo = text[at + 1].unicode();
+    if (hi < u'0' || hi > u'9' || lo < u'0' || lo > u'9')
+        return -1;
+    return (hi - u'0') * 10 + (lo - u'0');
+}
+
+// The fields of a time text, "MM-DD hh:mm:ss" or "hh:mm:ss", as far as its
+// form goes: two ASCII digits each, and nothing else but a newline at the
+// very end. The match clock reads the sessions' start texts every second, so
+// they are read by hand rather than through a regular expression.
+struct TimeFields {
+    bool dated = false; // "MM-DD " leads
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+std::optional<TimeFields> ReadTimeFields(QStringView text)
+{
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    TimeFields f;
+    qsizetype at = 0;
+    if (text.size() == 14) {
+        if (text[2] != u'-' || text[5] != u' ')
+            return std::nullopt;
+        f.month = TwoDigits(text, 0);
+        f.day = TwoDigits(text, 3);
+        if (f.month < 0 || f.day < 0)
+            return std::nullopt;
+        f.dated = true;
+        at = 6;
+    } else if (text.size() != 8) {
+        return std::nullopt;
+    }
+    if (text[at + 2] != u':' || text[at + 5] != u':')
+        return std::nullopt;
+    f.hour = TwoDigits(text, at);
+    f.minute = TwoDigits(text, at + 3);
+    f.second = TwoDigits(text, at + 6);
+    if (f.hour < 0 || f.minute < 0 || f.second < 0)
+        return std::nullopt;
+    return f;
+}
+
 } // namespace
 
 QString UtcClockText(int64_t seconds)
@@ -117,11 +168,10 @@ QString TimeNumToStr(int32_t n, int16_t mode, int16_t roomMatchMode)
 
 std::optional<int64_t> TimeTextMoment(const QString& text, int64_t serverClock)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(?:(\\d\\d)-(\\d\\d) )?(\\d\\d):(\\d\\d):(\\d\\d)$"));
-    const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch())
+    const std::optional<TimeFields> fields = ReadTimeFields(text);
+    if (!fields)
         return std::nullopt;
-    const QTime time(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(5).toInt());
+    const QTime time(fields->hour, fields->minute, fields->second);
     if (!time.isValid())
         return std::nullopt;
     const QDate today = UtcDate(serverClock > 0 ? serverClock : 0);
@@ -131,7 +181,7 @@ std::optional<int64_t> TimeTextMoment(const QString& text, int64_t serverClock)
         return std::llabs(candidate - serverClock) < std::llabs(best - serverClock) ? candidate : best;
     };
     std::optional<int64_t> best;
-    if (m.captured(1).isEmpty()) {
+    if (!fields->dated) {
         // A time of day: yesterday, today or tomorrow of the clock.
         for (int d = -1; d <= 1; ++d) {
             const QDate day = today.addDays(serverClock > 0 ? d : 0);
@@ -140,8 +190,8 @@ std::optional<int64_t> TimeTextMoment(const QString& text, int64_t serverClock)
         }
         return best;
     }
-    const int month = m.captured(1).toInt();
-    const int dayOfMonth = m.captured(2).toInt();
+    const int month = fields->month;
+    const int dayOfMonth = fields->day;
     // A date without its year: the nearest year that has this day (a 29th
     // of February only every fourth year).
     const int year = today.year();

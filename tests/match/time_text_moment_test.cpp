@@ -58,7 +58,22 @@ TEST(TimeTextMoment, LaterHoldsAcrossMidnightAndNewYear)
 
 TEST(TimeTextMoment, NoTimeTextGivesNothing)
 {
-    for (const char* text : {"", "25:00:00", "1:00:00", "13-01 10:00:00", "02-30 10:00:00", "10:00", "x"})
-        EXPECT_FALSE(TimeTextMoment(QString::fromLatin1(text), At(2026, 1, 1, 0, 0, 0))) << text;
+    // Out of range, short, or not the form: two ASCII digits each, "-"
+    // and " " after the date, ":" in the time, nothing before or after but
+    // one newline at the very end.
+    for (const char16_t* text :
+         {u"", u"25:00:00", u"1:00:00", u"13-01 10:00:00", u"02-30 10:00:00", u"00-10 10:00:00", u"10:00", u"x",
+          u" 10:00:00", u"10:00:00 ", u"10:00:00\n\n", u"10:00:00\r\n", u"10:00:00\r", u"10-00-00", u"10:00.00",
+          u"01-02  10:00:00", u"01/02 10:00:00", u"01-0210:00:00", u"1-02 10:00:00", u"01-02 10:00:0", u"+1:00:00",
+          u"\uff11\uff10:00:00", u"\u0661\u0660:00:00", u"01-\uff10\uff12 10:00:00"})
+        EXPECT_FALSE(TimeTextMoment(QString::fromUtf16(text), At(2026, 1, 1, 0, 0, 0)))
+            << QString::fromUtf16(text).toStdString();
     EXPECT_FALSE(TimeTextLater(QStringLiteral("10:00:00"), QString(), 0));
+}
+
+TEST(TimeTextMoment, ANewlineAtTheVeryEndIsAllowed)
+{
+    const int64_t clock = At(2026, 3, 5, 11, 0, 0);
+    EXPECT_EQ(TimeTextMoment(QStringLiteral("12:00:00\n"), clock), At(2026, 3, 5, 12, 0, 0));
+    EXPECT_EQ(TimeTextMoment(QStringLiteral("03-06 08:30:15\n"), clock), At(2026, 3, 6, 8, 30, 15));
 }
