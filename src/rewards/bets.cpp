@@ -199,6 +199,16 @@ void RefreshChipBoxAtReady(Context& c)
         RefreshChipBox(c, true);
 }
 
+void EmptyBetBox(Context& c)
+{
+    BetsState& b = c.rewards.Bets;
+    if (!b.Txt_chip)
+        return;
+    b.InChipChange = true;
+    SetBoxText(b.Txt_chip, QString());
+    b.InChipChange = false;
+}
+
 void Txt_chip_Change(Context& c)
 {
     BetsState& b = c.rewards.Bets;

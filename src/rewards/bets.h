@@ -49,6 +49,10 @@ void RefreshChipBox(Context& c, bool force);
 // unless a fall of the stock has just refreshed it (that refresh is taken
 // for this one).
 void RefreshChipBoxAtReady(Context& c);
+// Empties the bet box as a fresh table has it, without the checks of a
+// typed bet (which would put the cigarettes owned in it and offer a
+// purchase).
+void EmptyBetBox(Context& c);
 
 // The leading number of a box's text (0 when it has none).
 double BoxNumber(const QString& text);

@@ -14,6 +14,7 @@
 #include "platform/tcp_link.h"
 #include "protocol/kinds.h"
 #include "results/result_forms.h"
+#include "rewards/bets.h"
 #include "table/reset.h"
 #include "table/utilities.h"
 #include "window/layout.h"
@@ -75,6 +76,7 @@ void ResetForNewTable(Context& c)
     EndSeatChangeShow(c);
     window::StopPictureAnimation(c);
     ForgetTable(c, Minimise::No);
+    rewards::EmptyBetBox(c);
     ClearTableTiles(c);
     ResetTableDisplay(c);
     ResetPlayerState(c);

@@ -4,6 +4,8 @@
 #include "platform/controls.h"
 #include "window/main_form.h"
 
+#include <QLineEdit>
+#include <QListWidget>
 #include <QString>
 #include <QWidget>
 #include <algorithm>
@@ -180,6 +182,25 @@ void Windows(Lines& out, Client& c)
         out.Add("window ", name, " shown");
 }
 
+// The windowed controls of the table window that show text: each text box
+// and list shown, with what it holds.
+void TextControls(Lines& out, Client& c)
+{
+    window::MainForm& f = *c.MainForm;
+    for (const QWidget* w : f.findChildren<QWidget*>()) {
+        if (w->window() != &f || !w->isVisibleTo(&f))
+            continue;
+        if (const auto* box = qobject_cast<const QLineEdit*>(w)) {
+            out.Add("text box ", SurfaceName(w), " \"", box->text(), '"');
+        } else if (const auto* list = qobject_cast<const QListWidget*>(w)) {
+            QStringList items;
+            for (int i = 0; i < list->count(); ++i)
+                items << list->item(i)->text();
+            out.Add("list ", SurfaceName(w), " \"", items.join(QStringLiteral("|")), '"');
+        }
+    }
+}
+
 } // namespace
 
 std::vector<std::string> DrawnTable(Client& c)
@@ -196,6 +217,7 @@ std::vector<std::string> DrawnTable(Client& c)
         if (s->isVisibleTo(w) && (w == &f || !w->isHidden()))
             Controls(out, *s);
     }
+    TextControls(out, c);
     Seats(out, c.game);
     TableOwnState(out, c, c.Table().state);
     Hand(out, c.game);
