@@ -47,6 +47,7 @@ namespace {
 
 enum class Way {
     LobbyLeaveInAHand,   // the lobby's 0x400 right after the player's discard, then its 0x16
+    LobbyLeaveInHand2,   // the same in hand 2
     ExitWindowInAHand,   // 退出 and 确定 right after the player's discard; the lobby seats the client again
     NoticeOk,            // a robot quits after the hand: the notice's 确定; the lobby seats the client again
     LobbyLeaveDrawHeld,  // the lobby's 0x400 while robot 1 takes its draw after the player's discard, then 0x16
@@ -83,6 +84,7 @@ const QString kOwnDiscard = QStringLiteral("^IN seat=0 kind=2 ");
 const QString kRobot1Draw = QStringLiteral("^OUT seat=0 kind=5 .* draw bit=2 ");
 const QString kHandEnd = QStringLiteral("^NOTE seat=\\d hand (won|drawn)");
 const QString kLeave = QStringLiteral("^IN seat=0 kind=16 .* leave ");
+const QString kReady = QStringLiteral("^IN seat=0 kind=16 .* ready ");
 const QString kTableEmpty = QStringLiteral("no player left; the table waits for logins");
 const QString kClientLeft = QStringLiteral("^message 0x400 ");
 const QString kNoticeTitle = QStringLiteral("退出"); // the notice window's title, and the exit window's
@@ -432,11 +434,24 @@ TEST_P(NewTableOnX11, TheNewTableIsTheTableAFreshClientDraws)
     } else {
         ASSERT_TRUE(moved.Discard(0)) << tail();
     }
-    const int discard = moved.Trace(kOwnDiscard);
+    int discard = moved.Trace(kOwnDiscard);
+    if (k.way == Way::LobbyLeaveInHand2) {
+        // Hand 1 ends, the player's 继续 starts hand 2 (dealt with other
+        // dice, so other tile images lie in the hands and the wall than at
+        // the new table's first deal), and the player discards there.
+        ASSERT_TRUE(moved.WaitForTrace(kHandEnd, discard, 60000)) << tail();
+        ASSERT_TRUE(moved.ClickUntil({spots.buttons.start}, [&] { return moved.Trace(kReady, discard) >= 0; }))
+            << tail();
+        const int ready = moved.Trace(kReady, discard);
+        ASSERT_TRUE(moved.WaitForTrace(kOwnPrompt, ready)) << tail();
+        ASSERT_TRUE(moved.Discard(ready)) << tail();
+        discard = moved.Trace(kOwnDiscard, ready);
+    }
 
     // The way back to the lobby.
     switch (k.way) {
     case Way::LobbyLeaveInAHand:
+    case Way::LobbyLeaveInHand2:
         lobby.Write("send 0x400\n");
         break;
     case Way::LobbyLeaveDrawHeld:
@@ -483,7 +498,7 @@ TEST_P(NewTableOnX11, TheNewTableIsTheTableAFreshClientDraws)
     }
     ASSERT_TRUE(moved.WaitForTrace(kTableEmpty)) << tail();
     const int reset = moved.Trace(kTableEmpty);
-    if (k.way == Way::LobbyLeaveInAHand || k.way == Way::LobbyLeaveDrawHeld) {
+    if (k.way == Way::LobbyLeaveInAHand || k.way == Way::LobbyLeaveInHand2 || k.way == Way::LobbyLeaveDrawHeld) {
         EXPECT_LT(moved.Trace(kHandEnd, discard), 0) << "the hand ended before the leave\n" << tail();
     }
     if (!LobbySeatsAgain(k.way))
@@ -553,6 +568,7 @@ TEST_P(NewTableOnX11, TheNewTableIsTheTableAFreshClientDraws)
 INSTANTIATE_TEST_SUITE_P(
     EveryWay, NewTableOnX11,
     ::testing::Values(NewTableCase{"lobby 0x400 after the discard, then 0x16", Way::LobbyLeaveInAHand, false},
+                      NewTableCase{"lobby 0x400 after the discard in hand 2, then 0x16", Way::LobbyLeaveInHand2, false},
                       NewTableCase{"exit window after the discard", Way::ExitWindowInAHand, false},
                       NewTableCase{"notice OK after a robot quits", Way::NoticeOk, false},
                       NewTableCase{"lobby 0x400 while robot 1 takes its draw, as a player", Way::LobbyLeaveDrawHeld,
