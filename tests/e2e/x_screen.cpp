@@ -7,6 +7,7 @@
 // The X headers last: they define macros (None, Bool, KeyPress ...) that
 // other headers use as names.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace testing_support {
@@ -153,6 +154,46 @@ void XScreen::Click(QPoint at)
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     Sync();
+}
+
+void XScreen::MoveTo(QPoint at)
+{
+    XTestFakeMotionEvent(Dpy(display_), -1, at.x(), at.y(), CurrentTime);
+    Sync();
+}
+
+QImage XScreen::Picture()
+{
+    Display* d = Dpy(display_);
+    const Window root = DefaultRootWindow(d);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, root, &a))
+        return {};
+    XImage* x = XGetImage(d, root, 0, 0, static_cast<unsigned int>(a.width), static_cast<unsigned int>(a.height),
+                          AllPlanes, ZPixmap);
+    if (!x)
+        return {};
+    QImage picture(a.width, a.height, QImage::Format_RGB32);
+    const bool plain = x->bits_per_pixel == 32 && x->red_mask == 0xFF0000 && x->green_mask == 0xFF00 &&
+                       x->blue_mask == 0xFF && x->byte_order == LSBFirst;
+    for (int y = 0; y < a.height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        if (plain) {
+            const char* line = x->data + static_cast<std::ptrdiff_t>(y) * x->bytes_per_line;
+            const auto* from = reinterpret_cast<const uint32_t*>(line);
+            for (int i = 0; i < a.width; ++i)
+                row[i] = 0xFF000000u | from[i];
+            continue;
+        }
+        for (int i = 0; i < a.width; ++i) {
+            const unsigned long p = XGetPixel(x, i, y);
+            row[i] = qRgb(static_cast<int>((p & x->red_mask) * 255 / x->red_mask),
+                          static_cast<int>((p & x->green_mask) * 255 / x->green_mask),
+                          static_cast<int>((p & x->blue_mask) * 255 / x->blue_mask));
+        }
+    }
+    XDestroyImage(x);
+    return picture;
 }
 
 void XScreen::Key(unsigned long keysym)

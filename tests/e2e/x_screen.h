@@ -6,6 +6,7 @@
 // system, focus handling and all.
 #include "support/processes.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -36,12 +37,18 @@ public:
 
     // A left click at a screen position.
     void Click(QPoint at);
+    // The pointer moved to a screen position, no button held.
+    void MoveTo(QPoint at);
     // A key pressed and released; `keysym` is an X keysym (XK_Escape ...).
     void Key(unsigned long keysym);
     // Where a top-level window with this title is mapped on the screen, in
     // screen pixels (inside a window manager's frame: the window itself);
     // empty when none is.
     std::optional<QRect> MappedWindow(const QString& title);
+
+    // What the screen shows: every mapped window as the server holds it,
+    // without the pointer; a null image when the server did not answer.
+    QImage Picture();
 
     // The topmost shown top-level window that holds a screen position, 0
     // for none: what a click there reaches (a window manager's frame when
