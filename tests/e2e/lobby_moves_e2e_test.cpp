@@ -224,14 +224,7 @@ TEST_P(LobbyMovesEndToEnd, TheClientSentToATableAgainPlaysAWholeHandThere)
     const int end = after(kHandEnd, deal);
     ASSERT_GE(end, 0);
     EXPECT_LT(discard, end);
-    int sheets = 0;
-    for (int i = login; i < trace.size(); ++i) {
-        EXPECT_FALSE(trace[i].contains(QStringLiteral(" refused ")) || trace[i].contains(QStringLiteral("dropped")))
-            << trace[i].toStdString();
-        if (trace[i].startsWith(QStringLiteral("OUT seat=0 kind=17 ")))
-            ++sheets;
-    }
-    EXPECT_GE(sheets, 16);
+    EXPECT_GE(SheetsWithNothingRefused(trace, login), 16);
 
     // The client is still there, and nothing failed it on the way.
     const QStringList lines = lobby.Lines();

@@ -549,14 +549,7 @@ TEST_P(NewTableOnX11, TheNewTableIsTheTableAFreshClientDraws)
         << "no score sheet at the new table\n"
         << tail();
     const QStringList trace = server.Lines();
-    int sheets = 0;
-    for (int i = login; i < trace.size(); ++i) {
-        EXPECT_FALSE(trace[i].contains(QStringLiteral(" refused ")) || trace[i].contains(QStringLiteral("dropped")))
-            << trace[i].toStdString();
-        if (trace[i].startsWith(QStringLiteral("OUT seat=0 kind=17 ")))
-            ++sheets;
-    }
-    EXPECT_GE(sheets, 16);
+    EXPECT_GE(SheetsWithNothingRefused(trace, login), 16);
     EXPECT_EQ(lobby.Process().state(), QProcess::Running);
     EXPECT_LT(LineIndex(lobby.Lines(), kClientFailure), 0) << tail();
     EXPECT_LT(moved.At(lobby, QStringLiteral("^closing the client")), 0) << tail();

@@ -13,6 +13,8 @@
 #include "session/leaving.h"
 
 #include <QPoint>
+#include <QStringList>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace testing_support {
@@ -65,6 +67,20 @@ inline TableSpots TableSpotsOnTheScreen()
     s.noticeCancel = n.pos() + n.imgCancel.PaintRect().center().toPoint();
     probe.c.frmOtherExit->hide();
     return s;
+}
+
+// The score sheets the server sent seat 0 from trace line `from` on; any
+// frame refused or dropped there fails the test.
+inline int SheetsWithNothingRefused(const QStringList& trace, int from)
+{
+    int sheets = 0;
+    for (int i = from; i < trace.size(); ++i) {
+        EXPECT_FALSE(trace[i].contains(QStringLiteral(" refused ")) || trace[i].contains(QStringLiteral("dropped")))
+            << trace[i].toStdString();
+        if (trace[i].startsWith(QStringLiteral("OUT seat=0 kind=17 ")))
+            ++sheets;
+    }
+    return sheets;
 }
 
 } // namespace testing_support

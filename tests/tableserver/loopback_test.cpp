@@ -126,6 +126,18 @@ quint16 StartProgram(QProcess& p, const QStringList& args, QByteArray& out)
     return static_cast<quint16>(first.mid(first.lastIndexOf(':') + 1).split(' ').first().toUInt());
 }
 
+// Starts the program for a game of `hands` hands whose robots act at once,
+// with the options `extra` besides; the port as StartProgram reads it.
+quint16 StartGame(QProcess& p, int hands, const QStringList& extra, QByteArray& out)
+{
+    return StartProgram(p,
+                        QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--hands"),
+                                    QString::number(hands), QStringLiteral("--robot-wait"), QStringLiteral("0"),
+                                    QStringLiteral("--robot-delay"), QStringLiteral("0")}
+                            + extra,
+                        out);
+}
+
 } // namespace
 
 TEST(Loopback, SeatingThenOneHandToTheSettlement)
@@ -320,12 +332,8 @@ TEST(Program, OptionsTraceAndEnd)
         GTEST_SKIP() << "the tableserver program is not built";
     QProcess p;
     QByteArray out;
-    const quint16 port = StartProgram(
-        p,
-        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--seed"), QStringLiteral("5"),
-         QStringLiteral("--hands"), QStringLiteral("1"), QStringLiteral("--robot-wait"), QStringLiteral("0"),
-         QStringLiteral("--robot-delay"), QStringLiteral("0"), QStringLiteral("--trace")},
-        out);
+    const quint16 port =
+        StartGame(p, 1, {QStringLiteral("--seed"), QStringLiteral("5"), QStringLiteral("--trace")}, out);
     ASSERT_NE(port, 0) << out.constData();
     ScriptedClient c(port);
     ASSERT_TRUE(c.Connected());
@@ -354,13 +362,10 @@ TEST(Program, PropPluginOptions)
         GTEST_SKIP() << "the tableserver program is not built";
     QProcess p;
     QByteArray out;
-    const quint16 port = StartProgram(
-        p,
-        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--hands"), QStringLiteral("1"),
-         QStringLiteral("--robot-wait"), QStringLiteral("0"), QStringLiteral("--robot-delay"), QStringLiteral("0"),
-         QStringLiteral("--prop-plugin"), QStringLiteral("0"), QStringLiteral("--prop-score"),
-         QStringLiteral("--trace")},
-        out);
+    const quint16 port = StartGame(p, 1,
+                                     {QStringLiteral("--prop-plugin"), QStringLiteral("0"),
+                                      QStringLiteral("--prop-score"), QStringLiteral("--trace")},
+                                     out);
     ASSERT_NE(port, 0) << out.constData();
     ScriptedClient c(port);
     ASSERT_TRUE(c.Connected());
@@ -403,12 +408,8 @@ TEST(Program, PresetGameOverTheSocket)
         GTEST_SKIP() << "the tableserver program is not built";
     QProcess p;
     QByteArray out;
-    const quint16 port = StartProgram(
-        p,
-        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--hands"), QStringLiteral("2"),
-         QStringLiteral("--robot-wait"), QStringLiteral("0"), QStringLiteral("--robot-delay"), QStringLiteral("0"),
-         QStringLiteral("--preset"), QStringLiteral(TABLESERVER_PRESETS "/client_win.preset")},
-        out);
+    const quint16 port = StartGame(
+        p, 2, {QStringLiteral("--preset"), QStringLiteral(TABLESERVER_PRESETS "/client_win.preset")}, out);
     ASSERT_NE(port, 0) << out.constData();
     ScriptedClient c(port);
     c.player.claimOps = protocol::OpWin;
