@@ -53,7 +53,7 @@ void SendLoginFrame(Context& c)
     const uint8_t kind = s.LoginFrame[protocol::frame_byte::Kind];
     if (kind == protocol::CmdLogin)
         s.SendRing.Read = s.SendRing.Write;
-    c.plat.tcp.SendData(QByteArray(reinterpret_cast<const char*>(s.LoginFrame.data()), protocol::kFrameSize));
+    WriteFrame(c, s.LoginFrame);
     s.LoginFrameSent = kind;
 }
 

@@ -95,6 +95,11 @@ bool RecvRingAppend(Context& c, const uint8_t* bytes, int64_t n)
     return true;
 }
 
+void WriteFrame(Context& c, const protocol::GameFrame& frame)
+{
+    c.plat.tcp.SendData(QByteArray(reinterpret_cast<const char*>(frame.data()), protocol::kFrameSize));
+}
+
 void TakeSocketBytes(Context& c)
 {
     if (!c.core.DirectConnection)

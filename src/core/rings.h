@@ -94,6 +94,9 @@ bool QueueFrame(Context& c, const uint8_t* frame);
 // fills up restores the lobby window and ends the process. Returns false then.
 bool RecvRingAppend(Context& c, const uint8_t* bytes, int64_t n);
 
+// Writes one frame straight to the socket, past the send ring.
+void WriteFrame(Context& c, const protocol::GameFrame& frame);
+
 // On a direct connection, moves as many of the socket's waiting bytes into
 // the receive ring as fit and switches the receive task on if it is off.
 // Bytes that do not fit stay in the socket until a frame has been taken.

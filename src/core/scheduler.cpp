@@ -26,8 +26,6 @@ namespace {
 
 bool Connected(Context& c) { return c.plat.tcp.State() == platform::TcpLink::Connected; }
 
-QByteArray Bytes(const uint8_t* f) { return QByteArray(reinterpret_cast<const char*>(f), protocol::kFrameSize); }
-
 constexpr int kSpeakTicks = 40; // a speech picture stays two seconds
 constexpr int kChatButton = 1;  // the chat-window button of AnNiu
 
@@ -108,7 +106,7 @@ void SchedSendTask(Context& c)
         s.HoldBackArmed2 = false;
         s.HoldBackFrame2 = frame;
     } else {
-        c.plat.tcp.SendData(Bytes(frame.data()));
+        WriteFrame(c, frame);
     }
     s.SchedSend.Count = 0;
 }

@@ -94,7 +94,6 @@ void ResetForNewTable(Context& c)
     g.OpSent = 0;
     g.OfferedOps.fill(0);
     g.AllowedOps = 0;
-    g.ChoiceState = 0;
     g.SpeakShown = 0;
     g.SpeakIndex = 0;
     for (auto& row : g.LaidTileImages)

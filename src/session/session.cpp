@@ -6,6 +6,7 @@
 #include "chat/talk_form.h"
 #include "core/exit_windows.h"
 #include "core/login_watch.h"
+#include "core/rings.h"
 #include "core/user_info.h"
 #include "results/hand_archive.h"
 #include "results/result_forms.h"
@@ -52,7 +53,7 @@ void LeaveTableSteps(Context& c)
     if (c.match.RoomMatchMode <= 1)
         f.TimerKeepAlive->SetEnabled(false);
     if (c.plat.tcp.State() == platform::TcpLink::Connected)
-        c.plat.tcp.SendData(QByteArray(reinterpret_cast<const char*>(frame.data()), protocol::kFrameSize));
+        core::WriteFrame(c, frame);
     table::WaitSeconds(c.plat.clock, c.core.QuickLeave ? 0.8f : 0.4f);
     c.core.ReconnectArmed = false;
     EndSeatChangeShow(c);
