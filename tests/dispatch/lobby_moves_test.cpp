@@ -163,11 +163,9 @@ TEST_P(LobbyMoves, TheNextTablePlaysAWholeHand)
     EXPECT_EQ(server.logins, 2);
 }
 
-
 std::string Name(const ::testing::TestParamInfo<std::tuple<WayBack, SeatingOrder>>& info)
 {
-    return std::string(std::get<0>(info.param).name) +
-           (std::get<1>(info.param) == SeatingOrder::NamesFirst ? "_NamesFirst" : "_RecordsFirst");
+    return std::string(std::get<0>(info.param).name) + testing_support::SeatingOrderSuffix(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(WaysBack, LobbyMoves,

@@ -13,10 +13,7 @@
 #include "session/leaving.h"
 #include "session/startup.h"
 #include "support/drawn_table.h"
-#include "support/frame_builder.h"
 #include "support/mouse.h"
-#include "support/program_clock.h"
-#include "support/test_client.h"
 #include "table_on_the_wire.h"
 #include "window/main_form.h"
 #include "window/notice_forms.h"
@@ -28,18 +25,12 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-using testing_support::Bytes;
 using testing_support::DrawnTable;
-using testing_support::FrameBuilder;
-using testing_support::ProgramClock;
 using testing_support::TableOnTheWire;
-using testing_support::TestClient;
-using protocol::GameFrame;
 
 namespace {
 
@@ -145,16 +136,19 @@ void ExpectFreshTable(const NewTable& moved, const std::string& how,
     ASSERT_FALSE(fresh.drawn.empty()) << "the fresh client saw no draws: " << fresh.said;
     ASSERT_TRUE(fresh.wholeHand) << fresh.said;
     EXPECT_FALSE(moved.dealt.empty()) << how << ": no deal at the new table: " << moved.said;
-    const std::string loggedIn = testing_support::Difference(fresh.loggedIn, moved.loggedIn);
-    EXPECT_TRUE(loggedIn.empty()) << how << ": the login differs from a fresh client's (- fresh, + moved):\n"
-                                  << loggedIn;
-    const std::string dealt = testing_support::Difference(fresh.dealt, moved.dealt);
-    EXPECT_TRUE(dealt.empty()) << how << ": the first deal differs from a fresh client's (- fresh, + moved):\n"
-                               << dealt;
-    const std::string drawn = testing_support::Difference(fresh.drawn, moved.drawn);
-    EXPECT_TRUE(drawn.empty()) << how
-                               << ": the first round of draws differs from a fresh client's (- fresh, + moved):\n"
-                               << drawn;
+    const struct {
+        const char* what;
+        const std::vector<std::string>& fresh;
+        const std::vector<std::string>& moved;
+    } moments[] = {{"the login", fresh.loggedIn, moved.loggedIn},
+                   {"the first deal", fresh.dealt, moved.dealt},
+                   {"the first round of draws", fresh.drawn, moved.drawn}};
+    for (const auto& m : moments) {
+        const std::string difference = testing_support::Difference(m.fresh, m.moved);
+        EXPECT_TRUE(difference.empty()) << how << ": " << m.what
+                                        << " differs from a fresh client's (- fresh, + moved):\n"
+                                        << difference;
+    }
     EXPECT_TRUE(moved.wholeHand) << how << ": " << moved.said;
 }
 
@@ -277,8 +271,7 @@ std::string MomentName(const ::testing::TestParamInfo<std::tuple<Word, testing_s
     const char* words[] = {"IdleAfterTheFrame", "IdleDuringTheFrame", "ConnectAfterTheFrame",
                            "ConnectDuringTheFrame"};
     return std::string(words[static_cast<int>(std::get<0>(info.param))]) +
-           (std::get<1>(info.param) == testing_support::SeatingOrder::NamesFirst ? "_NamesFirst"
-                                                                                : "_RecordsFirst");
+           testing_support::SeatingOrderSuffix(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(LobbyWords, EveryMoment,

@@ -35,6 +35,11 @@ inline void PrintTo(SeatingOrder s, std::ostream* os)
 {
     *os << (s == SeatingOrder::NamesFirst ? "names first" : "records first");
 }
+// The order as the end of a test's name.
+inline const char* SeatingOrderSuffix(SeatingOrder s)
+{
+    return s == SeatingOrder::NamesFirst ? "_NamesFirst" : "_RecordsFirst";
+}
 
 // The table server's game on the client's fake socket.
 class TableOnTheWire {
@@ -165,7 +170,7 @@ private:
     {
         if (seating == SeatingOrder::NamesFirst)
             return frames;
-        std::vector<GameFrame> records, names, rest;
+        std::vector<GameFrame> records, names;
         for (const GameFrame& f : frames) {
             const int kind = f[protocol::frame_byte::Kind];
             if (kind == protocol::MsgUserInfo) {
@@ -175,8 +180,6 @@ private:
                 records.push_back(r);
             } else if (kind == protocol::MsgSeatName) {
                 names.push_back(f);
-            } else {
-                rest.push_back(f);
             }
         }
         if (records.size() != 4 || names.size() != 4)

@@ -48,9 +48,6 @@ bool RobotQuits(Way w) { return w == Way::NoticeLeaveNow || w == Way::NoticeThen
 // The client goes back to the lobby by itself: the lobby seats it again.
 bool LobbySeatsAgain(Way w) { return w == Way::ExitWindow || RobotQuits(w); }
 
-// What the client writes on its standard error when a frame fails it.
-const QRegularExpression kClientFailure(
-    QStringLiteral("fail control|frame kind \\d+ failed|table failure in frame kind|deal animation failed"));
 
 class LobbyMovesEndToEnd : public ::testing::TestWithParam<MoveCase> {};
 
@@ -96,12 +93,8 @@ TEST_P(LobbyMovesEndToEnd, TheClientSentToATableAgainPlaysAWholeHandThere)
     const auto at = [&](Program& p, const QString& pattern, int from = 0) {
         return LineIndex(p.Lines(), QRegularExpression(pattern), from);
     };
-    // The client failed or ended: no wait goes on for it.
-    const auto clientGone = [&] {
-        return LineIndex(lobby.Lines(), kClientFailure) >= 0 || at(lobby, QStringLiteral("^exited ")) >= 0;
-    };
     const auto waitFor = [&](const std::function<bool()>& done, int timeoutMs) {
-        return WaitFor([&] { return done() || clientGone(); }, timeoutMs) && done();
+        return WaitWhileTheClientRuns(lobby, done, timeoutMs);
     };
     const auto archiveHolds = [&](const char* section) { return FileBytes(archive).contains(section); };
     const auto archiveGone = [&] { return !QFile::exists(archive); };
@@ -229,7 +222,7 @@ TEST_P(LobbyMovesEndToEnd, TheClientSentToATableAgainPlaysAWholeHandThere)
     // The client is still there, and nothing failed it on the way.
     const QStringList lines = lobby.Lines();
     EXPECT_EQ(lobby.Process().state(), QProcess::Running);
-    EXPECT_LT(LineIndex(lines, kClientFailure), 0) << tail();
+    EXPECT_LT(LineIndex(lines, ClientFailure()), 0) << tail();
     EXPECT_FALSE(lines.contains(QStringLiteral("closing the client")));
     if (k.way == Way::ConnectDuringLeave) {
         // The 0x16 went out while the leave was under way, 50 ms after the 0x400.

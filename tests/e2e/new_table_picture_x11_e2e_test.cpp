@@ -75,9 +75,6 @@ bool LobbySeatsAgain(Way w) { return w == Way::ExitWindowInAHand || w == Way::No
 bool ShortTurns(const NewTableCase& k) { return k.way == Way::LobbyLeaveDrawHeld; }
 bool Pictured(const NewTableCase& k) { return !ShortTurns(k) && !k.hosted; }
 
-// What the client writes on its standard error when a frame fails it.
-const QRegularExpression kClientFailure(
-    QStringLiteral("fail control|frame kind \\d+ failed|table failure in frame kind|deal animation failed"));
 const QString kLogin = QStringLiteral("^OUT seat=0 kind=18 .* loginreply result=1 ");
 const QString kOwnPrompt = QStringLiteral("^OUT seat=0 kind=6 .* prompt bit=1 ");
 const QString kOwnDiscard = QStringLiteral("^IN seat=0 kind=2 ");
@@ -270,19 +267,13 @@ public:
     }
     int Trace(const QString& pattern, int from = 0) { return At(*server, pattern, from); }
 
-    // The client failed or ended: no wait goes on for it.
-    bool ClientGone()
-    {
-        return LineIndex(lobby->Lines(), kClientFailure) >= 0 || At(*lobby, QStringLiteral("^exited ")) >= 0;
-    }
-
     // Waits for `done` (asked once each time round) unless the client is
     // gone first; on a failed wait the screen of that moment is kept, for a
     // look at what the client showed.
     bool Wait(const std::function<bool()>& done, int timeoutMs)
     {
         bool held = false;
-        if (WaitFor([&] { return (held = done()) || ClientGone(); }, timeoutMs) && held)
+        if (WaitFor([&] { return (held = done()) || ClientGone(*lobby); }, timeoutMs) && held)
             return true;
         KeepScreen(QStringLiteral("at-failure"));
         return false;
@@ -551,7 +542,7 @@ TEST_P(NewTableOnX11, TheNewTableIsTheTableAFreshClientDraws)
     const QStringList trace = server.Lines();
     EXPECT_GE(SheetsWithNothingRefused(trace, login), 16);
     EXPECT_EQ(lobby.Process().state(), QProcess::Running);
-    EXPECT_LT(LineIndex(lobby.Lines(), kClientFailure), 0) << tail();
+    EXPECT_LT(LineIndex(lobby.Lines(), ClientFailure()), 0) << tail();
     EXPECT_LT(moved.At(lobby, QStringLiteral("^closing the client")), 0) << tail();
     std::printf("[ %s ] fresh picture after %lld ms, the new table's after %lld ms, its hand played after %lld ms\n",
                 k.name, static_cast<long long>(freshMs), static_cast<long long>(movedMs),

@@ -13,6 +13,7 @@
 #include "session/leaving.h"
 
 #include <QPoint>
+#include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
@@ -67,6 +68,28 @@ inline TableSpots TableSpotsOnTheScreen()
     s.noticeCancel = n.pos() + n.imgCancel.PaintRect().center().toPoint();
     probe.c.frmOtherExit->hide();
     return s;
+}
+
+// What the client writes on its standard error when a frame fails it.
+inline const QRegularExpression& ClientFailure()
+{
+    static const QRegularExpression failure(
+        QStringLiteral("fail control|frame kind \\d+ failed|table failure in frame kind|deal animation failed"));
+    return failure;
+}
+
+// The client the stand-in lobby started failed or ended.
+inline bool ClientGone(Program& lobby)
+{
+    const QStringList lines = lobby.Lines();
+    return LineIndex(lines, ClientFailure()) >= 0 ||
+           LineIndex(lines, QRegularExpression(QStringLiteral("^exited "))) >= 0;
+}
+
+// Waits for `done` unless the client is gone first: no wait goes on for it.
+inline bool WaitWhileTheClientRuns(Program& lobby, const std::function<bool()>& done, int timeoutMs)
+{
+    return WaitFor([&] { return done() || ClientGone(lobby); }, timeoutMs) && done();
 }
 
 // The score sheets the server sent seat 0 from trace line `from` on; any

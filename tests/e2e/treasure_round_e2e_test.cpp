@@ -44,9 +44,6 @@ struct RoundCase {
 
 void PrintTo(const RoundCase& k, std::ostream* os) { *os << k.name; }
 
-// What the client writes on its standard error when a frame fails it.
-const QRegularExpression kClientFailure(
-    QStringLiteral("fail control|frame kind \\d+ failed|table failure in frame kind|deal animation failed"));
 const QString kPluginStopped = QStringLiteral("prop plug-in stopped after a failure: ");
 
 // A program folder of the built client with the logging plug-in in it:
@@ -131,12 +128,8 @@ TEST_P(TreasureRoundEndToEnd, TheHandEndsWithItsSheetAndTheReady)
     const auto heard = [&](const char* call) {
         return QString::fromUtf8(FileBytes(calls)).split(QLatin1Char('\n')).contains(QString::fromUtf8(call));
     };
-    const auto clientGone = [&] {
-        return LineIndex(lobby.Lines(), kClientFailure) >= 0 ||
-               LineIndex(lobby.Lines(), QRegularExpression(QStringLiteral("^exited "))) >= 0;
-    };
     const auto waitFor = [&](const std::function<bool()>& done, int timeoutMs) {
-        return WaitFor([&] { return done() || clientGone(); }, timeoutMs) && done();
+        return WaitWhileTheClientRuns(lobby, done, timeoutMs);
     };
     const QRegularExpression ready(QStringLiteral("^IN seat=0 kind=16 .* ready "));
 
@@ -194,7 +187,7 @@ TEST_P(TreasureRoundEndToEnd, TheHandEndsWithItsSheetAndTheReady)
 
     // The client is still there, and nothing failed it on the way.
     EXPECT_EQ(lobby.Process().state(), QProcess::Running);
-    EXPECT_LT(LineIndex(lobby.Lines(), kClientFailure), 0) << tail();
+    EXPECT_LT(LineIndex(lobby.Lines(), ClientFailure()), 0) << tail();
     lobby.Write("quit\n");
     lobby.WaitForExit(10000);
 }

@@ -227,20 +227,19 @@ std::vector<std::string> DrawnTable(Client& c)
 
 std::string Difference(const std::vector<std::string>& a, const std::vector<std::string>& b, int limit)
 {
-    std::vector<std::string> onlyA;
-    std::vector<std::string> onlyB;
-    std::multiset<std::string> inA(a.begin(), a.end());
-    std::multiset<std::string> inB(b.begin(), b.end());
-    for (const std::string& line : a)
-        if (auto it = inB.find(line); it != inB.end())
-            inB.erase(it);
-        else
-            onlyA.push_back(line);
-    for (const std::string& line : b)
-        if (auto it = inA.find(line); it != inA.end())
-            inA.erase(it);
-        else
-            onlyB.push_back(line);
+    // The lines of `from` that `other` does not hold as often.
+    const auto onlyIn = [](const std::vector<std::string>& from, const std::vector<std::string>& other) {
+        std::multiset<std::string> left(other.begin(), other.end());
+        std::vector<std::string> only;
+        for (const std::string& line : from)
+            if (auto it = left.find(line); it != left.end())
+                left.erase(it);
+            else
+                only.push_back(line);
+        return only;
+    };
+    const std::vector<std::string> onlyA = onlyIn(a, b);
+    const std::vector<std::string> onlyB = onlyIn(b, a);
     std::ostringstream s;
     int shown = 0;
     for (const std::string& line : onlyA)

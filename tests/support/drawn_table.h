@@ -10,9 +10,10 @@ namespace testing_support {
 // What a client's table is drawn from, one line an item, for comparing two
 // clients whole: every graphic control of the table window and of its
 // panels, back to front (place, size, picture, caption, visibility), the
-// text boxes and lists shown with what they hold, the windows it has open, the seats' records, the table's own state and the
-// game state of the hand. Names (of controls, fields, windows) start each
-// line, so that a difference reads as what differs.
+// text boxes and lists shown with what they hold, the windows it has open,
+// the seats' records, the table's own state and the game state of the hand.
+// Names (of controls, fields, windows) start each line, so that a
+// difference reads as what differs.
 std::vector<std::string> DrawnTable(Client& c);
 
 // The lines of `a` and `b` that differ, as "- line" (only in a) and
