@@ -19,12 +19,9 @@ struct Context;
 // swear words.
 QStringList DefaultFilterWords();
 
-// The chat subsystem's own state.
-struct ChatState {
-    // Words removed from every received line, in this order.
-    QStringList FilterWords = DefaultFilterWords();
-    // The speech-bubble windows made so far, at most one per view.
-    std::vector<std::unique_ptr<SpeakBoxForm>> SpeakBoxes;
+// The chat subsystem's state of one table: made new as a whole when the
+// lobby sends the client to another table.
+struct ChatAtTable {
     // The emoticon (GIF resource number) each ucAni_BBQS shows, by view; 0
     // while it shows none.
     std::array<int16_t, 4> EmoticonIds{};
@@ -44,6 +41,17 @@ struct ChatState {
     // the chat box's text before that key.
     int16_t PrefixCutPending = 0;
     QString ChatBoxBeforeKey;
+
+    bool operator==(const ChatAtTable&) const = default;
+};
+
+// The chat subsystem's own state: the table's, and what lasts the run: the
+// word filter, the speech-bubble windows and the files told unsaved.
+struct ChatState : ChatAtTable {
+    // Words removed from every received line, in this order.
+    QStringList FilterWords = DefaultFilterWords();
+    // The speech-bubble windows made so far, at most one per view.
+    std::vector<std::unique_ptr<SpeakBoxForm>> SpeakBoxes;
 
     // Files the player was told could not be saved, each told once a run.
     QStringList UnsavedFilesTold;

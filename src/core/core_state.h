@@ -26,13 +26,13 @@ struct SchedTask {
         On = false;
         Count = 0;
     }
+    bool operator==(const SchedTask&) const = default;
 };
 
-// The client core's own state.
-struct CoreState {
-    // What the subsystems above core do for it; filled in by the client.
-    UpperHooks Hooks;
-
+// The client core's state of one table: its connection, the frames on it,
+// the scheduler's tasks and the login, reconnect and leave that belong to
+// it. Made new as a whole when the lobby sends the client to another table.
+struct CoreAtTable {
     // Rings and the connection they serve.
     FrameRing RecvRing;
     FrameRing SendRing;
@@ -74,30 +74,6 @@ struct CoreState {
     protocol::GameFrame HoldBackFrame1{};
     protocol::GameFrame HoldBackFrame2{};
     bool KeepAliveHold = false;
-    // Above 0 while a table procedure pauses in the middle of a frame: the
-    // scheduler ticks on, but no received frame is taken from the ring.
-    int DispatchHolds = 0;
-    // True while a tick runs: the 50 ms timer keeps running, but a timeout
-    // that comes while a tick lets events run (a wait inside a frame's
-    // handling) is passed over, as if the timer were off. A dispatch hold
-    // clears it for its pause, so the tick goes on meanwhile.
-    bool TickRunning = false;
-
-    // Command-line settings.
-    QByteArray UserName; // GBK bytes
-    QByteArray UserKey;
-    QString ServerHost;
-    int32_t ServerPort = 0;
-    int16_t ConnectMode = 0;
-    QString ProxyHost;
-    int32_t ProxyPort = 0;
-    QByteArray ProxyUser; // GBK bytes
-    QByteArray ProxyPassword;
-    bool HostedMode = false;
-    QString WindowCaption;
-    int16_t CmdLineField14 = 0;
-    int16_t CmdLineField15 = 0;
-    int32_t MatchId = 0;
 
     // Connection.
     protocol::GameFrame LoginFrame{};
@@ -122,6 +98,41 @@ struct CoreState {
     int16_t ReconnectCountdown = 0;
     bool QuickLeave = false;
     bool LeaveAfterHand = false;
+
+    bool operator==(const CoreAtTable&) const = default;
+};
+
+// The client core's own state: the table's, and what lasts the run: the
+// hooks, the tick's and the leaves' own bookkeeping, the command line, the
+// lobby link and the folders.
+struct CoreState : CoreAtTable {
+    // What the subsystems above core do for it; filled in by the client.
+    UpperHooks Hooks;
+
+    // Above 0 while a table procedure pauses in the middle of a frame: the
+    // scheduler ticks on, but no received frame is taken from the ring.
+    int DispatchHolds = 0;
+    // True while a tick runs: the 50 ms timer keeps running, but a timeout
+    // that comes while a tick lets events run (a wait inside a frame's
+    // handling) is passed over, as if the timer were off. A dispatch hold
+    // clears it for its pause, so the tick goes on meanwhile.
+    bool TickRunning = false;
+
+    // Command-line settings.
+    QByteArray UserName; // GBK bytes
+    QByteArray UserKey;
+    QString ServerHost;
+    int32_t ServerPort = 0;
+    int16_t ConnectMode = 0;
+    QString ProxyHost;
+    int32_t ProxyPort = 0;
+    QByteArray ProxyUser; // GBK bytes
+    QByteArray ProxyPassword;
+    bool HostedMode = false;
+    QString WindowCaption;
+    int16_t CmdLineField14 = 0;
+    int16_t CmdLineField15 = 0;
+    int32_t MatchId = 0;
 
     // Lobby link.
     QString LobbyTitle;

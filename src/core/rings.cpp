@@ -12,6 +12,33 @@
 
 namespace core {
 
+ByteRing::ByteRing(const ByteRing& other) : ByteRing(other.size_) { *this = other; }
+
+ByteRing& ByteRing::operator=(const ByteRing& other)
+{
+    if (this == &other)
+        return *this;
+    if (size_ != other.size_) {
+        ByteRing sized(other.size_);
+        size_ = sized.size_;
+        bytes_ = std::move(sized.bytes_);
+    }
+    std::memcpy(bytes_.get(), other.bytes_.get(), static_cast<std::size_t>(size_));
+    Read = other.Read;
+    Write = other.Write;
+    return *this;
+}
+
+bool ByteRing::operator==(const ByteRing& other) const
+{
+    if (size_ != other.size_ || Read != other.Read || Write != other.Write)
+        return false;
+    for (int32_t i = Read; i != Write; i = (i + 1) % size_)
+        if (bytes_[static_cast<std::size_t>(i)] != other.bytes_[static_cast<std::size_t>(i)])
+            return false;
+    return true;
+}
+
 bool ByteRing::Append(const uint8_t* data, int64_t n)
 {
     while (n > 0) {

@@ -16,7 +16,9 @@ struct Context;
 constexpr int32_t kRingSize = 0x22000;
 static_assert(kRingSize == 512 * protocol::kFrameSize);
 
-// A fixed ring of bytes: empty when Write equals Read. Allocated once.
+// A fixed ring of bytes: empty when Write equals Read. Allocated once: a
+// ring given another's value (a new table's empty ring) takes its bytes
+// into its own storage.
 class ByteRing {
 public:
     // Zeroed by calloc: a large ring then gets fresh zero pages from the
@@ -27,6 +29,11 @@ public:
         if (!bytes_)
             throw std::bad_alloc();
     }
+    ByteRing(const ByteRing& other);
+    ByteRing& operator=(const ByteRing& other);
+
+    // The same ring: the same size, places and bytes waiting.
+    bool operator==(const ByteRing& other) const;
 
     int32_t Size() const { return size_; }
     int32_t Waiting() const { return (Write + size_ - Read) % size_; }

@@ -14,6 +14,7 @@ struct DispatchState {
     // Shown after "fail control" and the frame kind when an arm fails;
     // emptied at the start of every dispatch.
     QString FailDetail;
+    bool operator==(const DispatchState&) const = default;
 };
 
 // Takes effect of one received frame: takes over the server's echo token

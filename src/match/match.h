@@ -22,9 +22,14 @@ struct MatchStandingEntry {
     QString username;
     int32_t match_score = 0;
     int32_t match_sort = 0;
+    bool operator==(const MatchStandingEntry&) const = default;
 };
 
-struct MatchState {
+// The match subsystem's state of one table: the room's mode, the match-info
+// document announced after the login and what it holds, the matches, the
+// standings and the panels. Made new as a whole when the lobby sends the
+// client to another table.
+struct MatchAtTable {
     // Set when the player leaves: match-info downloads stop.
     int16_t AppClosing = 0;
 
@@ -59,18 +64,28 @@ struct MatchState {
     // The standings of the players at this table (kind 47).
     std::array<MatchStandingEntry, 4> MatchStandings{};
 
-    // The match clock.
-    int32_t AutoSignLead = 0;
+    // The match clock's captions and its requests to the server.
     QStringList ShowMatchCaptions{QString()};
     uint32_t TimeRequestTick = 0; // an unanswered server-time request; 0 when none
-    uint32_t ServerClock = 0;
-    uint32_t ClockSyncTick = 0;
-    uint32_t ClockStepTick = 0;
     uint32_t CaptionTick = 0;
     uint32_t SortRequestTick = 0;
 
     // The match panels' drag and busy state.
     MatchPanelState panel;
+
+    bool operator==(const MatchAtTable&) const = default;
+};
+
+// The match subsystem's own state: the table's, and what lasts the run: the
+// server's clock (the lobby sends the client to tables of the same server,
+// so the match clock goes on without waiting for its next clock frame) and
+// the ranking board's layout.
+struct MatchState : MatchAtTable {
+    // The match clock.
+    int32_t AutoSignLead = 0;
+    uint32_t ServerClock = 0;
+    uint32_t ClockSyncTick = 0;
+    uint32_t ClockStepTick = 0;
 
     // The ranking board (colours 0x00BBGGRR).
     uint32_t SortHeaderColor = 0;

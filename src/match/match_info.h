@@ -19,12 +19,14 @@ struct GoodsItem {
     int16_t PicId = 0; // GIF resource id of its picture
     int32_t price = 0;
     QString un; // unit word between an amount and the name
+    bool operator==(const GoodsItem&) const = default;
 };
 
 // The largest bet per hand of one room grade.
 struct ChipLimit {
     QString key; // the grade as written, or "other"
     int32_t max = 0;
+    bool operator==(const ChipLimit&) const = default;
 };
 
 // One prize row: place text, prize text, jade factor ("" without jade).
@@ -50,6 +52,7 @@ struct MatchType {
     PrizeTable PrizeRows;
     int16_t mtype = 0;
     QString rm; // remark
+    bool operator==(const MatchType&) const = default;
 };
 
 // The three tables of the match-info document. Each holds entry 0, empty,
@@ -58,6 +61,7 @@ struct MatchTables {
     std::vector<GoodsItem> GoodsInfo = std::vector<GoodsItem>(1);
     std::vector<ChipLimit> ChipLimits = std::vector<ChipLimit>(1);
     std::vector<MatchType> MatchTypes = std::vector<MatchType>(1);
+    bool operator==(const MatchTables&) const = default;
 };
 
 inline int16_t CountOf(const auto& table) { return static_cast<int16_t>(table.size() - 1); }

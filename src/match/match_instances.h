@@ -12,6 +12,7 @@ namespace match {
 struct SortEntry {
     QString nickname;
     int32_t points = 0;
+    bool operator==(const SortEntry&) const = default;
 };
 
 // One match the server runs, with its current, next and last-ended session,
@@ -43,6 +44,7 @@ struct MatchInstance {
     std::vector<SortEntry> SortEntries;
     uint32_t SignTick = 0;
     int16_t Mode = 0;
+    bool operator==(const MatchInstance&) const = default;
 };
 
 // The index (1 to the count) of the first match type / instance with this

@@ -22,6 +22,7 @@ struct MatchPanelState {
     uint32_t SortPanelOpening = 0;
     // The name of the match type of the last instance resolved.
     QString CurrentMatchName;
+    bool operator==(const MatchPanelState&) const = default;
 };
 
 // Lays out the match controls of the table window (the entry buttons, the

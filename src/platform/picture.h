@@ -11,6 +11,7 @@ struct Picture {
     int resourceId = 0;
     QImage image;
     bool isNull() const { return image.isNull(); }
+    bool operator==(const Picture&) const = default;
 };
 
 // A control or window that has a Picture property.

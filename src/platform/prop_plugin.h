@@ -35,6 +35,7 @@ public:
         std::array<int32_t, 2> ClosedBoxSize{};                // width, height
         Picture OpenBoxPicture;
         std::array<int32_t, 2> OpenBoxSize{};
+        bool operator==(const BaoInfo&) const = default;
     };
 
     // Start. The texts "DLL" and "dorvak" are the fixed second and third

@@ -20,6 +20,9 @@ public:
     // Milliseconds still to go, at least 1 while the deadline has not passed.
     int MsLeft() const;
 
+    // The same deadline: of the same clock, at the same time.
+    bool operator==(const Deadline&) const = default;
+
 private:
     Deadline(Clock& clock, bool ofDay) : clock_(&clock), ofDay_(ofDay) {}
 

@@ -329,6 +329,7 @@ struct GameCmd {
     uint8_t Seat = 0;
     uint8_t B3 = 0;
     std::array<int16_t, 4> Data{};
+    bool operator==(const GameCmd&) const = default;
 };
 
 } // namespace protocol

@@ -7,8 +7,10 @@
 
 namespace results {
 
-// The results subsystem's own state: the score sheet of the hand's end.
-struct ResultsState {
+// The results subsystem's state of one table: the score sheet of the hand's
+// end and the running figures since the players sat down. Made new as a
+// whole when the lobby sends the client to another table.
+struct ResultsAtTable {
     // Results of the hand, by view.
     std::array<int16_t, 4> FanValues{};
     QString HandResultText;
@@ -23,6 +25,7 @@ struct ResultsState {
     struct SeatNamePic {
         QString Name;
         QString PicIndex; // avatar picture number 0-19, as text
+        bool operator==(const SeatNamePic&) const = default;
     };
     std::array<SeatNamePic, 4> SeatNamePics; // by view
     int16_t ScorePending = 0;
@@ -35,6 +38,12 @@ struct ResultsState {
     // The end-of-hand layout of the turned-up hands has run for this hand;
     // cleared at the hand's start.
     bool RevealLaidOut = false;
+
+    bool operator==(const ResultsAtTable&) const = default;
+};
+
+// The results subsystem's own state: the table's, and the hook it is given.
+struct ResultsState : ResultsAtTable {
     // Fills the score window with the archived sheet of a hand (0: none);
     // the history window's double click goes through it.
     std::function<void(int16_t hand)> LoadHandSheet;

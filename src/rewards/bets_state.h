@@ -28,9 +28,9 @@ struct PrizeRecord {
     bool operator==(const PrizeRecord&) const = default;
 };
 
-// The betting strip, the purchase, rules and winner-list panels, and the
-// state of the bets, purchases and prize lists. Flags are 16-bit: -1 true.
-struct BetsState {
+// The bets' and prize lists' state of one table: made new as a whole when
+// the lobby sends the client to another table. Flags are 16-bit: -1 true.
+struct BetsAtTable {
     // The most cigarettes that may be bet per hand; 0 not yet computed.
     int32_t MaxChip = 0;
 
@@ -44,6 +44,13 @@ struct BetsState {
     float PrizeListLeft = 0;
     float PrizeListTop = 0;
     int16_t PrizeListRowHeight = 0;
+
+    bool operator==(const BetsAtTable&) const = default;
+};
+
+// The betting strip, the purchase, rules and winner-list panels, which last
+// the run, and the table's bets and prize lists.
+struct BetsState : BetsAtTable {
 
     // The betting strip and what lies on it.
     platform::PictureBox* Pic_prize = nullptr;

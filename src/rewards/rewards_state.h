@@ -18,10 +18,11 @@ class Apng;
 
 namespace rewards {
 
-// The rewards subsystem's own state: purchases, the prop plug-in, the
-// treasure boxes and the reward animations; the plug-in itself and its
-// animations are the PropLink it extends. Flags are 16-bit: -1 true, 0 false.
-struct RewardsState : state::PropLink {
+// The rewards subsystem's state of one table: purchases, the plug-in's
+// start and messages, the treasure boxes, the reward animations, the prize
+// pool and the jade reward shown. Made new as a whole when the lobby sends
+// the client to another table. Flags are 16-bit: -1 true, 0 false.
+struct RewardsAtTable {
     // Purchases.
     int32_t DeferredBuy = 0;
     int16_t DeferredBuyOn = 0;
@@ -81,16 +82,39 @@ struct RewardsState : state::PropLink {
     int16_t LotteryPending = 0;
     uint32_t RewardStepTick = 0;
 
-    // ---- The jade reward, the treasure-box round and the plug-in's hover ----
+    // The jade amount of the last hand, as received, and its display.
+    QString JadeRewardText;
+    uint32_t JadeShowTick = 0; // when the jade display was shown
+    int16_t JadeShowing = 0;   // the jade digits are on show
+
+    // The box round's result steps on TimerProp and the count-up of the coins.
+    int16_t PropTimerOn = 0;
+    int16_t PropTimerTicks = 0;
+    int16_t PropTimerLimit = 0;
+    std::array<QString, 4> TreasureSeatLabels;
+    std::array<float, 4> TreasureCoinStep{};
+    std::array<double, 4> TreasureCoinShown{};
+    int16_t TreasureLabelWidth = 0;
+    int16_t TreasureDigits = 0;
+    // The video over the own seat: asked already (-1), shown (1).
+    int16_t PropOneSelfShown = 0;
+    int16_t PropOneSelfHover = 0;
+
+    bool operator==(const RewardsAtTable&) const = default;
+};
+
+// The rewards subsystem's own state: the plug-in itself and what it holds
+// of the table (the PropLink it extends), the table's rewards, and what
+// lasts the run: the jade display's controls, the jade levels and tasks
+// read from jadetask.xml, the count of the plug-in's stops, and the bets
+// with their panels.
+struct RewardsState : state::PropLink, RewardsAtTable {
     // The jade display of a hand's reward: its animation, the frame under
     // the digits and the digit pictures (element 0 always there); children
     // of the table picture, made by InitJadeTask.
     widgets::Apng* APNG_Jadefinish = nullptr;
     widgets::Apng* APNG_JadeKuang = nullptr;
     std::vector<widgets::Apng*> APNG_JadeNum;
-    QString JadeRewardText;   // the jade amount of the last hand, as received
-    uint32_t JadeShowTick = 0; // when the jade display was shown
-    int16_t JadeShowing = 0;   // the jade digits are on show
     // jadetask.xml: the levels and the tasks, entry 0 empty.
     struct JadeLevel {
         uint8_t level = 0;
@@ -108,21 +132,11 @@ struct RewardsState : state::PropLink {
     std::vector<JadeLevel> JadeLevels{JadeLevel{}};
     std::vector<JadeTask> JadeTasks{JadeTask{}};
 
-    // The box round's result steps on TimerProp and the count-up of the coins.
-    int16_t PropTimerOn = 0;
-    int16_t PropTimerTicks = 0;
-    int16_t PropTimerLimit = 0;
-    std::array<QString, 4> TreasureSeatLabels;
-    std::array<float, 4> TreasureCoinStep{};
-    std::array<double, 4> TreasureCoinShown{};
-    int16_t TreasureLabelWidth = 0;
-    int16_t TreasureDigits = 0;
     // Counts every stop of the plug-in and every new hand's reset: a box
-    // flight that finds it changed after a wait leaves the boxes alone.
+    // flight that finds it changed after a wait leaves the boxes alone. It
+    // goes on counting across tables, so that a flight of the old table
+    // finds it changed.
     uint32_t PropRoundSerial = 0;
-    // The video over the own seat: asked already (-1), shown (1).
-    int16_t PropOneSelfShown = 0;
-    int16_t PropOneSelfHover = 0;
     // Bets, purchases, their panels and the prize lists.
     BetsState Bets;
 };

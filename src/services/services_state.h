@@ -45,8 +45,37 @@ struct ServiceHooks {
     std::function<std::pair<int16_t, QString>(int16_t infoIndex)> GoodsLook;
 };
 
-// The customer-service subsystem's own state.
-struct ServicesState {
+// The customer-service subsystem's state of one table: the conversation
+// with customer service and the item bag as the server reports it. Made new
+// as a whole when the lobby sends the client to another table.
+struct ServicesAtTable {
+    int16_t GmServiceOn = 0;
+    int32_t gm_iNum = 0;
+    std::array<uint8_t, 4> GmReplyIdBytes{};
+    QString GmDisplayText;
+    QString GmEchoText;
+    QString GmLastSentText;
+    uint8_t gm_byteCheck = 0;
+    std::optional<uint8_t> gm_byteCheckRet;
+    int16_t FrmGmOpen = 0;
+    // When the last accepted message left, on the millisecond clock (whose
+    // differences stay right across midnight and its wrap); none before the
+    // first.
+    std::optional<uint32_t> GmLastSendTime;
+
+    // The item bag as the server reports it, and its display stacks: entries
+    // 1..N, entry 0 empty. The match set-up empties both.
+    std::vector<GoodsStack> MyGoods = std::vector<GoodsStack>(1);
+    std::vector<GoodsStack> GoodsStacks = std::vector<GoodsStack>(1);
+
+    bool operator==(const ServicesAtTable&) const = default;
+};
+
+// The customer-service subsystem's own state: the table's, and what lasts
+// the run: the table window's controls it drives, its hooks, the service
+// host and its channel, the account of the command line, its icons, timers
+// and windows, and whether the pointer rests on the bag button.
+struct ServicesState : ServicesAtTable {
     TableSide Side;
     ServiceHooks Hooks;
 
@@ -60,21 +89,8 @@ struct ServicesState {
     // up from then on, not while the program starts.
     bool TablePainted = false;
 
-    int16_t GmServiceOn = 0;
-    int32_t gm_iNum = 0;
     QByteArray GmUserName; // GBK bytes
     QByteArray GmAccount;  // GBK bytes
-    std::array<uint8_t, 4> GmReplyIdBytes{};
-    QString GmDisplayText;
-    QString GmEchoText;
-    QString GmLastSentText;
-    uint8_t gm_byteCheck = 0;
-    std::optional<uint8_t> gm_byteCheckRet;
-    int16_t FrmGmOpen = 0;
-    // When the last accepted message left, on the millisecond clock (whose
-    // differences stay right across midnight and its wrap); none before the
-    // first.
-    std::optional<uint32_t> GmLastSendTime;
 
     // The icon's two pictures (highlighted, normal) and its three timers.
     platform::Image Img_Gm1{QStringLiteral("Img_Gm1")};
@@ -97,11 +113,6 @@ struct ServicesState {
     QPointer<ImpeachForm> Frmimpeach;
     QPointer<VipForm> FrmVip;
     QPointer<ExchangeForm> exchangeFrm;
-
-    // The item bag as the server reports it, and its display stacks: entries
-    // 1..N, entry 0 empty. The match set-up empties both.
-    std::vector<GoodsStack> MyGoods = std::vector<GoodsStack>(1);
-    std::vector<GoodsStack> GoodsStacks = std::vector<GoodsStack>(1);
     QPointer<GoodsForm> FrmGoods;
     int16_t BankHoverShown = 0;
 };

@@ -3,6 +3,11 @@
 #include "session/context.h"
 #include "session/session.h"
 #include "session/table_reset.h"
+#include "services/exchange_form.h"
+#include "services/gm_form.h"
+#include "services/impeach.h"
+#include "services/item_bag.h"
+#include "services/web_links.h"
 #include "core/exit_windows.h"
 #include "core/lobby.h"
 #include "core/login_watch.h"
@@ -22,6 +27,7 @@
 #include "window/notice_forms.h"
 #include "window/pictures.h"
 #include "window/settings_form.h"
+#include "window/web_panels.h"
 
 namespace session {
 
@@ -49,78 +55,67 @@ void Leave(Context& c, bool tableDisplayToo)
     ResetForLobby(c, tableDisplayToo);
 }
 
+// The windows beside the table window that a fresh client does not show:
+// each closes (the reconnect and exit windows end with their own steps).
+void CloseTableWindows(Context& c)
+{
+    c.frmZhahu.HideIfMade();
+    c.frmOtherExit.HideIfMade();
+    results::HideResultWindows(c);
+    c.Talk.HideIfMade();
+    c.huifu.HideIfMade();
+    c.frmBiaoqing.HideIfMade();
+    c.Information.HideIfMade();
+    for (platform::Form* w : {window::MadeSettingsWindow(c), window::MadeRuleWindow(c)})
+        if (w)
+            w->hide();
+    services::ServicesState& sv = c.services;
+    for (QWidget* w : std::initializer_list<QWidget*>{sv.FrmGm, sv.Frmimpeach, sv.FrmVip, sv.exchangeFrm, sv.FrmGoods})
+        if (w)
+            w->hide();
+}
+
 // The client at a new table is the client a fresh start has there,
 // whatever way and at whatever moment it left the old one (or not at all:
 // the lobby's 0x16 to a seated client): nothing of the old table goes on
-// or is kept. Its tasks, countdowns, keep-alive and shows stop, its
-// reconnect ends, its windows close, the seats and the hand's lists are
-// emptied as the session reset empties them (the table window stays as it
-// is), and the table is cleared whole: hands, held draws, discard rows,
-// the last discard, melds, the wall, and the table's and the hand's own
-// state. (The frames it queued or was sent go when the connection starts,
-// which empties the rings.)
+// or is kept. What the old table runs ends (its keep-alive, reconnect,
+// shows and animations), its windows close, the seats, the hand's lists,
+// the plug-in's part and the panels are emptied as the session reset
+// empties them (the table window stays as it is), the table is cleared,
+// and then every subsystem's state of the table is made new as a whole,
+// with what a table starts with from the run, as at the start-up. The
+// system lines and the advertisement panel start as at the start-up.
 void ResetForNewTable(Context& c)
 {
-    core::CoreState& s = c.core;
     window::MainForm& f = *c.MainForm;
-    GameState& g = c.game;
-    s.StopSchedTasks();
-    core::EndLoginWatch(c);
     f.TimerKeepAlive->SetEnabled(false);
-    s.KeepAliveHold = false;
     EndReconnect(c);
     if (c.frmExit.IfMade())
         core::UnloadExitWindow(c);
-    c.frmZhahu.HideIfMade();
-    g.ZhahuShown = 0;
+    CloseTableWindows(c);
     EndSeatChangeShow(c);
     window::StopPictureAnimation(c);
+    window::HideWebPanel(c, 1);
     ForgetTable(c, Minimise::No);
     rewards::EmptyBetBox(c);
     ClearTableTiles(c);
     ResetTableDisplay(c);
     ResetPlayerState(c);
-    table::ResetTableState(c.Table);
-    ForgetLastHandsChoices(c);
-    // The game's flow as before a first seating, the turn and the hand as
-    // no prompt has opened them yet.
-    g.GameRunning = -1;
-    g.StartBlocked = 0;
-    g.NextGameReady = 0;
-    g.SeatDrawArmed = 0;
-    g.Countdown = 0;
-    g.CountdownKindFlag = 0;
-    g.TurnPhase = 0;
-    g.OpSent = 0;
-    g.OfferedOps.fill(0);
-    g.AllowedOps = 0;
-    g.SpeakShown = 0;
-    g.SpeakIndex = 0;
-    for (auto& row : g.LaidTileImages)
-        row.fill(0);
-    for (auto& rows : g.HandResult)
-        rows.fill(0);
-    for (auto& counts : g.SeenTileCounts)
-        counts.fill(0);
+    MakeTableStateNew(c);
+    f.Sysmsg[0]->Clear();
+    f.Sysmsg[1]->Clear();
+    f.Sysmsg[0]->AddItem(QStringLiteral("正在连接服务器..."));
 }
 
+// A new table of the lobby's connect message, directly or through the
+// proxy: a new connection that logs in there.
 void Connect(Context& c)
 {
     core::CoreState& s = c.core;
     window::MainForm& f = *c.MainForm;
-    // A direct connection logs in; through a proxy the frame stays as the
-    // last reconnect left it, and a reconnect frame goes back to its seat at
-    // the table the client was at.
-    if (s.ConnectMode == 0)
-        s.LoginFrame[protocol::frame_byte::Kind] = protocol::CmdLogin;
-    if (s.LoginFrame[protocol::frame_byte::Kind] == protocol::CmdLogin)
-        ResetForNewTable(c);
-    s.DirectConnection = true;
+    ResetForNewTable(c);
     s.LoginPending = true;
-    // Nothing is written on the new connection yet.
-    s.LoginFrameSent = 0;
     if (s.ConnectMode == 0) {
-        core::ResetRings(c);
         if (c.plat.tcp.State() != platform::TcpLink::Closed)
             c.plat.tcp.Close();
         c.plat.tcp.Connect(s.ServerHost, s.ServerPort);
@@ -128,8 +123,6 @@ void Connect(Context& c)
         s.SchedLogin.Start();
         core::StartLoginWatch(c);
     } else if (s.ConnectMode == 5) {
-        // A connection the lobby asks for anew: its failure is shown again.
-        s.ProxyFailureShown = false;
         core::ProxyConnect(c);
     }
     c.game.AnNiuPressed[2] = 0;

@@ -2,6 +2,7 @@
 
 #include "session/context.h"
 #include "session/leaving.h"
+#include "session/table_reset.h"
 #include "chat/talk_form.h"
 #include "core/lobby.h"
 #include "core/exit_windows.h"
@@ -240,7 +241,7 @@ void StoreField(Context& c, int n, const QString& field, QByteArrayView after)
                 text && !HasControlCharacter(*text) ? WholeNumber(*text) : std::nullopt;
             if (!id)
                 throw StartupFailure("the watched user id is not a number: " + Quoted(shown));
-            g.UserInfos[0].UserId = *id;
+            g.WatchedUserId = *id;
         }
         break;
     case 6: s.ConnectMode = ToInt16(field); break;
@@ -452,15 +453,14 @@ bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
             return false;
         }
         ReadCommandLine(c, line);
-
-        c.match.RoomMatchMode = match::GetMatchMode(c, s.MatchId);
+        // The table's state as every table starts: the login frame, the
+        // hosted play and the rest the command line gives it.
+        MakeTableStateNew(c);
         match::ShowMainFormByMatchType(c);
 
         f.Sysmsg[0]->Clear();
         f.Sysmsg[0]->AddItem(QStringLiteral("正在连接服务器..."));
         f.TimerBong->SetEnabled(false);
-        s.DirectConnection = true;
-        BuildLoginFrame(c);
 
         if (s.ConnectMode == 0) {
             c.plat.tcp.Connect(s.ServerHost, s.ServerPort);
@@ -475,19 +475,12 @@ bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
         f.show();
         if (s.HostedMode) {
             f.setWindowTitle(s.WindowCaption);
-            g.CountdownStart = 2;
-            g.AutoPlay = -1;
         } else {
             s.LobbyTitle = kMainLobbyTitle;
         }
         window::LayoutPlayControls(c);
         rewards::InitJadeTask(c);
 
-        g.Players[0].SeatBit = 0;
-        s.QuickLeave = false;
-        s.LeaveAfterHand = false;
-        if (g.WatchMode)
-            g.RoundNo = 0;
 
         // Messages that are not the lobby's own go to the window's default
         // handling: a close request closes the table window as the user's

@@ -1,9 +1,12 @@
 #include "session/table_reset.h"
 
 #include "session/context.h"
+#include "session/startup.h"
 #include "chat/talk_form.h"
 #include "core/lobby.h"
 #include "rewards/jade.h"
+#include "match/match.h"
+#include "results/context.h"
 #include "table/reset.h"
 
 namespace session {
@@ -83,6 +86,48 @@ void ForgetLastHandsChoices(Context& c)
     g.ConcealedKongTiles.fill(0);
     g.ConcealedKongViews.fill(0);
     g.ConcealedKongCount = 0;
+}
+
+namespace {
+
+// A part of a state made new: the rest of the state is left as it is.
+template <class Part, class State>
+void Renew(State& state)
+{
+    static_cast<Part&>(state) = Part{};
+}
+
+} // namespace
+
+void MakeTableStateNew(Context& c)
+{
+    GameState& g = c.game;
+    core::CoreState& s = c.core;
+    Renew<GameAtTable>(g);
+    Renew<core::CoreAtTable>(s);
+    Renew<chat::ChatAtTable>(c.chat);
+    Renew<match::MatchAtTable>(c.match);
+    Renew<results::ResultsAtTable>(static_cast<results::Context&>(c).results);
+    Renew<state::PropAtTable>(c.rewards);
+    Renew<rewards::RewardsAtTable>(c.rewards);
+    Renew<rewards::BetsAtTable>(c.rewards.Bets);
+    Renew<services::ServicesAtTable>(c.services);
+    Renew<window::WindowAtTable>(c.window);
+    c.Table.state = table::TableState{};
+
+    BuildLoginFrame(c);
+    g.Players[0].Name = s.UserName;
+    if (g.WatchMode)
+        g.UserInfos[0].UserId = g.WatchedUserId;
+    g.AutoPlay = s.HostedMode ? -1 : 0;
+    g.CountdownStart = s.HostedMode ? 2 : 8;
+    g.RoundNo = g.WatchMode ? 0 : -1;
+    g.HoverEnabled = -1;
+    g.GameRunning = -1;
+    c.chat.ChatAllowed = -1;
+    c.match.RoomMatchMode = match::GetMatchMode(c, s.MatchId);
+    if (c.rewards.Failed())
+        c.rewards.PropPluginState = -1;
 }
 
 } // namespace session

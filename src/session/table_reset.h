@@ -29,4 +29,13 @@ void OnDealStarted(Context& c);
 // concealed kongs forgotten.
 void ForgetLastHandsChoices(Context& c);
 
+// Every subsystem's state of one table made new as a whole (each part a
+// new value, so that a field added to a part is new too), then given what
+// a table starts with from the run: the login frame of the command line,
+// the player's own name, the hosted play and its countdown, the first
+// round's mark, the room's match mode, the watched player, and a prop
+// plug-in stopped by a failure staying stopped. The start-up and a new
+// table of the lobby's connect message both make a table this way.
+void MakeTableStateNew(Context& c);
+
 } // namespace session

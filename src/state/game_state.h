@@ -19,24 +19,21 @@ inline table::PlayerRecord FreshPlayerRecord(int view)
     return p;
 }
 
-// The game state every subsystem shares. Flags are 16-bit: -1 true, 0 false.
-struct GameState {
+// The shared game state of one table: everything of it is the table's,
+// made new as a whole when the lobby sends the client to another table.
+// Flags are 16-bit: -1 true, 0 false.
+struct GameAtTable {
     // By view; 0 is the local player. Fresh records from the start, so that
     // a first hand seated without a table reset still finds them in order.
     std::array<table::PlayerRecord, 4> Players{FreshPlayerRecord(0), FreshPlayerRecord(1), FreshPlayerRecord(2),
                                                FreshPlayerRecord(3)};
     std::array<state::UserInfo, 4> UserInfos{};    // by view
     std::array<int32_t, 4> SeatWealth{};          // by view
-    bool WatchMode = false;
     // Spectating: the four buffered user-info frames, the dealer's seat bit
     // and the two header values of the table snapshot.
     std::array<protocol::GameFrame, 4> WatchFrames{};
     uint8_t DealerSeat = 0;
     std::array<int16_t, 2> RoundHeaderArgs{};
-    // The picture of every role on the table, by resource number.
-    state::PicIdTables PicIds;
-    float ScaleX = 1.0f;
-    float ScaleY = 1.0f;
 
     // The hand in play.
     int16_t GamePhase = 0;
@@ -57,6 +54,7 @@ struct GameState {
         int16_t Code = 0;
         int16_t Image = 0;
         int16_t Kind = 0;
+        bool operator==(const RevealedTile&) const = default;
     };
     std::array<std::array<RevealedTile, 18>, 4> RevealedTiles{}; // views 1-3 used
     std::array<std::array<int16_t, 12>, 4> LaidTileImages{};
@@ -155,4 +153,18 @@ struct GameState {
     int16_t SideCountC = 0;
     std::array<int16_t, 4> SideSeatCounts{};
     int16_t TableSnapshotDone = 0;
+
+    bool operator==(const GameAtTable&) const = default;
+};
+
+// The game state every subsystem shares: the table's, and what lasts the
+// run: the spectator switch of the command line and the window's layout.
+struct GameState : GameAtTable {
+    bool WatchMode = false;
+    // The user id of the player watched, from the command line.
+    double WatchedUserId = 0;
+    // The picture of every role on the table, by resource number.
+    state::PicIdTables PicIds;
+    float ScaleX = 1.0f;
+    float ScaleY = 1.0f;
 };

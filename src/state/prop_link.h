@@ -32,15 +32,11 @@ enum class PluginNeeds {
     Object,  // its object there, whatever its state (the start, the seats' records and states)
 };
 
-// The prop plug-in as every subsystem sees it: whether it runs, its object,
-// and the per-seat prop animations it drives. Owned by the rewards state;
-// the subsystems below rewards reach the plug-in only through this.
-//
-// Every call on the plug-in goes through Call: the object is not reachable
-// any other way. A failure inside the plug-in (whatever it throws) stops it
-// for good: PropPluginState becomes -1, and no call is made on that object
-// again; what is left of its hand end and its controls the pump finishes.
-struct PropLink {
+// What the prop plug-in holds of one table: whether it runs there, the
+// seats' prop animations and the hand's end it is given. Made new as a
+// whole when the lobby sends the client to another table; the object, and
+// a failure that stopped it for good, last the run.
+struct PropAtTable {
     // 2 running with treasure boxes, 1 running, 0 not started, -1 refused,
     // not allowed yet, or failed.
     int16_t PropPluginState = 0;
@@ -54,6 +50,18 @@ struct PropLink {
     std::array<double, 4> PropCoinDelta{};
     std::array<std::array<QString, 4>, 2> PropSeatEntries;
 
+    bool operator==(const PropAtTable&) const = default;
+};
+
+// The prop plug-in as every subsystem sees it: whether it runs, its object,
+// and the per-seat prop animations it drives. Owned by the rewards state;
+// the subsystems below rewards reach the plug-in only through this.
+//
+// Every call on the plug-in goes through Call: the object is not reachable
+// any other way. A failure inside the plug-in (whatever it throws) stops it
+// for good: PropPluginState becomes -1, and no call is made on that object
+// again; what is left of its hand end and its controls the pump finishes.
+struct PropLink : PropAtTable {
     // Makes `call` on the plug-in when what it needs is there and the plug-in
     // has not failed; true when the call was made and returned.
     template <class Fn>

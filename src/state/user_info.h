@@ -41,6 +41,8 @@ struct UserInfo {
     // Empties the record as a seat is left: every field goes but the
     // account, title, voices, voice kind, snapshot mark and user id.
     void ClearSeatFields();
+
+    bool operator==(const UserInfo&) const = default;
 };
 
 // Decodes the user fields of a kind-20 frame into `record`; VoiceKind and

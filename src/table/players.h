@@ -11,6 +11,7 @@ struct TileSlot {
     int16_t Kind = 0;     // 0 free, 1 hand tile, 2 chow, 3 pong, 4 exposed kong, 5 concealed kong, 6 single-tile kong
     int16_t TileCode = 0; // 0 when cleared
     int16_t Image = -1;   // the tile image showing it, -1 none
+    bool operator==(const TileSlot&) const = default;
 };
 
 // The table state of one seat, by view (0 is the local player).
@@ -35,6 +36,7 @@ struct PlayerRecord {
     int16_t WildLaid = 0;
     int16_t GreenInHand = 0;
     int16_t GreenLaid = 0;
+    bool operator==(const PlayerRecord&) const = default;
 };
 
 } // namespace table

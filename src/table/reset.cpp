@@ -109,14 +109,4 @@ void ResetPlayerState(TableModel& m)
         std::fill(row.begin(), row.begin() + 8, int16_t{0});
 }
 
-void ResetTableState(TableModel& m)
-{
-    TableState& t = m.state;
-    const std::array<int16_t, 4> width = t.TileWidth;
-    const std::array<int16_t, 4> height = t.TileHeight;
-    t = TableState{};
-    t.TileWidth = width;
-    t.TileHeight = height;
-}
-
 } // namespace table

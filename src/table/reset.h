@@ -18,10 +18,5 @@ void ResetTableDisplay(TableModel& m, int32_t wealthMultiplier);
 // The records' counters, the table state of the hand and the special-kong
 // rows.
 void ResetPlayerState(TableModel& m);
-// The rest of the table's own state as a new table has it, the working tile
-// sizes kept: no wall, wild or indicator tile, no last discard or draw and
-// no blink of one, no claim choices, and the picks of hidden discards
-// started again.
-void ResetTableState(TableModel& m);
 
 } // namespace table

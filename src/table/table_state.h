@@ -46,6 +46,8 @@ struct TableState {
 
     // Picks the hidden hand tile another seat discards from inside its hand.
     std::minstd_rand Random;
+
+    bool operator==(const TableState&) const = default;
 };
 
 } // namespace table

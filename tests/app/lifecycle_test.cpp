@@ -407,7 +407,8 @@ const std::vector<Step>& Steps()
          },
          [](Life& l) {
              EXPECT_FALSE(l.c.core.ReconnectArmed);
-             EXPECT_EQ(l.c.game.OtherSeatNames, (std::array<QString, 4>{QStringLiteral("a"), {}, {}, {}}));
+             // The table's state is new as a whole: no seat's name is left.
+             EXPECT_EQ(l.c.game.OtherSeatNames, (std::array<QString, 4>{}));
              EXPECT_EQ(l.c.window.ShuffleStep, 0);
              EXPECT_EQ(l.c.window.ShuffleFlagA, 0);
              EXPECT_EQ(l.c.window.ShuffleShowOn, 0);

@@ -1,4 +1,6 @@
 #include "core/lobby.h"
+#include "core/reconnect.h"
+#include "protocol/kinds.h"
 
 #include "session/session.h"
 #include "results/result_forms.h"
@@ -101,17 +103,28 @@ TEST(Lobby, ConnectMessageReconnectsDirectlyWithALoginFrame)
     EXPECT_FALSE(c.MainForm->Number.Visible);
 }
 
-TEST(Lobby, ConnectMessageThroughTheProxyKeepsTheReconnectFrame)
+// Through the proxy as directly, the lobby's connect message is a new
+// table: the frame the handshake sends is a login, with nothing of the
+// reconnect a lost link made before (its kind, echo token and id).
+TEST(Lobby, ConnectMessageThroughTheProxyLogsInAtANewTable)
 {
     TestClient t;
     Client& c = t.client;
     c.core.ConnectMode = 5;
     c.core.ProxyHost = QStringLiteral("127.0.0.1");
     c.core.ProxyPort = 1080;
-    c.core.LoginFrame[3] = 28;
+    c.core.EchoToken = {0x3f, 0x1a};
+    c.core.ReconnectId = 424699745;
+    ReconnectServer(c, c.core.LoginFrame);
+    ASSERT_EQ(c.core.LoginFrame[protocol::frame_byte::Kind], protocol::CmdReconnect);
+    t.tcp.sent.clear();
     t.clock.onEvents = [&] { t.tcp.state = platform::TcpLink::Connected; };
     MainWndProc(c, LobbyMsgConnect, 0, 0);
-    EXPECT_EQ(c.core.LoginFrame[3], 28);
+    protocol::GameFrame login{};
+    login[protocol::login_byte::Marker] = 1;
+    login[protocol::frame_byte::Kind] = protocol::CmdLogin;
+    EXPECT_EQ(c.core.LoginFrame, login);
+    EXPECT_EQ(c.core.ReconnectId, 0);
     EXPECT_FALSE(c.core.DirectConnection);
     EXPECT_EQ(t.tcp.sent, QByteArray("\x05\x02\x00\x02", 4));
 }

@@ -13,6 +13,7 @@
 #include "session/leaving.h"
 #include "session/startup.h"
 #include "support/drawn_table.h"
+#include "support/table_parts.h"
 #include "support/mouse.h"
 #include "table_on_the_wire.h"
 #include "window/main_form.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -30,33 +32,46 @@
 #include <vector>
 
 using testing_support::DrawnTable;
+using testing_support::TableParts;
+using testing_support::TablePartsOf;
 using testing_support::TableOnTheWire;
 
 namespace {
 
 constexpr int kHandMs = 600000;
 
-// What a client's new table shows: once its login is accepted, at the end
-// of its first deal, after its first round of draws (four draws), and
+// The moments at which a new table is compared with a fresh client's:
+// once the connection is being made (the start-up done, or the lobby's
+// connect message acted on), once the login is accepted, at the end of the
+// first deal and after the first round of draws (four draws).
+enum Moment { Connecting, LoggedIn, Dealt, Drawn, kMoments };
+const char* const kMomentNames[kMoments] = {"the connection", "the login", "the first deal",
+                                            "the first round of draws"};
+
+// What a client's table shows and holds at one moment.
+struct Seen {
+    std::vector<std::string> drawn;
+    TableParts state;
+};
+
+// What a client's new table showed and held at each moment it came to, and
 // whether a whole hand then played.
 struct NewTable {
-    std::vector<std::string> loggedIn;
-    std::vector<std::string> dealt;
-    std::vector<std::string> drawn;
+    std::array<std::optional<Seen>, kMoments> at;
     bool wholeHand = false;
     std::string said; // how the client fared, for a failure's message
 };
 
-// What counts once the login is accepted, before the seating lays the
-// table out: the windows open beside the table window (which a way back
-// leaves minimised until the players sit down, and a fresh start shows),
-// the hand's flow and the scheduler's tasks.
-std::vector<std::string> AtLogin(const std::vector<std::string>& lines)
+// What counts before the seating lays the table out: the windows open
+// beside the table window (which a way back leaves minimised until the
+// players sit down, and a fresh start shows), the system lines and the
+// other text boxes and lists, the hand's flow and the scheduler's tasks.
+std::vector<std::string> BesideTheTable(const std::vector<std::string>& lines)
 {
     std::vector<std::string> kept;
     for (const std::string& line : lines)
         if ((line.rfind("window ", 0) == 0 && line.rfind("window table ", 0) != 0) || line.rfind("hand ", 0) == 0 ||
-            line.rfind("task ", 0) == 0)
+            line.rfind("task ", 0) == 0 || line.rfind("list ", 0) == 0 || line.rfind("text box ", 0) == 0)
             kept.push_back(line);
     return kept;
 }
@@ -70,6 +85,10 @@ public:
     // Called before and after each frame is dispatched, with its place in
     // `kinds`.
     std::function<void(std::size_t place, bool done)> onFrame;
+    // The table as the last connection attempt left it, taken once the
+    // step that made it is done: the start-up, the lobby's message, or the
+    // tick that acted on a connect message kept meanwhile.
+    std::optional<Seen> connecting;
 
     Player()
     {
@@ -83,6 +102,25 @@ public:
             if (onFrame)
                 onFrame(place, true);
         };
+        t.tcp.onConnect = [this] { connectionMade_ = true; };
+        c.core.Hooks.TickEnd.push_back([this] { NoteConnection(); });
+    }
+
+    bool Start()
+    {
+        const bool started = HostedClient::Start();
+        NoteConnection();
+        return started;
+    }
+
+    // The lobby sends the client to the new table.
+    void SendToNewTable()
+    {
+        server.config = TableOnTheWire::DefaultConfig();
+        server.NewTable();
+        connecting.reset();
+        t.lobby.Send(core::LobbyMsgConnect);
+        NoteConnection();
     }
 
     // From the lobby's connect message on: the new table's first deal,
@@ -90,18 +128,25 @@ public:
     NewTable PlayNewTable()
     {
         NewTable seen;
+        seen.at[Connecting] = connecting;
         bool dealing = false;
         int draws = 0;
+        const auto see = [&](Moment m, bool beside) {
+            if (!seen.at[m]) {
+                const std::vector<std::string> lines = DrawnTable(c);
+                seen.at[m] = Seen{beside ? BesideTheTable(lines) : lines, TablePartsOf(c)};
+            }
+        };
         onFrame = [&](std::size_t place, bool done) {
             const int kind = kinds[place];
-            if (done && kind == protocol::MsgLoginReply && seen.loggedIn.empty())
-                seen.loggedIn = AtLogin(DrawnTable(c));
-            if (!done && dealing && kind != protocol::MsgDeal && seen.dealt.empty())
-                seen.dealt = DrawnTable(c);
+            if (done && kind == protocol::MsgLoginReply)
+                see(LoggedIn, true);
+            if (!done && dealing && kind != protocol::MsgDeal)
+                see(Dealt, false);
             if (done && kind == protocol::MsgDeal)
                 dealing = true;
             if (done && kind == protocol::MsgDraw && ++draws == 4)
-                seen.drawn = DrawnTable(c);
+                see(Drawn, false);
         };
         const int handsBefore = server.handsEnded;
         const int shownBefore = c.Hero.IfMade() ? c.Hero->Num->ListCount() : 0;
@@ -112,6 +157,17 @@ public:
         seen.said = Said();
         return seen;
     }
+
+private:
+    void NoteConnection()
+    {
+        if (!connectionMade_)
+            return;
+        connectionMade_ = false;
+        connecting = Seen{BesideTheTable(DrawnTable(c)), TablePartsOf(c)};
+    }
+
+    bool connectionMade_ = false;
 };
 
 // The fresh client's table: started, and sent the game of the same seed,
@@ -127,27 +183,32 @@ const NewTable& Fresh(testing_support::SeatingOrder seating)
     return fresh[seating];
 }
 
-// The moved client's new table equals the fresh one's.
+// The moved client's new table equals the fresh one's at every moment,
+// drawn and held: its state whole, field by field, but for the one list of
+// what may differ.
 void ExpectFreshTable(const NewTable& moved, const std::string& how,
                       testing_support::SeatingOrder seating = testing_support::SeatingOrder::NamesFirst)
 {
     const NewTable& fresh = Fresh(seating);
-    ASSERT_FALSE(fresh.dealt.empty()) << "the fresh client saw no deal: " << fresh.said;
-    ASSERT_FALSE(fresh.drawn.empty()) << "the fresh client saw no draws: " << fresh.said;
+    for (int m = 0; m < kMoments; ++m)
+        ASSERT_TRUE(fresh.at[m].has_value()) << "the fresh client did not come to " << kMomentNames[m] << ": "
+                                             << fresh.said;
     ASSERT_TRUE(fresh.wholeHand) << fresh.said;
-    EXPECT_FALSE(moved.dealt.empty()) << how << ": no deal at the new table: " << moved.said;
-    const struct {
-        const char* what;
-        const std::vector<std::string>& fresh;
-        const std::vector<std::string>& moved;
-    } moments[] = {{"the login", fresh.loggedIn, moved.loggedIn},
-                   {"the first deal", fresh.dealt, moved.dealt},
-                   {"the first round of draws", fresh.drawn, moved.drawn}};
-    for (const auto& m : moments) {
-        const std::string difference = testing_support::Difference(m.fresh, m.moved);
-        EXPECT_TRUE(difference.empty()) << how << ": " << m.what
+    for (int m = 0; m < kMoments; ++m) {
+        if (!moved.at[m]) {
+            ADD_FAILURE() << how << ": the new table did not come to " << kMomentNames[m] << ": " << moved.said;
+            continue;
+        }
+        const Seen& f = *fresh.at[m];
+        const Seen& n = *moved.at[m];
+        const std::string difference = testing_support::Difference(f.drawn, n.drawn);
+        EXPECT_TRUE(difference.empty()) << how << ": " << kMomentNames[m]
                                         << " differs from a fresh client's (- fresh, + moved):\n"
                                         << difference;
+        TableParts state = n.state;
+        testing_support::TakeWhatMayDiffer(state, f.state, m == Connecting);
+        EXPECT_TRUE(state == f.state) << how << ": at " << kMomentNames[m] << " the table's state differs in "
+                                      << testing_support::PartsThatDiffer(f.state, state);
     }
     EXPECT_TRUE(moved.wholeHand) << how << ": " << moved.said;
 }
@@ -184,14 +245,6 @@ enum class Word {
     ConnectDuring, // 0x16 while frame k's handling lets events run
 };
 
-// The lobby sends the client to the new table.
-void SendToNewTable(Player& p)
-{
-    p.server.config = TableOnTheWire::DefaultConfig();
-    p.server.NewTable();
-    p.t.lobby.Send(core::LobbyMsgConnect);
-}
-
 // Moves a client at frame k of its first table and plays the new table;
 // nullopt when frame k's handling let no events run (no moment inside it).
 std::optional<NewTable> MovedAt(Word word, std::size_t k, testing_support::SeatingOrder seating)
@@ -206,7 +259,7 @@ std::optional<NewTable> MovedAt(Word word, std::size_t k, testing_support::Seati
         if (idle)
             p.t.lobby.Send(core::LobbyMsgIdle);
         else
-            SendToNewTable(p);
+            p.SendToNewTable();
     };
     bool handled = false;
     bool said = false;
@@ -225,8 +278,11 @@ std::optional<NewTable> MovedAt(Word word, std::size_t k, testing_support::Seati
             handled = true;
         }
     };
-    if (!p.RunUntil([&] { return !p.Sound() || handled; }, 2 * kHandMs))
-        return NewTable{{}, {}, {}, false, "frame " + std::to_string(k) + " never came: " + p.Said()};
+    if (!p.RunUntil([&] { return !p.Sound() || handled; }, 2 * kHandMs)) {
+        NewTable none;
+        none.said = "frame " + std::to_string(k) + " never came: " + p.Said();
+        return none;
+    }
     p.onFrame = nullptr;
     if (during && !said)
         return std::nullopt;
@@ -234,7 +290,7 @@ std::optional<NewTable> MovedAt(Word word, std::size_t k, testing_support::Seati
         say();
     if (idle) {
         p.RunUntil([] { return false; }, 2000);
-        SendToNewTable(p);
+        p.SendToNewTable();
     }
     return p.PlayNewTable();
 }
@@ -395,7 +451,7 @@ TEST_P(EveryWay, TheNewTableIsAFreshClientsTable)
     ASSERT_TRUE(way.take(p)) << "the first table did not come to the moment: " << p.Said();
     ASSERT_TRUE(p.Sound()) << p.Said();
     p.RunUntil([] { return false; }, way.pauseMs);
-    SendToNewTable(p);
+    p.SendToNewTable();
     ExpectFreshTable(p.PlayNewTable(), way.name);
 }
 

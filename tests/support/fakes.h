@@ -93,6 +93,8 @@ public:
         state = Connecting;
         failure = NoFailure;
         ++connects;
+        if (onConnect)
+            onConnect();
     }
     void Close() override
     {
@@ -135,6 +137,9 @@ public:
         state = Error;
         failure = why;
     }
+
+    // Called at every connection attempt.
+    std::function<void()> onConnect;
 
     // How many of the whole frames sent so far are of the given kind.
     int FramesSent(int kind) const
