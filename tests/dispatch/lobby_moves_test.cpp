@@ -195,8 +195,9 @@ TEST_F(Mover, AConnectDuringTheLeaveIsActedOnOnceTheLeaveIsDone)
 // own turn, and the new connection takes a while: the chat line typed and
 // the turn's countdown running out meanwhile belong to the old table. The
 // first frame on the new connection is the login (a server drops a
-// connection whose first frame is none), no reconnect follows, and a whole
-// hand plays at the new table.
+// connection whose first frame is none), the old table's line never
+// reaches the new one, no reconnect follows, and a whole hand plays at the
+// new table.
 TEST_F(Mover, TheLoginIsTheFirstFrameOnTheNewConnection)
 {
     ASSERT_TRUE(RunUntil([this] { return c.core.SchedDecision.On && c.game.CountdownKindFlag == -1; }, kHandMs))
@@ -207,6 +208,7 @@ TEST_F(Mover, TheLoginIsTheFirstFrameOnTheNewConnection)
     f.Chat->setFocus();
     f.Chat->SetText(QStringLiteral("still here"));
     QTest::keyClick(f.Chat, Qt::Key_Return);
+    ASSERT_TRUE(c.core.SendRing.HasFrame()) << "the line was not queued";
     clock.Run(3000); // the turn's countdown has run out
     ASSERT_EQ(t.tcp.state, Link::Connecting);
 
@@ -215,6 +217,9 @@ TEST_F(Mover, TheLoginIsTheFirstFrameOnTheNewConnection)
     EXPECT_TRUE(Sound()) << Said();
     ASSERT_EQ(server.firstFrames.size(), 2u);
     EXPECT_EQ(server.firstFrames[1], protocol::CmdLogin);
+    ASSERT_EQ(server.written.size(), 2u);
+    EXPECT_EQ(std::count(server.written[1].begin(), server.written[1].end(), protocol::CmdChat), 0)
+        << "the old table's chat line reached the new table";
     EXPECT_EQ(server.logins, 2);
     EXPECT_FALSE(c.frmReconnect.IfMade() && c.frmReconnect->Loaded);
 }
