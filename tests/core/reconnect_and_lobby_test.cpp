@@ -51,6 +51,26 @@ struct LoggedIn : ::testing::Test {
         const platform::ListBox& box = *t.client.MainForm->Sysmsg[0];
         return box.ListCount() > 0 ? box.List(0) : QString();
     }
+    // The server refuses the connection the lobby's 0x16 started (the
+    // connections before it: `connectsBefore`): the failure is told, and no
+    // reconnect follows (no attempt of the client's own, no reconnect
+    // frame); when the server is back the lobby's next 0x16 logs in.
+    void RefusedWithoutAReconnectThenLogsIn(int connectsBefore)
+    {
+        t.tcp.Fails(Link::ConnectFailed);
+        ASSERT_TRUE(clock.RunUntil([this] { return SystemLine() == QStringLiteral("连接服务器失败！"); }, 1000));
+
+        t.tcp.sent.clear();
+        clock.Run(10000);
+        EXPECT_EQ(t.tcp.connects, connectsBefore + 1) << "no attempt of the client's own after the lobby's";
+        EXPECT_FALSE(t.client.frmReconnect.IfMade() && t.client.frmReconnect->Loaded);
+        EXPECT_EQ(t.tcp.FramesSent(CmdReconnect), 0);
+
+        t.lobby.Send(LobbyMsgConnect);
+        t.tcp.state = Link::Connected;
+        EXPECT_EQ(LoginSent(), CmdLogin);
+        EXPECT_FALSE(t.process.ended);
+    }
     // Clears what was sent, lets time pass until a login or reconnect frame
     // goes out and gives its kind (0 when none went out within two seconds).
     int LoginSent()
@@ -67,18 +87,46 @@ struct LoggedIn : ::testing::Test {
     }
 };
 
+// The link as the lobby's 0x16 finds it: standing (the table's reconnect
+// only armed by the login), or lost this long before, while the reconnect
+// counts down to its first attempt or makes its attempts.
+struct LinkBefore {
+    const char* name;
+    int lostMsBefore; // 0: it stands
+};
+void PrintTo(const LinkBefore& l, std::ostream* os) { *os << l.name; }
+
+class LobbysConnect : public LoggedIn, public ::testing::WithParamInterface<LinkBefore> {
+protected:
+    // The link as the row has it, then the lobby's 0x16; says how many
+    // connections were made before it.
+    int ConnectFromTheRowsLink()
+    {
+        if (const int lost = GetParam().lostMsBefore; lost > 0) {
+            t.tcp.PeerCloses();
+            clock.Run(lost);
+            EXPECT_TRUE(t.client.frmReconnect->Loaded) << "the lost link's reconnect did not start";
+        }
+        const int connects = t.tcp.connects;
+        t.lobby.Send(LobbyMsgConnect);
+        EXPECT_EQ(t.tcp.state, Link::Connecting);
+        EXPECT_EQ(t.tcp.connects, connects + 1);
+        return connects;
+    }
+};
+
 // The lobby asks for a new connection while the player is logged in, and
 // the server takes five seconds to accept it: the client is at a new table,
 // as after a fresh start. The old table's reconnect does not take over; the
 // login goes out once the connection stands, and the connection stands
 // from then on, with its keep-alives.
-TEST_F(LoggedIn, ANewConnectionThatTakesLongLogsInAtTheNewTable)
+TEST_P(LobbysConnect, ANewConnectionThatTakesLongLogsInAtTheNewTable)
 {
-    t.lobby.Send(LobbyMsgConnect);
-    ASSERT_EQ(t.tcp.state, Link::Connecting);
+    const int connects = ConnectFromTheRowsLink();
+    ASSERT_FALSE(HasFailure());
     clock.Run(5000);
     EXPECT_FALSE(t.client.frmReconnect.IfMade() && t.client.frmReconnect->Loaded);
-    EXPECT_EQ(t.tcp.connects, 2) << "the start's and the lobby's";
+    EXPECT_EQ(t.tcp.connects, connects + 1) << "only the lobby's";
 
     t.tcp.state = Link::Connected;
     ASSERT_EQ(LoginSent(), CmdLogin);
@@ -91,9 +139,25 @@ TEST_F(LoggedIn, ANewConnectionThatTakesLongLogsInAtTheNewTable)
     EXPECT_NE(SystemLine(), kNoAnswer);
     EXPECT_GE(t.tcp.FramesSent(CmdKeepAlive), 2 * static_cast<int>(kLoginReplyWaitMs) / 5000 - 1);
     EXPECT_EQ(t.tcp.FramesSent(CmdReconnect), 0);
-    EXPECT_EQ(t.tcp.connects, 2);
+    EXPECT_EQ(t.tcp.connects, connects + 1);
     EXPECT_FALSE(t.process.ended);
 }
+
+// The server refuses the connection the lobby asked for: the failure is
+// told, the old table's reconnect does not take over, and the lobby's next
+// 0x16 logs in.
+TEST_P(LobbysConnect, ARefusedNewConnectionIsNotReconnected)
+{
+    const int connects = ConnectFromTheRowsLink();
+    ASSERT_FALSE(HasFailure());
+    RefusedWithoutAReconnectThenLogsIn(connects);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoggedIn, LobbysConnect,
+    ::testing::Values(LinkBefore{"LinkStanding", 0}, LinkBefore{"WhileTheReconnectCountsDown", 500},
+                      LinkBefore{"WhileTheReconnectAttempts", 4500}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The link is lost and the reconnect makes its attempts; the player leaves
 // through the exit window, whose steps let events run (the plug-in's last
@@ -159,19 +223,7 @@ TEST_P(WaysBack, EndTheReconnectSoThatTheNextTableLogsIn)
     const int connectsBefore = t.tcp.connects;
 
     t.lobby.Send(LobbyMsgConnect);
-    t.tcp.Fails(Link::ConnectFailed);
-    ASSERT_TRUE(clock.RunUntil([this] { return SystemLine() == QStringLiteral("连接服务器失败！"); }, 1000));
-
-    t.tcp.sent.clear();
-    clock.Run(10000);
-    EXPECT_EQ(t.tcp.connects, connectsBefore + 1) << "no attempt of the client's own after the lobby's";
-    EXPECT_FALSE(t.client.frmReconnect->Loaded);
-    EXPECT_EQ(t.tcp.FramesSent(CmdReconnect), 0);
-
-    t.lobby.Send(LobbyMsgConnect);
-    t.tcp.state = Link::Connected;
-    EXPECT_EQ(LoginSent(), CmdLogin);
-    EXPECT_FALSE(t.process.ended);
+    RefusedWithoutAReconnectThenLogsIn(connectsBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -191,33 +191,62 @@ TEST_F(Mover, AConnectDuringTheLeaveIsActedOnOnceTheLeaveIsDone)
     EXPECT_EQ(server.logins, 2) << Said();
 }
 
-// The lobby sends the seated client to a new table in the middle of its
-// own turn, and the new connection takes a while: the chat line typed and
-// the turn's countdown running out meanwhile belong to the old table. The
-// first frame on the new connection is the login (a server drops a
-// connection whose first frame is none), no reconnect follows, and a whole
-// hand plays at the new table.
-TEST_F(Mover, TheLoginIsTheFirstFrameOnTheNewConnection)
+// When the player types a chat line at the old table, after the lobby's
+// 0x16: while the new connection is made, or once it stands but before the
+// login has gone out.
+enum class LineTyped { WhileConnecting, OnceConnectedBeforeTheLogin };
+const char* LineTypedName(LineTyped l)
 {
+    return l == LineTyped::WhileConnecting ? "WhileConnecting" : "OnceConnectedBeforeTheLogin";
+}
+void PrintTo(LineTyped l, std::ostream* os) { *os << LineTypedName(l); }
+
+class FirstFrame : public Mover, public ::testing::WithParamInterface<LineTyped> {};
+
+// The lobby sends the seated client to a new table in the middle of its
+// own turn, and the new connection takes a while: the chat line typed
+// meanwhile (and, while the connection is made, the turn's countdown
+// running out) belong to the old table. The first frame on the new
+// connection is the login (a server drops a connection whose first frame
+// is none), the old table's line never reaches the new one, no reconnect
+// follows, and a whole hand plays at the new table.
+TEST_P(FirstFrame, TheLoginIsTheFirstFrameOnTheNewConnection)
+{
+    const LineTyped typed = GetParam();
     ASSERT_TRUE(RunUntil([this] { return c.core.SchedDecision.On && c.game.CountdownKindFlag == -1; }, kHandMs))
         << Said();
     server.NewTable();
     t.lobby.Send(core::LobbyMsgConnect);
     ASSERT_EQ(t.tcp.state, Link::Connecting);
+    if (typed == LineTyped::OnceConnectedBeforeTheLogin) {
+        ASSERT_TRUE(RunUntil([this] { return t.tcp.state == Link::Connected; }, 1000));
+        ASSERT_TRUE(t.tcp.sent.isEmpty()) << "the login went out before the line was typed";
+    }
     f.Chat->setFocus();
     f.Chat->SetText(QStringLiteral("still here"));
     QTest::keyClick(f.Chat, Qt::Key_Return);
-    clock.Run(3000); // the turn's countdown has run out
-    ASSERT_EQ(t.tcp.state, Link::Connecting);
+    ASSERT_TRUE(c.core.SendRing.HasFrame()) << "the line was not queued";
+    if (typed == LineTyped::WhileConnecting) {
+        clock.Run(3000); // the turn's countdown has run out
+        ASSERT_EQ(t.tcp.state, Link::Connecting);
+    }
 
     const int handsBefore = server.handsEnded;
+    ASSERT_TRUE(RunUntil([this] { return server.firstFrames.size() == 2; }, 10000)) << Said();
+    EXPECT_EQ(server.firstFrames[1], protocol::CmdLogin);
     ASSERT_TRUE(RunUntil([&] { return !Sound() || server.handsEnded > handsBefore; }, kHandMs)) << Said();
     EXPECT_TRUE(Sound()) << Said();
-    ASSERT_EQ(server.firstFrames.size(), 2u);
-    EXPECT_EQ(server.firstFrames[1], protocol::CmdLogin);
+    EXPECT_EQ(server.firstFrames.size(), 2u);
+    ASSERT_EQ(server.written.size(), 2u);
+    EXPECT_EQ(std::count(server.written[1].begin(), server.written[1].end(), protocol::CmdChat), 0)
+        << "the old table's chat line reached the new table";
     EXPECT_EQ(server.logins, 2);
     EXPECT_FALSE(c.frmReconnect.IfMade() && c.frmReconnect->Loaded);
 }
+
+INSTANTIATE_TEST_SUITE_P(LineTyped, FirstFrame,
+                         ::testing::Values(LineTyped::WhileConnecting, LineTyped::OnceConnectedBeforeTheLogin),
+                         [](const auto& info) { return std::string(LineTypedName(info.param)); });
 
 // Lobby messages that come while the lobby's 0x400 between hands waits for
 // its leave to be done.

@@ -68,6 +68,9 @@ public:
     int logins = 0;
     // The kind of the first frame the client wrote on each connection.
     std::vector<int> firstFrames;
+    // The kinds of all the frames the client wrote, one list a connection
+    // the table took, in order.
+    std::vector<std::vector<int>> written;
 
     // One exchange: a connection the client makes is taken, what it wrote
     // is read, the table moves on and what it sent the seat arrives.
@@ -88,6 +91,7 @@ public:
             t_.tcp.state = platform::TcpLink::Connected;
             open_ = true;
             seat_ = -1;
+            written.emplace_back();
         }
         Read(now);
         if (open_ && t_.tcp.state != platform::TcpLink::Connected) {
@@ -138,6 +142,8 @@ private:
 
     void Take(const GameFrame& f, int64_t now)
     {
+        if (!written.empty())
+            written.back().push_back(f[protocol::frame_byte::Kind]);
         if (seat_ < 0) {
             const int kind = f[protocol::frame_byte::Kind];
             firstFrames.push_back(kind);

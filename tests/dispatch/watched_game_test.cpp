@@ -3,6 +3,7 @@
 // real run, from the login to the settlement.
 #include "table_fixture.h"
 
+#include "core/lobby.h"
 #include "core/scheduler.h"
 #include "session/startup.h"
 #include "protocol/operations.h"
@@ -171,3 +172,60 @@ TEST(WatchedGame, ABurstOfTwoThousandFramesIsDrawnToTheEnd)
     EXPECT_EQ(t.client.game.WinnerView, 1);
     EXPECT_EQ(t.client.core.EchoToken[0], t.token);
 }
+
+namespace {
+
+// A frame of a watched table that holds the dispatch while it is shown.
+struct HeldFrame {
+    const char* name;
+    std::vector<GameFrame> frames; // the last one holds
+};
+void PrintTo(const HeldFrame& h, std::ostream* os) { *os << h.name; }
+
+class ConnectDuringAHold : public ::testing::TestWithParam<HeldFrame> {};
+
+} // namespace
+
+// The lobby's 0x16 comes while a frame holds the watched table (the ticks
+// run meanwhile): it is kept until the frame is done, so that the rest of
+// the frame runs on the table it belongs to, and the tick that took the
+// frame then connects to the new table, which starts empty.
+TEST_P(ConnectDuringAHold, TheConnectWaitsForTheFrame)
+{
+    WatchedGame t;
+    t.Join();
+    const std::vector<GameFrame> hand = WatchedHand(3);
+    // Up to the banker's discard after the deal, then as after a joining
+    // snapshot: discards and speech hold the table.
+    const std::vector<GameFrame> opening(hand.begin(), hand.begin() + 9);
+    ASSERT_TRUE(t.Serve(opening, 200));
+    t.client.game.TableSnapshotDone = -1;
+    const int connects = t.tcp.connects;
+    int connectsInTheHold = -1;
+    t.clock.onEvents = [&] {
+        if (connectsInTheHold >= 0 || t.client.core.DispatchHolds == 0)
+            return;
+        t.lobby.Send(core::LobbyMsgConnect);
+        t.Tick();
+        connectsInTheHold = t.tcp.connects;
+    };
+    const bool served = t.Serve(GetParam().frames, 200);
+    t.clock.onEvents = nullptr;
+    ASSERT_GE(connectsInTheHold, 0) << "the frame held nothing";
+    EXPECT_EQ(connectsInTheHold, connects) << "connected inside the frame";
+    EXPECT_FALSE(t.Failed()) << t.dialogs.texts.join('|').toStdString();
+    EXPECT_TRUE(served);
+    EXPECT_EQ(t.tcp.connects, connects + 1);
+    EXPECT_EQ(t.tcp.state, platform::TcpLink::Connecting);
+    for (int v = 0; v < 4; ++v)
+        EXPECT_EQ(t.client.game.Players[static_cast<std::size_t>(v)].HandCount, 0) << "view " << v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holds, ConnectDuringAHold,
+    ::testing::Values(
+        // Seat bit 2 draws and discards: its tile lies large for a second.
+        HeldFrame{"AWatchedDiscard", {DrawFrame(2), DiscardFrame(2, 0x12, 1)}},
+        // Seat bit 2 pongs the banker's discard: its speech shows for two seconds.
+        HeldFrame{"ASpeech", {OperationFrame(2, protocol::OpPong, 0x11, 0x11, 0x11)}}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -12,6 +12,9 @@
 #include "rewards/treasure.h"
 #include "support/button_fixture.h"
 #include "input/main_buttons.h"
+#include "core/lobby.h"
+#include "core/scheduler.h"
+#include "session/leaving.h"
 
 #include <QCoreApplication>
 #include <stdexcept>
@@ -254,6 +257,30 @@ TEST_P(StopDuringFlight, LeavesTheBoxesAloneAndEndsTheRound)
 INSTANTIATE_TEST_SUITE_P(Cases, StopDuringFlight,
                          testing::Values(StopCase{During::PluginStops, false}, StopCase{During::PluginStops, true},
                                          StopCase{During::NewHand, false}, StopCase{During::NewHand, true}));
+
+// The lobby's 0x16 comes while the table pauses on the boxes' result (the
+// ticks run meanwhile): it is kept until the pause is over, the hand's
+// result is shown, and the next tick connects to the new table.
+TEST(TreasureRound, ALobbysConnectDuringTheResultsPauseWaitsForIt)
+{
+    BoxTable t(100, 1);
+    rewards::OpenTreasureBoxes(t.c, 1);
+    int connectsInThePause = -1;
+    t.t.clock.onEvents = [&] {
+        if (connectsInThePause >= 0 || t.c.core.DispatchHolds == 0)
+            return;
+        session::MainWndProc(t.c, core::LobbyMsgConnect, 0, 0);
+        core::TimerBong_Timer(t.c);
+        connectsInThePause = t.t.tcp.connects;
+    };
+    rewards::TimerProp_Timer(t.c);
+    t.t.clock.onEvents = nullptr;
+    ASSERT_GE(connectsInThePause, 0) << "the result made no pause";
+    EXPECT_EQ(connectsInThePause, 0) << "connected inside the pause";
+    EXPECT_TRUE(t.ScoreShown());
+    core::TimerBong_Timer(t.c);
+    EXPECT_EQ(t.t.tcp.connects, 1);
+}
 
 TEST(TreasureRound, TheOtherSeatsBoxesFlyToTheirSeats)
 {
