@@ -81,10 +81,11 @@ void Start(Context& c)
         // Back to the lobby, as every way back goes: the reconnect of this
         // table ends, and the session ends before anything else happens (the
         // connection is closed, so no frame is left half sent).
-        session::Leaving(c, [&c] {
+        const bool keptBefore = c.core.ConnectKept;
+        session::Leaving(c, [&c, keptBefore] {
             c.game.TableCleared = 0;
             session::ResetForLobby(c, true);
-            core::BackToLobby(c);
+            session::TellLobbyLeft(c, keptBefore);
         });
         return;
     }

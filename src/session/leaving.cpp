@@ -177,6 +177,13 @@ bool TableBusy(Context& c, KeptAt at)
     return s.LeavesUnderWay > 0 || s.DispatchHolds > 0 || (s.TickRunning && at != KeptAt::TickEnd);
 }
 
+void TellLobbyLeft(Context& c, bool connectKeptBefore)
+{
+    core::BackToLobby(c);
+    if (!connectKeptBefore)
+        c.core.ConnectKept = false;
+}
+
 void ResetForLobby(Context& c, bool tableDisplayToo)
 {
     Leaving(c, [&c, tableDisplayToo] {
@@ -191,7 +198,8 @@ void ResetForLobby(Context& c, bool tableDisplayToo)
 
 void frmExit_pbCloseMe_Click(Context& c)
 {
-    Leaving(c, [&c] {
+    const bool keptBefore = c.core.ConnectKept;
+    Leaving(c, [&c, keptBefore] {
         GameState& g = c.game;
         EndReconnect(c);
         if (platform::Form* rules = window::MadeRuleWindow(c); rules && rules->Visible())
@@ -209,7 +217,7 @@ void frmExit_pbCloseMe_Click(Context& c)
         g.TableCleared = 0;
         ResetForLobby(c, true);
         core::UnloadExitWindow(c);
-        core::BackToLobby(c);
+        TellLobbyLeft(c, keptBefore);
         if (g.PicAniRunning)
             window::StopPictureAnimation(c);
     });
@@ -223,12 +231,13 @@ void ShowOtherExit(Context& c, const QString& notice)
 
 void frmOtherExit_imgOK_Click(Context& c)
 {
-    Leaving(c, [&c] {
+    const bool keptBefore = c.core.ConnectKept;
+    Leaving(c, [&c, keptBefore] {
         c.game.RoundNo = 0;
         c.game.TableCleared = 0;
         ResetForLobby(c, true);
         c.frmOtherExit.HideIfMade();
-        core::BackToLobby(c);
+        TellLobbyLeft(c, keptBefore);
     });
 }
 

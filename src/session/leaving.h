@@ -48,6 +48,14 @@ void ConnectIfKept(Context& c, KeptAt at);
 // empty hands.
 void ResetForLobby(Context& c, bool tableDisplayToo);
 
+// The end of the player's own way back: the table window minimised, the
+// lobby's window restored and told that the client left (0x400). A connect
+// message of the lobby that came during this way back crossed it: the
+// lobby, told that the client left, decides anew, so that message goes
+// (`connectKeptBefore`: one was kept before the way back began; it stays
+// and is acted on at the way back's end).
+void TellLobbyLeft(Context& c, bool connectKeptBefore);
+
 // The table window's handler of the lobby's messages. Returns true for the
 // lobby's own messages (connect, leave, idle, in game); others are not its
 // business.

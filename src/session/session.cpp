@@ -52,7 +52,10 @@ void LeaveTableSteps(Context& c)
     f.TimerBong->SetEnabled(false);
     if (c.match.RoomMatchMode <= 1)
         f.TimerKeepAlive->SetEnabled(false);
-    if (c.plat.tcp.State() == platform::TcpLink::Connected)
+    // A connection that has written no login or reconnect frame has no
+    // table to leave: nothing goes out before the login, and the reset
+    // closes it.
+    if (c.plat.tcp.State() == platform::TcpLink::Connected && c.core.LoginFrameSent != 0)
         core::WriteFrame(c, frame);
     table::WaitSeconds(c.plat.clock, c.core.QuickLeave ? 0.8f : 0.4f);
     c.core.ReconnectArmed = false;

@@ -43,6 +43,8 @@ TEST_P(WndProcTest, Answers)
     c.MainForm->Nid[1].Caption = QStringLiteral("seated");
     c.MainForm->MJ_Image[7].Visible = true;
     t.tcp.state = w.connected ? platform::TcpLink::Connected : platform::TcpLink::Closed;
+    if (w.connected)
+        c.core.LoginFrameSent = protocol::CmdLogin; // logged in on this connection
     t.lobby.exists = w.lobbyExists;
 
     EXPECT_TRUE(MainWndProc(c, w.message, 0, 0));

@@ -34,6 +34,7 @@ struct Connected : TestClient {
     Connected()
     {
         tcp.state = platform::TcpLink::Connected;
+        client.core.LoginFrameSent = protocol::CmdLogin;
         client.game.Players[0].SeatBit = 2;
         client.game.InputEnabled = -1;
     }

@@ -4,7 +4,9 @@
 // (tools/tableserver's table, without its sockets): what the client writes
 // on its socket goes to the table, what the table sends the client's seat
 // arrives on the socket, and both run on the client's fake clock.
+#include "chat/chat_box.h"
 #include "core/exit_windows.h"
+#include "core/messages.h"
 #include "core/lobby.h"
 #include "core/reconnect.h"
 #include "protocol.h"
@@ -205,10 +207,12 @@ class FirstFrame : public Mover, public ::testing::WithParamInterface<LineTyped>
 
 // The lobby sends the seated client to a new table in the middle of its
 // own turn, and the new connection takes a while: the chat line typed
-// meanwhile (and, while the connection is made, the turn's countdown
-// running out) belong to the old table. The first frame on the new
+// meanwhile is not sent, as a fresh client's before its login reply (the
+// new table takes no input until then), and the turn's countdown of the
+// old table does not run out there. A frame queued meanwhile all the same
+// (a chat frame here) belongs to the old table. The first frame on the new
 // connection is the login (a server drops a connection whose first frame
-// is none), the old table's line never reaches the new one, no reconnect
+// is none), the old table's frame never reaches the new one, no reconnect
 // follows, and a whole hand plays at the new table.
 TEST_P(FirstFrame, TheLoginIsTheFirstFrameOnTheNewConnection)
 {
@@ -225,7 +229,10 @@ TEST_P(FirstFrame, TheLoginIsTheFirstFrameOnTheNewConnection)
     f.Chat->setFocus();
     f.Chat->SetText(QStringLiteral("still here"));
     QTest::keyClick(f.Chat, Qt::Key_Return);
-    ASSERT_TRUE(c.core.SendRing.HasFrame()) << "the line was not queued";
+    EXPECT_FALSE(c.core.SendRing.HasFrame()) << "a line typed before the new table's login was sent";
+    c.core.ChatText = QStringLiteral("still here");
+    core::SendMsg(c, chat::ChatCmd(c));
+    ASSERT_TRUE(c.core.SendRing.HasFrame()) << "the frame was not queued";
     if (typed == LineTyped::WhileConnecting) {
         clock.Run(3000); // the turn's countdown has run out
         ASSERT_EQ(t.tcp.state, Link::Connecting);
@@ -300,6 +307,113 @@ INSTANTIATE_TEST_SUITE_P(
                       DuringTheLeave{"IdleThenConnect", {core::LobbyMsgIdle, core::LobbyMsgConnect}, true},
                       DuringTheLeave{"LeaveThenConnect", {core::LobbyMsgLeave, core::LobbyMsgConnect}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// When the lobby's connect message comes, against the player's 确定 of the
+// exit window: during the leave it starts (the lobby sent it before it
+// heard the client leave), or kept before it (the table was busy with a
+// frame when it came, and the player clicked meanwhile).
+enum class ConnectCame { DuringTheLeave, KeptBefore };
+void PrintTo(ConnectCame c, std::ostream* os)
+{
+    *os << (c == ConnectCame::DuringTheLeave ? "DuringTheLeave" : "KeptBefore");
+}
+
+class OwnLeave : public Mover, public ::testing::WithParamInterface<ConnectCame> {};
+
+// The player's own leave tells the lobby that the client left (0x400): a
+// connect message that crossed it is dropped, and the lobby decides anew;
+// one kept before the leave began still leads to the new table.
+TEST_P(OwnLeave, AConnectThatCrossedThePlayersLeaveIsDropped)
+{
+    const ConnectCame came = GetParam();
+    ASSERT_TRUE(HandShown(*this)) << Said();
+    session::OpenExitWindow(c);
+    t.lobby.posted.clear();
+    const int connects = t.tcp.connects;
+    bool said = false;
+    if (came == ConnectCame::DuringTheLeave) {
+        t.clock.onEvents = [&] {
+            if (!said) {
+                said = true;
+                t.lobby.Send(core::LobbyMsgConnect);
+            }
+        };
+        c.frmExit->pbCloseMe.Click();
+    } else {
+        t.clock.onEvents = [&] {
+            if (!said && session::TableBusy(c, session::KeptAt::Message)) {
+                said = true;
+                server.NewTable();
+                t.lobby.Send(core::LobbyMsgConnect);
+                ASSERT_TRUE(c.core.ConnectKept);
+                c.frmExit->pbCloseMe.Click();
+            }
+        };
+        RunUntil([&] { return said; }, kHandMs);
+    }
+    t.clock.onEvents = nullptr;
+    ASSERT_TRUE(said) << "no events ran";
+    EXPECT_EQ(std::count(t.lobby.posted.begin(), t.lobby.posted.end(), core::LobbyMsgIdle), 1)
+        << "the lobby was not told that the client left";
+    if (came == ConnectCame::DuringTheLeave) {
+        clock.Run(3000);
+        EXPECT_EQ(t.tcp.connects, connects) << "the client connected by itself after telling the lobby it left";
+        EXPECT_FALSE(f.TimerBong->Enabled());
+        EXPECT_FALSE(c.core.ConnectKept);
+        return;
+    }
+    ASSERT_TRUE(RunUntil([this] { return server.logins == 2; }, 10000)) << Said();
+    EXPECT_EQ(t.tcp.connects, connects + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitWindow, OwnLeave, ::testing::Values(ConnectCame::DuringTheLeave, ConnectCame::KeptBefore),
+                         [](const auto& info) {
+                             return std::string(info.param == ConnectCame::DuringTheLeave ? "ConnectDuringTheLeave"
+                                                                                          : "ConnectKeptBefore");
+                         });
+
+// The lobby's connect message and, soon after, its leave request: the new
+// connection has written no login yet, so there is no table to leave.
+struct ConnectThenIdle {
+    const char* name;
+    std::function<bool(Mover&)> wait; // the first table's moment
+    int gapMs;                        // from the 0x16 to the 0x400
+};
+void PrintTo(const ConnectThenIdle& w, std::ostream* os) { *os << w.name; }
+
+class NoTableYet : public Mover, public ::testing::WithParamInterface<ConnectThenIdle> {};
+
+// No frame but a login goes first on any connection (the leave frame
+// included), and the client ends at no table.
+TEST_P(NoTableYet, ALeaveBeforeTheLoginSendsNoLeaveFrame)
+{
+    const ConnectThenIdle& w = GetParam();
+    ASSERT_TRUE(w.wait(*this)) << Said();
+    server.NewTable();
+    t.lobby.Send(core::LobbyMsgConnect);
+    ASSERT_TRUE(c.core.LoginPending);
+    if (w.gapMs > 0)
+        RunUntil([] { return false; }, w.gapMs);
+    ASSERT_EQ(c.core.LoginFrameSent, 0) << "the login went out before the lobby's leave request";
+    t.lobby.Send(core::LobbyMsgIdle);
+    RunUntil([] { return false; }, 3000);
+    for (std::size_t i = 0; i < server.firstFrames.size(); ++i)
+        EXPECT_EQ(server.firstFrames[i], protocol::CmdLogin) << "connection " << i;
+    EXPECT_EQ(server.logins, 1);
+    EXPECT_NE(t.tcp.state, Link::Connected);
+    EXPECT_NE(t.tcp.state, Link::Connecting);
+    EXPECT_FALSE(f.TimerBong->Enabled());
+    EXPECT_FALSE(c.core.LoginPending);
+}
+
+INSTANTIATE_TEST_SUITE_P(LobbyMessages, NoTableYet,
+                         ::testing::Values(ConnectThenIdle{"BetweenHandsAt0ms", HandShown, 0},
+                                           ConnectThenIdle{"BetweenHandsAt60ms", HandShown, 60},
+                                           ConnectThenIdle{"BetweenHandsAt150ms", HandShown, 150},
+                                           ConnectThenIdle{"MidHandAt0ms", MidHand, 0},
+                                           ConnectThenIdle{"MidHandAt60ms", MidHand, 60},
+                                           ConnectThenIdle{"MidHandAt150ms", MidHand, 150}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A way back that the client takes by itself at a table it was moved to.
 struct SecondWayBack {

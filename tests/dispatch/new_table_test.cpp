@@ -20,6 +20,10 @@
 #include "window/notice_forms.h"
 #include "core/reconnect.h"
 #include "input/main_buttons.h"
+#include "chat/emoticon_picker.h"
+#include "chat/huifu_form.h"
+#include "services/gm_form.h"
+#include "window/settings_form.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -170,26 +174,33 @@ private:
     bool connectionMade_ = false;
 };
 
+// How the client reaches the server: directly, or through a SOCKS5 proxy.
+enum class Connection { Direct, ThroughProxy };
+
 // The fresh client's table: started, and sent the game of the same seed,
-// seated in the same order.
-const NewTable& Fresh(testing_support::SeatingOrder seating)
+// seated in the same order, over the same kind of connection.
+const NewTable& Fresh(testing_support::SeatingOrder seating, Connection connection)
 {
-    static std::map<testing_support::SeatingOrder, NewTable> fresh;
-    if (!fresh.count(seating)) {
+    static std::map<std::pair<testing_support::SeatingOrder, Connection>, NewTable> fresh;
+    const auto key = std::make_pair(seating, connection);
+    if (!fresh.count(key)) {
         Player p;
         p.server.seating = seating;
-        fresh[seating] = p.Start() ? p.PlayNewTable() : NewTable{};
+        if (connection == Connection::ThroughProxy)
+            p.ThroughProxy();
+        fresh[key] = p.Start() ? p.PlayNewTable() : NewTable{};
     }
-    return fresh[seating];
+    return fresh[key];
 }
 
 // The moved client's new table equals the fresh one's at every moment,
 // drawn and held: its state whole, field by field, but for the one list of
 // what may differ.
 void ExpectFreshTable(const NewTable& moved, const std::string& how,
-                      testing_support::SeatingOrder seating = testing_support::SeatingOrder::NamesFirst)
+                      testing_support::SeatingOrder seating = testing_support::SeatingOrder::NamesFirst,
+                      Connection connection = Connection::Direct)
 {
-    const NewTable& fresh = Fresh(seating);
+    const NewTable& fresh = Fresh(seating, connection);
     for (int m = 0; m < kMoments; ++m)
         ASSERT_TRUE(fresh.at[m].has_value()) << "the fresh client did not come to " << kMomentNames[m] << ": "
                                              << fresh.said;
@@ -370,6 +381,31 @@ bool ExitWindow(Player& p)
     return true;
 }
 
+// The player clicks a control that opens a window beside the table; true
+// once that window is shown.
+bool ClickedOpen(platform::Image& control, const std::function<QWidget*()>& window)
+{
+    control.Click();
+    const QWidget* w = window();
+    return w && w->isVisible();
+}
+
+// The link lost in a hand and taken up again by the table's reconnect; the
+// hand goes on.
+bool Reconnected(Player& p)
+{
+    if (!MidHand(p))
+        return false;
+    const int discards = p.server.Sent(protocol::MsgDiscard);
+    p.t.tcp.PeerCloses();
+    return p.RunUntil(
+        [&p, discards] {
+            return p.server.reconnects == 1 && !(p.c.frmReconnect.IfMade() && p.c.frmReconnect->Loaded) &&
+                   p.server.Sent(protocol::MsgDiscard) > discards + 2;
+        },
+        kHandMs);
+}
+
 const Way kWays[] = {
     {"LobbysLeaveBetweenHands", false,
      [](Player& p) {
@@ -425,6 +461,30 @@ const Way kWays[] = {
          QTest::mouseClick(p.f.pic1, Qt::LeftButton, {}, testing_support::CentreOf(p.f.AnNiu[input::AnNiuHistory]));
          return p.c.Hero.IfMade() && p.c.Hero->Visible();
      }},
+    {"ConnectWithTheSettingsOpen", false,
+     [](Player& p) { return HandShown(p) && ClickedOpen(p.f.AnNiu[input::AnNiuSettings], [&p] {
+                                return window::MadeSettingsWindow(p.c);
+                            }); }},
+    {"ConnectWithTheRulesOpen", false,
+     [](Player& p) {
+         return HandShown(p) &&
+                ClickedOpen(p.f.AnNiu[input::AnNiuRules], [&p] { return window::MadeRuleWindow(p.c); });
+     }},
+    {"ConnectWithTheQuickPhrasesOpen", false,
+     [](Player& p) {
+         return HandShown(p) && ClickedOpen(p.f.imgword2, [&p] { return p.c.huifu.IfMade(); });
+     }},
+    {"ConnectWithTheEmoticonsOpen", false,
+     [](Player& p) {
+         return HandShown(p) && ClickedOpen(p.f.imgword1, [&p] { return p.c.frmBiaoqing.IfMade(); });
+     }},
+    {"ConnectWithCustomerServiceOpen", false,
+     [](Player& p) {
+         if (!HandShown(p))
+             return false;
+         p.f.ImgGm.Click();
+         return p.c.services.FrmGm && p.c.services.FrmGm->isVisible();
+     }},
     // The link lost in a hand: the table's reconnect counts down to its
     // first attempt when the lobby's 0x16 comes.
     {"ConnectWhileTheReconnectCountsDown", false,
@@ -435,14 +495,27 @@ const Way kWays[] = {
          return p.clock.RunUntil([&p] { return p.c.frmReconnect.IfMade() && p.c.frmReconnect->Loaded; }, 5000);
      },
      0},
+    // The link lost in a hand and taken up again by the reconnect, which
+    // gave the table's login frame the reconnect's kind, token and id: the
+    // lobby's 0x400 later, or its 0x16 to the seated client.
+    {"LobbysIdleAfterAReconnect", false,
+     [](Player& p) {
+         if (!Reconnected(p))
+             return false;
+         p.t.lobby.Send(core::LobbyMsgIdle);
+         return true;
+     }},
+    {"ConnectWhileSeatedAfterAReconnect", false, Reconnected},
 };
 
-class EveryWay : public ::testing::TestWithParam<Way> {};
+class EveryWay : public ::testing::TestWithParam<std::tuple<Way, Connection>> {};
 
 TEST_P(EveryWay, TheNewTableIsAFreshClientsTable)
 {
-    const Way& way = GetParam();
+    const auto& [way, connection] = GetParam();
     Player p;
+    if (connection == Connection::ThroughProxy)
+        p.ThroughProxy();
     if (way.robotQuits) {
         p.server.config.robotQuitsAfter = 1;
         p.server.NewTable();
@@ -452,10 +525,15 @@ TEST_P(EveryWay, TheNewTableIsAFreshClientsTable)
     ASSERT_TRUE(p.Sound()) << p.Said();
     p.RunUntil([] { return false; }, way.pauseMs);
     p.SendToNewTable();
-    ExpectFreshTable(p.PlayNewTable(), way.name);
+    ExpectFreshTable(p.PlayNewTable(), way.name, testing_support::SeatingOrder::NamesFirst, connection);
 }
 
-INSTANTIATE_TEST_SUITE_P(WaysToTheNewTable, EveryWay, ::testing::ValuesIn(kWays),
-                         [](const ::testing::TestParamInfo<Way>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WaysToTheNewTable, EveryWay,
+                         ::testing::Combine(::testing::ValuesIn(kWays),
+                                            ::testing::Values(Connection::Direct, Connection::ThroughProxy)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Connection::Direct ? "_Direct" : "_ThroughProxy");
+                         });
 
 } // namespace

@@ -77,6 +77,7 @@ struct Table : testing_support::TestClient {
     Table()
     {
         tcp.state = platform::TcpLink::Connected;
+        client.core.LoginFrameSent = protocol::CmdLogin;
         client.game.Players[0].Name = "alice";
         client.core.UserName = "alice";
         client.game.InputEnabled = -1;

@@ -71,6 +71,17 @@ public:
     // The kinds of all the frames the client wrote, one list a connection
     // the table took, in order.
     std::vector<std::vector<int>> written;
+    // Reconnect frames the table took back to their seat.
+    int reconnects = 0;
+
+    // The client connects through a SOCKS5 proxy on this machine, which
+    // stands at once, takes the user and password the client gives and
+    // joins the connection to the table.
+    void ThroughProxy()
+    {
+        proxy_ = true;
+        t_.tcp.connectsAtOnce = true;
+    }
 
     // One exchange: a connection the client makes is taken, what it wrote
     // is read, the table moves on and what it sent the seat arrives.
@@ -81,18 +92,22 @@ public:
             // A new connection: what the client wrote before it belongs to
             // the old one, which is over.
             connects_ = t_.tcp.connects;
+            const QByteArray onNew = t_.tcp.sent.mid(t_.tcp.sentBeforeConnect);
+            t_.tcp.sent.truncate(t_.tcp.sentBeforeConnect);
             Read(now);
             if (seat_ >= 0)
                 table_->ConnectionLost(seat_, now);
             open_ = false;
             seat_ = -1;
+            t_.tcp.sent = onNew;
+            if (t_.tcp.state == platform::TcpLink::Connected)
+                Open();
         }
         if (t_.tcp.state == platform::TcpLink::Connecting) {
             t_.tcp.state = platform::TcpLink::Connected;
-            open_ = true;
-            seat_ = -1;
-            written.emplace_back();
+            Open();
         }
+        Handshake();
         Read(now);
         if (open_ && t_.tcp.state != platform::TcpLink::Connected) {
             // The client closed without a leave frame.
@@ -127,10 +142,46 @@ public:
 
 private:
 
+    void Open()
+    {
+        open_ = true;
+        seat_ = -1;
+        written.emplace_back();
+        handshake_ = proxy_ ? ProxyStep::Greeting : ProxyStep::Joined;
+    }
+
+    // The proxy's side of the SOCKS5 handshake, as far as the client has
+    // written it: the greeting (user and password wanted), the user and
+    // password (accepted), the connect request (joined).
+    void Handshake()
+    {
+        QByteArray& in = t_.tcp.sent;
+        while (open_ && handshake_ != ProxyStep::Joined) {
+            const auto at = [&in](qsizetype i) { return static_cast<uint8_t>(in[i]); };
+            qsizetype length = 0;
+            QByteArray reply;
+            if (handshake_ == ProxyStep::Greeting && in.size() >= 2) {
+                length = 2 + at(1);
+                reply = QByteArray("\x05\x02", 2);
+            } else if (handshake_ == ProxyStep::Auth && in.size() >= 2 && in.size() >= 3 + at(1)) {
+                length = 3 + at(1) + at(2 + at(1));
+                reply = QByteArray("\x01\x00", 2);
+            } else if (handshake_ == ProxyStep::Connect && in.size() >= 5) {
+                length = at(3) == 1 ? 10 : at(3) == 3 ? 7 + at(4) : 22;
+                reply = QByteArray("\x05\x00\x00\x01\x7f\x00\x00\x01\x1b\x58", 10);
+            }
+            if (length == 0 || in.size() < length)
+                return;
+            in.remove(0, length);
+            handshake_ = static_cast<ProxyStep>(static_cast<int>(handshake_) + 1);
+            t_.tcp.Arrive(reply);
+        }
+    }
+
     // What the client wrote, frame by frame.
     void Read(int64_t now)
     {
-        while (open_ && t_.tcp.sent.size() >= protocol::kFrameSize) {
+        while (open_ && handshake_ == ProxyStep::Joined && t_.tcp.sent.size() >= protocol::kFrameSize) {
             GameFrame f;
             std::copy(t_.tcp.sent.begin(), t_.tcp.sent.begin() + protocol::kFrameSize, f.begin());
             t_.tcp.sent.remove(0, protocol::kFrameSize);
@@ -147,6 +198,19 @@ private:
         if (seat_ < 0) {
             const int kind = f[protocol::frame_byte::Kind];
             firstFrames.push_back(kind);
+            if (kind == protocol::CmdReconnect) {
+                // Back to its seat, as the table server takes it.
+                const int seat = table_->Reconnect(tableserver::proto::ReconnectIdOf(f),
+                                                   tableserver::proto::TokenOf(f), now);
+                if (seat < 0) {
+                    Deliver({tableserver::proto::ReconnectReply(false)});
+                    open_ = false;
+                    return;
+                }
+                ++reconnects;
+                seat_ = seat;
+                return;
+            }
             if (kind != protocol::CmdLogin) {
                 // As the table server does: the connection is dropped.
                 open_ = false;
@@ -216,12 +280,18 @@ private:
     std::unique_ptr<tableserver::Table> table_;
     bool open_ = false;
     int seat_ = -1;
+    bool proxy_ = false;
+    enum class ProxyStep { Greeting, Auth, Connect, Joined };
+    ProxyStep handshake_ = ProxyStep::Joined;
     int connects_ = 0;
     std::array<int, 256> sentKinds_{};
 };
 
 // Hosted play (field 11): the client decides each turn by itself.
 inline const QString kHostedLine = QStringLiteral("alice$key$127.0.0.1$7000$本地$0$$0$$$1$Olvenhall$Table 1$0$0$");
+// The same through a SOCKS5 proxy that wants a user and password.
+inline const QString kHostedProxyLine =
+    QStringLiteral("alice$key$127.0.0.1$7000$本地$5$127.0.0.1$1080$puser$ppass$1$Olvenhall$Table 1$0$0$");
 
 // A hosted client at the table server's game.
 struct HostedClient {
@@ -237,7 +307,14 @@ struct HostedClient {
         c.window.Sound.SoundOn = 0;
     }
 
-    bool Start() { return session::Form_Load(c, kHostedLine, QSize(1280, 1024)); }
+    // The client connects through the proxy (before Start).
+    void ThroughProxy()
+    {
+        proxy_ = true;
+        server.ThroughProxy();
+    }
+
+    bool Start() { return session::Form_Load(c, proxy_ ? kHostedProxyLine : kHostedLine, QSize(1280, 1024)); }
 
     // Lets time pass, 50 ms a step, the table answering, until `done`;
     // false when it did not come within `limitMs`.
@@ -272,6 +349,9 @@ struct HostedClient {
             .arg(server.firstFrames.size())
             .toStdString();
     }
+
+private:
+    bool proxy_ = false;
 };
 
 } // namespace testing_support

@@ -90,9 +90,10 @@ public:
     {
         host = h;
         port = p;
-        state = Connecting;
+        state = connectsAtOnce ? Connected : Connecting;
         failure = NoFailure;
         ++connects;
+        sentBeforeConnect = sent.size();
         if (onConnect)
             onConnect();
     }
@@ -140,6 +141,10 @@ public:
 
     // Called at every connection attempt.
     std::function<void()> onConnect;
+    // A connection attempt stands at once (a proxy on this machine).
+    bool connectsAtOnce = false;
+    // How much of `sent` was written before the last connection attempt.
+    qsizetype sentBeforeConnect = 0;
 
     // How many of the whole frames sent so far are of the given kind.
     int FramesSent(int kind) const

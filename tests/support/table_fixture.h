@@ -42,6 +42,7 @@ struct TableClient {
         c.table.WallTail = 134;
         c.game.InputEnabled = -1;
         t.tcp.state = platform::TcpLink::Connected;
+        c.core.LoginFrameSent = protocol::CmdLogin; // logged in on this connection
     }
 
     uint8_t SeatBitOf(int view) const { return c.game.Players[static_cast<std::size_t>(view)].SeatBit; }

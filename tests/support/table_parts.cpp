@@ -14,10 +14,12 @@ void TakeWhatMayDiffer(TableParts& moved, const TableParts& fresh, bool connecti
 {
     // Times on the client's own clock, which has run on for a client that
     // sat at another table first: when the decision and ready countdowns
-    // last stepped, and by when the login reply must have come.
+    // last stepped, and by when the login reply and the proxy's handshake
+    // must have come.
     moved.game.DecisionStepTick = fresh.game.DecisionStepTick;
     moved.game.ReadyStepTick = fresh.game.ReadyStepTick;
     moved.core.LoginDeadline = fresh.core.LoginDeadline;
+    moved.core.ProxyDeadline = fresh.core.ProxyDeadline;
     // The seats' voices, drawn at the seating from the time of day.
     for (std::size_t v = 0; v < moved.game.UserInfos.size(); ++v) {
         moved.game.UserInfos[v].Voice2 = fresh.game.UserInfos[v].Voice2;
