@@ -143,6 +143,10 @@ struct CoreState : CoreAtTable {
     // leave request of the lobby drops it.
     int LeavesUnderWay = 0;
     bool ConnectKept = false;
+    // Above 0 while the proxy connection's wait lets events run: a connect
+    // message of the lobby meanwhile is kept too, so that no connection is
+    // begun inside the one being made.
+    int ProxyWaits = 0;
 
     // The program's folder, holding the files it only reads (rule.ini,
     // chat.ini, the sound pack, the plug-in).

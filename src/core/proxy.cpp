@@ -153,7 +153,14 @@ void ProxyConnect(Context& c)
         return st != platform::TcpLink::Connecting && st != platform::TcpLink::ResolvingHost &&
                st != platform::TcpLink::HostResolved;
     };
-    platform::WaitUntil(clock, platform::Deadline::InMs(clock, kProxyConnectWaitMs), settled, 20);
+    ++s.ProxyWaits;
+    try {
+        platform::WaitUntil(clock, platform::Deadline::InMs(clock, kProxyConnectWaitMs), settled, 20);
+    } catch (...) {
+        --s.ProxyWaits;
+        throw;
+    }
+    --s.ProxyWaits;
     if (tcp.State() != platform::TcpLink::Connected) {
         Fail(c, ProxyFailedText());
         return;

@@ -174,7 +174,7 @@ void ConnectIfKept(Context& c, KeptAt at)
 bool TableBusy(Context& c, KeptAt at)
 {
     const core::CoreState& s = c.core;
-    return s.LeavesUnderWay > 0 || s.DispatchHolds > 0 || (s.TickRunning && at != KeptAt::TickEnd);
+    return s.LeavesUnderWay > 0 || s.DispatchHolds > 0 || s.ProxyWaits > 0 || (s.TickRunning && at != KeptAt::TickEnd);
 }
 
 void TellLobbyLeft(Context& c, bool connectKeptBefore)

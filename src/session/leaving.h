@@ -33,9 +33,10 @@ void Leaving(Context& c, const std::function<void()>& steps);
 // a leave, at the end of the scheduler's tick.
 enum class KeptAt { Message, LeaveEnd, TickEnd };
 
-// The table is busy: a leave is under way, or a frame's handling (or
-// another step of the tick) lets events run. A connect message of the
-// lobby that comes meanwhile is kept until it is done.
+// The table is busy: a leave is under way, a frame's handling (or another
+// step of the tick) lets events run, or the connection through the proxy
+// is being waited for. A connect message of the lobby that comes meanwhile
+// is kept until it is done.
 bool TableBusy(Context& c, KeptAt at);
 
 // Acts on a kept connect message once the table is no longer busy.

@@ -1,5 +1,6 @@
 #include "core/lobby.h"
 #include "core/reconnect.h"
+#include "core/scheduler.h"
 #include "protocol/kinds.h"
 
 #include "session/session.h"
@@ -128,6 +129,37 @@ TEST(Lobby, ConnectMessageThroughTheProxyLogsInAtANewTable)
     EXPECT_EQ(c.core.LoginFrame, login);
     EXPECT_EQ(c.core.ReconnectId, 0);
     EXPECT_FALSE(c.core.DirectConnection);
+    EXPECT_EQ(t.tcp.sent, QByteArray("\x05\x02\x00\x02", 4));
+}
+
+// A connect message that comes while the connection through the proxy is
+// being waited for is kept, not acted on inside that wait (which would
+// begin a second connection under the first and greet the proxy twice):
+// the tick's end acts on it with a connection of its own.
+TEST(Lobby, AConnectDuringTheProxysConnectionWaitIsKeptForTheTicksEnd)
+{
+    TestClient t;
+    Client& c = t.client;
+    c.core.ConnectMode = 5;
+    c.core.ProxyHost = QStringLiteral("127.0.0.1");
+    c.core.ProxyPort = 1080;
+    int rounds = 0;
+    t.clock.onEvents = [&] {
+        if (++rounds == 1) {
+            MainWndProc(c, LobbyMsgConnect, 0, 0);
+            EXPECT_TRUE(c.core.ConnectKept);
+        }
+        t.tcp.state = platform::TcpLink::Connected;
+    };
+    MainWndProc(c, LobbyMsgConnect, 0, 0);
+    EXPECT_EQ(t.tcp.connects, 1);
+    EXPECT_EQ(t.tcp.sent, QByteArray("\x05\x02\x00\x02", 4)) << "the proxy was greeted more than once";
+    ASSERT_TRUE(c.core.ConnectKept);
+
+    t.tcp.sent.clear();
+    TimerBong_Timer(c);
+    EXPECT_FALSE(c.core.ConnectKept);
+    EXPECT_EQ(t.tcp.connects, 2);
     EXPECT_EQ(t.tcp.sent, QByteArray("\x05\x02\x00\x02", 4));
 }
 
