@@ -114,6 +114,25 @@ Sheet WithPropResult(Sheet s)
     return s;
 }
 
+// The money labels of the four seats.
+QStringList MoneyShown(const Table& t)
+{
+    QStringList out;
+    for (int v = 0; v < 4; ++v)
+        out << t.f.Cash[v].Caption;
+    return out;
+}
+
+// The money labels of the table without the plug-in, with the local seat's
+// 30 coins of the prop result.
+QStringList WithPropCoins(QStringList money)
+{
+    static const QRegularExpression kCoins(QStringLiteral("^(\\d+)金币$"));
+    if (const auto m = kCoins.match(money.value(0)); m.hasMatch())
+        money[0] = QStringLiteral("%1金币").arg(m.captured(1).toLongLong() + 30);
+    return money;
+}
+
 // ---- the hand ---------------------------------------------------------------------
 
 // The start of a hand and the plug-in's score frame that follows its deal.
@@ -224,6 +243,7 @@ TEST_P(SheetDuringBoxes, IsTheHandsAsItEndedOnScreenAndInTheArchive)
 {
     const DuringCase& k = GetParam();
     Sheet screen, archive;
+    QStringList money;
     {
         Table plain(false);
         plain.Seat();
@@ -233,6 +253,7 @@ TEST_P(SheetDuringBoxes, IsTheHandsAsItEndedOnScreenAndInTheArchive)
         k.during(plain);
         screen = WithPropResult(OnScreen(plain));
         archive = WithPropResult(Archived(plain));
+        money = WithPropCoins(MoneyShown(plain));
         ASSERT_FALSE(archive.lists[0].isEmpty()) << "no sheet without the plug-in";
     }
     Table t;
@@ -245,6 +266,9 @@ TEST_P(SheetDuringBoxes, IsTheHandsAsItEndedOnScreenAndInTheArchive)
     EXPECT_TRUE(BoxResultShown(t)) << "the round ended before its box results";
     EXPECT_EQ(OnScreen(t), screen);
     EXPECT_EQ(Archived(t), archive);
+    // The hand is booked into the seats that are still there: a seat
+    // emptied meanwhile shows no money.
+    EXPECT_EQ(MoneyShown(t), money);
     EXPECT_FALSE(t.FrameFailureShown());
 }
 
