@@ -44,7 +44,8 @@ void PrintTo(const Sheet& s, std::ostream* os)
         *os << "\n  name " << i << ": " << s.names[static_cast<std::size_t>(i)].toStdString() << " ("
             << s.pictures[static_cast<std::size_t>(i)].toStdString() << ")";
     for (int j = 0; j < 8; ++j)
-        *os << "\n  list " << j << ": " << s.lists[static_cast<std::size_t>(j)].join(QStringLiteral(" | ")).toStdString();
+        *os << "\n  list " << j << ": "
+            << s.lists[static_cast<std::size_t>(j)].join(QStringLiteral(" | ")).toStdString();
     for (int k = 0; k < 4; ++k)
         *os << "\n  colour " << k << ": " << s.colours[static_cast<std::size_t>(k)].toStdString();
 }
@@ -434,7 +435,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeaveDuringBoxes,
                                            LeaveCase{"start_button_after_own_lack_of_gold",
                                                      StartButtonAfterOwnLackOfGold},
                                            LeaveCase{"notice_ok_after_bob_quits", NoticeOkAfterBobQuits},
-                                           LeaveCase{"exit_window_during_the_box_result", ExitWindowDuringTheBoxResult}),
+                                           LeaveCase{"exit_window_during_the_box_result",
+                                                     ExitWindowDuringTheBoxResult}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace sheet_during_boxes_test

@@ -435,7 +435,8 @@ TEST(Program, ShortOfGoldOption)
 
     for (const QString& seats : {QStringLiteral("4"), QStringLiteral("x"), QString()}) {
         QProcess refused;
-        refused.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--short-of-gold"), seats});
+        refused.start(program,
+                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--short-of-gold"), seats});
         ASSERT_TRUE(refused.waitForFinished(5000));
         EXPECT_EQ(refused.exitCode(), 2) << seats.toStdString();
         EXPECT_TRUE(refused.readAllStandardError().startsWith("tableserver: --short-of-gold")) << seats.toStdString();
