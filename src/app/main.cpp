@@ -18,6 +18,7 @@
 #include "platform/tcp_link.h"
 #include "platform/udp_link.h"
 #include "platform/web_panel_module.h"
+#include "results/result_forms.h"
 #include "window/main_form.h"
 
 #include <QApplication>
@@ -116,7 +117,8 @@ QString RankingShown(const Client& client)
 // For the end-to-end tests: with MJCLIENT_TRACE_SHOWN set, the program
 // prints what the player is shown, one line each: "message box: TEXT" when a
 // message box opens, "system box N: LINE | LINE" when system-message box N
-// is painted with other lines than it showed before, and "ranking panel:
+// is painted with other lines than it showed before, "score list N: LINE |
+// LINE" the same for list N (0-7) of the score window, and "ranking panel:
 // ..." (RankingShown) when the ranking panel is painted with other contents
 // than since it was last shown.
 class ShownTextTrace : public QObject {
@@ -141,23 +143,32 @@ public:
                     Say(QStringLiteral("ranking panel: ") + shown);
                 }
             }
-            for (std::size_t i = 0; i < boxes_.size(); ++i) {
-                if (watched != boxes_[i]->viewport())
-                    continue;
-                QStringList lines;
-                for (int n = 0; n < boxes_[i]->ListCount(); ++n)
-                    lines << boxes_[i]->List(n);
-                const QString shown = lines.join(QStringLiteral(" | "));
-                if (shown != shown_[i]) {
-                    shown_[i] = shown;
-                    Say(QStringLiteral("system box %1: %2").arg(i).arg(shown));
-                }
-            }
+            for (std::size_t i = 0; i < boxes_.size(); ++i)
+                if (watched == boxes_[i]->viewport())
+                    SayIfChanged(QStringLiteral("system box %1: ").arg(i), *boxes_[i], shown_[i]);
+            if (const results::ScoreForm* score = client_.Score.IfMade())
+                for (std::size_t i = 0; i < score->State.size(); ++i)
+                    if (watched == score->State[i]->viewport())
+                        SayIfChanged(QStringLiteral("score list %1: ").arg(i), *score->State[i], scoreShown_[i]);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // Prints a list's lines after `what` when they are not the lines it
+    // showed last.
+    static void SayIfChanged(const QString& what, const platform::ListBox& list, QString& last)
+    {
+        QStringList lines;
+        for (int n = 0; n < list.ListCount(); ++n)
+            lines << list.List(n);
+        const QString shown = lines.join(QStringLiteral(" | "));
+        if (shown == last)
+            return;
+        last = shown;
+        Say(what + shown);
+    }
+
     // The lines hold the server's texts: control characters escaped.
     static void Say(const QString& line)
     {
@@ -167,6 +178,7 @@ private:
     }
     std::array<platform::ListBox*, 2> boxes_;
     std::array<QString, 2> shown_;
+    std::array<QString, 8> scoreShown_;
     const Client& client_;
     QString ranking_;
 };

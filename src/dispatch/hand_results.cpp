@@ -54,6 +54,9 @@ void FinishDrawnHand(Context& c)
         c.rewards.PropHandEndDue = -1;
         g.PropRoundState = 1;
         g.DrawnHandPending = -1;
+        // The sheet comes after the plug-in's part: it is built from the
+        // hand as it ended, whatever comes meanwhile.
+        results::KeepHandForSheet(c, true);
         ErasePropResults(c.rewards);
         rewards::InitShowEnd(c, kInFrame);
         c.core.KeepAliveHold = false;
@@ -192,6 +195,7 @@ void OnSettlement(Context& c, const protocol::GameCmd& msg)
         c.rewards.PropHandEndDue = -1;
         if (c.rewards.PropPluginState > 0) {
             g.PropRoundState = 1;
+            results::KeepHandForSheet(c, false);
             ErasePropResults(c.rewards);
             rewards::InitShowEnd(c, kInFrame);
         } else {

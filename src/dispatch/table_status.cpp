@@ -16,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/process.h"
 #include "platform/tcp_link.h"
+#include "results/hand_score.h"
 #include "results/result_forms.h"
 #include "rewards/jade.h"
 #include "rewards/prop_calls.h"
@@ -204,7 +205,10 @@ void LackOfGold(Context& c, const protocol::GameCmd& msg)
         c.frmOtherExit->Label1.SetCaption(changeRoom ? QStringLiteral("您的金币不够，请更换房间或充值后继续游戏！")
                                                      : QStringLiteral("您的金币不够，请领取低保或充值后继续游戏！"));
         c.frmOtherExit->Show();
-        if (g.PropRoundState == 1)
+        // A hand whose sheet still waits on the plug-in ends first, also
+        // when the table was cleared under its boxes: the plug-in stops
+        // once the sheet is out.
+        if (g.PropRoundState == 1 || results::HandSheetDue(c))
             g.PropResultDue = -1;
         else if (c.rewards.PropPluginState > 0)
             rewards::ExitPropPlugin(c, 0, kInFrame);

@@ -87,6 +87,7 @@ enum TableStatusCode : int16_t {
     StatusGameOver = 0,
     StatusPlayersQuit = 1,
     StatusGameStarts = 2,
+    StatusLacksGold = 3, // and every value above: the seats that go lack gold
 };
 
 // Results of the login reply (data word 3).

@@ -29,10 +29,10 @@ QString Number(double value)
     return QString::number(value, 'g', 15).toUpper();
 }
 
-QString CurrencyWord(const GameState& g, int view)
+QString CurrencyWord(const ResultsState::HandAtEnd& h, int view)
 {
-    return (g.HandResult[static_cast<std::size_t>(view)][13] & 0xFF) == 1 ? QStringLiteral("金币")
-                                                                          : QStringLiteral("金条");
+    return (h.Result[static_cast<std::size_t>(view)][13] & 0xFF) == 1 ? QStringLiteral("金币")
+                                                                      : QStringLiteral("金条");
 }
 
 } // namespace
@@ -50,16 +50,16 @@ const QString kKongOut = QStringLiteral("   杠出");
 int Low(int16_t row) { return row & 0xFF; }
 
 // The win type of a view's settlement, -1 for no view.
-int WinTypeOf(const GameState& g, int view)
+int WinTypeOf(const ResultsState::HandAtEnd& h, int view)
 {
-    return view >= 0 && view <= 3 ? Low(g.HandResult[static_cast<std::size_t>(view)][0]) : -1;
+    return view >= 0 && view <= 3 ? Low(h.Result[static_cast<std::size_t>(view)][0]) : -1;
 }
 
 // The first view that pays this hand, -1 when none does.
-int FirstPayer(const GameState& g)
+int FirstPayer(const ResultsState::HandAtEnd& h)
 {
     for (int k = 0; k < 4; ++k)
-        if (g.HandAmounts[static_cast<std::size_t>(k)] < 0)
+        if (h.Amounts[static_cast<std::size_t>(k)] < 0)
             return k;
     return -1;
 }
@@ -120,77 +120,133 @@ void ShowSeatAvatar(Context& c, const QString& picIndex, platform::Image& image)
 
 } // namespace
 
+void KeepHandForSheet(Context& c, bool drawn)
+{
+    c.results.KeptHand = TakeHandForSheet(c);
+    c.results.KeptHand->Drawn = drawn;
+}
+
+bool HandSheetDue(const Context& c) { return c.results.KeptHand.has_value(); }
+
+ResultsState::HandAtEnd TakeHandForSheet(Context& c)
+{
+    if (std::optional<ResultsState::HandAtEnd>& kept = c.results.KeptHand) {
+        ResultsState::HandAtEnd h = std::move(*kept);
+        kept.reset();
+        return h;
+    }
+    const GameState& g = c.game;
+    ResultsState::HandAtEnd h;
+    h.RoundNo = g.RoundNo;
+    h.Drawn = g.DrawnHandPending != 0;
+    h.Users = g.UserInfos;
+    for (std::size_t v = 0; v < 4; ++v) {
+        h.SeatNames[v] = g.Players[v].Name;
+        h.SeatAmounts[v] = g.Players[v].HandAmount;
+    }
+    h.Result = g.HandResult;
+    h.Amounts = g.HandAmounts;
+    h.Subtotals = g.HandSubtotals;
+    h.Caps = g.CapClass;
+    h.WinnerView = g.WinnerView;
+    h.WealthMultiplier = g.WealthMultiplier;
+    h.ImpeachDone = g.ImpeachDone;
+    h.ImpeachSeat = g.ImpeachSeat;
+    return h;
+}
+
+bool SeatStillHeld(const Context& c, const ResultsState::HandAtEnd& hand, int view)
+{
+    const auto v = static_cast<std::size_t>(view);
+    return view >= 0 && view <= 3 && c.game.Players[v].Name == hand.SeatNames[v];
+}
+
 void ShowHandScore(Context& c)
 {
+    ResultsState::HandAtEnd h = TakeHandForSheet(c);
     GameState& g = c.game;
     ResultsState& r = c.results;
     window::MainForm& f = *c.MainForm;
     ScoreForm& score = *c.Score;
     HeroForm& hero = *c.Hero;
     const auto list = [&score](int i) -> platform::ListBox& { return *score.State[static_cast<std::size_t>(i)]; };
-    const auto word = [&g](int i) { return CurrencyWord(g, i); };
+    const auto word = [&h](int i) { return CurrencyWord(h, i); };
+    // The seats whose players the hand's end found there: the hand is
+    // booked into their records.
+    std::array<bool, 4> held{};
+    for (int i = 0; i < 4; ++i)
+        held[static_cast<std::size_t>(i)] = SeatStillHeld(c, h, i);
 
-    r.CurrencyFlag = Low(g.HandResult[0][13]) == 1 ? 1 : 0;
-    hero.Num->AddItem(table::PadRight(QString::number(g.RoundNo), 12));
+    r.CurrencyFlag = Low(h.Result[0][13]) == 1 ? 1 : 0;
+    hero.Num->AddItem(table::PadRight(QString::number(h.RoundNo), 12));
 
     // The winner: the declared one, else the last seat that gained; a hand
-    // that nobody won keeps -1 and the sheet shows no counterpart block.
-    if (g.WinnerView < 0)
+    // that nobody won keeps -1 and the sheet shows no counterpart block. It
+    // becomes the table's too while the table still holds this hand's
+    // settlement (not cleared for the next hand while the plug-in's round
+    // ran).
+    if (h.WinnerView < 0)
         for (int i = 0; i < 4; ++i)
-            if (g.HandAmounts[static_cast<std::size_t>(i)] > 0)
-                g.WinnerView = static_cast<int16_t>(i);
-    const int winner = g.WinnerView >= 0 && g.WinnerView <= 3 ? g.WinnerView : -1;
-    const int winnerType = WinTypeOf(g, winner);
+            if (h.Amounts[static_cast<std::size_t>(i)] > 0)
+                h.WinnerView = static_cast<int16_t>(i);
+    if (g.HandResult == h.Result)
+        g.WinnerView = h.WinnerView;
+    const int winner = h.WinnerView >= 0 && h.WinnerView <= 3 ? h.WinnerView : -1;
+    const int winnerType = WinTypeOf(h, winner);
     bool allZero = true;
-    for (double a : g.HandAmounts)
+    for (double a : h.Amounts)
         allZero = allZero && a == 0;
 
     // The counterpart whose block heads every other list: the winner, or for
     // a robbed kong the seat that pays.
     int counterpart = -1;
     if (winner >= 0)
-        counterpart = winnerType < 64 ? winner : FirstPayer(g);
+        counterpart = winnerType < 64 ? winner : FirstPayer(h);
+
+    const WinTypeInput winTypes{h.Result, r.FanValues, r.WinText, h.WinnerView};
 
     for (int i = 0; i < 4; ++i)
-        list(i).AddItem(QStringLiteral("初始：") + Number(g.UserInfos[static_cast<std::size_t>(i)].Coins));
+        list(i).AddItem(QStringLiteral("初始：") + Number(h.Users[static_cast<std::size_t>(i)].Coins));
 
     std::array<int, 4> separatorCount{};
     int deepest = -1;
     for (int i = 0; i < 4; ++i) {
         const auto si = static_cast<std::size_t>(i);
         platform::ListBox& own = list(i);
-        state::UserInfo& u = g.UserInfos[si];
-        const table::PlayerRecord& p = g.Players[si];
+        const state::UserInfo& u = h.Users[si];
 
-        r.CumulativeAmounts[si] += g.HandAmounts[si];
-        own.AddItem(QStringLiteral("   房间底金： ") + QString::number(Low(g.HandResult[si][11])));
+        r.CumulativeAmounts[si] += h.Amounts[si];
+        own.AddItem(QStringLiteral("   房间底金： ") + QString::number(Low(h.Result[si][11])));
         if (r.WildStreakCount > 0)
             own.AddItem(QStringLiteral("   连赖  ×") + PowerOfTwo(r.WildStreakCount));
 
         if (counterpart >= 0 && counterpart != i) {
-            const state::UserInfo& other = g.UserInfos[static_cast<std::size_t>(counterpart)];
+            const state::UserInfo& other = h.Users[static_cast<std::size_t>(counterpart)];
             own.AddItem(kBlockLine);
             own.AddItem(QLatin1Char('[') + other.Title + QLatin1Char(']') + other.Nickname);
-            AddWinTypeLines(c, i, counterpart);
+            AddWinTypeLines(c, winTypes, i, counterpart);
             own.AddItem(kBlockLine);
             own.AddItem(QLatin1Char('[') + u.Title + QLatin1Char(']') + u.Nickname);
-            AddWinTypeLines(c, i, i);
+            AddWinTypeLines(c, winTypes, i, i);
         }
 
-        if (Low(g.HandResult[si][0]) >= 64) {
+        if (Low(h.Result[si][0]) >= 64) {
             own.AddItem(kKongIn);
-            if (const int payer = FirstPayer(g); payer >= 0)
+            if (const int payer = FirstPayer(h); payer >= 0)
                 list(payer).AddItem(kKongOut);
         }
 
-        u.Coins = std::max(0.0, u.Coins + g.HandAmounts[si]);
-        if (g.HandAmounts[si] > 0 || (g.HandAmounts[si] == 0 && p.HandAmount > 0))
-            ++u.WinCount;
-        else
-            ++u.LossCount;
-        u.Points += g.HandAmounts[si];
-        if (u.Points < 0)
-            u.Points = 1;
+        if (held[si]) {
+            state::UserInfo& booked = g.UserInfos[si];
+            booked.Coins = std::max(0.0, booked.Coins + h.Amounts[si]);
+            if (h.Amounts[si] > 0 || (h.Amounts[si] == 0 && h.SeatAmounts[si] > 0))
+                ++booked.WinCount;
+            else
+                ++booked.LossCount;
+            booked.Points += h.Amounts[si];
+            if (booked.Points < 0)
+                booked.Points = 1;
+        }
 
         own.AddItem(kSeparator);
         separatorCount[si] = own.ListCount();
@@ -199,10 +255,10 @@ void ShowHandScore(Context& c)
         // The subtotal arrives without its sign: a seat that did not gain
         // shows it negative. The stored figure stays as received.
         if (!allZero) {
-            const double subtotal = p.HandAmount <= 0 ? -g.HandSubtotals[si] : g.HandSubtotals[si];
+            const double subtotal = h.SeatAmounts[si] <= 0 ? -h.Subtotals[si] : h.Subtotals[si];
             own.AddItem(QStringLiteral("小计:") + Number(subtotal));
         }
-        const int16_t cap = g.CapClass[si];
+        const int16_t cap = h.Caps[si];
         if (cap > 0) {
             if (const QString w = CapWord(cap); !w.isEmpty())
                 own.AddItem(w);
@@ -211,17 +267,17 @@ void ShowHandScore(Context& c)
         }
         if (g.DiceMultiplier != 0 && !allZero)
             own.AddItem(QStringLiteral("骰子加倍 ×") + f.lblDifen.Caption);
-        if (g.WealthMultiplier != 0 && !allZero)
+        if (h.WealthMultiplier != 0 && !allZero)
             own.AddItem(QStringLiteral("财富加倍 ×") + g.WealthCaption);
-        const bool coins = Low(g.HandResult[si][13]) == 1;
-        own.AddItem((coins ? QStringLiteral("总分：") : QStringLiteral("总分： ")) + QString::number(p.HandAmount) +
-                    word(i));
+        const bool coins = Low(h.Result[si][13]) == 1;
+        own.AddItem((coins ? QStringLiteral("总分：") : QStringLiteral("总分： ")) +
+                    QString::number(h.SeatAmounts[si]) + word(i));
         own.AddItem(QString());
     }
 
     if (winnerType >= 64) {
         list(winner).AddItem(kKongIn);
-        if (const int payer = FirstPayer(g); payer >= 0)
+        if (const int payer = FirstPayer(h); payer >= 0)
             list(payer).AddItem(kKongOut);
     }
     for (int i = 0; i < 4; ++i) {
@@ -234,9 +290,8 @@ void ShowHandScore(Context& c)
     for (int i = 0; i < 4; ++i) {
         const auto si = static_cast<std::size_t>(i);
         platform::ListBox& own = list(i);
-        state::UserInfo& u = g.UserInfos[si];
 
-        own.AddItem(QStringLiteral("最终分：") + Number(g.HandAmounts[si]) + word(i));
+        own.AddItem(QStringLiteral("最终分：") + Number(h.Amounts[si]) + word(i));
         SetListForeColor(own, 0);
 
         if (!c.prop.PropSeatNames[si].isEmpty()) {
@@ -251,8 +306,9 @@ void ShowHandScore(Context& c)
                 own.AddItem(read.text);
             }
             own.AddItem(QString());
-            g.HandAmounts[si] += c.prop.PropCoinDelta[si];
-            u.Coins += c.prop.PropCoinDelta[si];
+            h.Amounts[si] += c.prop.PropCoinDelta[si];
+            if (held[si])
+                g.UserInfos[si].Coins += c.prop.PropCoinDelta[si];
             r.CumulativeAmounts[si] += c.prop.PropCoinDelta[si];
             c.prop.PropCoinDelta[si] = 0;
             c.prop.PropSeatNames[si].clear();
@@ -261,9 +317,10 @@ void ShowHandScore(Context& c)
                     s.clear();
         }
 
-        f.Cash[i].SetCaption(Number(u.Coins) + word(i));
-        list(i + 4).AddItem(QStringLiteral("最终分：") + Number(g.HandAmounts[si]) + word(i));
-        hero.Grade[si]->AddItem(table::PadRight(Number(g.HandAmounts[si]), 9) + word(i));
+        if (held[si])
+            f.Cash[i].SetCaption(Number(g.UserInfos[si].Coins) + word(i));
+        list(i + 4).AddItem(QStringLiteral("最终分：") + Number(h.Amounts[si]) + word(i));
+        hero.Grade[si]->AddItem(table::PadRight(Number(h.Amounts[si]), 9) + word(i));
         hero.sumScore[i].SetCaption(Number(r.CumulativeAmounts[si]) + word(i));
 
         // Empty lines before the separator bring it to the same row in all
@@ -285,11 +342,12 @@ void ShowHandScore(Context& c)
     }
 
     // The fee of a report of a cheater, charged when the seat can pay it.
-    if (g.ImpeachDone == -1 && g.ImpeachSeat >= 0 && g.ImpeachSeat <= 3) {
-        state::UserInfo& u = g.UserInfos[static_cast<std::size_t>(g.ImpeachSeat)];
+    if (h.ImpeachDone == -1 && h.ImpeachSeat >= 0 && h.ImpeachSeat <= 3 &&
+        held[static_cast<std::size_t>(h.ImpeachSeat)]) {
+        state::UserInfo& u = g.UserInfos[static_cast<std::size_t>(h.ImpeachSeat)];
         if (u.Coins >= g.ImpeachFee) {
             u.Coins -= g.ImpeachFee;
-            f.Cash[g.ImpeachSeat].SetCaption(Number(u.Coins) +
+            f.Cash[h.ImpeachSeat].SetCaption(Number(u.Coins) +
                                              (r.CurrencyFlag == 1 ? QStringLiteral("金币") : QStringLiteral("金条")));
         }
     }
@@ -310,7 +368,7 @@ void ShowHandScore(Context& c)
             core::StartReadyCountdown(c, g.AutoPlay ? 3 : 15, table::ClockColour::Green);
     }
 
-    SaveHandSheet(c, g.RoundNo);
+    SaveHandSheet(c, h.RoundNo);
 
     if (g.PropResultDue == -1) {
         if (c.prop.PropPluginState > 0)

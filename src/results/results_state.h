@@ -1,9 +1,13 @@
 #pragma once
 
+#include "state/user_info.h"
+
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace results {
 
@@ -47,6 +51,33 @@ struct ResultsState : ResultsAtTable {
     // Fills the score window with the archived sheet of a hand (0: none);
     // the history window's double click goes through it.
     std::function<void(int16_t hand)> LoadHandSheet;
+
+    // A hand's end as its score sheet reads it, by view.
+    struct HandAtEnd {
+        int16_t RoundNo = 0;
+        bool Drawn = false; // no amounts: the drawn hand's sheet
+        // The seats' records before the hand is booked, and who sat where:
+        // the hand is booked into a seat's record only while its player
+        // still sits there.
+        std::array<state::UserInfo, 4> Users;
+        std::array<QByteArray, 4> SeatNames;
+        std::array<int32_t, 4> SeatAmounts{}; // the seat results' amounts
+        std::array<std::array<int16_t, 17>, 4> Result{};
+        std::array<double, 4> Amounts{};
+        std::array<double, 4> Subtotals{};
+        std::array<int16_t, 4> Caps{};
+        int16_t WinnerView = -1;
+        int32_t WealthMultiplier = 0;
+        int16_t ImpeachDone = 0;
+        int16_t ImpeachSeat = -1;
+    };
+    // The hand's end kept while its sheet waits on the prop plug-in (its
+    // score frame and its treasure boxes): what comes meanwhile (the other
+    // seats ready, which clears the table for the next hand; a status that
+    // empties seats; the game's end) changes the table, not the sheet of
+    // the hand that ended. Taken when the sheet is built; dropped when the
+    // plug-in's round ends without a result.
+    std::optional<HandAtEnd> KeptHand;
 };
 
 } // namespace results

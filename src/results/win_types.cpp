@@ -105,9 +105,8 @@ QStringList WinTypeLines(const WinTypeInput& in, int list, int seat)
     return lines;
 }
 
-void AddWinTypeLines(Context& c, int list, int seat)
+void AddWinTypeLines(Context& c, const WinTypeInput& in, int list, int seat)
 {
-    const WinTypeInput in{c.game.HandResult, c.results.FanValues, c.results.WinText, c.game.WinnerView};
     const QStringList lines = WinTypeLines(in, list, seat);
     platform::ListBox& box = *c.Score->State[static_cast<std::size_t>(list)];
     for (const QString& line : lines)

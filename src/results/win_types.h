@@ -26,7 +26,7 @@ struct WinTypeInput {
 // winning tile gets the bare "点炮" line.
 QStringList WinTypeLines(const WinTypeInput& in, int list, int seat);
 
-// Appends WinTypeLines(list, seat) of the hand to the score list State(list).
-void AddWinTypeLines(Context& c, int list, int seat);
+// Appends WinTypeLines(in, list, seat) to the score list State(list).
+void AddWinTypeLines(Context& c, const WinTypeInput& in, int list, int seat);
 
 } // namespace results

@@ -333,8 +333,10 @@ void PutAwayPropControls(Context& c)
     r.TreasureCountdownOn = 0;
     r.PropTimerOn = 0;
     r.TreasureRoundOn = 0;
-    // A box flight under way finds its box gone and stops.
+    // A box flight under way finds its box gone and stops. A hand's end
+    // kept for a result the round was to show goes with it.
     ++r.PropRoundSerial;
+    c.results.KeptHand.reset();
     // The boxes made at run time go; the object stays for a later start.
     for (int i = 1; i < f.ImgProp.Count(); ++i)
         f.ImgProp.Unload(i);

@@ -15,9 +15,10 @@ void ResetPropRound(Context& c, state::PluginFailure onFailure)
         return;
     g.PropRoundReset = -1;
     // A box flight of the last hand still under way leaves its box alone,
-    // and that round ends here.
+    // and that round ends here, with the hand's end it kept.
     ++r.PropRoundSerial;
     r.TreasureRoundOn = 0;
+    c.results.KeptHand.reset();
     for (int i = 0; i < f.ImgProp.Count(); ++i) {
         if (!f.ImgProp.Exists(i))
             continue;

@@ -137,10 +137,12 @@ QString CoinLine(const RewardsState& r, int v, const QString& amount)
            QStringLiteral("金币");
 }
 
-// The hand's result itself: a drawn hand's sheet or the score sheet.
+// The hand's result itself: a drawn hand's sheet or the score sheet, as
+// the hand ended (a table cleared since has no drawn hand any more).
 void ShowResultOfHand(Context& c)
 {
-    if (c.game.DrawnHandPending)
+    const bool drawn = c.results.KeptHand ? c.results.KeptHand->Drawn : c.game.DrawnHandPending != 0;
+    if (drawn)
         ShowDrawnHandResult(c);
     else
         results::ShowHandScore(c);
@@ -176,6 +178,22 @@ void ShowPropHandResult(Context& c)
 {
     ShowResultOfHand(c);
     InitShowNext(c, false, state::PluginFailure::Contain);
+}
+
+void ShowDueHandResult(Context& c)
+{
+    RewardsState& r = c.rewards;
+    if (!results::HandSheetDue(c))
+        return;
+    // A flight or a pause of the round under way finds the round changed
+    // and stops; no step of it comes after the result.
+    ++r.PropRoundSerial;
+    r.PropHandEndDue = 0;
+    r.TreasureCountdownOn = 0;
+    r.PropTimerOn = 0;
+    r.TreasureRoundOn = 0;
+    c.MainForm->TimerProp->SetEnabled(false);
+    ShowResultOfHand(c);
 }
 
 void PlayBaoXiang(Context& c)
@@ -445,20 +463,26 @@ void ShowDrawnHandResult(Context& c)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
+    const results::ResultsState::HandAtEnd hand = results::TakeHandForSheet(c);
     g.InGame = 0;
-    c.Hero->Num->AddItem(table::PadRight(QString::number(g.RoundNo), 12));
+    c.Hero->Num->AddItem(table::PadRight(QString::number(hand.RoundNo), 12));
     for (int d = 0; d < 4; ++d) {
         const auto sd = static_cast<std::size_t>(d);
+        // A seat emptied or taken by another player since the hand's end
+        // keeps its record and money label as they are now.
+        const bool held = results::SeatStillHeld(c, hand, d);
         platform::ListBox& sheet = *c.Score->State[sd];
         sheet.AddItem(QStringLiteral("      黄  庄"));
-        g.HandAmounts[sd] = 0;
+        // A drawn hand moves nothing but the props' coins.
+        double amount = 0;
         if (!c.rewards.PropSeatNames[sd].isEmpty()) {
             sheet.AddItem(QString());
             for (const QString& part : c.rewards.PropSeatNames[sd].split(QLatin1Char('|')))
                 sheet.AddItem(part);
             sheet.AddItem(QString());
-            g.HandAmounts[sd] += c.rewards.PropCoinDelta[sd];
-            g.UserInfos[sd].Coins += c.rewards.PropCoinDelta[sd];
+            amount += c.rewards.PropCoinDelta[sd];
+            if (held)
+                g.UserInfos[sd].Coins += c.rewards.PropCoinDelta[sd];
             c.results.CumulativeAmounts[sd] += c.rewards.PropCoinDelta[sd];
             c.rewards.PropCoinDelta[sd] = 0;
             c.rewards.PropSeatNames[sd].clear();
@@ -466,14 +490,15 @@ void ShowDrawnHandResult(Context& c)
                 for (QString& entry : row)
                     entry.clear();
         }
-        f.Cash[d].SetCaption(Amount(g.UserInfos[sd].Coins) + QStringLiteral("金币"));
-        c.Score->State[sd + 4]->AddItem(QStringLiteral("最终分：") + Amount(g.HandAmounts[sd]) + QStringLiteral("金币"));
-        c.Hero->Grade[sd]->AddItem(table::PadRight(Amount(g.HandAmounts[sd]), 9) + QStringLiteral("金币"));
+        if (held)
+            f.Cash[d].SetCaption(Amount(g.UserInfos[sd].Coins) + QStringLiteral("金币"));
+        c.Score->State[sd + 4]->AddItem(QStringLiteral("最终分：") + Amount(amount) + QStringLiteral("金币"));
+        c.Hero->Grade[sd]->AddItem(table::PadRight(Amount(amount), 9) + QStringLiteral("金币"));
         c.Hero->sumScore[d].SetCaption(Amount(c.results.CumulativeAmounts[sd]) + QStringLiteral("金币"));
     }
     if (!g.F1Minimized)
         c.Score->Show();
-    results::SaveHandSheet(c, g.RoundNo);
+    results::SaveHandSheet(c, hand.RoundNo);
     if (g.PropResultDue == -1) {
         if (c.rewards.PropPluginState > 0)
             ExitPropPlugin(c, 0, state::PluginFailure::Contain);

@@ -48,4 +48,11 @@ void ShowDrawnHandResult(Context& c);
 // is told to prepare its next show.
 void ShowPropHandResult(Context& c);
 
+// A hand's result that still waits on the plug-in (its score frame, or the
+// treasure boxes' round under way) comes now, for a leave of the table:
+// the round ends here, without its box results, and the hand's sheet (with
+// the prop results the plug-in has given) is shown and archived. Nothing
+// when no result waits.
+void ShowDueHandResult(Context& c);
+
 } // namespace rewards

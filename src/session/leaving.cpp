@@ -20,6 +20,7 @@
 #include "protocol/kinds.h"
 #include "results/result_forms.h"
 #include "rewards/bets.h"
+#include "rewards/treasure.h"
 #include "table/reset.h"
 #include "table/utilities.h"
 #include "window/layout.h"
@@ -48,6 +49,7 @@ void EndReconnect(Context& c)
 void Leave(Context& c, bool tableDisplayToo)
 {
     EndReconnect(c);
+    rewards::ShowDueHandResult(c);
     if (Connected(c)) {
         c.core.SchedWatch.Stop();
         SendLeaveTable(c);
@@ -189,6 +191,9 @@ void ResetForLobby(Context& c, bool tableDisplayToo)
     Leaving(c, [&c, tableDisplayToo] {
         // Before the reset lets events run.
         EndReconnect(c);
+        // The hand's sheet that waits on the prop plug-in's round comes
+        // first: the reset empties the score window and the archive.
+        rewards::ShowDueHandResult(c);
         ResetSession(c);
         ResetPlayerState(c);
         if (tableDisplayToo)
@@ -202,6 +207,7 @@ void frmExit_pbCloseMe_Click(Context& c)
     Leaving(c, [&c, keptBefore] {
         GameState& g = c.game;
         EndReconnect(c);
+        rewards::ShowDueHandResult(c);
         if (platform::Form* rules = window::MadeRuleWindow(c); rules && rules->Visible())
             rules->Hide();
         c.match.AppClosing = -1;

@@ -24,6 +24,7 @@
 #include "platform/tcp_link.h"
 #include "protocol/kinds.h"
 #include "protocol/operations.h"
+#include "results/hand_score.h"
 #include "results/result_forms.h"
 #include "window/main_form.h"
 #include "window/notice_forms.h"
@@ -917,6 +918,25 @@ const std::vector<Step>& Steps()
              EXPECT_FALSE(r.Loaded);
              EXPECT_FALSE(r.TimerReconnect->Enabled());
              EXPECT_FALSE(r.TimerCount->Enabled());
+         }},
+        {kWaysBack,
+         "a hand's sheet held back by the prop plug-in's treasure boxes built before the reset (its amounts in the "
+         "running totals, which the next seating empties), the boxes' round ended",
+         [](Life& l) {
+             // The hand's end the dispatcher kept for the plug-in's round,
+             // whose result steps run.
+             results::KeepHandForSheet(l.c, false);
+             l.c.results.KeptHand->Amounts = {30, -10, -10, -10};
+             l.c.rewards.TreasureRoundOn = -1;
+             l.c.rewards.PropTimerOn = -1;
+             l.f.TimerProp->SetEnabled(true);
+         },
+         [](Life& l) {
+             EXPECT_FALSE(results::HandSheetDue(l.c));
+             EXPECT_EQ(l.c.results.CumulativeAmounts, (std::array<double, 4>{30, -10, -10, -10}));
+             EXPECT_EQ(l.c.rewards.TreasureRoundOn, 0);
+             EXPECT_EQ(l.c.rewards.PropTimerOn, 0);
+             EXPECT_FALSE(l.f.TimerProp->Enabled());
          }},
         {kWaysBack, "the seats' hand records emptied for the next table",
          [](Life& l) {

@@ -14,6 +14,12 @@
 // quick. The hand ends all the same: the score sheet (the client writes its
 // hand archive as it shows it) and the client's ready (kind 16) come within
 // 20 s of the failure, and the plug-in hears nothing after it.
+//
+// The local player lost the last of his money in the hand (--short-of-gold
+// 0): the server says so right after the settlement, while the boxes are
+// up. The sheet on the screen and in the archive is the one of the same
+// seeded game played without the plug-in, with the plug-in's own lines.
+#include "platform/gbk.h"
 #include "support/case_name.h"
 #include "support/processes.h"
 #include "support/rfb_client.h"
@@ -23,7 +29,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <array>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -204,3 +212,184 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{"InitShowNext(false), box clicked", "InitShowNext(false)", Pick::Click},
                       RoundCase{"InitShowNext(false), countdown", "InitShowNext(false)", Pick::Countdown}),
     CaseName{});
+
+namespace {
+
+// A hand's sheet: the names over the columns and the eight lists, as the
+// client showed them (its trace of the score window) or as the archive
+// holds them.
+struct Sheet {
+    std::array<QString, 4> names;
+    std::array<QStringList, 8> lists;
+    bool operator==(const Sheet&) const = default;
+};
+
+void PrintTo(const Sheet& s, std::ostream* os)
+{
+    for (std::size_t i = 0; i < s.names.size(); ++i)
+        *os << "\n  name " << i << ": " << s.names[i].toStdString();
+    for (std::size_t j = 0; j < s.lists.size(); ++j)
+        *os << "\n  list " << j << ": " << s.lists[j].join(QStringLiteral(" | ")).toStdString();
+}
+
+// The section of hand 1 in the archive's bytes (GBK, CR LF lines).
+Sheet Archived(const QByteArray& file)
+{
+    QHash<QString, QString> keys;
+    bool inside = false;
+    for (QByteArray line : file.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.startsWith('[')) {
+            inside = line == "[juNum:1]";
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (inside && eq > 0)
+            keys.insert(platform::gbk::Decode(line.left(eq)), platform::gbk::Decode(line.mid(eq + 1)));
+    }
+    Sheet s;
+    for (int i = 0; i < 4; ++i)
+        s.names[static_cast<std::size_t>(i)] = keys.value(QStringLiteral("name( %1 )").arg(i));
+    for (int j = 0; j < 8; ++j) {
+        const int count = keys.value(QStringLiteral("count( %1 )").arg(j)).toInt();
+        for (int k = 0; k < count; ++k)
+            s.lists[static_cast<std::size_t>(j)] << keys.value(QStringLiteral("count( %1 )( %2 )").arg(j).arg(k));
+    }
+    return s;
+}
+
+// The lists of the score window as the client showed them last
+// ("score list N: LINE | LINE"), with the archive's names; a list it never
+// showed stays empty.
+Sheet Shown(const QStringList& lines, const std::array<QString, 4>& names)
+{
+    Sheet s;
+    s.names = names;
+    for (int j = 0; j < 8; ++j) {
+        const QString prefix = QStringLiteral("score list %1: ").arg(j);
+        for (const QString& line : lines)
+            if (line.startsWith(prefix)) {
+                const QString rest = line.mid(prefix.size());
+                s.lists[static_cast<std::size_t>(j)] =
+                    rest.isEmpty() ? QStringList{} : rest.split(QStringLiteral(" | "));
+            }
+    }
+    return s;
+}
+
+bool AllListsShown(const QStringList& lines)
+{
+    for (int j = 0; j < 8; ++j) {
+        const QString prefix = QStringLiteral("score list %1: ").arg(j);
+        int last = -1;
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith(prefix))
+                last = i;
+        if (last < 0 || lines[last] == prefix)
+            return false;
+    }
+    return true;
+}
+
+// The sheet of the game without the plug-in, with the local seat's prop
+// result where the sheet puts it: its lines at the foot of its column, and
+// 30 coins more in its final score.
+Sheet WithPropResult(Sheet s)
+{
+    s.lists[0] << QString() << QStringLiteral("使用道具") << QStringLiteral("+30金币") << QString();
+    static const QRegularExpression kFinal(QStringLiteral("^最终分：(-?\\d+)金币$"));
+    QStringList& final = s.lists[4];
+    if (const auto m = kFinal.match(final.value(0)); m.hasMatch())
+        final[0] = QStringLiteral("最终分：%1金币").arg(m.captured(1).toInt() + 30);
+    return s;
+}
+
+struct ShortOfGoldRun {
+    Sheet screen, archive;
+    QStringList calls; // what the plug-in heard
+};
+
+// The preset's first hand, the player at seat 0 short of gold at its end,
+// against the table server with or without the prop plug-in at seat 0; the
+// sheet the client shows and archives once the hand is done.
+void PlayShortOfGold(bool plugin, ShortOfGoldRun& run)
+{
+    const QString programFolder = PluginProgramFolder();
+    ASSERT_FALSE(programFolder.isEmpty()) << "no program folder with the plug-in";
+    QStringList args{QStringLiteral("--port"),        QStringLiteral("0"),
+                     QStringLiteral("--preset"),      QStringLiteral(TABLESERVER_PRESETS "/player_discards.preset"),
+                     QStringLiteral("--seed"),        QStringLiteral("7"),
+                     QStringLiteral("--robot-wait"),  QStringLiteral("0"),
+                     QStringLiteral("--robot-delay"), QStringLiteral("300"),
+                     QStringLiteral("--countdown"),   QStringLiteral("2"),
+                     QStringLiteral("--short-of-gold"), QStringLiteral("0"),
+                     QStringLiteral("--trace")};
+    if (plugin)
+        args << QStringLiteral("--prop-plugin") << QStringLiteral("0") << QStringLiteral("--prop-score");
+    Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM), args, QProcessEnvironment::systemEnvironment());
+    const QString port = TableServerPort(server);
+    ASSERT_FALSE(port.isEmpty());
+
+    QTemporaryDir runtime;
+    const QString archive = runtime.path() + QStringLiteral("/data/info.zq");
+    const QString calls = runtime.path() + QStringLiteral("/calls.log");
+    QProcessEnvironment env = IsolatedEnvironment(runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(FreePort()));
+    env.insert(QStringLiteral("MJCLIENT_TRACE_SHOWN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("MJ_PROP_PLUGIN_LOG"), calls);
+    // Field 14 = 1 in both games: only the server says whether the table
+    // has the plug-in.
+    Program lobby(QStringLiteral(MJ_LOBBY_PROGRAM),
+                  {QStringLiteral("--title"), QStringLiteral("E2E Lobby"), QStringLiteral("--title"),
+                   QStringLiteral("Olvenhall"), QStringLiteral("--client"), programFolder + QStringLiteral("/mjclient"),
+                   QStringLiteral("--screen"), QStringLiteral("1024x768"), QStringLiteral("--"),
+                   QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$0$E2E Lobby$Table$1$0$").arg(port)},
+                  env);
+    const auto tail = [&] {
+        return LastLines(server, 30) + "\n--- lobby and client:\n" + LastLines(lobby, 40) +
+               "\n--- the plug-in heard:\n" + FileBytes(calls).toStdString();
+    };
+    const auto waitFor = [&](const std::function<bool()>& done, int timeoutMs) {
+        return WaitWhileTheClientRuns(lobby, done, timeoutMs);
+    };
+
+    // The hand is settled and the player is told he lacks gold.
+    ASSERT_TRUE(waitFor([&] { return server.Lines().filter(QStringLiteral(" short-of-gold=1")).size() == 1; }, 60000))
+        << tail();
+    // With the plug-in the boxes are up then: their round runs on to its
+    // box results and the sheet, and the plug-in stops after it.
+    if (plugin) {
+        ASSERT_TRUE(waitFor([&] { return FileBytes(calls).contains("InitExit(0)"); }, 30000)) << tail();
+    }
+    ASSERT_TRUE(waitFor([&] { return FileBytes(archive).contains("[juNum:1]\r\n") && AllListsShown(lobby.Lines()); },
+                        30000))
+        << tail();
+    run.archive = Archived(FileBytes(archive));
+    run.screen = Shown(lobby.Lines(), run.archive.names);
+    run.calls = QString::fromUtf8(FileBytes(calls)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_LT(LineIndex(lobby.Lines(), ClientFailure()), 0) << tail();
+    lobby.Write("quit\n");
+    lobby.WaitForExit(10000);
+}
+
+} // namespace
+
+TEST(TreasureRoundEndToEnd, TheSheetOfAPlayerShortOfGoldIsTheSheetWithoutThePlugin)
+{
+    ShortOfGoldRun plain, boxes;
+    PlayShortOfGold(false, plain);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(plain.archive.lists[0].isEmpty());
+    // The player lost 30 in the robot's self-drawn win.
+    EXPECT_EQ(plain.archive.lists[4], QStringList{QStringLiteral("最终分：-30金币")});
+    EXPECT_TRUE(plain.calls.isEmpty()) << plain.calls.join(QLatin1Char('\n')).toStdString();
+
+    PlayShortOfGold(true, boxes);
+    ASSERT_FALSE(HasFatalFailure());
+    // The boxes were offered and opened: the status came during their round.
+    EXPECT_TRUE(boxes.calls.contains(QStringLiteral("GetScoreInfo()")));
+    EXPECT_TRUE(boxes.calls.contains(QStringLiteral("ShowGif(1, true)")));
+    EXPECT_EQ(boxes.screen, WithPropResult(plain.screen));
+    EXPECT_EQ(boxes.archive, WithPropResult(plain.archive));
+}

@@ -401,6 +401,48 @@ TEST(Program, PropPluginOptions)
     }
 }
 
+// --short-of-gold: after the hand the client of the seat named is told
+// that it lacks gold, and with no other player the table waits for logins
+// again; the trace names the seats that go. A seat list that names no seat
+// 0-3 is refused.
+TEST(Program, ShortOfGoldOption)
+{
+    const QString program = QStringLiteral(TABLESERVER_PROGRAM);
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "the tableserver program is not built";
+    QProcess p;
+    QByteArray out;
+    const quint16 port =
+        StartGame(p, 0, {QStringLiteral("--short-of-gold"), QStringLiteral("0"), QStringLiteral("--trace")}, out);
+    ASSERT_NE(port, 0) << out.constData();
+    ScriptedClient c(port);
+    ASSERT_TRUE(c.Connected());
+    c.Login();
+    ASSERT_TRUE(WaitFor([&] {
+        out += p.readAllStandardOutput();
+        return out.contains("no player left; the table waits for logins");
+    })) << out.constData();
+    p.kill();
+    p.waitForFinished(5000);
+    ASSERT_FALSE(c.player.received.empty());
+    const protocol::GameFrame& last = c.player.received.back();
+    EXPECT_EQ(ts_test::Kind(last), protocol::MsgTableStatus);
+    EXPECT_EQ(ts_test::DataLow(last, 3), protocol::StatusLacksGold);
+    EXPECT_EQ(last[protocol::frame_byte::Seat], 14);
+    EXPECT_EQ(c.Count(protocol::MsgSettlement), 16);
+    EXPECT_TRUE(out.contains(" | status sub=3 bit=14 short-of-gold=1\n")) << out.constData();
+    EXPECT_TRUE(out.contains("NOTE seat=0 short of gold; the seat leaves the game and a robot takes it"));
+
+    for (const QString& seats : {QStringLiteral("4"), QStringLiteral("x"), QString()}) {
+        QProcess refused;
+        refused.start(program,
+                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--short-of-gold"), seats});
+        ASSERT_TRUE(refused.waitForFinished(5000));
+        EXPECT_EQ(refused.exitCode(), 2) << seats.toStdString();
+        EXPECT_TRUE(refused.readAllStandardError().startsWith("tableserver: --short-of-gold")) << seats.toStdString();
+    }
+}
+
 TEST(Program, PresetGameOverTheSocket)
 {
     const QString program = QStringLiteral(TABLESERVER_PROGRAM);

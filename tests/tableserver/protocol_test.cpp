@@ -82,6 +82,19 @@ TEST(ServerFrames, PlayersQuitCarriesTheSeatsThatStay)
     EXPECT_EQ(proto::Describe(f, false), "kind=16 hdr=0,13,0 data=0,0,0,1 token=0000 | status sub=1 bit=13 quit=2");
 }
 
+TEST(ServerFrames, LackOfGoldCarriesTheSeatsThatStay)
+{
+    // Seat 0 lacks gold: byte 6 holds the other three seats' bits, and the
+    // client reads 15 less it as the seats that must leave.
+    const auto f = proto::LackOfGold(14);
+    EXPECT_EQ(f[protocol::frame_byte::Kind], protocol::MsgTableStatus);
+    EXPECT_EQ(f[6], 14);
+    EXPECT_EQ(ts_test::DataLow(f, 3), protocol::StatusLacksGold);
+    EXPECT_EQ(std::count(f.begin(), f.end(), 0), protocol::kFrameSize - 3);
+    EXPECT_EQ(proto::Describe(f, false),
+              "kind=16 hdr=0,14,0 data=0,0,0,3 token=0000 | status sub=3 bit=14 short-of-gold=1");
+}
+
 TEST(ServerFrames, WallRevealPutsTheFirstTileInTheLastWord)
 {
     const auto f = proto::WallReveal(1, ts_test::ParseTiles("1B 2B 3B"), ts_test::ParseTiles("E S"));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace tableserver;
 using ts_test::ClientFrame;
 using ts_test::ParseTile;
@@ -1129,4 +1131,93 @@ TEST(RobotQuits, APlayerWhoseConnectionIsLostHasNoGameToComeBackTo)
     EXPECT_TRUE(HasNote(t.TakeNotes(), "disconnected; the game is over for this seat"));
     t.ClientFrame(0, ClientFrame(protocol::CmdLeaveTable, 1, 0, {0, 0, 0, 0}, 0), 2000);
     EXPECT_EQ(t.CurrentPhase(), Phase::Waiting);
+}
+
+// ---------------------------------------------------------------- short of gold
+
+namespace {
+
+bool IsLackOfGold(const protocol::GameFrame& f)
+{
+    return ts_test::Kind(f) == protocol::MsgTableStatus && ts_test::DataLow(f, 3) == protocol::StatusLacksGold;
+}
+
+// The frame sent to `to` right after its last settlement frame of the
+// first hand; none when there is no such frame.
+std::optional<protocol::GameFrame> AfterTheSheet(const std::vector<Outgoing>& all, int to)
+{
+    const auto frames = FramesFor(all, to);
+    int settlements = 0;
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i)
+        if (ts_test::Kind(frames[i]) == protocol::MsgSettlement && ++settlements == 16)
+            return frames[i + 1];
+    return std::nullopt;
+}
+
+} // namespace
+
+// --short-of-gold: after the hand every client and spectator is told that
+// the named seats a client plays lack gold (a robot's seat is never named),
+// and each of them goes to a robot for good: no reconnect, no second
+// notice, the game goes on for the others.
+TEST(ShortOfGold, AfterTheHandEveryClientIsToldAndTheSeatGoesToARobot)
+{
+    TableConfig c = Quick(3);
+    c.hands = 2;
+    c.shortOfGoldSeats = {true, false, true, false}; // seat 2 is a robot's
+    Table t(c);
+    SeatPlayer alice, bob;
+    bob.seat = 1;
+    t.Login("alice", 0);
+    t.Login("bob", 0);
+    const int watcher = t.Watch(0);
+    t.Advance(0);
+    const uint32_t aliceId = t.ReconnectIdOf(0);
+    std::vector<Outgoing> all = t.TakeOutgoing();
+    for (SeatPlayer* p : {&alice, &bob})
+        for (const auto& f : p->Receive(all))
+            t.ClientFrame(p->seat, f, 0);
+    ts_test::Pump(t, {&alice, &bob}, 0, &all);
+
+    // The first hand's sheet, then the status naming the seats that stay:
+    // all but seat 0.
+    for (const int to : {0, 1, watcher}) {
+        const auto next = AfterTheSheet(all, to);
+        ASSERT_TRUE(next.has_value()) << "to " << to;
+        EXPECT_TRUE(IsLackOfGold(*next)) << "to " << to;
+        EXPECT_EQ((*next)[protocol::frame_byte::Seat], 14) << "to " << to;
+        EXPECT_EQ(ts_test::DataLow(*next, 1), 0) << "to " << to;
+    }
+    EXPECT_TRUE(HasNote(t.TakeNotes(), "short of gold; the seat leaves the game and a robot takes it"));
+    EXPECT_EQ(t.SeatControl(0), Control::Robot);
+    EXPECT_EQ(t.Reconnect(aliceId, alice.token, 0), -1);
+
+    // Bob plays the second hand with three robots; nobody is named again,
+    // and alice's client hears nothing more.
+    EXPECT_TRUE(t.Finished());
+    EXPECT_EQ(t.HandsPlayed(), 2);
+    EXPECT_EQ(std::count_if(bob.received.begin(), bob.received.end(), IsLackOfGold), 1);
+    const auto toAlice = FramesFor(all, 0);
+    EXPECT_TRUE(IsLackOfGold(toAlice.back()));
+}
+
+// The table's only player short of gold: the table forgets the game and
+// takes logins again.
+TEST(ShortOfGold, TheLastPlayerGoingLeavesTheTableWaitingForLogins)
+{
+    TableConfig c = Quick(3);
+    c.shortOfGoldSeats = {true, false, false, false};
+    Table t(c);
+    SeatPlayer alice;
+    t.Login("alice", 0);
+    ts_test::Pump(t, {&alice}, 0);
+    ASSERT_FALSE(alice.received.empty());
+    EXPECT_TRUE(IsLackOfGold(alice.received.back()));
+    EXPECT_TRUE(HasNote(t.TakeNotes(), "no player left; the table waits for logins"));
+    EXPECT_EQ(t.CurrentPhase(), Phase::Waiting);
+    EXPECT_EQ(t.HandsPlayed(), 0);
+    // Her client's connection ends afterwards: nothing more happens.
+    t.ConnectionLost(0, 10);
+    EXPECT_TRUE(t.TakeOutgoing().empty());
+    EXPECT_EQ(t.Login("alice", 20).seat, 0);
 }

@@ -133,6 +133,12 @@ int main(int argc, char** argv)
         {QStringLiteral("prop-score"),
          QStringLiteral("For tests: after each hand's deal the clients of the --prop-plugin seats are sent the "
                         "plug-in's score frame (kind 46), so that the plug-in gives the hand's prop results.")},
+        {QStringLiteral("short-of-gold"),
+         QStringLiteral("For tests: after each hand's settlement the players of these seats (comma-separated, 0-3) "
+                        "lack gold, as a player who lost the last of its money: every client is sent the table status "
+                        "that says so (kind 16, sub-code 3, byte 6 the seats that stay), and a robot plays those seats "
+                        "from then on (the client leaves the table). A seat a robot plays is never named."),
+         QStringLiteral("SEATS")},
         {QStringLiteral("auto-buy"),
          QStringLiteral("For benchmarks: after every Nth hand each player buys one cigarette as if its client had "
                         "asked (with --goods; 0: never)."),
@@ -162,7 +168,8 @@ int main(int argc, char** argv)
         || !ReadNumber(p, QStringLiteral("robot-chat"), 0, 1000000, robotChat)
         || !ReadNumber(p, QStringLiteral("auto-buy"), 0, 1000000, autoBuy)
         || !ReadNumber(p, QStringLiteral("robot-quits"), 0, 1000000, robotQuits)
-        || !ReadSeats(p, QStringLiteral("prop-plugin"), o.table.propPluginSeats))
+        || !ReadSeats(p, QStringLiteral("prop-plugin"), o.table.propPluginSeats)
+        || !ReadSeats(p, QStringLiteral("short-of-gold"), o.table.shortOfGoldSeats))
         return 2;
     o.port = static_cast<quint16>(port);
     o.trace = p.isSet(QStringLiteral("trace"));

@@ -170,6 +170,11 @@ GameFrame PlayersQuit(uint8_t stayMask)
     return Header(protocol::MsgTableStatus, stayMask, 0, {0, 0, 0, protocol::StatusPlayersQuit});
 }
 
+GameFrame LackOfGold(uint8_t stayMask)
+{
+    return Header(protocol::MsgTableStatus, stayMask, 0, {0, 0, 0, protocol::StatusLacksGold});
+}
+
 GameFrame HandStart(int bankerSeat, const std::array<int, 4>& dice, uint64_t reportFee)
 {
     GameFrame f = Header(protocol::MsgHandStart, SeatBit(bankerSeat), 0, dice);
@@ -540,6 +545,8 @@ std::string Describe(const GameFrame& f, bool fromClient)
             o << " reconnect=" << ReconnectIdOf(f);
         if ((d(3) & 0xFF) == protocol::StatusPlayersQuit)
             o << " quit=" << (protocol::kSeatMask & ~seat);
+        if ((d(3) & 0xFF) >= protocol::StatusLacksGold)
+            o << " short-of-gold=" << (protocol::kSeatMask & ~seat);
         break;
     case protocol::MsgSettlement: {
         o << " settlement bit=" << seat << " subtotal=" << Little(f, protocol::settlement_byte::Subtotal, 8);

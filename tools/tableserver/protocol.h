@@ -65,6 +65,11 @@ GameFrame GameOver();
 // Players quit (table status sub-code 1): byte 6 the mask of the seats that
 // stay; the client reads 15 less it as the seats that go.
 GameFrame PlayersQuit(uint8_t stayMask);
+// Players lack gold (table status sub-code 3): byte 6 the mask of the seats
+// that stay; the client reads 15 less it as the seats that must leave the
+// table. Data word 1, the seats told to change room rather than take the
+// subsidy, is 0.
+GameFrame LackOfGold(uint8_t stayMask);
 // reportFee above 0: every seat may report a cheater in this hand for that fee.
 GameFrame HandStart(int bankerSeat, const std::array<int, 4>& dice, uint64_t reportFee = 0);
 GameFrame Deal(const std::vector<Tile>& tiles); // at most 12 tiles

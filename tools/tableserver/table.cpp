@@ -359,6 +359,35 @@ bool Table::RobotQuits()
     return true;
 }
 
+bool Table::ShortOfGold()
+{
+    int shortMask = 0;
+    for (int seat = 0; seat < 4; ++seat)
+        if (config_.shortOfGoldSeats[Idx(seat)] && S(seat).control == Control::Human)
+            shortMask |= proto::SeatBit(seat);
+    if (shortMask == 0)
+        return true;
+    // Every client is told which seats stay, as for a quit; a client whose
+    // own seat goes closes its connection and leaves the table.
+    SendAll(proto::LackOfGold(static_cast<uint8_t>(0x0F & ~shortMask)));
+    for (int seat = 0; seat < 4; ++seat) {
+        if ((shortMask & proto::SeatBit(seat)) == 0)
+            continue;
+        // The seat is out of the game: it keeps its name on the other
+        // clients' tables and a robot plays it on, as after a leave; its
+        // reconnect id is void, and it is not named again.
+        Seat& s = S(seat);
+        s.control = Control::Robot;
+        s.connected = false;
+        s.reconnectId = 0;
+        Tell(seat, "short of gold; the seat leaves the game and a robot takes it");
+    }
+    if (AnyHuman())
+        return true;
+    ResetToWaiting();
+    return false;
+}
+
 void Table::ResetToWaiting()
 {
     Tell(-1, "no player left; the table waits for logins");
@@ -1088,6 +1117,8 @@ void Table::EndHand(const HandOutcome& outcomeIn, int64_t now)
         TellPrizePool();
     if (outcome.winner >= 0 && outcome.winner != banker_)
         banker_ = (banker_ + 1) % 4;
+    if (!ShortOfGold())
+        return;
 
     if (config_.hands > 0 && handsPlayed_ >= config_.hands) {
         SendAll(proto::GameOver());

@@ -74,6 +74,11 @@ struct TableConfig {
     // deal (--prop-score).
     std::array<bool, 4> propPluginSeats{};
     bool propScore = false;
+    // For tests of a player who lost the last of its money: after each
+    // hand's settlement the seats named here that a client plays lack gold
+    // (--short-of-gold SEATS); every client is told, and the seat leaves the
+    // game to a robot.
+    std::array<bool, 4> shortOfGoldSeats{};
 };
 
 // A frame for one seat's client, its echo token already stamped.
@@ -227,6 +232,9 @@ private:
     void MarkReady(int seat, int64_t now);
     // --robot-quits: a robot leaves after the hand; false when none sits.
     bool RobotQuits();
+    // --short-of-gold: the named seats' players lack gold after the hand;
+    // false when no player is left at the table.
+    bool ShortOfGold();
     // A player of an abandoned game leaves it (its leave frame or its
     // connection's end): the seat empties.
     void LeaveAbandoned(int seat, const std::string& how);

@@ -1,0 +1,442 @@
+// The score sheet of a hand whose end waits on the prop plug-in's treasure
+// boxes is the hand's as it ended, whatever comes while the boxes are up:
+// on the screen and in the hand archive it is the sheet that a table
+// without the plug-in shows at the settlement, with the plug-in's own lines
+// where the sheet adds them (the logging plug-in gives the local seat
+// "使用道具|+30金币" and 30 coins). A leave during the round ends the round
+// and shows and archives the sheet first.
+//
+// Both tables are sent the same frames: the sheet of the table without the
+// plug-in comes at the settlement, before what comes next, while the table
+// with it offers its boxes and gets the same frames while they are up.
+
+#include "plugin_table.h"
+
+#include "chat/talk_form.h"
+#include "core/exit_windows.h"
+#include "core/lobby.h"
+#include "platform/gbk.h"
+#include "results/hand_archive.h"
+#include "session/leaving.h"
+
+#include <QRegularExpression>
+#include <ostream>
+
+namespace sheet_during_boxes_test {
+
+using protocol::GameFrame;
+using rewards_test::Table;
+
+// A hand's sheet: the four names over the columns and the eight lists of
+// the score window, or the section of the hand in the archive (which also
+// holds the avatar numbers and the columns' colours).
+struct Sheet {
+    std::array<QString, 4> names;
+    std::array<QString, 4> pictures;
+    std::array<QStringList, 8> lists;
+    std::array<QString, 4> colours;
+    bool operator==(const Sheet&) const = default;
+};
+
+void PrintTo(const Sheet& s, std::ostream* os)
+{
+    for (int i = 0; i < 4; ++i)
+        *os << "\n  name " << i << ": " << s.names[static_cast<std::size_t>(i)].toStdString() << " ("
+            << s.pictures[static_cast<std::size_t>(i)].toStdString() << ")";
+    for (int j = 0; j < 8; ++j)
+        *os << "\n  list " << j << ": "
+            << s.lists[static_cast<std::size_t>(j)].join(QStringLiteral(" | ")).toStdString();
+    for (int k = 0; k < 4; ++k)
+        *os << "\n  colour " << k << ": " << s.colours[static_cast<std::size_t>(k)].toStdString();
+}
+
+// What the score window shows.
+Sheet OnScreen(const Table& t)
+{
+    Sheet s;
+    const results::ScoreForm& score = *t.c.Score;
+    for (int i = 0; i < 4; ++i)
+        s.names[static_cast<std::size_t>(i)] = score.ID[i].Caption;
+    for (int j = 0; j < 8; ++j) {
+        const platform::ListBox& list = *score.State[static_cast<std::size_t>(j)];
+        for (int k = 0; k < list.ListCount(); ++k)
+            s.lists[static_cast<std::size_t>(j)] << list.List(k);
+    }
+    for (int k = 0; k < 4; ++k)
+        s.colours[static_cast<std::size_t>(k)] =
+            QString::number(results::ListForeColor(*score.State[static_cast<std::size_t>(k)]));
+    return s;
+}
+
+// The section of hand 1 in the archive, its values as the file holds them;
+// an archive without it gives an empty sheet.
+Sheet Archived(const Table& t)
+{
+    QFile file(results::HandArchivePath(t.c));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QHash<QString, QString> keys;
+    bool inside = false;
+    for (QByteArray line : file.readAll().split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.startsWith('[')) {
+            inside = line == "[juNum:1]";
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (inside && eq > 0)
+            keys.insert(platform::gbk::Decode(line.left(eq)), platform::gbk::Decode(line.mid(eq + 1)));
+    }
+    Sheet s;
+    for (int i = 0; i < 4; ++i) {
+        s.names[static_cast<std::size_t>(i)] = keys.value(QStringLiteral("name( %1 )").arg(i));
+        s.pictures[static_cast<std::size_t>(i)] = keys.value(QStringLiteral("PicIndex( %1 )").arg(i));
+        s.colours[static_cast<std::size_t>(i)] = keys.value(QStringLiteral("count( %1 ) ForeColor").arg(i));
+    }
+    for (int j = 0; j < 8; ++j) {
+        const int count = keys.value(QStringLiteral("count( %1 )").arg(j)).toInt();
+        for (int k = 0; k < count; ++k)
+            s.lists[static_cast<std::size_t>(j)] << keys.value(QStringLiteral("count( %1 )( %2 )").arg(j).arg(k));
+    }
+    return s;
+}
+
+// The sheet of the table without the plug-in, with the local seat's prop
+// result where the sheet puts it: its lines at the foot of its column, and
+// 30 coins more in its final score.
+Sheet WithPropResult(Sheet s)
+{
+    s.lists[0] << QString() << QStringLiteral("使用道具") << QStringLiteral("+30金币") << QString();
+    static const QRegularExpression kFinal(QStringLiteral("^最终分：(-?\\d+)金币$"));
+    QStringList& final = s.lists[4];
+    if (const auto m = kFinal.match(final.value(0)); m.hasMatch())
+        final[0] = QStringLiteral("最终分：%1金币").arg(m.captured(1).toInt() + 30);
+    return s;
+}
+
+// The money labels of the four seats.
+QStringList MoneyShown(const Table& t)
+{
+    QStringList out;
+    for (int v = 0; v < 4; ++v)
+        out << t.f.Cash[v].Caption;
+    return out;
+}
+
+// The money labels of the table without the plug-in, with the local seat's
+// 30 coins of the prop result.
+QStringList WithPropCoins(QStringList money)
+{
+    static const QRegularExpression kCoins(QStringLiteral("^(\\d+)金币$"));
+    if (const auto m = kCoins.match(money.value(0)); m.hasMatch())
+        money[0] = QStringLiteral("%1金币").arg(m.captured(1).toLongLong() + 30);
+    return money;
+}
+
+// ---- the hand ---------------------------------------------------------------------
+
+// The start of a hand and the plug-in's score frame that follows its deal.
+void StartHand(Table& t)
+{
+    t.Receive(testing_support::HandStartFrame(1, {1, 2, 0, 0}));
+    t.Receive(testing_support::ServerFrame(protocol::MsgPropPluginScore));
+}
+
+// The seated table's hand as the server plays it: the start, bob's
+// self-drawn win of 30 against 10 from each other seat, and the sixteen
+// settlement frames.
+void PlayHand(Table& t)
+{
+    StartHand(t);
+    for (int bit : {1, 2, 4, 8})
+        t.Receive(testing_support::SeatResultFrame(bit, bit == 2 ? 30 : 10, bit == 2 ? 1 : 0, bit == 2 ? 3 : 253,
+                                                   QStringLiteral("自摸")));
+    for (int bit : {1, 2, 4, 8}) {
+        const bool winner = bit == 2;
+        // Rows 0-15 four at a time: the win type, a hard win and the
+        // self-draw (rows 5, 10), the banker (row 9), the base stake (row
+        // 11) and coins (row 13).
+        const std::array<std::array<int, 4>, 4> rows{{{winner ? 1 : 0, 0, 0, 0},
+                                                      {0, winner ? 1 : 0, 0, 0},
+                                                      {0, bit == 1 ? 1 : 0, winner ? 1 : 0, 10},
+                                                      {0, 1, 0, 0}}};
+        for (int k = 0; k < 4; ++k)
+            t.Receive(testing_support::SettlementFrame(bit, k, rows[static_cast<std::size_t>(k)], winner ? 30 : 10,
+                                                       winner, winner ? 30 : 10));
+    }
+}
+
+// The box results came: their last line, the local seat's item, is in the
+// chat history.
+bool BoxResultShown(const Table& t)
+{
+    const platform::ListBox& history = *t.c.Talk->Text1;
+    for (int i = 0; i < history.ListCount(); ++i)
+        if (history.List(i) == QStringLiteral(" 钻石×1"))
+            return true;
+    return false;
+}
+
+// The round of the boxes is over: nothing of it runs or waits any more.
+bool RoundOver(const Table& t)
+{
+    const rewards::RewardsState& r = t.c.rewards;
+    return !r.PropHandEndDue && !r.TreasureCountdownOn && !r.PropTimerOn && !r.TreasureRoundOn;
+}
+
+// ---- what comes while the boxes are up ----------------------------------------------
+
+using During = void (*)(Table&);
+
+// The status that a player who lost the last of their money gets: the local
+// seat (bit 1) is the one that goes (byte 6 = 14, the seats that stay).
+void OwnSeatLacksGold(Table& t) { t.Receive(testing_support::TableStatusFrame(3, 14)); }
+// The other seats are ready at once: the client clears the table.
+void OthersReady(Table& t) { t.OthersReady(); }
+void OthersReadyThenOwnSeatLacksGold(Table& t)
+{
+    OthersReady(t);
+    OwnSeatLacksGold(t);
+}
+// The plug-in fails on a tick of the round (on the table without it the
+// tick is only a tick), then the local seat lacks gold.
+void PluginFailsThenOwnSeatLacksGold(Table& t)
+{
+    qputenv("MJ_PROP_PLUGIN_FAILS", "CheckSendBuff()");
+    t.Step();
+    qunsetenv("MJ_PROP_PLUGIN_FAILS");
+    OwnSeatLacksGold(t);
+}
+void PluginFailsThenOthersReadyThenOwnSeatLacksGold(Table& t)
+{
+    qputenv("MJ_PROP_PLUGIN_FAILS", "CheckSendBuff()");
+    t.Step();
+    qunsetenv("MJ_PROP_PLUGIN_FAILS");
+    OthersReadyThenOwnSeatLacksGold(t);
+}
+// Bob (bit 2) quits the game.
+void BobQuits(Table& t) { t.Receive(testing_support::TableStatusFrame(1, 15 - 2)); }
+// Bob and carol lack gold; the local seat stays.
+void OthersLackGold(Table& t) { t.Receive(testing_support::TableStatusFrame(3, 15 - 2 - 4)); }
+// The game is over; the next game has no wealth multiplier.
+void GameOver(Table& t) { t.Receive(testing_support::TableStatusFrame(0)); }
+
+// Before the hand: the last game ended with a wealth multiplier of 2, which
+// the hand's sheet names.
+void WealthMultiplier(Table& t)
+{
+    GameFrame frame = testing_support::TableStatusFrame(0);
+    testing_support::PutLE(frame, 16, 20, 4);
+    t.Receive(frame);
+}
+
+struct DuringCase {
+    const char* name;
+    During during;
+    During before = [](Table&) {}; // before the hand, once the seats are taken
+};
+void PrintTo(const DuringCase& k, std::ostream* os) { *os << k.name; }
+
+class SheetDuringBoxes : public ::testing::TestWithParam<DuringCase> {};
+
+TEST_P(SheetDuringBoxes, IsTheHandsAsItEndedOnScreenAndInTheArchive)
+{
+    const DuringCase& k = GetParam();
+    Sheet screen, archive;
+    QStringList money;
+    {
+        Table plain(false);
+        plain.Seat();
+        k.before(plain);
+        PlayHand(plain);
+        ASSERT_EQ(plain.c.rewards.PropPluginState, -1);
+        k.during(plain);
+        screen = WithPropResult(OnScreen(plain));
+        archive = WithPropResult(Archived(plain));
+        money = WithPropCoins(MoneyShown(plain));
+        ASSERT_FALSE(archive.lists[0].isEmpty()) << "no sheet without the plug-in";
+    }
+    Table t;
+    t.Seat();
+    k.before(t);
+    PlayHand(t);
+    ASSERT_TRUE(t.BoxesOffered());
+    k.during(t);
+    ASSERT_TRUE(t.RunUntil([&t] { return RoundOver(t); }, 30000));
+    EXPECT_TRUE(BoxResultShown(t)) << "the round ended before its box results";
+    EXPECT_EQ(OnScreen(t), screen);
+    EXPECT_EQ(Archived(t), archive);
+    // The hand is booked into the seats that are still there: a seat
+    // emptied meanwhile shows no money.
+    EXPECT_EQ(MoneyShown(t), money);
+    EXPECT_FALSE(t.FrameFailureShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhatComes, SheetDuringBoxes,
+    ::testing::Values(DuringCase{"nothing", [](Table&) {}}, DuringCase{"own_seat_lacks_gold", OwnSeatLacksGold},
+                      DuringCase{"others_ready", OthersReady},
+                      DuringCase{"others_ready_then_own_seat_lacks_gold", OthersReadyThenOwnSeatLacksGold},
+                      DuringCase{"plugin_fails_then_own_seat_lacks_gold", PluginFailsThenOwnSeatLacksGold},
+                      DuringCase{"plugin_fails_then_others_ready_then_own_seat_lacks_gold",
+                                 PluginFailsThenOthersReadyThenOwnSeatLacksGold},
+                      DuringCase{"bob_quits", BobQuits}, DuringCase{"others_lack_gold", OthersLackGold},
+                      DuringCase{"game_over", GameOver, WealthMultiplier}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a drawn hand ------------------------------------------------------------------
+
+// A drawn hand's sheet with the plug-in is the drawn sheet ("黄  庄" and the
+// plug-in's lines) whatever comes while its boxes are up, as it is when
+// nothing comes.
+class DrawnSheetDuringBoxes : public ::testing::TestWithParam<DuringCase> {};
+
+void PlayDrawnHand(Table& t)
+{
+    t.Seat();
+    StartHand(t);
+    t.DrawnHand();
+    ASSERT_TRUE(t.BoxesOffered());
+}
+
+TEST_P(DrawnSheetDuringBoxes, IsTheDrawnSheet)
+{
+    const DuringCase& k = GetParam();
+    Sheet screen, archive;
+    {
+        Table undisturbed;
+        PlayDrawnHand(undisturbed);
+        ASSERT_TRUE(undisturbed.RunUntil([&undisturbed] { return RoundOver(undisturbed); }, 30000));
+        screen = OnScreen(undisturbed);
+        archive = Archived(undisturbed);
+        ASSERT_EQ(screen.lists[0].value(0), QStringLiteral("      黄  庄"));
+        ASSERT_EQ(screen.lists[4], QStringList{QStringLiteral("最终分：30金币")});
+    }
+    Table t;
+    PlayDrawnHand(t);
+    k.during(t);
+    ASSERT_TRUE(t.RunUntil([&t] { return RoundOver(t); }, 30000));
+    EXPECT_TRUE(BoxResultShown(t)) << "the round ended before its box results";
+    EXPECT_EQ(OnScreen(t), screen);
+    EXPECT_EQ(Archived(t), archive);
+}
+
+INSTANTIATE_TEST_SUITE_P(WhatComes, DrawnSheetDuringBoxes,
+                         ::testing::Values(DuringCase{"own_seat_lacks_gold", OwnSeatLacksGold},
+                                           DuringCase{"others_ready", OthersReady},
+                                           DuringCase{"others_ready_then_own_seat_lacks_gold",
+                                                      OthersReadyThenOwnSeatLacksGold}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a leave during the round ---------------------------------------------------------
+
+using Leave = void (*)(Table&);
+
+void ExitWindow(Table& t)
+{
+    session::OpenExitWindow(t.c);
+    t.c.frmExit->pbCloseMe.Click();
+}
+void LobbyTakesTheTable(Table& t) { t.lobby.Send(core::LobbyMsgIdle); }
+void NoticeOkAfterOwnLackOfGold(Table& t)
+{
+    OwnSeatLacksGold(t);
+    t.c.frmOtherExit->imgOK.Click();
+}
+void StartButtonAfterOwnLackOfGold(Table& t)
+{
+    OwnSeatLacksGold(t);
+    t.f.AnNiu[2].Click();
+}
+void NoticeOkAfterBobQuits(Table& t)
+{
+    BobQuits(t);
+    t.c.frmOtherExit->imgOK.Click();
+}
+// The player picked a box and its result steps run: the leave comes
+// between two of them.
+void ExitWindowDuringTheBoxResult(Table& t)
+{
+    if (t.allowPlugin) {
+        t.PickBox();
+        ASSERT_EQ(t.c.rewards.PropTimerOn, -1);
+        t.Step();
+    }
+    ExitWindow(t);
+}
+
+struct LeaveCase {
+    const char* name;
+    Leave leave;
+};
+void PrintTo(const LeaveCase& k, std::ostream* os) { *os << k.name; }
+
+// What the score window showed, the archive held and the chat history
+// told of the box results when the leave emptied the score window (the
+// archive and the history go right after it).
+struct AtTheLeave {
+    Sheet screen, archive;
+    bool boxResult = false;
+    bool seen = false;
+};
+
+void LeaveAndLook(Table& t, Leave leave, AtTheLeave& at)
+{
+    platform::ListBox& column = *t.c.Score->State[0];
+    const QMetaObject::Connection watch =
+        QObject::connect(column.model(), &QAbstractItemModel::modelAboutToBeReset, [&t, &at] {
+            if (at.seen)
+                return;
+            at.seen = true;
+            at.screen = OnScreen(t);
+            at.archive = Archived(t);
+            at.boxResult = BoxResultShown(t);
+        });
+    leave(t);
+    QObject::disconnect(watch);
+}
+
+class LeaveDuringBoxes : public ::testing::TestWithParam<LeaveCase> {};
+
+TEST_P(LeaveDuringBoxes, ShowsAndArchivesTheSheetFirst)
+{
+    const LeaveCase& k = GetParam();
+    AtTheLeave plain, boxes;
+    {
+        Table t(false);
+        t.Seat();
+        PlayHand(t);
+        LeaveAndLook(t, k.leave, plain);
+        ASSERT_TRUE(plain.seen);
+        ASSERT_FALSE(plain.archive.lists[0].isEmpty()) << "no sheet without the plug-in";
+    }
+    Table t;
+    t.Seat();
+    PlayHand(t);
+    ASSERT_TRUE(t.BoxesOffered());
+    LeaveAndLook(t, k.leave, boxes);
+    ASSERT_TRUE(boxes.seen);
+    EXPECT_EQ(boxes.screen, WithPropResult(plain.screen));
+    EXPECT_EQ(boxes.archive, WithPropResult(plain.archive));
+    // The round ended with the leave, without its box results: nothing of
+    // it comes afterwards.
+    EXPECT_FALSE(boxes.boxResult);
+    EXPECT_TRUE(RoundOver(t));
+    EXPECT_FALSE(t.f.TimerProp->Enabled());
+    EXPECT_FALSE(t.FrameFailureShown());
+    EXPECT_FALSE(t.process.ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeaveDuringBoxes,
+                         ::testing::Values(LeaveCase{"exit_window", ExitWindow},
+                                           LeaveCase{"lobby_takes_the_table", LobbyTakesTheTable},
+                                           LeaveCase{"notice_ok_after_own_lack_of_gold", NoticeOkAfterOwnLackOfGold},
+                                           LeaveCase{"start_button_after_own_lack_of_gold",
+                                                     StartButtonAfterOwnLackOfGold},
+                                           LeaveCase{"notice_ok_after_bob_quits", NoticeOkAfterBobQuits},
+                                           LeaveCase{"exit_window_during_the_box_result",
+                                                     ExitWindowDuringTheBoxResult}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace sheet_during_boxes_test
