@@ -43,15 +43,6 @@ struct ResultsAtTable {
     // cleared at the hand's start.
     bool RevealLaidOut = false;
 
-    bool operator==(const ResultsAtTable&) const = default;
-};
-
-// The results subsystem's own state: the table's, and the hook it is given.
-struct ResultsState : ResultsAtTable {
-    // Fills the score window with the archived sheet of a hand (0: none);
-    // the history window's double click goes through it.
-    std::function<void(int16_t hand)> LoadHandSheet;
-
     // A hand's end as its score sheet reads it, by view.
     struct HandAtEnd {
         int16_t RoundNo = 0;
@@ -70,6 +61,7 @@ struct ResultsState : ResultsAtTable {
         int32_t WealthMultiplier = 0;
         int16_t ImpeachDone = 0;
         int16_t ImpeachSeat = -1;
+        bool operator==(const HandAtEnd&) const = default;
     };
     // The hand's end kept while its sheet waits on the prop plug-in (its
     // score frame and its treasure boxes): what comes meanwhile (the other
@@ -78,6 +70,15 @@ struct ResultsState : ResultsAtTable {
     // the hand that ended. Taken when the sheet is built; dropped when the
     // plug-in's round ends without a result.
     std::optional<HandAtEnd> KeptHand;
+
+    bool operator==(const ResultsAtTable&) const = default;
+};
+
+// The results subsystem's own state: the table's, and the hook it is given.
+struct ResultsState : ResultsAtTable {
+    // Fills the score window with the archived sheet of a hand (0: none);
+    // the history window's double click goes through it.
+    std::function<void(int16_t hand)> LoadHandSheet;
 };
 
 } // namespace results
