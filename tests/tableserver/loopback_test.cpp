@@ -13,6 +13,8 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tableserver;
 using ts_test::SeatPlayer;
 
@@ -418,10 +420,17 @@ TEST(Program, ShortOfGoldOption)
     ScriptedClient c(port);
     ASSERT_TRUE(c.Connected());
     c.Login();
+    // The server's note and the status frame it sent: the frame may come in
+    // after the note is printed.
+    const auto statusIn = [&c] {
+        return std::any_of(c.player.received.begin(), c.player.received.end(), [](const protocol::GameFrame& f) {
+            return ts_test::Kind(f) == protocol::MsgTableStatus && ts_test::DataLow(f, 3) == protocol::StatusLacksGold;
+        });
+    };
     ASSERT_TRUE(WaitFor([&] {
         out += p.readAllStandardOutput();
-        return out.contains("no player left; the table waits for logins");
-    })) << out.constData();
+        return out.contains("no player left; the table waits for logins") && statusIn();
+    }, 60000)) << out.constData();
     p.kill();
     p.waitForFinished(5000);
     ASSERT_FALSE(c.player.received.empty());
