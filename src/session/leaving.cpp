@@ -9,6 +9,7 @@
 #include "services/item_bag.h"
 #include "services/web_links.h"
 #include "core/exit_windows.h"
+#include "match/match.h"
 #include "core/lobby.h"
 #include "core/login_watch.h"
 #include "core/proxy.h"
@@ -81,7 +82,7 @@ void CloseTableWindows(Context& c)
 // whatever way and at whatever moment it left the old one (or not at all:
 // the lobby's 0x16 to a seated client): nothing of the old table goes on
 // or is kept. What the old table runs ends (its keep-alive, reconnect,
-// shows and animations), its windows close, the seats, the hand's lists,
+// shows, animations and match-info transfer), its windows close, the seats, the hand's lists,
 // the plug-in's part and the panels are emptied as the session reset
 // empties them (the table window stays as it is), the table is cleared,
 // and then every subsystem's state of the table is made new as a whole,
@@ -98,6 +99,7 @@ void ResetForNewTable(Context& c)
     EndSeatChangeShow(c);
     window::StopPictureAnimation(c);
     window::HideWebPanel(c, 1);
+    match::InitMatch(c); // a match-info transfer of the old table stops
     ForgetTable(c, Minimise::No);
     rewards::EmptyBetBox(c);
     ClearTableTiles(c);
