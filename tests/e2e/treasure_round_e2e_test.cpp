@@ -19,7 +19,7 @@
 // 0): the server says so right after the settlement, while the boxes are
 // up. The sheet on the screen and in the archive is the one of the same
 // seeded game played without the plug-in, with the plug-in's own lines.
-#include "platform/gbk.h"
+#include "support/hand_sheet.h"
 #include "support/case_name.h"
 #include "support/processes.h"
 #include "support/rfb_client.h"
@@ -29,7 +29,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QRegularExpression>
 #include <array>
 #include <gtest/gtest.h>
@@ -215,49 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// A hand's sheet: the names over the columns and the eight lists, as the
-// client showed them (its trace of the score window) or as the archive
-// holds them.
-struct Sheet {
-    std::array<QString, 4> names;
-    std::array<QStringList, 8> lists;
-    bool operator==(const Sheet&) const = default;
-};
-
-void PrintTo(const Sheet& s, std::ostream* os)
-{
-    for (std::size_t i = 0; i < s.names.size(); ++i)
-        *os << "\n  name " << i << ": " << s.names[i].toStdString();
-    for (std::size_t j = 0; j < s.lists.size(); ++j)
-        *os << "\n  list " << j << ": " << s.lists[j].join(QStringLiteral(" | ")).toStdString();
-}
-
-// The section of hand 1 in the archive's bytes (GBK, CR LF lines).
-Sheet Archived(const QByteArray& file)
-{
-    QHash<QString, QString> keys;
-    bool inside = false;
-    for (QByteArray line : file.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.startsWith('[')) {
-            inside = line == "[juNum:1]";
-            continue;
-        }
-        const qsizetype eq = line.indexOf('=');
-        if (inside && eq > 0)
-            keys.insert(platform::gbk::Decode(line.left(eq)), platform::gbk::Decode(line.mid(eq + 1)));
-    }
-    Sheet s;
-    for (int i = 0; i < 4; ++i)
-        s.names[static_cast<std::size_t>(i)] = keys.value(QStringLiteral("name( %1 )").arg(i));
-    for (int j = 0; j < 8; ++j) {
-        const int count = keys.value(QStringLiteral("count( %1 )").arg(j)).toInt();
-        for (int k = 0; k < count; ++k)
-            s.lists[static_cast<std::size_t>(j)] << keys.value(QStringLiteral("count( %1 )( %2 )").arg(j).arg(k));
-    }
-    return s;
-}
+using Sheet = testing_support::HandSheet;
+using testing_support::WithPropResult;
 
 // The lists of the score window as the client showed them last
 // ("score list N: LINE | LINE"), with the archive's names; a list it never
@@ -290,19 +248,6 @@ bool AllListsShown(const QStringList& lines)
             return false;
     }
     return true;
-}
-
-// The sheet of the game without the plug-in, with the local seat's prop
-// result where the sheet puts it: its lines at the foot of its column, and
-// 30 coins more in its final score.
-Sheet WithPropResult(Sheet s)
-{
-    s.lists[0] << QString() << QStringLiteral("使用道具") << QStringLiteral("+30金币") << QString();
-    static const QRegularExpression kFinal(QStringLiteral("^最终分：(-?\\d+)金币$"));
-    QStringList& final = s.lists[4];
-    if (const auto m = kFinal.match(final.value(0)); m.hasMatch())
-        final[0] = QStringLiteral("最终分：%1金币").arg(m.captured(1).toInt() + 30);
-    return s;
 }
 
 struct ShortOfGoldRun {
@@ -365,7 +310,7 @@ void PlayShortOfGold(bool plugin, ShortOfGoldRun& run)
     ASSERT_TRUE(waitFor([&] { return FileBytes(archive).contains("[juNum:1]\r\n") && AllListsShown(lobby.Lines()); },
                         30000))
         << tail();
-    run.archive = Archived(FileBytes(archive));
+    run.archive = testing_support::ArchivedSheet(FileBytes(archive));
     run.screen = Shown(lobby.Lines(), run.archive.names);
     run.calls = QString::fromUtf8(FileBytes(calls)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_LT(LineIndex(lobby.Lines(), ClientFailure()), 0) << tail();

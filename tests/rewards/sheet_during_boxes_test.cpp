@@ -11,11 +11,11 @@
 // with it offers its boxes and gets the same frames while they are up.
 
 #include "plugin_table.h"
+#include "support/hand_sheet.h"
 
 #include "chat/talk_form.h"
 #include "core/exit_windows.h"
 #include "core/lobby.h"
-#include "platform/gbk.h"
 #include "results/hand_archive.h"
 #include "session/leaving.h"
 
@@ -27,28 +27,8 @@ namespace sheet_during_boxes_test {
 using protocol::GameFrame;
 using rewards_test::Table;
 
-// A hand's sheet: the four names over the columns and the eight lists of
-// the score window, or the section of the hand in the archive (which also
-// holds the avatar numbers and the columns' colours).
-struct Sheet {
-    std::array<QString, 4> names;
-    std::array<QString, 4> pictures;
-    std::array<QStringList, 8> lists;
-    std::array<QString, 4> colours;
-    bool operator==(const Sheet&) const = default;
-};
-
-void PrintTo(const Sheet& s, std::ostream* os)
-{
-    for (int i = 0; i < 4; ++i)
-        *os << "\n  name " << i << ": " << s.names[static_cast<std::size_t>(i)].toStdString() << " ("
-            << s.pictures[static_cast<std::size_t>(i)].toStdString() << ")";
-    for (int j = 0; j < 8; ++j)
-        *os << "\n  list " << j << ": "
-            << s.lists[static_cast<std::size_t>(j)].join(QStringLiteral(" | ")).toStdString();
-    for (int k = 0; k < 4; ++k)
-        *os << "\n  colour " << k << ": " << s.colours[static_cast<std::size_t>(k)].toStdString();
-}
+using Sheet = testing_support::HandSheet;
+using testing_support::WithPropResult;
 
 // What the score window shows.
 Sheet OnScreen(const Table& t)
@@ -68,51 +48,14 @@ Sheet OnScreen(const Table& t)
     return s;
 }
 
-// The section of hand 1 in the archive, its values as the file holds them;
-// an archive without it gives an empty sheet.
+// The section of hand 1 in the archive; an archive there is not gives an
+// empty sheet.
 Sheet Archived(const Table& t)
 {
     QFile file(results::HandArchivePath(t.c));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QHash<QString, QString> keys;
-    bool inside = false;
-    for (QByteArray line : file.readAll().split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.startsWith('[')) {
-            inside = line == "[juNum:1]";
-            continue;
-        }
-        const qsizetype eq = line.indexOf('=');
-        if (inside && eq > 0)
-            keys.insert(platform::gbk::Decode(line.left(eq)), platform::gbk::Decode(line.mid(eq + 1)));
-    }
-    Sheet s;
-    for (int i = 0; i < 4; ++i) {
-        s.names[static_cast<std::size_t>(i)] = keys.value(QStringLiteral("name( %1 )").arg(i));
-        s.pictures[static_cast<std::size_t>(i)] = keys.value(QStringLiteral("PicIndex( %1 )").arg(i));
-        s.colours[static_cast<std::size_t>(i)] = keys.value(QStringLiteral("count( %1 ) ForeColor").arg(i));
-    }
-    for (int j = 0; j < 8; ++j) {
-        const int count = keys.value(QStringLiteral("count( %1 )").arg(j)).toInt();
-        for (int k = 0; k < count; ++k)
-            s.lists[static_cast<std::size_t>(j)] << keys.value(QStringLiteral("count( %1 )( %2 )").arg(j).arg(k));
-    }
-    return s;
-}
-
-// The sheet of the table without the plug-in, with the local seat's prop
-// result where the sheet puts it: its lines at the foot of its column, and
-// 30 coins more in its final score.
-Sheet WithPropResult(Sheet s)
-{
-    s.lists[0] << QString() << QStringLiteral("使用道具") << QStringLiteral("+30金币") << QString();
-    static const QRegularExpression kFinal(QStringLiteral("^最终分：(-?\\d+)金币$"));
-    QStringList& final = s.lists[4];
-    if (const auto m = kFinal.match(final.value(0)); m.hasMatch())
-        final[0] = QStringLiteral("最终分：%1金币").arg(m.captured(1).toInt() + 30);
-    return s;
+    return testing_support::ArchivedSheet(file.readAll());
 }
 
 // The money labels of the four seats.
