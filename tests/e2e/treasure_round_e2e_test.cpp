@@ -42,6 +42,22 @@ enum class Pick {
     Countdown, // nobody clicks: the boxes' countdown picks one after 5 s
 };
 
+// The stand-in lobby starting the copy of the client in `programFolder`
+// (beside the logging plug-in) for alice at the table server's `port`:
+// field 14 = 1, the command line allows the plug-in; field 11 = 0, the
+// player is not hosted.
+std::unique_ptr<Program> LobbyWithPluginClient(const QString& programFolder, const QString& port,
+                                               const QProcessEnvironment& env)
+{
+    return std::make_unique<Program>(
+        QStringLiteral(MJ_LOBBY_PROGRAM),
+        QStringList{QStringLiteral("--title"), QStringLiteral("E2E Lobby"), QStringLiteral("--title"),
+                    QStringLiteral("Olvenhall"), QStringLiteral("--client"), programFolder + QStringLiteral("/mjclient"),
+                    QStringLiteral("--screen"), QStringLiteral("1024x768"), QStringLiteral("--"),
+                    QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$0$E2E Lobby$Table$1$0$").arg(port)},
+        env);
+}
+
 struct RoundCase {
     const char* name;
     const char* fails; // the call the plug-in fails at, as it writes it down; "" none
@@ -115,14 +131,8 @@ TEST_P(TreasureRoundEndToEnd, TheHandEndsWithItsSheetAndTheReady)
     env.insert(QStringLiteral("MJ_PROP_PLUGIN_FAILS"), QString::fromUtf8(k.fails));
     if (k.throwsInt)
         env.insert(QStringLiteral("MJ_PROP_PLUGIN_THROWS"), QStringLiteral("int"));
-    // Field 14 = 1: the command line allows the plug-in; field 11 = 0: the
-    // player is not hosted.
-    Program lobby(QStringLiteral(MJ_LOBBY_PROGRAM),
-                  {QStringLiteral("--title"), QStringLiteral("E2E Lobby"), QStringLiteral("--title"),
-                   QStringLiteral("Olvenhall"), QStringLiteral("--client"), programFolder + QStringLiteral("/mjclient"),
-                   QStringLiteral("--screen"), QStringLiteral("1024x768"), QStringLiteral("--"),
-                   QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$0$E2E Lobby$Table$1$0$").arg(port)},
-                  env);
+    const std::unique_ptr<Program> lobbyRun = LobbyWithPluginClient(programFolder, port, env);
+    Program& lobby = *lobbyRun;
     RfbInput mouse;
     if (k.pick == Pick::Click) {
         ASSERT_TRUE(mouse.Connect(vncPort, 30000)) << lobby.Lines().join('\n').toStdString();
@@ -283,14 +293,10 @@ void PlayShortOfGold(bool plugin, ShortOfGoldRun& run)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(FreePort()));
     env.insert(QStringLiteral("MJCLIENT_TRACE_SHOWN"), QStringLiteral("1"));
     env.insert(QStringLiteral("MJ_PROP_PLUGIN_LOG"), calls);
-    // Field 14 = 1 in both games: only the server says whether the table
-    // has the plug-in.
-    Program lobby(QStringLiteral(MJ_LOBBY_PROGRAM),
-                  {QStringLiteral("--title"), QStringLiteral("E2E Lobby"), QStringLiteral("--title"),
-                   QStringLiteral("Olvenhall"), QStringLiteral("--client"), programFolder + QStringLiteral("/mjclient"),
-                   QStringLiteral("--screen"), QStringLiteral("1024x768"), QStringLiteral("--"),
-                   QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$0$E2E Lobby$Table$1$0$").arg(port)},
-                  env);
+    // The command line allows the plug-in in both games: only the server
+    // says whether the table has it.
+    const std::unique_ptr<Program> lobbyRun = LobbyWithPluginClient(programFolder, port, env);
+    Program& lobby = *lobbyRun;
     const auto tail = [&] {
         return LastLines(server, 30) + "\n--- lobby and client:\n" + LastLines(lobby, 40) +
                "\n--- the plug-in heard:\n" + FileBytes(calls).toStdString();
