@@ -23,9 +23,12 @@ ByteRing& ByteRing::operator=(const ByteRing& other)
         size_ = sized.size_;
         bytes_ = std::move(sized.bytes_);
     }
-    std::memcpy(bytes_.get(), other.bytes_.get(), static_cast<std::size_t>(size_));
+    // Only the bytes waiting count: an empty ring's value copies none, and
+    // its storage keeps the system's untouched zero pages.
     Read = other.Read;
     Write = other.Write;
+    for (int32_t i = Read; i != Write; i = (i + 1) % size_)
+        bytes_[static_cast<std::size_t>(i)] = other.bytes_[static_cast<std::size_t>(i)];
     return *this;
 }
 

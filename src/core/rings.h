@@ -17,8 +17,8 @@ constexpr int32_t kRingSize = 0x22000;
 static_assert(kRingSize == 512 * protocol::kFrameSize);
 
 // A fixed ring of bytes: empty when Write equals Read. Allocated once: a
-// ring given another's value (a new table's empty ring) takes its bytes
-// into its own storage.
+// ring given another's value (a new table's empty ring) takes its places
+// and the bytes waiting into its own storage.
 class ByteRing {
 public:
     // Zeroed by calloc: a large ring then gets fresh zero pages from the
