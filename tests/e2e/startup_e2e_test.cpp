@@ -5,12 +5,12 @@
 #include "support/processes.h"
 #include "support/rfb_client.h"
 #include "screen_client.h"
+#include "socks_proxy.h"
 
 #include "core/proxy.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTcpSocket>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -64,29 +64,6 @@ QString Line(const QString& mode, int port, const QString& proxyHost, int proxyP
 std::unique_ptr<Program> StartLobby(const QTemporaryDir& runtime, const QString& line)
 {
     return LobbyWithClient(line, IsolatedEnvironment(runtime), LobbyTitle(), QStringLiteral("1280x1024"));
-}
-
-// A real SOCKS5 proxy on loopback that wants the user puser/ppass; the
-// returned port is where it listens once it answers (`at`, or a free one).
-std::unique_ptr<Program> StartProxy(int& port, int at = 0)
-{
-    const QString microsocks = QStandardPaths::findExecutable(QStringLiteral("microsocks"));
-    if (microsocks.isEmpty())
-        return nullptr;
-    port = at != 0 ? at : FreePort();
-    auto proxy = std::make_unique<Program>(
-        microsocks,
-        QStringList{QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port),
-                    QStringLiteral("-u"), QStringLiteral("puser"), QStringLiteral("-P"), QStringLiteral("ppass")},
-        QProcessEnvironment::systemEnvironment());
-    const bool up = WaitFor(
-        [&] {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-            return probe.waitForConnected(100);
-        },
-        30000);
-    return up ? std::move(proxy) : nullptr;
 }
 
 } // namespace

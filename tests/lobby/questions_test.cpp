@@ -3,8 +3,8 @@
 // in a hand or 0x400 left) and "is a hand played?" (0x465, answered with
 // 0x465 or 0x400). A 0x400 that answers none of its questions is the client
 // going back to the lobby by itself: the lobby seats it again (0x16, with
-// --seat-again) or closes it (0x10). Every answer is matched with one
-// question, however many are asked in a row.
+// --seat-again), only listens (--keep-client) or closes it (0x10). Every
+// answer is matched with one question, however many are asked in a row.
 //
 // The built lobby runs with a program that only waits in place of the
 // client; the test is the client on the client's own lobby link, answers as
@@ -53,7 +53,7 @@ Step Client(uint32_t message) { return {false, message}; }
 
 struct QuestionCase {
     const char* name;
-    bool seatAgain;
+    const char* option; // what the lobby does with a client that left by itself: "" closes it
     std::vector<Step> steps;
     // Every message the client got from the lobby, in order: the questions
     // asked and what the lobby did of its own.
@@ -90,8 +90,8 @@ TEST_P(LobbyQuestions, EachAnswerIsMatchedWithOneQuestion)
     RuntimeFolder runtime;
     ASSERT_TRUE(runtime.dir.isValid());
     QStringList args{QStringLiteral("--title"), kTitle, QStringLiteral("--client"), QStringLiteral("sleep")};
-    if (k.seatAgain)
-        args << QStringLiteral("--seat-again");
+    if (*k.option)
+        args << QString::fromLatin1(k.option);
     args << QStringLiteral("--") << QStringLiteral("600");
     Program lobby(QStringLiteral(MJ_LOBBY_PROGRAM), args, IsolatedEnvironment(runtime.dir));
     ASSERT_TRUE(lobby.WaitForLine(QStringLiteral("started "), 30000)) << LastLines(lobby);
@@ -139,35 +139,39 @@ INSTANTIATE_TEST_SUITE_P(
     QuestionsAndAnswers, LobbyQuestions,
     ::testing::Values(
         QuestionCase{"the client's own 0x400 closes it",
-                     false,
+                     "",
                      {Client(kIdle)},
                      {kClose}},
+        QuestionCase{"the client's own 0x400 keeps it at no table with --keep-client",
+                     "--keep-client",
+                     {Client(kIdle)},
+                     {}},
         QuestionCase{"two 0x303 in a row answered by two 0x400 keep the client",
-                     false,
+                     "",
                      {Lobby(kLeave), Lobby(kLeave), Client(kIdle), Client(kIdle)},
                      {kLeave, kLeave}},
         QuestionCase{"two 0x303 in a row answered by two 0x400 seat no client again",
-                     true,
+                     "--seat-again",
                      {Lobby(kLeave), Lobby(kLeave), Client(kIdle), Client(kIdle)},
                      {kLeave, kLeave}},
         QuestionCase{"two 0x303 in a row answered by two 0x400 then the client's own 0x400",
-                     true,
+                     "--seat-again",
                      {Lobby(kLeave), Lobby(kLeave), Client(kIdle), Client(kIdle), Client(kIdle)},
                      {kLeave, kLeave, kConnect}},
         QuestionCase{"0x303 answered by 0x465 in a hand then the client's own 0x400",
-                     true,
+                     "--seat-again",
                      {Lobby(kLeave), Client(kInGame), Client(kIdle)},
                      {kLeave, kConnect}},
         QuestionCase{"0x303 answered by 0x466 busy then the client's own 0x400",
-                     true,
+                     "--seat-again",
                      {Lobby(kLeave), Client(kBusy), Client(kIdle)},
                      {kLeave, kConnect}},
         QuestionCase{"two 0x465 in a row answered by two 0x400",
-                     true,
+                     "--seat-again",
                      {Lobby(kInGame), Lobby(kInGame), Client(kIdle), Client(kIdle)},
                      {kInGame, kInGame}},
         QuestionCase{"0x465 then 0x303 answered by 0x400 and 0x466 then the client's own 0x400",
-                     true,
+                     "--seat-again",
                      {Lobby(kInGame), Lobby(kLeave), Client(kIdle), Client(kBusy), Client(kIdle)},
                      {kInGame, kLeave, kConnect}}),
     CaseName{});

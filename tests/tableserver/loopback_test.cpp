@@ -54,6 +54,8 @@ public:
     }
     bool Closed() const { return socket_.state() == QAbstractSocket::UnconnectedState; }
     void Abort() { socket_.abort(); }
+    // How the trace names the connection.
+    QString Peer() const { return QStringLiteral("127.0.0.1:%1").arg(socket_.localPort()); }
 
     SeatPlayer player;
     bool answer = true;
@@ -325,6 +327,58 @@ TEST(Loopback, ReconnectWithTheIdOfTheGameStart)
     back.Send(ts_test::ClientFrame(protocol::CmdDiscard, 1, p.stamp, {0, 1, 0, 0x4000 | p.hand.front()}, p.token));
     ASSERT_TRUE(WaitFor([&] { return back.Count(protocol::MsgDiscard) >= 1; }));
     EXPECT_EQ(t.Lines(QStringLiteral("NOTE seat=0 refused")), 0);
+}
+
+// A connection that holds no seat is noted when it closes, whether it
+// never logged in or left its seat: every connection the trace notes
+// ends in the trace.
+TEST(Loopback, AConnectionWithoutASeatIsNotedWhenItCloses)
+{
+    Traced t(Options(0, 60000));
+    ScriptedClient silent(t.server.Port(), "silent");
+    ASSERT_TRUE(silent.Connected());
+    const QString peer = silent.Peer();
+    ASSERT_TRUE(WaitFor([&] { return t.lines.contains(QStringLiteral("NOTE seat=- connection from ") + peer); }));
+    silent.Abort();
+    ASSERT_TRUE(WaitFor([&] { return t.lines.contains(QStringLiteral("NOTE seat=- connection closed ") + peer); }));
+
+    ScriptedClient leaving(t.server.Port(), "leaving");
+    ASSERT_TRUE(leaving.Connected());
+    const QString leavingPeer = leaving.Peer();
+    leaving.Login();
+    ASSERT_TRUE(WaitFor([&] { return leaving.Count(protocol::MsgLoginReply) == 1; }));
+    leaving.Send(ts_test::ClientFrame(protocol::CmdLeaveTable, 1, 0, {0, 0, 0, 0}, 0));
+    ASSERT_TRUE(WaitFor([&] { return leaving.Closed(); }));
+    ASSERT_TRUE(WaitFor([&] { return t.lines.contains(QStringLiteral("NOTE seat=- connection closed ") + leavingPeer); }));
+    EXPECT_EQ(t.Lines(QStringLiteral("NOTE seat=0 disconnected")), 0);
+}
+
+// --relogin-leaves: a seated player logs in on a new connection, as a
+// client the lobby sent to another table does. Its old seat is left, the
+// connection that held it is dropped, and alone at the table the login
+// starts a new game.
+TEST(Loopback, ALoginUnderASeatedNameLeavesTheOldSeatWhenAsked)
+{
+    ServerOptions o = Options(0);
+    o.table.robotDelayMs = 1000;
+    o.table.reloginLeaves = true;
+    Traced t(o);
+    ScriptedClient old(t.server.Port());
+    old.answer = false;
+    ASSERT_TRUE(old.Connected());
+    old.Login();
+    ASSERT_TRUE(WaitFor([&] { return old.Count(protocol::MsgTurnPrompt) >= 1; }));
+
+    ScriptedClient anew(t.server.Port());
+    ASSERT_TRUE(anew.Connected());
+    anew.Login();
+    ASSERT_TRUE(WaitFor([&] { return old.Closed(); }));
+    ASSERT_TRUE(WaitFor([&] { return anew.Count(protocol::MsgSeatName) == 4; }));
+    EXPECT_EQ(ts_test::DataLow(anew.player.received[0], 3), protocol::LoginAccepted);
+    EXPECT_EQ(anew.player.seat, 0);
+    EXPECT_EQ(t.Lines(QStringLiteral("NOTE seat=0 dropped: its player logged in anew")), 1);
+    EXPECT_EQ(t.Lines(QStringLiteral("NOTE seat=- no player left; the table waits for logins")), 1);
+    EXPECT_TRUE(t.server.GetTable().Connected(0));
 }
 
 TEST(Program, OptionsTraceAndEnd)

@@ -554,6 +554,77 @@ TEST(Login, ClientGoneBeforeTheStartFreesTheSeat)
     EXPECT_EQ(t.Login("bob", 20).seat, 0);
 }
 
+// A seated player logs in again, as when the lobby sends it to another
+// table: refused as a name already seated, unless --relogin-leaves, which
+// leaves the old seat first (a robot takes it) and takes the login when no
+// other player is left at the table.
+struct Relogin {
+    const char* name;
+    bool reloginLeaves;
+    bool otherPlayer;   // bob sits at the table too
+    bool gameRuns;      // the robots sat and the game started
+    bool connectionLost;
+    int result;         // of alice's second login
+    int seatLeft;
+};
+void PrintTo(const Relogin& k, std::ostream* os) { *os << k.name; }
+
+class LoginAgain : public ::testing::TestWithParam<Relogin> {};
+
+TEST_P(LoginAgain, ASeatedPlayersLoginLeavesItsSeatOnlyWhenAsked)
+{
+    const Relogin& k = GetParam();
+    TableConfig c = Quick();
+    c.robotWaitMs = 1000;
+    c.reloginLeaves = k.reloginLeaves;
+    Table t(c);
+    ASSERT_EQ(t.Login("alice", 0).seat, 0);
+    if (k.otherPlayer) {
+        ASSERT_EQ(t.Login("bob", 0).seat, 1);
+    }
+    if (k.gameRuns) {
+        t.Advance(1000);
+        ASSERT_EQ(t.CurrentPhase(), Phase::Playing);
+    }
+    if (k.connectionLost)
+        t.ConnectionLost(0, 1000);
+    t.TakeNotes();
+    t.TakeOutgoing();
+
+    const Table::LoginResult again = t.Login("alice", 2000);
+    EXPECT_EQ(again.result, k.result);
+    EXPECT_EQ(again.seatLeft, k.seatLeft);
+    if (k.result != protocol::LoginAccepted) {
+        EXPECT_EQ(ts_test::DataLow(again.refusal, 3), k.result);
+        // The seat stays alice's, or a robot plays it once it was left.
+        EXPECT_EQ(t.SeatControl(0), k.seatLeft == 0 ? Control::Robot : Control::Human);
+        return;
+    }
+    EXPECT_EQ(again.seat, 0);
+    EXPECT_EQ(t.CurrentPhase(), Phase::Waiting);
+    EXPECT_EQ(t.SeatControl(0), Control::Human);
+    EXPECT_EQ(t.SeatControl(1), Control::Empty);
+    if (k.gameRuns) {
+        const std::vector<Note> notes = t.TakeNotes();
+        EXPECT_TRUE(HasNote(notes, "left the table; a robot takes the seat"));
+        EXPECT_TRUE(HasNote(notes, "no player left; the table waits for logins"));
+        // A new game starts for the login after the robot wait.
+        t.Advance(3000);
+        EXPECT_EQ(t.CurrentPhase(), Phase::Playing);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Login, LoginAgain,
+    ::testing::Values(
+        Relogin{"WithoutTheOptionInARunningGame", false, false, true, true, protocol::LoginTableNotStarted, -1},
+        Relogin{"WithoutTheOptionBeforeTheGame", false, false, false, false, protocol::LoginAccountRefused, -1},
+        Relogin{"AloneInARunningGameWithItsConnectionLost", true, false, true, true, protocol::LoginAccepted, 0},
+        Relogin{"AloneInARunningGameStillConnected", true, false, true, false, protocol::LoginAccepted, 0},
+        Relogin{"AloneBeforeTheGame", true, false, false, false, protocol::LoginAccepted, 0},
+        Relogin{"BesideAnotherPlayerTheGameGoesOn", true, true, true, true, protocol::LoginTableNotStarted, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Seating, EachClientGetsFourNamesFourRecordsItsOwnMarked)
 {
     TableConfig c = Quick();

@@ -2,14 +2,16 @@
 // starts the table client with a command line, prints every message the
 // client sends and sends the client the lobby's messages typed on stdin.
 //
-//   lobby [--title T]... [--client PATH] [--screen WxH] [--seat-again] -- COMMANDLINE
+//   lobby [--title T]... [--client PATH] [--screen WxH] [--seat-again | --keep-client] -- COMMANDLINE
 //
 // --seat-again: the lobby has another table for the player. When the client
 // goes back to the lobby by itself (a 0x400 that answers no question of the
 // lobby: the exit window, the notice window, the start button at a table
 // whose game cannot go on) the lobby sends it to a table again (0x16)
-// instead of closing it. The client answers each question once, so two
-// questions in a row wait for two answers.
+// instead of closing it. --keep-client: the lobby only listens to such a
+// 0x400; the client waits at no table for the commands typed. The client
+// answers each question once, so two questions in a row wait for two
+// answers.
 //
 // Printed lines (one per event, flushed at once):
 //   listening <title>                 a title is owned
@@ -28,6 +30,7 @@
 //                                     closes its window (0x10), as a lobby
 //                                     with no other table for it does
 //   seating the client again          the same with --seat-again: 0x16 follows
+//   keeping the client                the same with --keep-client: nothing follows
 //   exited <code>                     the client ended and every record it
 //                                     sent was read; the lobby ends too
 // Lines read from stdin:
@@ -84,6 +87,9 @@ public:
     // The lobby has another table for a player who left its own: an unasked
     // 0x400 is answered with 0x16 instead of the close.
     bool SeatAgain = false;
+    // The lobby only listens: an unasked 0x400 is neither closed nor
+    // answered, and the client waits for the commands typed.
+    bool KeepClient = false;
 
     bool Listen(const QString& title)
     {
@@ -199,6 +205,8 @@ private:
                 if (msg == kIdle && !answer) {
                     if (SeatAgain)
                         SeatClientAgain();
+                    else if (KeepClient)
+                        Say(QStringLiteral("keeping the client"));
                     else
                         CloseClient(s);
                 }
@@ -262,6 +270,7 @@ int main(int argc, char** argv)
     QString screen;
     QString commandLine;
     bool seatAgain = false;
+    bool keepClient = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--title") && i + 1 < args.size())
@@ -272,19 +281,28 @@ int main(int argc, char** argv)
             screen = args[++i];
         else if (a == QLatin1String("--seat-again"))
             seatAgain = true;
+        else if (a == QLatin1String("--keep-client"))
+            keepClient = true;
         else if (a == QLatin1String("--")) {
             commandLine = args.mid(i + 1).join(QLatin1Char(' '));
             break;
         } else {
-            Say(QStringLiteral("usage: lobby [--title T]... [--client PATH] [--screen WxH] [--seat-again] -- COMMANDLINE"));
+            Say(QStringLiteral("usage: lobby [--title T]... [--client PATH] [--screen WxH] [--seat-again | --keep-client] "
+                               "-- COMMANDLINE"));
             return 2;
         }
+    }
+    if (seatAgain && keepClient) {
+        Say(QStringLiteral("usage: lobby [--title T]... [--client PATH] [--screen WxH] [--seat-again | --keep-client] "
+                           "-- COMMANDLINE"));
+        return 2;
     }
     if (titles.isEmpty())
         titles << QStringLiteral("Olvenhall");
 
     Lobby lobby;
     lobby.SeatAgain = seatAgain;
+    lobby.KeepClient = keepClient;
     for (const QString& t : titles)
         if (!lobby.Listen(t))
             return 1;

@@ -126,6 +126,10 @@ int main(int argc, char** argv)
          QStringLiteral("For tests: after the Nth hand of every game the robot of the lowest seat quits; the game "
                         "cannot go on and the table takes logins again once its players have left (0: never)."),
          QStringLiteral("N"), QStringLiteral("0")},
+        {QStringLiteral("relogin-leaves"),
+         QStringLiteral("For tests of a player the lobby sends to another table: a login under the name of a seated "
+                        "player first leaves that seat, as its leave frame would (its old connection is dropped); with "
+                        "no other player there the table waits for logins and takes this one.")},
         {QStringLiteral("prop-plugin"),
          QStringLiteral("For tests: the clients of these seats (comma-separated, 0-3) are told that the table has the "
                         "prop plug-in: the user records they are sent allow it."),
@@ -193,6 +197,7 @@ int main(int argc, char** argv)
     o.table.autoBuyEvery = static_cast<int>(autoBuy);
     o.table.robotQuitsAfter = static_cast<int>(robotQuits);
     o.table.propScore = p.isSet(QStringLiteral("prop-score"));
+    o.table.reloginLeaves = p.isSet(QStringLiteral("relogin-leaves"));
     if (o.table.propScore && !p.isSet(QStringLiteral("prop-plugin"))) {
         std::fprintf(stderr, "tableserver: --prop-score needs --prop-plugin: only a client with the plug-in is sent "
                              "its score frame\n");

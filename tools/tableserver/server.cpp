@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace tableserver {
 
@@ -61,13 +62,12 @@ void TableServer::OnNewConnection()
     while (QTcpSocket* socket = listener_.nextPendingConnection()) {
         auto conn = std::make_unique<Connection>();
         conn->socket = socket;
+        conn->peer = QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
         Connection* c = conn.get();
         connections_.push_back(std::move(conn));
         connect(socket, &QTcpSocket::readyRead, this, [this, c] { OnReadyRead(c); });
         connect(socket, &QTcpSocket::disconnected, this, [this, c] { OnDisconnected(c); });
-        Trace(QStringLiteral("NOTE seat=- connection from %1:%2")
-                  .arg(socket->peerAddress().toString())
-                  .arg(socket->peerPort()));
+        Trace(QStringLiteral("NOTE seat=- connection from %1").arg(c->peer));
     }
 }
 
@@ -102,6 +102,13 @@ void TableServer::HandleFrame(Connection* c, const protocol::GameFrame& frame)
             ConnectionOf(c->seat) = c;
         } else if (kind == protocol::CmdLogin) {
             const Table::LoginResult r = table_.Login(proto::LoginName(frame), now);
+            // The player's old seat was left for this login: a connection
+            // that still holds it is one its client has given up on.
+            if (r.seatLeft >= 0) {
+                Connection*& holder = seatConnection_[static_cast<std::size_t>(r.seatLeft)];
+                if (Connection* old = std::exchange(holder, nullptr); old && old != c)
+                    Drop(old, QStringLiteral("its player logged in anew"));
+            }
             if (r.seat < 0) {
                 Trace(QStringLiteral("OUT seat=- ") + QString::fromStdString(proto::Describe(r.refusal, false)));
                 c->socket->write(reinterpret_cast<const char*>(r.refusal.data()), protocol::kFrameSize);
@@ -210,6 +217,10 @@ void TableServer::OnDisconnected(Connection* c)
             table_.WatcherGone(seat);
         else
             table_.ConnectionLost(seat, Now());
+    } else {
+        // A connection that holds no seat: one that never logged in, or
+        // one that left or was dropped.
+        Trace(QStringLiteral("NOTE seat=- connection closed %1").arg(c->peer));
     }
     c->seat = -1;
     c->dropped = true;

@@ -49,6 +49,7 @@ signals:
 private:
     struct Connection {
         QTcpSocket* socket = nullptr;
+        QString peer; // address:port, as the trace names the connection
         QByteArray buffer;
         int seat = -1;
         bool dropped = false; // no more frames are taken from it

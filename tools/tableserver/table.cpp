@@ -207,6 +207,12 @@ Table::LoginResult Table::Login(const std::string& name, int64_t now)
     };
     if (name.empty())
         return refuse(protocol::LoginAccountRefused);
+    if (config_.reloginLeaves)
+        for (int seat = 0; seat < 4; ++seat)
+            if (S(seat).control == Control::Human && S(seat).name == name) {
+                Leave(seat, now);
+                r.seatLeft = seat;
+            }
     if (phase_ != Phase::Waiting)
         return refuse(protocol::LoginTableNotStarted);
     for (const Seat& s : seats_)

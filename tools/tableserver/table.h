@@ -79,6 +79,10 @@ struct TableConfig {
     // (--short-of-gold SEATS); every client is told, and the seat leaves the
     // game to a robot.
     std::array<bool, 4> shortOfGoldSeats{};
+    // For tests of a player the lobby sends to another table: a login under
+    // the name of a seated player first leaves that seat, as its leave frame
+    // would (--relogin-leaves).
+    bool reloginLeaves = false;
 };
 
 // A frame for one seat's client, its echo token already stamped.
@@ -113,6 +117,7 @@ public:
         int result = protocol::LoginAccepted;
         int seat = -1;              // the seat taken when accepted
         protocol::GameFrame refusal{};  // the reply to send when not accepted
+        int seatLeft = -1;          // the player's old seat, left for this login (reloginLeaves)
     };
     LoginResult Login(const std::string& name, int64_t now);
 
