@@ -263,6 +263,8 @@ private:
 
 int main(int argc, char** argv)
 {
+    const QString kUsage = QStringLiteral(
+        "usage: lobby [--title T]... [--client PATH] [--screen WxH] [--seat-again | --keep-client] -- COMMANDLINE");
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     QStringList titles;
@@ -287,14 +289,12 @@ int main(int argc, char** argv)
             commandLine = args.mid(i + 1).join(QLatin1Char(' '));
             break;
         } else {
-            Say(QStringLiteral("usage: lobby [--title T]... [--client PATH] [--screen WxH] [--seat-again | --keep-client] "
-                               "-- COMMANDLINE"));
+            Say(kUsage);
             return 2;
         }
     }
     if (seatAgain && keepClient) {
-        Say(QStringLiteral("usage: lobby [--title T]... [--client PATH] [--screen WxH] [--seat-again | --keep-client] "
-                           "-- COMMANDLINE"));
+        Say(kUsage);
         return 2;
     }
     if (titles.isEmpty())
