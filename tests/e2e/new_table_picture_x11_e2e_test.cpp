@@ -22,8 +22,8 @@
 // The rows with a short turn (2 s, the player's countdown discards) take
 // no picture: the table does not wait long enough for one.
 //
-// MJ_PICTURE_TEST_CLIENT, when set, names the client program both runs use
-// instead of the build's: a way to try the test on an older build.
+// MJ_TEST_CLIENT, when set, names the client program both runs use instead
+// of the build's: a way to try the test on an older build.
 #include "support/case_name.h"
 #include "support/processes.h"
 #include "screen_client.h"
@@ -197,12 +197,6 @@ QString SavePicture(const QString& folder, const QString& name, const QImage& pi
     const QString path = QStringLiteral("%1/%2.png").arg(folder, name);
     picture.save(path);
     return path;
-}
-
-QString ClientProgram()
-{
-    const QString chosen = qEnvironmentVariable("MJ_PICTURE_TEST_CLIENT");
-    return chosen.isEmpty() ? QStringLiteral(MJ_CLIENT_PROGRAM) : chosen;
 }
 
 // One run: an X screen, the table server, the stand-in lobby and the client
