@@ -1,0 +1,342 @@
+// The built client that the lobby sends to a new table (0x16) is there the
+// client a fresh start is: nothing of the old table goes with it. Each row
+// runs the client the stand-in lobby starts against a scripted table server
+// whose bytes the test writes and reads:
+// - the new table's login frame carries no echo token and no reconnect id
+//   of the old table, also after a direct reconnect there;
+// - a reconnect at the new table before its game starts carries id 0.
+//
+// MJ_TEST_CLIENT, when set, names the client program instead of the
+// build's: a way to run the rows on an older build.
+#include "support/case_name.h"
+#include "support/frame_builder.h"
+#include "support/processes.h"
+#include "screen_client.h"
+
+#include "protocol/frame.h"
+#include "protocol/kinds.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+// Named apart: the end-to-end tests build as one unit, whose anonymous
+// namespaces are one.
+namespace new_table_state {
+namespace {
+
+constexpr int kFrame = protocol::kFrameSize;
+constexpr int kToken = protocol::frame_byte::EchoToken;
+constexpr int kReconnectId = protocol::frame_byte::ReconnectId;
+constexpr uint32_t kOldGameId = 424699745;
+
+const QString kLobbyTitle = QStringLiteral("E2E Lobby");
+
+QString CommandLine(quint16 port)
+{
+    return QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$0$E2E Lobby$Table$0$0$").arg(port);
+}
+
+// ---------------------------------------------------------------- scripted table
+
+QByteArray Token(uint16_t token)
+{
+    const char bytes[2] = {static_cast<char>(token >> 8), static_cast<char>(token & 0xFF)};
+    return QByteArray(bytes, 2);
+}
+
+// A frame of the table with its echo token.
+QByteArray TableFrame(FrameBuilder frame, uint16_t token)
+{
+    return Bytes(frame.Echo(token >> 8, token & 0xFF));
+}
+
+QByteArray LoginAccepted(uint16_t token)
+{
+    return TableFrame(FrameBuilder(protocol::MsgLoginReply).Word(1, 8).Word(3, protocol::LoginAccepted), token);
+}
+
+// The table status that starts the game, with the player's reconnect id.
+QByteArray GameStarts(uint16_t token, uint32_t reconnectId)
+{
+    FrameBuilder f(protocol::MsgTableStatus);
+    f.Seat(1).Word(3, protocol::StatusGameStarts);
+    for (int i = 0; i < 4; ++i)
+        f.Byte(kReconnectId + i, static_cast<int>((reconnectId >> (8 * i)) & 0xFF));
+    return TableFrame(f, token);
+}
+
+QByteArray ReconnectAccepted() { return Bytes(FrameBuilder(protocol::MsgReconnectReply).Word(3, 1)); }
+
+// Where two frames differ, byte by byte, for a failure message.
+std::string DifferingBytes(const QByteArray& a, const QByteArray& b)
+{
+    std::string out;
+    for (int i = 0; i < std::max(a.size(), b.size()); ++i)
+        if (a.mid(i, 1) != b.mid(i, 1))
+            out += " " + std::to_string(i) + ":" + a.mid(i, 1).toHex().toStdString() + "/" +
+                   b.mid(i, 1).toHex().toStdString();
+    return out;
+}
+
+QByteArray Le32(uint32_t v)
+{
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return b;
+}
+
+// One connection of the scripted table, with what the client wrote on it.
+struct Link {
+    QTcpSocket* socket = nullptr;
+    QByteArray received;
+    bool closed = false;
+
+    int Frames() const { return static_cast<int>(received.size() / kFrame); }
+    QByteArray Frame(int i) const { return received.mid(i * kFrame, kFrame); }
+    static int Kind(const QByteArray& frame) { return static_cast<uint8_t>(frame[protocol::frame_byte::Kind]); }
+    // A whole frame of that kind and echo token has come.
+    bool Has(int kind, uint16_t token) const
+    {
+        for (int i = 0; i < Frames(); ++i)
+            if (Kind(Frame(i)) == kind && Frame(i).mid(kToken, 2) == Token(token))
+                return true;
+        return false;
+    }
+    // Each frame's kind and echo token, for a failure message.
+    QString Kinds() const
+    {
+        QStringList k;
+        for (int i = 0; i < Frames(); ++i)
+            k << QStringLiteral("%1/%2").arg(Kind(Frame(i))).arg(QString::fromLatin1(Frame(i).mid(kToken, 2).toHex()));
+        return k.join(QLatin1Char(','));
+    }
+    void Send(const QByteArray& frames)
+    {
+        socket->write(frames);
+        socket->flush();
+    }
+};
+
+// A game server of the test's own: it takes the client's connections and
+// keeps what comes on each; the test writes what the table sends.
+class ScriptedTable {
+public:
+    ScriptedTable()
+    {
+        listening_ = server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                auto link = std::make_unique<Link>();
+                Link* l = link.get();
+                l->socket = s;
+                QObject::connect(s, &QTcpSocket::readyRead, s, [l] { l->received += l->socket->readAll(); });
+                QObject::connect(s, &QTcpSocket::disconnected, s, [l] {
+                    l->received += l->socket->readAll();
+                    l->closed = true;
+                });
+                links_.push_back(std::move(link));
+            }
+        });
+    }
+
+    ~ScriptedTable()
+    {
+        // The sockets go with the server: none reports to a link any more.
+        for (auto& l : links_)
+            l->socket->disconnect();
+    }
+
+    bool Listening() const { return listening_; }
+    quint16 Port() const { return server_.serverPort(); }
+    int Links() const { return static_cast<int>(links_.size()); }
+    Link& At(int n) { return *links_[static_cast<std::size_t>(n)]; }
+    // Connection n has brought its first frame.
+    bool FirstFrameOn(int n) const { return Links() > n && links_[static_cast<std::size_t>(n)]->Frames() > 0; }
+    std::string Summary() const
+    {
+        std::string s;
+        for (std::size_t n = 0; n < links_.size(); ++n)
+            s += "connection " + std::to_string(n) + " frames (kind/token): " + links_[n]->Kinds().toStdString() + "\n";
+        return s;
+    }
+
+private:
+    QTcpServer server_;
+    std::vector<std::unique_ptr<Link>> links_;
+    bool listening_ = false;
+};
+
+// The client, started by the stand-in lobby, at a scripted table: logged in
+// and the game started with the old game's reconnect id, then sent on.
+class ScriptedRun {
+public:
+    ScriptedRun()
+    {
+        if (table.Listening())
+            lobby = LobbyWithClient(CommandLine(table.Port()), IsolatedEnvironment(runtime_), kLobbyTitle,
+                                    QStringLiteral("1024x768"), ClientProgram());
+    }
+    ~ScriptedRun()
+    {
+        if (lobby) {
+            lobby->Write("quit\n");
+            lobby->WaitForExit(10000);
+        }
+    }
+
+    std::string Tail() { return table.Summary() + "--- lobby and client:\n" + LastLines(*lobby, 30); }
+
+    bool Wait(const std::function<bool()>& done, int timeoutMs = 30000)
+    {
+        return WaitWhileTheClientRuns(*lobby, done, timeoutMs);
+    }
+    bool WaitForFirstFrame(int n) { return Wait([&] { return table.FirstFrameOn(n); }); }
+
+    // Connection n's login is accepted with `token`; true once the client
+    // has taken the reply: its first keep-alive, five seconds on, carries
+    // the reply's token.
+    bool LogIn(int n, uint16_t token)
+    {
+        table.At(n).Send(LoginAccepted(token));
+        return Wait([&] { return table.At(n).Has(protocol::CmdKeepAlive, token); });
+    }
+
+    // The fresh client's first table: its login accepted and the game
+    // started; true once the client has taken the start.
+    bool PlayAtTheFirstTable()
+    {
+        if (!WaitForFirstFrame(0))
+            return false;
+        Link& first = table.At(0);
+        first.Send(LoginAccepted(0x1011) + GameStarts(0x2021, kOldGameId));
+        // Its first keep-alive, five seconds on, carries the start's token.
+        return Wait([&] { return first.Has(protocol::CmdKeepAlive, 0x2021); });
+    }
+
+    // The link of connection n drops; connection n + 1 brings the
+    // reconnect frame.
+    bool CutAndReconnect(int n)
+    {
+        table.At(n).socket->abort();
+        return WaitForFirstFrame(n + 1);
+    }
+
+    // The lobby's 0x400: the client leaves the table of connection n and
+    // closes it.
+    bool LeaveAt(int n)
+    {
+        lobby->Write("send 0x400\n");
+        return Wait([&] { return table.At(n).closed; });
+    }
+
+    // The lobby's 0x16; true once the new connection, n, has brought its
+    // first frame.
+    bool ConnectAgain(int n)
+    {
+        lobby->Write("send 0x16\n");
+        return WaitForFirstFrame(n);
+    }
+
+    ScriptedTable table;
+    std::unique_ptr<Program> lobby;
+
+private:
+    QTemporaryDir runtime_;
+};
+
+// ---------------------------------------------------------------- login frame
+
+enum class Move {
+    LeftThenSent,           // the lobby's 0x400, then its 0x16
+    SentWhileSeated,        // the lobby's 0x16 to the seated client
+    ReconnectedLeftThenSent // a lost link, the direct reconnect, then 0x400 and 0x16
+};
+
+struct LoginCase {
+    const char* name;
+    Move move;
+};
+
+void PrintTo(const LoginCase& k, std::ostream* os) { *os << k.name; }
+
+class NewTableLoginEndToEnd : public ::testing::TestWithParam<LoginCase> {};
+
+} // namespace
+
+// The new table's login frame is a fresh client's: byte for byte the first
+// login of the run, with zeros for the echo token (bytes 260-261) and the
+// reconnect id (bytes 268-271).
+TEST_P(NewTableLoginEndToEnd, TheNewTablesLoginIsAFreshClients)
+{
+    const LoginCase& k = GetParam();
+    QElapsedTimer clock;
+    clock.start();
+    ScriptedRun run;
+    ASSERT_TRUE(run.lobby) << "the scripted table does not listen";
+    ASSERT_TRUE(run.PlayAtTheFirstTable()) << run.Tail();
+    const QByteArray fresh = run.table.At(0).Frame(0);
+    ASSERT_EQ(Link::Kind(fresh), protocol::CmdLogin);
+    ASSERT_EQ(fresh.mid(kToken, 2), QByteArray(2, '\0'));
+    ASSERT_EQ(fresh.mid(kReconnectId, 4), QByteArray(4, '\0'));
+
+    int at = 0; // the connection of the old table
+    if (k.move == Move::ReconnectedLeftThenSent) {
+        ASSERT_TRUE(run.CutAndReconnect(0)) << run.Tail();
+        at = 1;
+        const QByteArray again = run.table.At(at).Frame(0);
+        ASSERT_EQ(Link::Kind(again), protocol::CmdReconnect) << run.Tail();
+        ASSERT_EQ(again.mid(kReconnectId, 4), Le32(kOldGameId));
+        run.table.At(at).Send(ReconnectAccepted());
+    }
+    if (k.move != Move::SentWhileSeated) {
+        ASSERT_TRUE(run.LeaveAt(at)) << "the client did not leave\n" << run.Tail();
+    }
+    ASSERT_TRUE(run.ConnectAgain(at + 1)) << "no connection to the new table\n" << run.Tail();
+
+    const QByteArray login = run.table.At(at + 1).Frame(0);
+    EXPECT_EQ(Link::Kind(login), protocol::CmdLogin);
+    EXPECT_EQ(login.mid(kToken, 2).toHex().toStdString(), "0000") << "the echo token";
+    EXPECT_EQ(login.mid(kReconnectId, 4).toHex().toStdString(), "00000000") << "the reconnect id";
+    EXPECT_TRUE(login == fresh) << "bytes unlike the fresh client's login (new/fresh):" << DifferingBytes(login, fresh);
+    std::printf("[ %s ] the new table's login after %lld ms\n", k.name, static_cast<long long>(clock.elapsed()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryMove, NewTableLoginEndToEnd,
+    ::testing::Values(LoginCase{"lobby 0x400 then 0x16", Move::LeftThenSent},
+                      LoginCase{"lobby 0x16 while seated", Move::SentWhileSeated},
+                      LoginCase{"direct reconnect then lobby 0x400 and 0x16", Move::ReconnectedLeftThenSent}),
+    CaseName{});
+
+// ---------------------------------------------------------------- reconnect
+
+// The new table's login accepted and its link lost before a game starts
+// there: the reconnect frame carries reconnect id 0, as a fresh client's
+// would, and the echo token of the new connection's login reply.
+TEST(NewTableReconnectEndToEnd, AReconnectBeforeTheNewGameCarriesIdZero)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ScriptedRun run;
+    ASSERT_TRUE(run.lobby) << "the scripted table does not listen";
+    ASSERT_TRUE(run.PlayAtTheFirstTable()) << run.Tail();
+    ASSERT_TRUE(run.LeaveAt(0)) << "the client did not leave\n" << run.Tail();
+    ASSERT_TRUE(run.ConnectAgain(1)) << "no connection to the new table\n" << run.Tail();
+    ASSERT_EQ(Link::Kind(run.table.At(1).Frame(0)), protocol::CmdLogin) << run.Tail();
+    ASSERT_TRUE(run.LogIn(1, 0x5051)) << "the new table's login reply was not taken\n" << run.Tail();
+
+    ASSERT_TRUE(run.CutAndReconnect(1)) << "no reconnect\n" << run.Tail();
+    const QByteArray again = run.table.At(2).Frame(0);
+    EXPECT_EQ(Link::Kind(again), protocol::CmdReconnect);
+    EXPECT_EQ(again.mid(kReconnectId, 4).toHex().toStdString(), "00000000") << "the reconnect id";
+    EXPECT_EQ(again.mid(kToken, 2), Token(0x5051)) << "not the new connection's echo token";
+    std::printf("[ reconnect ] the reconnect frame after %lld ms\n", static_cast<long long>(clock.elapsed()));
+}
+
+} // namespace new_table_state
