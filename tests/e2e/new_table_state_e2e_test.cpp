@@ -1,16 +1,24 @@
 // The built client that the lobby sends to a new table (0x16) is there the
 // client a fresh start is: nothing of the old table goes with it. Each row
-// runs the client the stand-in lobby starts against a scripted table server
-// whose bytes the test writes and reads:
+// runs the client the stand-in lobby starts, against the local table server
+// or against a scripted one whose bytes the test writes and reads:
+// - 开始 at the new table before the robots sit: the client stays there (the
+//   old table's "leave after the hand" is gone), and plays once they sit;
 // - the new table's login frame carries no echo token and no reconnect id
 //   of the old table, also after a direct reconnect there;
 // - a reconnect at the new table before its game starts carries id 0.
+//
+// Where a row needs to know that the client has taken what was clicked
+// before the test goes on, it presses F1 after it: the boss key minimises
+// the lobby, which the lobby prints, and the client takes its input in
+// order.
 //
 // MJ_TEST_CLIENT, when set, names the client program instead of the
 // build's: a way to run the rows on an older build.
 #include "support/case_name.h"
 #include "support/frame_builder.h"
 #include "support/processes.h"
+#include "support/rfb_client.h"
 #include "screen_client.h"
 
 #include "protocol/frame.h"
@@ -338,5 +346,203 @@ TEST(NewTableReconnectEndToEnd, AReconnectBeforeTheNewGameCarriesIdZero)
     EXPECT_EQ(again.mid(kToken, 2), Token(0x5051)) << "not the new connection's echo token";
     std::printf("[ reconnect ] the reconnect frame after %lld ms\n", static_cast<long long>(clock.elapsed()));
 }
+
+namespace {
+
+// ---------------------------------------------------------------- the local table server
+
+const QString kLoginAccepted = QStringLiteral("^OUT seat=0 kind=18 .* loginreply result=1 ");
+const QString kLeave = QStringLiteral("^IN seat=0 kind=16 .* leave ");
+const QString kRobotQuits = QStringLiteral("robot quits the table");
+const QString kTableEmpty = QStringLiteral("no player left; the table waits for logins");
+const QString kGameStarts = QStringLiteral("^NOTE seat=- game starts");
+const QString kReadyRefused = QStringLiteral("^NOTE seat=0 refused kind=16 reason=no hand to get ready for");
+const QString kClientLeft = QStringLiteral("^message 0x400 ");
+const QString kLoginUnderWay = QStringLiteral("^message 0x303 ");
+const QString kLobbyMinimised = QStringLiteral("^syscommand minimize ");
+constexpr uint32_t kF1 = 0xFFBE; // its keysym
+
+// How many of `lines` from `from` on match.
+int LineCount(const QStringList& lines, const QString& pattern, int from)
+{
+    const QRegularExpression re(pattern);
+    int n = 0;
+    for (int i = std::max(from, 0); i < lines.size(); ++i)
+        n += re.match(lines[i]).hasMatch() ? 1 : 0;
+    return n;
+}
+
+// The local table server with the preset game of short hands: the player
+// (seat 0, not hosted) discards once when its 2 s run out, a robot wins on
+// its first draw, and after that first hand a robot quits the table.
+std::unique_ptr<Program> TableServerWhoseRobotQuits(int robotWaitSeconds)
+{
+    return std::make_unique<Program>(
+        QStringLiteral(MJ_TABLESERVER_PROGRAM),
+        QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--preset"),
+                    QStringLiteral(TABLESERVER_PRESETS "/player_discards.preset"), QStringLiteral("--robot-wait"),
+                    QString::number(robotWaitSeconds), QStringLiteral("--robot-delay"), QStringLiteral("300"),
+                    QStringLiteral("--countdown"), QStringLiteral("2"), QStringLiteral("--robot-quits"),
+                    QStringLiteral("1"), QStringLiteral("--trace")},
+        QProcessEnvironment::systemEnvironment());
+}
+
+// Where the chat line's entry box lies on a screen of `screen`, which the
+// table window fills from its corner.
+QPoint ChatBoxOnTheScreen(QSize screen)
+{
+    TableClient probe;
+    session::SizeWindow(probe.c, screen);
+    window::LayoutTableControls(probe.c);
+    window::LayoutPlayControls(probe.c);
+    const QWidget& chat = *probe.f.Chat;
+    return chat.mapTo(&probe.f, QPoint(0, 0)) + QPoint(chat.width() / 2, chat.height() / 2);
+}
+
+// The client on a VNC screen of `screen`, started by the lobby for the
+// table server at `port`.
+struct ClientOnVnc {
+    ClientOnVnc(quint16 port, QSize screen) : chatBox(ChatBoxOnTheScreen(screen))
+    {
+        const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+        QProcessEnvironment env = IsolatedEnvironment(runtime_);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=%1:port=%2").arg(size).arg(vncPort));
+        lobby = LobbyWithClient(CommandLine(port), env, kLobbyTitle, size, ClientProgram());
+    }
+    ~ClientOnVnc()
+    {
+        lobby->Write("quit\n");
+        lobby->WaitForExit(10000);
+    }
+
+    int LobbyLine(const QString& pattern, int from = 0)
+    {
+        return LineIndex(lobby->Lines(), QRegularExpression(pattern), from);
+    }
+
+    // A click on the chat box and F1 after what was typed or clicked: true
+    // once the lobby has been minimised, so the client has taken all that
+    // came before.
+    bool TakenUpToF1()
+    {
+        const int before = LineCount(lobby->Lines(), kLobbyMinimised, 0);
+        mouse.Click(chatBox);
+        mouse.Press(kF1);
+        return WaitWhileTheClientRuns(
+            *lobby, [&] { return LineCount(lobby->Lines(), kLobbyMinimised, 0) > before; }, 30000);
+    }
+
+    // The client has taken the new table's login reply: its lobby hears
+    // 0x303 once the login goes out and again once the reply is taken.
+    bool LoginReplyTaken(int sentConnect)
+    {
+        return WaitWhileTheClientRuns(
+            *lobby, [&] { return LineCount(lobby->Lines(), kLoginUnderWay, sentConnect) >= 2; }, 30000);
+    }
+
+    const QPoint chatBox;
+    const int vncPort = FreePort();
+    std::unique_ptr<Program> lobby;
+    RfbInput mouse;
+
+private:
+    QTemporaryDir runtime_;
+};
+
+// ---------------------------------------------------------------- 开始 before the robots sit
+
+struct StartCase {
+    const char* name;
+    bool cancelFirst; // the notice's 取消 before the lobby's 0x16
+};
+
+void PrintTo(const StartCase& k, std::ostream* os) { *os << k.name; }
+
+class NewTableStartEndToEnd : public ::testing::TestWithParam<StartCase> {};
+
+} // namespace
+
+// A robot quits after the first hand: the client shows the notice and
+// leaves the table, and the lobby sends it to a new table (0x16) with the
+// notice up or after its 取消. The robots sit there only 10 s after the
+// login, and the player clicks 开始 meanwhile: as at a fresh client's table,
+// the ready that follows is refused (no hand yet) and the client stays: the
+// lobby hears of no leave, no leave frame goes out, the server does not see
+// it go, and once the robots sit the client plays its turn there.
+TEST_P(NewTableStartEndToEnd, StartBeforeTheRobotsSitKeepsTheClientThere)
+{
+    const StartCase& k = GetParam();
+    const TableSpots spots = TableSpotsOnTheScreen();
+    QElapsedTimer clock;
+    clock.start();
+    const std::unique_ptr<Program> serverRun = TableServerWhoseRobotQuits(10);
+    Program& server = *serverRun;
+    const QString port = TableServerPort(server);
+    ASSERT_FALSE(port.isEmpty());
+    ClientOnVnc client(static_cast<quint16>(port.toUInt()), QSize(1024, 768));
+    Program& lobby = *client.lobby;
+    ASSERT_TRUE(client.mouse.Connect(client.vncPort, 30000)) << LastLines(lobby);
+
+    const auto tail = [&] { return LastLines(server, 30) + "\n--- lobby and client:\n" + LastLines(lobby, 30); };
+    const auto trace = [&](const QString& pattern, int from = 0) {
+        return LineIndex(server.Lines(), QRegularExpression(pattern), from);
+    };
+    const auto waitFor = [&](const std::function<bool()>& done, int timeoutMs = 30000) {
+        return WaitWhileTheClientRuns(lobby, done, timeoutMs);
+    };
+
+    // ---- The first table: the robots sit after 10 s, the hand is played,
+    // a robot quits, the client leaves.
+    ASSERT_TRUE(waitFor([&] { return trace(kRobotQuits) >= 0; }, 90000)) << tail();
+    ASSERT_TRUE(waitFor([&] { return trace(kTableEmpty) >= 0; })) << tail();
+    if (k.cancelFirst) {
+        client.mouse.Click(spots.noticeCancel);
+        ASSERT_TRUE(client.TakenUpToF1()) << tail();
+    }
+    const int reset = trace(kTableEmpty);
+
+    // ---- The new table: its login accepted, and 开始 before the robots sit.
+    const int sent = lobby.Lines().size();
+    lobby.Write("send 0x16\n");
+    ASSERT_TRUE(waitFor([&] { return trace(kLoginAccepted, reset) >= 0; })) << "no login at the new table\n"
+                                                                          << tail();
+    const int login = trace(kLoginAccepted, reset);
+    ASSERT_TRUE(client.LoginReplyTaken(sent)) << tail();
+    ASSERT_LT(trace(kGameStarts, login), 0) << "the robots sat before the click\n" << tail();
+    const auto answered = [&] { return trace(kReadyRefused, login) >= 0 || client.LobbyLine(kClientLeft, sent) >= 0; };
+    const bool clicked = waitFor(
+        [&] {
+            if (answered())
+                return true;
+            client.mouse.Click(spots.start);
+            return WaitFor(answered, 5000);
+        },
+        30000);
+    EXPECT_LT(client.LobbyLine(kClientLeft, sent), 0) << "开始 sent the client back to the lobby\n" << tail();
+    ASSERT_TRUE(clicked) << "no answer to 开始\n" << tail();
+    const qint64 clickedAfterMs = clock.elapsed();
+
+    // ---- The robots sit, the game starts, and the client plays its turn.
+    ASSERT_TRUE(waitFor([&] { return trace(QStringLiteral("^IN seat=0 kind=2 "), login) >= 0; }, 60000))
+        << "the client did not play at the new table\n"
+        << tail();
+    const QStringList lines = lobby.Lines();
+    EXPECT_EQ(lobby.Process().state(), QProcess::Running);
+    EXPECT_LT(LineIndex(lines, QRegularExpression(kClientLeft), sent), 0) << tail();
+    EXPECT_LT(LineIndex(lines, QRegularExpression(QStringLiteral("^(closing the client|seating the client again)"))),
+              0);
+    EXPECT_LT(LineIndex(lines, ClientFailure()), 0) << tail();
+    EXPECT_LT(trace(kLeave, login), 0) << "a leave frame at the new table";
+    EXPECT_LT(trace(QStringLiteral("^NOTE seat=0 (disconnected|left the table|dropped|connection lost)"), login), 0)
+        << tail();
+    std::printf("[ %s ] 开始 answered after %lld ms, the client's turn at the new table after %lld ms\n", k.name,
+                static_cast<long long>(clickedAfterMs), static_cast<long long>(clock.elapsed()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoticeUpOrCancelled, NewTableStartEndToEnd,
+    ::testing::Values(StartCase{"lobby 0x16 while the notice is up", false},
+                      StartCase{"lobby 0x16 after the notice's Cancel", true}),
+    CaseName{});
 
 } // namespace new_table_state
