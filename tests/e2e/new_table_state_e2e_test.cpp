@@ -6,12 +6,14 @@
 //   old table's "leave after the hand" is gone), and plays once they sit;
 // - the new table's login frame carries no echo token and no reconnect id
 //   of the old table, also after a direct reconnect there;
-// - a reconnect at the new table before its game starts carries id 0.
+// - a reconnect at the new table before its game starts carries id 0;
+// - a chat line typed before the new table's login reply is not sent: the
+//   login is the new connection's only frame until the reply.
 //
-// Where a row needs to know that the client has taken what was clicked
-// before the test goes on, it presses F1 after it: the boss key minimises
-// the lobby, which the lobby prints, and the client takes its input in
-// order.
+// Where a row needs to know that the client has taken what was typed or
+// clicked before the test goes on, it presses F1 after it: the boss key
+// minimises the lobby, which the lobby prints, and the client takes its
+// input in order.
 //
 // MJ_TEST_CLIENT, when set, names the client program instead of the
 // build's: a way to run the rows on an older build.
@@ -351,6 +353,7 @@ namespace {
 
 // ---------------------------------------------------------------- the local table server
 
+const QString kLogin = QStringLiteral("^IN seat=- kind=18 .* login ");
 const QString kLoginAccepted = QStringLiteral("^OUT seat=0 kind=18 .* loginreply result=1 ");
 const QString kLeave = QStringLiteral("^IN seat=0 kind=16 .* leave ");
 const QString kRobotQuits = QStringLiteral("robot quits the table");
@@ -360,7 +363,8 @@ const QString kReadyRefused = QStringLiteral("^NOTE seat=0 refused kind=16 reaso
 const QString kClientLeft = QStringLiteral("^message 0x400 ");
 const QString kLoginUnderWay = QStringLiteral("^message 0x303 ");
 const QString kLobbyMinimised = QStringLiteral("^syscommand minimize ");
-constexpr uint32_t kF1 = 0xFFBE; // its keysym
+constexpr uint32_t kF1 = 0xFFBE; // keysyms
+constexpr uint32_t kEnter = 0xFF0D;
 
 // How many of `lines` from `from` on match.
 int LineCount(const QStringList& lines, const QString& pattern, int from)
@@ -544,5 +548,171 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StartCase{"lobby 0x16 while the notice is up", false},
                       StartCase{"lobby 0x16 after the notice's Cancel", true}),
     CaseName{});
+
+namespace {
+
+// ---------------------------------------------------------------- a chat line after the 0x16
+
+// The table server behind a relay of the test's own: each connection of
+// the client is joined to one of the relay's to the server. What the
+// server sends on a held connection waits in the relay until it is let go.
+class Relay {
+public:
+    Relay(quint16 serverPort, int heldConnection) : serverPort_(serverPort), held_(heldConnection)
+    {
+        listening_ = listener_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&listener_, &QTcpServer::newConnection, &listener_, [this] { Join(); });
+    }
+
+    ~Relay()
+    {
+        // The sockets go: none reports to a pair any more.
+        for (auto& p : pairs_) {
+            p->client->disconnect();
+            p->server.disconnect();
+        }
+    }
+
+    bool Listening() const { return listening_; }
+    quint16 Port() const { return listener_.serverPort(); }
+    int Connections() const { return static_cast<int>(pairs_.size()); }
+
+    // What the server sent on the held connection goes to the client, and
+    // from now on at once.
+    void Release()
+    {
+        held_ = -1;
+        for (auto& p : pairs_) {
+            p->client->write(p->waiting);
+            p->waiting.clear();
+        }
+    }
+
+private:
+    struct Pair {
+        QTcpSocket* client = nullptr;
+        QTcpSocket server;
+        QByteArray waiting;
+    };
+
+    void Join()
+    {
+        while (QTcpSocket* c = listener_.nextPendingConnection()) {
+            const int n = Connections();
+            auto pair = std::make_unique<Pair>();
+            Pair* p = pair.get();
+            p->client = c;
+            pairs_.push_back(std::move(pair));
+            p->server.connectToHost(QHostAddress::LocalHost, serverPort_);
+            p->server.waitForConnected(5000);
+            const auto toServer = [p] { p->server.write(p->client->readAll()); };
+            QObject::connect(c, &QTcpSocket::readyRead, c, toServer);
+            QObject::connect(&p->server, &QTcpSocket::readyRead, c, [this, p, n] {
+                if (n == held_)
+                    p->waiting += p->server.readAll();
+                else
+                    p->client->write(p->server.readAll());
+            });
+            QObject::connect(c, &QTcpSocket::disconnected, c, [p] { p->server.disconnectFromHost(); });
+            QObject::connect(&p->server, &QTcpSocket::disconnected, c, [p] { p->client->disconnectFromHost(); });
+            toServer();
+        }
+    }
+
+    QTcpServer listener_;
+    quint16 serverPort_;
+    int held_;
+    std::vector<std::unique_ptr<Pair>> pairs_;
+    bool listening_ = false;
+};
+
+struct ChatCase {
+    const char* name;
+    QSize screen;
+};
+
+void PrintTo(const ChatCase& k, std::ostream* os) { *os << k.name; }
+
+class NewTableChatEndToEnd : public ::testing::TestWithParam<ChatCase> {};
+
+} // namespace
+
+// A robot quits after the first hand, the client leaves the table, and the
+// lobby sends it to a new table (0x16). The relay holds the server's answer
+// to the new login back while the player types a line into the chat box
+// and presses Enter: a fresh client takes no input before its login reply,
+// so nothing goes out; the reply then clears the box. The server refuses
+// nothing, the login is the first frame of the new connection and the
+// first line the server hears is one typed once the reply was taken.
+TEST_P(NewTableChatEndToEnd, ALineTypedBeforeTheLoginReplyIsNotSent)
+{
+    const ChatCase& k = GetParam();
+    QElapsedTimer clock;
+    clock.start();
+    const std::unique_ptr<Program> serverRun = TableServerWhoseRobotQuits(0);
+    Program& server = *serverRun;
+    const QString port = TableServerPort(server);
+    ASSERT_FALSE(port.isEmpty());
+    Relay relay(static_cast<quint16>(port.toUInt()), 1);
+    ASSERT_TRUE(relay.Listening());
+    ClientOnVnc client(relay.Port(), k.screen);
+    Program& lobby = *client.lobby;
+    ASSERT_TRUE(client.mouse.Connect(client.vncPort, 30000)) << LastLines(lobby);
+
+    const auto tail = [&] { return LastLines(server, 30) + "\n--- lobby and client:\n" + LastLines(lobby, 30); };
+    const auto trace = [&](const QString& pattern, int from = 0) {
+        return LineIndex(server.Lines(), QRegularExpression(pattern), from);
+    };
+    const auto waitFor = [&](const std::function<bool()>& done, int timeoutMs = 30000) {
+        return WaitWhileTheClientRuns(lobby, done, timeoutMs);
+    };
+
+    // ---- The first table: the hand, the robot quits, the client leaves.
+    ASSERT_TRUE(waitFor([&] { return trace(kRobotQuits) >= 0; }, 60000)) << tail();
+    ASSERT_TRUE(waitFor([&] { return trace(kTableEmpty) >= 0; })) << tail();
+    const int reset = trace(kTableEmpty);
+
+    // ---- The lobby's 0x16; once the new login is out, a line and Enter.
+    const int sent = lobby.Lines().size();
+    lobby.Write("send 0x16\n");
+    ASSERT_TRUE(waitFor([&] { return relay.Connections() >= 2 && trace(kLogin, reset) >= 0; }))
+        << "no login at the new table\n"
+        << tail();
+    client.mouse.Click(client.chatBox);
+    client.mouse.Type("hello");
+    client.mouse.Press(kEnter);
+    ASSERT_TRUE(client.TakenUpToF1()) << tail();
+    ASSERT_LT(LineCount(lobby.Lines(), kLoginUnderWay, sent), 2) << "the login reply was taken before the line\n"
+                                                              << tail();
+
+    // ---- The login reply; a line typed after it goes out.
+    relay.Release();
+    ASSERT_TRUE(client.LoginReplyTaken(sent)) << tail();
+    client.mouse.Click(client.chatBox);
+    client.mouse.Type("again");
+    client.mouse.Press(kEnter);
+    const QString kChat = QStringLiteral("^IN seat=0 kind=19 ");
+    ASSERT_TRUE(waitFor([&] { return trace(kChat, reset) >= 0; })) << "no line after the login reply\n" << tail();
+
+    const QStringList lines = server.Lines();
+    const int connection = LineIndex(lines, QRegularExpression(QStringLiteral("^NOTE seat=- connection from ")), reset);
+    ASSERT_GE(connection, 0);
+    const int first = LineIndex(lines, QRegularExpression(QStringLiteral("^IN ")), connection);
+    EXPECT_EQ(first, trace(kLogin, reset)) << "the new connection's first frame is no login: "
+                                           << lines.value(first).toStdString();
+    const QString chat = lines.value(LineIndex(lines, QRegularExpression(kChat), reset));
+    EXPECT_TRUE(chat.endsWith(QStringLiteral(": again"))) << chat.toStdString();
+    for (int i = reset; i < lines.size(); ++i) {
+        EXPECT_FALSE(lines[i].contains(QStringLiteral(" refused "))) << lines[i].toStdString();
+        EXPECT_FALSE(lines[i].contains(QStringLiteral("hello"))) << lines[i].toStdString();
+    }
+    std::printf("[ %s ] the line after the login reply heard after %lld ms\n", k.name,
+                static_cast<long long>(clock.elapsed()));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothScreens, NewTableChatEndToEnd,
+                         ::testing::Values(ChatCase{"1024x768", QSize(1024, 768)},
+                                           ChatCase{"800x600", QSize(800, 600)}),
+                         CaseName{});
 
 } // namespace new_table_state
