@@ -229,7 +229,7 @@ public:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DISPLAY"), screen.Name());
         QStringList lobbyArgs{QStringLiteral("--title"), QStringLiteral("E2E Lobby"), QStringLiteral("--title"),
-                              QStringLiteral("Olvenhall"), QStringLiteral("--client"), ClientProgram(),
+                              QStringLiteral("Olvenhall"), QStringLiteral("--client"), ClientUnderTest(),
                               QStringLiteral("--screen"), QStringLiteral("1024x768")};
         if (LobbySeatsAgain(k.way))
             lobbyArgs << QStringLiteral("--seat-again");

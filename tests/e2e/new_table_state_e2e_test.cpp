@@ -190,7 +190,7 @@ public:
     {
         if (table.Listening())
             lobby = LobbyWithClient(CommandLine(table.Port()), IsolatedEnvironment(runtime_), kLobbyTitle,
-                                    QStringLiteral("1024x768"), ClientProgram());
+                                    QStringLiteral("1024x768"), ClientUnderTest());
     }
     ~ScriptedRun()
     {
@@ -411,7 +411,7 @@ struct ClientOnVnc {
         const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
         QProcessEnvironment env = IsolatedEnvironment(runtime_);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=%1:port=%2").arg(size).arg(vncPort));
-        lobby = LobbyWithClient(CommandLine(port), env, kLobbyTitle, size, ClientProgram());
+        lobby = LobbyWithClient(CommandLine(port), env, kLobbyTitle, size, ClientUnderTest());
     }
     ~ClientOnVnc()
     {

@@ -23,7 +23,7 @@ namespace testing_support {
 // The client program of the tests that can run another build's: the one
 // MJ_TEST_CLIENT names (with its files beside it, as a build folder has
 // them), to see them fail on a client before a mend; otherwise the build's.
-inline QString ClientProgram()
+inline QString ClientUnderTest()
 {
     const QString chosen = qEnvironmentVariable("MJ_TEST_CLIENT");
     return chosen.isEmpty() ? QStringLiteral(MJ_CLIENT_PROGRAM) : chosen;
