@@ -14,8 +14,8 @@
 // (--relogin-leaves), so that a client the lobby sends to a table while it
 // is seated starts a new game, as at another table.
 //
-// MJ_MOVES_TEST_CLIENT, when set, names the client program the lobby starts
-// instead of the build's: a way to run these tests on an older build.
+// The client program is ClientUnderTest(): MJ_TEST_CLIENT runs these tests
+// on an older build.
 #include "support/processes.h"
 #include "support/rfb_client.h"
 #include "screen_client.h"
@@ -31,12 +31,6 @@
 namespace hosted_moves {
 
 using namespace testing_support;
-
-inline QString ClientProgram()
-{
-    const QString chosen = qEnvironmentVariable("MJ_MOVES_TEST_CLIENT");
-    return chosen.isEmpty() ? QStringLiteral(MJ_CLIENT_PROGRAM) : chosen;
-}
 
 // Trace lines of the table server.
 inline const QString kConnection = QStringLiteral("^NOTE seat=- connection from ");
@@ -86,7 +80,7 @@ public:
         const QString connection = s.proxyPort > 0 ? QStringLiteral("5$127.0.0.1$%1$puser$ppass").arg(s.proxyPort)
                                                    : QStringLiteral("0$$0$$");
         QStringList args{QStringLiteral("--title"), QStringLiteral("E2E Lobby"), QStringLiteral("--title"),
-                         QStringLiteral("Olvenhall"), QStringLiteral("--client"), ClientProgram(),
+                         QStringLiteral("Olvenhall"), QStringLiteral("--client"), ClientUnderTest(),
                          QStringLiteral("--screen"), QStringLiteral("1024x768")};
         if (!s.lobbyOption.isEmpty())
             args << s.lobbyOption;

@@ -22,8 +22,8 @@
 // The rows with a short turn (2 s, the player's countdown discards) take
 // no picture: the table does not wait long enough for one.
 //
-// MJ_PICTURE_TEST_CLIENT, when set, names the client program both runs use
-// instead of the build's: a way to try the test on an older build.
+// MJ_TEST_CLIENT, when set, names the client program both runs use instead
+// of the build's: a way to try the test on an older build.
 #include "support/case_name.h"
 #include "support/processes.h"
 #include "screen_client.h"
@@ -199,12 +199,6 @@ QString SavePicture(const QString& folder, const QString& name, const QImage& pi
     return path;
 }
 
-QString ClientProgram()
-{
-    const QString chosen = qEnvironmentVariable("MJ_PICTURE_TEST_CLIENT");
-    return chosen.isEmpty() ? QStringLiteral(MJ_CLIENT_PROGRAM) : chosen;
-}
-
 // One run: an X screen, the table server, the stand-in lobby and the client
 // it starts, for the case's arguments.
 class TableRun {
@@ -235,7 +229,7 @@ public:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DISPLAY"), screen.Name());
         QStringList lobbyArgs{QStringLiteral("--title"), QStringLiteral("E2E Lobby"), QStringLiteral("--title"),
-                              QStringLiteral("Olvenhall"), QStringLiteral("--client"), ClientProgram(),
+                              QStringLiteral("Olvenhall"), QStringLiteral("--client"), ClientUnderTest(),
                               QStringLiteral("--screen"), QStringLiteral("1024x768")};
         if (LobbySeatsAgain(k.way))
             lobbyArgs << QStringLiteral("--seat-again");

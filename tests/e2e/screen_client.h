@@ -20,17 +20,27 @@
 
 namespace testing_support {
 
+// The client program of the tests that can run another build's: the one
+// MJ_TEST_CLIENT names (with its files beside it, as a build folder has
+// them), to see them fail on a client before a mend; otherwise the build's.
+inline QString ClientUnderTest()
+{
+    const QString chosen = qEnvironmentVariable("MJ_TEST_CLIENT");
+    return chosen.isEmpty() ? QStringLiteral(MJ_CLIENT_PROGRAM) : chosen;
+}
+
 // The stand-in lobby, owning the titles `lobbyTitle` and the main lobby's,
-// starting the client with the command line `line` for a screen of `screen`.
+// starting the client program `client` with the command line `line` for a
+// screen of `screen`.
 inline std::unique_ptr<Program> LobbyWithClient(const QString& line, const QProcessEnvironment& env,
                                                 const QString& lobbyTitle = QStringLiteral("E2E Lobby"),
-                                                const QString& screen = QStringLiteral("1024x768"))
+                                                const QString& screen = QStringLiteral("1024x768"),
+                                                const QString& client = QStringLiteral(MJ_CLIENT_PROGRAM))
 {
     return std::make_unique<Program>(
         QStringLiteral(MJ_LOBBY_PROGRAM),
         QStringList{QStringLiteral("--title"), lobbyTitle, QStringLiteral("--title"), QStringLiteral("Olvenhall"),
-                    QStringLiteral("--client"), QStringLiteral(MJ_CLIENT_PROGRAM), QStringLiteral("--screen"), screen,
-                    QStringLiteral("--"), line},
+                    QStringLiteral("--client"), client, QStringLiteral("--screen"), screen, QStringLiteral("--"), line},
         env);
 }
 
