@@ -73,6 +73,12 @@ struct Table {
         EXPECT_TRUE(session::Form_Load(
             c, QStringLiteral("alice$secret$127.0.0.1$7000$上海$0$$0$$$0$Lobby$Table$1$0$"), QSize(1280, 1024)));
         lobby.title = c.core.LobbyTitle; // the main lobby's, after start-up
+        // The timers this table steps on its clock fire only there: a slow
+        // run (a sanitizer build on a busy machine) lets real time pass
+        // during the events a click or a wait runs, and their real
+        // timeouts would step them once more in between.
+        for (platform::Timer* timer : {f.TimerBong, f.TimerKeepAlive, f.TimerProp})
+            timer->blockSignals(true);
         f.move(40, 30);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
         tcp.state = platform::TcpLink::Connected;
