@@ -40,7 +40,6 @@ inline const QString kLoggedIn = QStringLiteral("^OUT seat=0 kind=18 .* loginrep
 inline const QString kLeaveFrame = QStringLiteral("^IN seat=0 kind=16 .* leave ");
 inline const QString kNoLogin = QStringLiteral("first frame is no login");
 inline const QString kTableForgotten = QStringLiteral("no player left; the table waits for logins");
-inline const QString kHandEnd = QStringLiteral("^NOTE seat=\\d hand (won|drawn)");
 // Lines of the lobby: the client's own 0x400, and the lobby's 0x16 sent.
 inline const QString kClientLeft = QStringLiteral("^message 0x400 E2E Lobby$");
 inline const QString kConnectSent = QStringLiteral("^sent 0x16 ");
@@ -158,21 +157,7 @@ public:
     {
         ASSERT_TRUE(WaitFor([&] { return ArchiveHolds("[juNum:1]"); }, 60000)) << "no hand taken at the new table\n"
                                                                               << Tail();
-        const QStringList trace = server_.Lines();
-        const auto after = [&](const QString& pattern, int from) {
-            return LineIndex(trace, QRegularExpression(pattern), from);
-        };
-        const int starts = after(QStringLiteral("^NOTE seat=- game starts"), login);
-        ASSERT_GE(starts, 0) << Tail();
-        EXPECT_GE(after(QStringLiteral("^OUT seat=0 kind=3 "), starts), 0) << "no seating";
-        const int deal = after(QStringLiteral("^OUT seat=0 kind=1 "), starts);
-        ASSERT_GE(deal, 0) << "no deal";
-        const int discard = after(QStringLiteral("^IN seat=0 kind=2 "), deal);
-        EXPECT_GE(discard, 0) << "the client did not play its turn";
-        const int end = after(kHandEnd, deal);
-        ASSERT_GE(end, 0);
-        EXPECT_LT(discard, end);
-        EXPECT_GE(SheetsWithNothingRefused(trace, login), 16);
+        ExpectAWholeHandInTrace(server_.Lines(), login, Tail());
     }
 
     // Nothing failed the client, it runs on, and no connection began with

@@ -203,21 +203,7 @@ TEST_P(LobbyMovesEndToEnd, TheClientSentToATableAgainPlaysAWholeHandThere)
     // ---- A whole hand at the new table: the client takes its score sheet.
     ASSERT_TRUE(waitFor([&] { return archiveHolds("[juNum:1]"); }, 60000)) << "no hand taken at the new table\n"
                                                                           << tail();
-    const QStringList trace = server.Lines();
-    const auto after = [&](const QString& pattern, int from) {
-        return LineIndex(trace, QRegularExpression(pattern), from);
-    };
-    const int starts = after(QStringLiteral("^NOTE seat=- game starts"), login);
-    ASSERT_GE(starts, 0) << tail();
-    EXPECT_GE(after(QStringLiteral("^OUT seat=0 kind=3 "), starts), 0) << "no seating";
-    const int deal = after(QStringLiteral("^OUT seat=0 kind=1 "), starts);
-    ASSERT_GE(deal, 0) << "no deal";
-    const int discard = after(QStringLiteral("^IN seat=0 kind=2 "), deal);
-    EXPECT_GE(discard, 0) << "the client did not play its turn";
-    const int end = after(kHandEnd, deal);
-    ASSERT_GE(end, 0);
-    EXPECT_LT(discard, end);
-    EXPECT_GE(SheetsWithNothingRefused(trace, login), 16);
+    ExpectAWholeHandInTrace(server.Lines(), login, tail());
 
     // The client is still there, and nothing failed it on the way.
     const QStringList lines = lobby.Lines();

@@ -116,4 +116,26 @@ inline int SheetsWithNothingRefused(const QStringList& trace, int from)
     return sheets;
 }
 
+// The trace of a whole hand at the table the client logged in to at trace
+// line `login`: the game's start, the seating, the deal, the client's
+// discard before the hand's end, and the score sheets with no frame
+// refused or dropped.
+inline void ExpectAWholeHandInTrace(const QStringList& trace, int login, const std::string& tail)
+{
+    const auto after = [&](const QString& pattern, int from) {
+        return LineIndex(trace, QRegularExpression(pattern), from);
+    };
+    const int starts = after(QStringLiteral("^NOTE seat=- game starts"), login);
+    ASSERT_GE(starts, 0) << tail;
+    EXPECT_GE(after(QStringLiteral("^OUT seat=0 kind=3 "), starts), 0) << "no seating";
+    const int deal = after(QStringLiteral("^OUT seat=0 kind=1 "), starts);
+    ASSERT_GE(deal, 0) << "no deal";
+    const int discard = after(QStringLiteral("^IN seat=0 kind=2 "), deal);
+    EXPECT_GE(discard, 0) << "the client did not play its turn";
+    const int end = after(QStringLiteral("^NOTE seat=\\d hand (won|drawn)"), deal);
+    ASSERT_GE(end, 0);
+    EXPECT_LT(discard, end);
+    EXPECT_GE(SheetsWithNothingRefused(trace, login), 16);
+}
+
 } // namespace testing_support
