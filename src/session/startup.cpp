@@ -9,7 +9,6 @@
 #include "core/login_watch.h"
 #include "core/proxy.h"
 #include "core/reconnect.h"
-#include "core/rings.h"
 #include "core/scheduler.h"
 #include "match/match.h"
 #include "results/hand_archive.h"
@@ -378,7 +377,6 @@ bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
     try {
-        core::ResetRings(c);
         // One client to a runtime folder and one to a data folder: a second
         // client would share (and at once delete) the running one's files.
         if (!c.plat.instance.TryAcquire(s.DataPath)) {
@@ -393,20 +391,10 @@ bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
         // Saves of an earlier run killed in their last step leave their whole
         // new text beside the file; no client of this folder saves now.
         platform::profile::RemoveLeftoverSaves(s.DataPath, {QStringLiteral("info.zq"), QStringLiteral("userinfo.ini")});
-        g.HoverEnabled = -1;
-        g.AutoPlay = 0;
-        g.CountdownStart = 8;
-        s.KeepAliveHold = false;
         window::HideWebPanel(c, 2);
         c.window.ChromeNormal = -1;
         SizeWindow(c, screen);
 
-        c.window.WebNavError = 0;
-        s.StopSchedTasks();
-
-        g.SpeakShown = 0;
-        c.chat.ChatAllowed = -1;
-        s.LoginPending = false;
         window::SoundState& snd = c.window.Sound;
         snd.MusicOn = snd.EffectsOn = snd.SoundOn = -1;
         window::InitSoundPaths(c);
@@ -417,34 +405,19 @@ bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
             window::SetWaveVolume(c, 3000);
         }
 
-        s.ReconnectArmed = false;
-        for (int i = 1; i <= 3; ++i)
-            g.OtherSeatNames[static_cast<std::size_t>(i)].clear();
-        c.window.ShuffleStep = 0;
-        c.window.ShuffleFlagA = 0;
         f.TimerShuffle->SetEnabled(false);
         f.LblShuffle.SetVisible(false);
         f.ImgShuffle.SetVisible(false);
-        c.window.ShuffleShowOn = 0;
-        c.window.ShuffleLabelOn = 0;
         c.window.ShuffleCaptions = {QStringLiteral("正在随机换座中.."), QStringLiteral("正在随机换座中..."),
                              QStringLiteral("正在随机换座中...."), QStringLiteral("正在随机换座中.....")};
-        g.TableCleared = g.SeatedCount = g.HandStartedFlag = g.AnNiuClicked = 0;
 
         g.LayoutInProgress = -1;
         window::InitPicIds(c);
         window::LayoutTableControls(c);
         g.LayoutInProgress = 0;
 
-        g.RoundNo = -1;
-        c.rewards.DeferredBuyOn = 0;
-        c.rewards.DeferredBuy = 0;
-        c.rewards.BuyDeferred = 0;
-        c.Table.state.LastDiscardImage = c.Table.state.PrevDiscardImage = -1;
-
         match::InitMatch(c);
         rewards::InitChipPanel(c);
-        c.match.RoomMatchMode = 0;
 
         const QByteArray line = TrimBlanks(commandLine);
         if (line.isEmpty()) {
@@ -473,14 +446,12 @@ bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
 
         core::RestoreLobbyWindow(c);
         f.show();
-        if (s.HostedMode) {
+        if (s.HostedMode)
             f.setWindowTitle(s.WindowCaption);
-        } else {
+        else
             s.LobbyTitle = kMainLobbyTitle;
-        }
         window::LayoutPlayControls(c);
         rewards::InitJadeTask(c);
-
 
         // Messages that are not the lobby's own go to the window's default
         // handling: a close request closes the table window as the user's
