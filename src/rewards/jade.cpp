@@ -324,18 +324,22 @@ void ExitPropPlugin(Context& c, int16_t flag, state::PluginFailure onFailure)
     PutAwayPropControls(c);
 }
 
-void PutAwayPropControls(Context& c)
+void StopTreasureRoundSteps(Context& c)
 {
     RewardsState& r = c.rewards;
-    window::MainForm& f = *c.MainForm;
-    r.PropPluginReady = 0;
-    f.TimerProp->SetEnabled(false);
+    c.MainForm->TimerProp->SetEnabled(false);
     r.TreasureCountdownOn = 0;
     r.PropTimerOn = 0;
     r.TreasureRoundOn = 0;
-    // A box flight under way finds its box gone and stops. A hand's end
-    // kept for a result the round was to show goes with it.
     ++r.PropRoundSerial;
+}
+
+void PutAwayPropControls(Context& c)
+{
+    window::MainForm& f = *c.MainForm;
+    c.rewards.PropPluginReady = 0;
+    StopTreasureRoundSteps(c);
+    // A hand's end kept for a result the round was to show goes with it.
     c.results.KeptHand.reset();
     // The boxes made at run time go; the object stays for a later start.
     for (int i = 1; i < f.ImgProp.Count(); ++i)

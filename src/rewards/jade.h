@@ -29,6 +29,11 @@ void ShowJadeReward(Context& c);
 // dispatcher raises it to its frame; every other caller goes on).
 void ExitPropPlugin(Context& c, int16_t flag, state::PluginFailure onFailure);
 
+// The treasure boxes' round stopped where it is: its timer, the box
+// countdown and the result steps; a box flight or a pause under way finds
+// the round changed and stops.
+void StopTreasureRoundSteps(Context& c);
+
 // The plug-in's controls put away and its pump stopped: the boxes made at
 // run time unloaded, the notice cleared, the result steps and the box
 // countdown stopped. Part of every stop of the plug-in.

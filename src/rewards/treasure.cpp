@@ -182,17 +182,11 @@ void ShowPropHandResult(Context& c)
 
 void ShowDueHandResult(Context& c)
 {
-    RewardsState& r = c.rewards;
     if (!results::HandSheetDue(c))
         return;
-    // A flight or a pause of the round under way finds the round changed
-    // and stops; no step of it comes after the result.
-    ++r.PropRoundSerial;
-    r.PropHandEndDue = 0;
-    r.TreasureCountdownOn = 0;
-    r.PropTimerOn = 0;
-    r.TreasureRoundOn = 0;
-    c.MainForm->TimerProp->SetEnabled(false);
+    // No step of the round comes after the result.
+    StopTreasureRoundSteps(c);
+    c.rewards.PropHandEndDue = 0;
     ShowResultOfHand(c);
 }
 
