@@ -21,6 +21,7 @@
 #include "support/frame_builder.h"
 #include "support/processes.h"
 #include "support/rfb_client.h"
+#include "relay.h"
 #include "screen_client.h"
 
 #include "protocol/frame.h"
@@ -552,79 +553,6 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // ---------------------------------------------------------------- a chat line after the 0x16
-
-// The table server behind a relay of the test's own: each connection of
-// the client is joined to one of the relay's to the server. What the
-// server sends on a held connection waits in the relay until it is let go.
-class Relay {
-public:
-    Relay(quint16 serverPort, int heldConnection) : serverPort_(serverPort), held_(heldConnection)
-    {
-        listening_ = listener_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&listener_, &QTcpServer::newConnection, &listener_, [this] { Join(); });
-    }
-
-    ~Relay()
-    {
-        // The sockets go: none reports to a pair any more.
-        for (auto& p : pairs_) {
-            p->client->disconnect();
-            p->server.disconnect();
-        }
-    }
-
-    bool Listening() const { return listening_; }
-    quint16 Port() const { return listener_.serverPort(); }
-    int Connections() const { return static_cast<int>(pairs_.size()); }
-
-    // What the server sent on the held connection goes to the client, and
-    // from now on at once.
-    void Release()
-    {
-        held_ = -1;
-        for (auto& p : pairs_) {
-            p->client->write(p->waiting);
-            p->waiting.clear();
-        }
-    }
-
-private:
-    struct Pair {
-        QTcpSocket* client = nullptr;
-        QTcpSocket server;
-        QByteArray waiting;
-    };
-
-    void Join()
-    {
-        while (QTcpSocket* c = listener_.nextPendingConnection()) {
-            const int n = Connections();
-            auto pair = std::make_unique<Pair>();
-            Pair* p = pair.get();
-            p->client = c;
-            pairs_.push_back(std::move(pair));
-            p->server.connectToHost(QHostAddress::LocalHost, serverPort_);
-            p->server.waitForConnected(5000);
-            const auto toServer = [p] { p->server.write(p->client->readAll()); };
-            QObject::connect(c, &QTcpSocket::readyRead, c, toServer);
-            QObject::connect(&p->server, &QTcpSocket::readyRead, c, [this, p, n] {
-                if (n == held_)
-                    p->waiting += p->server.readAll();
-                else
-                    p->client->write(p->server.readAll());
-            });
-            QObject::connect(c, &QTcpSocket::disconnected, c, [p] { p->server.disconnectFromHost(); });
-            QObject::connect(&p->server, &QTcpSocket::disconnected, c, [p] { p->client->disconnectFromHost(); });
-            toServer();
-        }
-    }
-
-    QTcpServer listener_;
-    quint16 serverPort_;
-    int held_;
-    std::vector<std::unique_ptr<Pair>> pairs_;
-    bool listening_ = false;
-};
 
 struct ChatCase {
     const char* name;

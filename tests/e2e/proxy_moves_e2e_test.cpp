@@ -10,10 +10,10 @@
 // whole hand plays at the new table.
 #include "support/case_name.h"
 #include "hosted_moves.h"
+#include "relay.h"
 #include "socks_proxy.h"
 
 #include <QElapsedTimer>
-#include <QTcpServer>
 #include <cstdio>
 #include <vector>
 
@@ -22,49 +22,6 @@ using namespace hosted_moves;
 
 namespace proxy_moves {
 namespace {
-
-// Between the client and the table server for a direct connection: the
-// client connects to the relay as to the server, and Cut() ends every
-// connection through it at once, as a lost link does.
-class Relay {
-public:
-    bool Listen(int target)
-    {
-        target_ = static_cast<quint16>(target);
-        QObject::connect(&listener_, &QTcpServer::newConnection, [this] { Take(); });
-        return listener_.listen(QHostAddress::LocalHost, 0);
-    }
-    int Port() const { return listener_.serverPort(); }
-    void Cut()
-    {
-        for (auto& s : sockets_)
-            s->abort();
-    }
-
-private:
-    void Take()
-    {
-        while (QTcpSocket* in = listener_.nextPendingConnection()) {
-            auto out = std::make_unique<QTcpSocket>();
-            QTcpSocket* o = out.get();
-            QObject::connect(in, &QTcpSocket::readyRead, [in, o] {
-                if (o->state() == QAbstractSocket::ConnectedState)
-                    o->write(in->readAll());
-            });
-            QObject::connect(o, &QTcpSocket::connected, [in, o] { o->write(in->readAll()); });
-            QObject::connect(o, &QTcpSocket::readyRead, [in, o] { in->write(o->readAll()); });
-            QObject::connect(in, &QTcpSocket::disconnected, o, &QTcpSocket::disconnectFromHost);
-            QObject::connect(o, &QTcpSocket::disconnected, in, &QTcpSocket::disconnectFromHost);
-            o->connectToHost(QHostAddress::LocalHost, target_);
-            sockets_.emplace_back(in);
-            sockets_.push_back(std::move(out));
-        }
-    }
-
-    QTcpServer listener_;
-    quint16 target_ = 0;
-    std::vector<std::unique_ptr<QTcpSocket>> sockets_;
-};
 
 enum class Via { Proxy, Direct };
 enum class Back {
@@ -99,14 +56,15 @@ TEST_P(ConnectAfterAReconnect, TheNewConnectionLogsInAndAWholeHandPlaysThere)
     ASSERT_GT(t.ServerPort(), 0);
     int proxyPort = 0;
     std::unique_ptr<Program> proxy;
-    proxy_moves::Relay relay;
+    // Directly, the client connects through a relay, which cuts the link.
+    Relay relay(static_cast<quint16>(t.ServerPort()));
     ClientSetup setup;
     if (k.via == Via::Proxy) {
         proxy = StartProxy(proxyPort);
         ASSERT_TRUE(proxy) << "microsocks is installed by scripts/setup";
         setup.proxyPort = proxyPort;
     } else {
-        ASSERT_TRUE(relay.Listen(t.ServerPort()));
+        ASSERT_TRUE(relay.Listening());
         setup.tablePort = relay.Port();
     }
     t.StartClient(setup);
