@@ -142,6 +142,18 @@ quint16 StartGame(QProcess& p, int hands, const QStringList& extra, QByteArray& 
                         out);
 }
 
+// The program refuses the options `args`: it ends with code 2 and an error
+// that begins with `error`.
+void ExpectRefused(const QStringList& args, const QByteArray& error)
+{
+    QProcess refused;
+    refused.start(QStringLiteral(TABLESERVER_PROGRAM),
+                  QStringList{QStringLiteral("--port"), QStringLiteral("0")} + args);
+    ASSERT_TRUE(refused.waitForFinished(5000)) << args.join(' ').toStdString();
+    EXPECT_EQ(refused.exitCode(), 2) << args.join(' ').toStdString();
+    EXPECT_TRUE(refused.readAllStandardError().startsWith(error)) << args.join(' ').toStdString();
+}
+
 } // namespace
 
 TEST(Loopback, SeatingThenOneHandToTheSettlement)
@@ -448,13 +460,8 @@ TEST(Program, PropPluginOptions)
         {QStringLiteral("--prop-plugin"), QString()},
         {QStringLiteral("--prop-score")},
     };
-    for (const QStringList& args : bad) {
-        QProcess refused;
-        refused.start(program, QStringList{QStringLiteral("--port"), QStringLiteral("0")} + args);
-        ASSERT_TRUE(refused.waitForFinished(5000));
-        EXPECT_EQ(refused.exitCode(), 2) << args.join(' ').toStdString();
-        EXPECT_TRUE(refused.readAllStandardError().startsWith("tableserver: --prop-")) << args.join(' ').toStdString();
-    }
+    for (const QStringList& args : bad)
+        ExpectRefused(args, "tableserver: --prop-");
 }
 
 // --short-of-gold: after the hand the client of the seat named is told
@@ -496,14 +503,8 @@ TEST(Program, ShortOfGoldOption)
     EXPECT_TRUE(out.contains(" | status sub=3 bit=14 short-of-gold=1\n")) << out.constData();
     EXPECT_TRUE(out.contains("NOTE seat=0 short of gold; the seat leaves the game and a robot takes it"));
 
-    for (const QString& seats : {QStringLiteral("4"), QStringLiteral("x"), QString()}) {
-        QProcess refused;
-        refused.start(program,
-                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--short-of-gold"), seats});
-        ASSERT_TRUE(refused.waitForFinished(5000));
-        EXPECT_EQ(refused.exitCode(), 2) << seats.toStdString();
-        EXPECT_TRUE(refused.readAllStandardError().startsWith("tableserver: --short-of-gold")) << seats.toStdString();
-    }
+    for (const QString& seats : {QStringLiteral("4"), QStringLiteral("x"), QString()})
+        ExpectRefused({QStringLiteral("--short-of-gold"), seats}, "tableserver: --short-of-gold");
 }
 
 TEST(Program, PresetGameOverTheSocket)
