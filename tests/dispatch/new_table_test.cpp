@@ -381,11 +381,11 @@ bool ExitWindow(Player& p)
     return true;
 }
 
-// The player clicks a control that opens a window beside the table; true
-// once that window is shown.
-bool ClickedOpen(platform::Image& control, const std::function<QWidget*()>& window)
+// The player clicks a control of the table that opens a window beside it;
+// true once that window is shown.
+bool ClickedOpen(Player& p, const platform::GraphicControl& control, const std::function<QWidget*()>& window)
 {
-    control.Click();
+    QTest::mouseClick(p.f.pic1, Qt::LeftButton, {}, testing_support::CentreOf(control));
     const QWidget* w = window();
     return w && w->isVisible();
 }
@@ -456,34 +456,29 @@ const Way kWays[] = {
      }},
     {"ConnectWithTheHistoryOpen", false,
      [](Player& p) {
-         if (!HandShown(p))
-             return false;
-         QTest::mouseClick(p.f.pic1, Qt::LeftButton, {}, testing_support::CentreOf(p.f.AnNiu[input::AnNiuHistory]));
-         return p.c.Hero.IfMade() && p.c.Hero->Visible();
+         return HandShown(p) && ClickedOpen(p, p.f.AnNiu[input::AnNiuHistory], [&p] { return p.c.Hero.IfMade(); });
      }},
     {"ConnectWithTheSettingsOpen", false,
-     [](Player& p) { return HandShown(p) && ClickedOpen(p.f.AnNiu[input::AnNiuSettings], [&p] {
-                                return window::MadeSettingsWindow(p.c);
-                            }); }},
+     [](Player& p) {
+         return HandShown(p) &&
+                ClickedOpen(p, p.f.AnNiu[input::AnNiuSettings], [&p] { return window::MadeSettingsWindow(p.c); });
+     }},
     {"ConnectWithTheRulesOpen", false,
      [](Player& p) {
          return HandShown(p) &&
-                ClickedOpen(p.f.AnNiu[input::AnNiuRules], [&p] { return window::MadeRuleWindow(p.c); });
+                ClickedOpen(p, p.f.AnNiu[input::AnNiuRules], [&p] { return window::MadeRuleWindow(p.c); });
      }},
     {"ConnectWithTheQuickPhrasesOpen", false,
      [](Player& p) {
-         return HandShown(p) && ClickedOpen(p.f.imgword2, [&p] { return p.c.huifu.IfMade(); });
+         return HandShown(p) && ClickedOpen(p, p.f.imgword2, [&p] { return p.c.huifu.IfMade(); });
      }},
     {"ConnectWithTheEmoticonsOpen", false,
      [](Player& p) {
-         return HandShown(p) && ClickedOpen(p.f.imgword1, [&p] { return p.c.frmBiaoqing.IfMade(); });
+         return HandShown(p) && ClickedOpen(p, p.f.imgword1, [&p] { return p.c.frmBiaoqing.IfMade(); });
      }},
     {"ConnectWithCustomerServiceOpen", false,
      [](Player& p) {
-         if (!HandShown(p))
-             return false;
-         p.f.ImgGm.Click();
-         return p.c.services.FrmGm && p.c.services.FrmGm->isVisible();
+         return HandShown(p) && ClickedOpen(p, p.f.ImgGm, [&p] { return p.c.services.FrmGm.data(); });
      }},
     // The link lost in a hand: the table's reconnect counts down to its
     // first attempt when the lobby's 0x16 comes.
