@@ -143,19 +143,21 @@ void OthersReadyThenOwnSeatLacksGold(Table& t)
     OwnSeatLacksGold(t);
 }
 // The plug-in fails on a tick of the round (on the table without it the
-// tick is only a tick), then the local seat lacks gold.
-void PluginFailsThenOwnSeatLacksGold(Table& t)
+// tick is only a tick).
+void PluginFailsOnATick(Table& t)
 {
     qputenv("MJ_PROP_PLUGIN_FAILS", "CheckSendBuff()");
     t.Step();
     qunsetenv("MJ_PROP_PLUGIN_FAILS");
+}
+void PluginFailsThenOwnSeatLacksGold(Table& t)
+{
+    PluginFailsOnATick(t);
     OwnSeatLacksGold(t);
 }
 void PluginFailsThenOthersReadyThenOwnSeatLacksGold(Table& t)
 {
-    qputenv("MJ_PROP_PLUGIN_FAILS", "CheckSendBuff()");
-    t.Step();
-    qunsetenv("MJ_PROP_PLUGIN_FAILS");
+    PluginFailsOnATick(t);
     OthersReadyThenOwnSeatLacksGold(t);
 }
 // Bob (bit 2) quits the game.
