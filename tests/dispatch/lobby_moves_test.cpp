@@ -313,10 +313,11 @@ INSTANTIATE_TEST_SUITE_P(
 // heard the client leave), or kept before it (the table was busy with a
 // frame when it came, and the player clicked meanwhile).
 enum class ConnectCame { DuringTheLeave, KeptBefore };
-void PrintTo(ConnectCame c, std::ostream* os)
+const char* ConnectCameName(ConnectCame c)
 {
-    *os << (c == ConnectCame::DuringTheLeave ? "DuringTheLeave" : "KeptBefore");
+    return c == ConnectCame::DuringTheLeave ? "ConnectDuringTheLeave" : "ConnectKeptBefore";
 }
+void PrintTo(ConnectCame c, std::ostream* os) { *os << ConnectCameName(c); }
 
 class OwnLeave : public Mover, public ::testing::WithParamInterface<ConnectCame> {};
 
@@ -367,10 +368,7 @@ TEST_P(OwnLeave, AConnectThatCrossedThePlayersLeaveIsDropped)
 }
 
 INSTANTIATE_TEST_SUITE_P(ExitWindow, OwnLeave, ::testing::Values(ConnectCame::DuringTheLeave, ConnectCame::KeptBefore),
-                         [](const auto& info) {
-                             return std::string(info.param == ConnectCame::DuringTheLeave ? "ConnectDuringTheLeave"
-                                                                                          : "ConnectKeptBefore");
-                         });
+                         [](const auto& info) { return std::string(ConnectCameName(info.param)); });
 
 // The lobby's connect message and, soon after, its leave request: the new
 // connection has written no login yet, so there is no table to leave.
