@@ -331,14 +331,17 @@ void InitChipPanel(Context& c)
     LoadWhenDrawn(kAddNormal, b.Img_buy_add_bt);
     LoadWhenDrawn(kReduceNormal, b.Img_buy_reduce_bt);
     b.Txt_chip->setGeometry(static_cast<int>(3800 / kTwips), 9, b.Txt_chip->width(), static_cast<int>(225 / kTwips));
-    for (platform::TextBox* box : {b.Txt_buy_num})
-        box->SetText(QString());
+    // Emptied without its change handler, which would put a quantity back
+    // into the hidden panel's box (the panel sets its own when it opens).
+    b.InBuyNumChange = true;
+    b.Txt_buy_num->SetText(QString());
+    b.InBuyNumChange = false;
     b.Lb_buy_all.SetCaption(QString());
     b.Lb_buy_my.SetCaption(QString());
     b.Lb_mysmoke.SetCaption(QString());
-    b.Txt_chip->SetText(QString());
-    // The emptied bet box may have offered a purchase: the panel starts
-    // hidden all the same.
+    // Emptied without its change handler, which would take the empty box
+    // for a bet of 0 and offer a purchase.
+    EmptyBetBox(c);
     b.Pic_buy->hide();
     // The pool starts from nothing: the next table's first value shows at
     // once instead of rolling from the last table's.
