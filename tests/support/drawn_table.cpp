@@ -1,14 +1,23 @@
 #include "support/drawn_table.h"
 
 #include "app/client.h"
+#include "match/match_results.h"
 #include "platform/controls.h"
+#include "platform/web_panel.h"
+#include "widgets/ani_gif_control.h"
+#include "widgets/image_button.h"
+#include "widgets/marquee.h"
+#include "widgets/sprite_sheet.h"
 #include "window/main_form.h"
 
+#include <QAbstractScrollArea>
+#include <QCryptographicHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QString>
 #include <QWidget>
 #include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -58,6 +67,15 @@ QString SurfaceName(const QWidget* w)
     return name;
 }
 
+// The texts a print layer holds, in the order printed.
+QString PrintedLines(const match::PrintLayer& print)
+{
+    QStringList lines;
+    for (const match::PrintedText& t : print.Lines)
+        lines << QStringLiteral("%1,%2 %3").arg(t.x).arg(t.y).arg(t.text);
+    return lines.join(QStringLiteral("|"));
+}
+
 // A control draws when it is shown and has an area.
 bool Drawn(const platform::GraphicControl& g) { return g.Visible && g.Width > 0 && g.Height > 0; }
 
@@ -80,6 +98,10 @@ void Controls(Lines& out, const platform::GraphicSurface& s)
             look = QStringLiteral(" picture %1").arg(img->PictureId());
         else if (const auto* label = dynamic_cast<const platform::Label*>(g))
             look = QStringLiteral(" caption \"%1\" size %2").arg(label->Caption).arg(label->FontSize);
+        else if (const auto* print = dynamic_cast<const match::PrintLayer*>(g))
+            look = QStringLiteral(" prints \"%1\"").arg(PrintedLines(*print));
+        if (const auto* button = dynamic_cast<const widgets::InodePic*>(g))
+            look += QStringLiteral(" caption \"%1\"").arg(button->iCaption());
         out.Add("control ", surface, ' ', g->Name, '[', g->Index, "] shown at ", g->Left, ',', g->Top, " size ",
                 g->Width, 'x', g->Height, g->Enabled ? "" : " disabled", " tag \"", g->Tag, '"', look);
         drawn.push_back(g);
@@ -182,22 +204,98 @@ void Windows(Lines& out, Client& c)
         out.Add("window ", name, " shown");
 }
 
-// The windowed controls of the table window that show text: each text box
-// and list shown, with what it holds.
-void TextControls(Lines& out, Client& c)
+// What an animated picture holds: nothing, or its frames, its canvas and
+// the frame on show (with a digest of that frame's pixels, so that two
+// pictures of the same size and frame count still differ).
+QString AnimationHolds(const widgets::AniGifControl& a)
+{
+    if (a.FrameCount() == 0)
+        return QStringLiteral("none");
+    const QImage frame = a.AnimatedGIF().image;
+    const QByteArray pixels(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes());
+    return QStringLiteral("%1 frames %2x%3 on frame %4 %5")
+        .arg(a.FrameCount())
+        .arg(a.ActualWidth())
+        .arg(a.ActualHeight())
+        .arg(a.CurrentFrame())
+        .arg(QString::fromLatin1(QCryptographicHash::hash(pixels, QCryptographicHash::Md5).toHex().left(12)));
+}
+
+// What a windowed control holds that shows the table's content, empty when
+// it holds nothing (or is of no such kind).
+QString Holds(const QWidget* w)
+{
+    if (const auto* box = qobject_cast<const QLineEdit*>(w))
+        return box->text().isEmpty() ? QString() : QStringLiteral("text \"%1\"").arg(box->text());
+    if (const auto* list = qobject_cast<const QListWidget*>(w)) {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->item(i)->text();
+        return items.isEmpty() ? QString() : QStringLiteral("items \"%1\"").arg(items.join(QStringLiteral("|")));
+    }
+    if (const auto* a = qobject_cast<const widgets::AniGifControl*>(w))
+        return a->FrameCount() == 0 ? QString() : QStringLiteral("animation ") + AnimationHolds(*a);
+    return QString();
+}
+
+// What a shown windowed control shows beside its place: a surface its
+// picture, a web panel its page, an animated picture what it plays (or
+// that it holds nothing), a sprite its cell, a marquee its message.
+QString Shows(const QWidget* w)
+{
+    if (const auto* box = qobject_cast<const platform::PictureBox*>(w))
+        return QStringLiteral(" picture %1").arg(box->GetPicture().resourceId);
+    if (const auto* panel = qobject_cast<const platform::WebPanel*>(w))
+        return QStringLiteral(" page \"%1\"").arg(panel->LocationURL());
+    if (const auto* a = qobject_cast<const widgets::AniGifControl*>(w))
+        return QStringLiteral(" animation ") + AnimationHolds(*a);
+    if (const auto* sprite = qobject_cast<const widgets::Apng*>(w))
+        return QStringLiteral(" cell %1 of %2x%3%4")
+            .arg(sprite->FrameIndex())
+            .arg(sprite->CountX())
+            .arg(sprite->CountY())
+            .arg(sprite->Running() ? QStringLiteral(" running") : QString());
+    if (const auto* marquee = qobject_cast<const widgets::MoveWord*>(w))
+        return QStringLiteral(" message \"%1\" waiting %2").arg(marquee->Current().text).arg(marquee->Waiting());
+    return QString();
+}
+
+// A widget that is a part of a control of its own (a list's scroll bars, a
+// web panel's view): the control stands for it.
+bool InsideAControl(const QWidget* w, const QWidget& window)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != &window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QLineEdit*>(p) ||
+            qobject_cast<const platform::WebPanel*>(p) || qobject_cast<const widgets::AniGifControl*>(p))
+            return true;
+    return false;
+}
+
+// Every windowed control of the table window, found by walking its
+// children, numbered by name in the order made: a shown one with its place
+// and what it shows, a hidden one as hidden; and a text box, list or
+// animated picture with what it holds, shown or not, so that what a later
+// showing would bring back counts too.
+void WindowedControls(Lines& out, Client& c)
 {
     window::MainForm& f = *c.MainForm;
+    std::map<QString, int> seen;
     for (const QWidget* w : f.findChildren<QWidget*>()) {
-        if (w->window() != &f || !w->isVisibleTo(&f))
+        if (w->window() != &f || qobject_cast<const platform::Form*>(w) || InsideAControl(w, f))
             continue;
-        if (const auto* box = qobject_cast<const QLineEdit*>(w)) {
-            out.Add("text box ", SurfaceName(w), " \"", box->text(), '"');
-        } else if (const auto* list = qobject_cast<const QListWidget*>(w)) {
-            QStringList items;
-            for (int i = 0; i < list->count(); ++i)
-                items << list->item(i)->text();
-            out.Add("list ", SurfaceName(w), " \"", items.join(QStringLiteral("|")), '"');
+        const QString name = QStringLiteral("%1[%2]").arg(SurfaceName(w)).arg(seen[SurfaceName(w)]++);
+        const QString kind = qobject_cast<const QLineEdit*>(w)     ? QStringLiteral("text box ")
+                             : qobject_cast<const QListWidget*>(w) ? QStringLiteral("list ")
+                                                                    : QStringLiteral("windowed ");
+        if (w->isVisibleTo(&f)) {
+            const QRect r = w->geometry();
+            out.Add(kind, name, " shown at ", r.x(), ',', r.y(), " size ", r.width(), 'x', r.height(),
+                    w->isEnabled() ? "" : " disabled", Shows(w));
+        } else {
+            out.Add(kind, name, " hidden");
         }
+        if (const QString holds = Holds(w); !holds.isEmpty())
+            out.Add(kind, name, " holds ", holds);
     }
 }
 
@@ -217,7 +315,7 @@ std::vector<std::string> DrawnTable(Client& c)
         if (s->isVisibleTo(w) && (w == &f || !w->isHidden()))
             Controls(out, *s);
     }
-    TextControls(out, c);
+    WindowedControls(out, c);
     Seats(out, c.game);
     TableOwnState(out, c, c.Table().state);
     Hand(out, c.game);
