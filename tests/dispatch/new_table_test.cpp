@@ -248,6 +248,32 @@ std::vector<int> FirstHandFrames()
     return frames;
 }
 
+// The deadlines are times on each client's own clock: their times may
+// differ, but a deadline set on one side only is a difference.
+TEST(WhatMayDiffer, ADeadlineCountsWhetherItIsSet)
+{
+    struct Case {
+        bool moved, fresh, same;
+    };
+    const Case cases[] = {{true, true, true}, {false, false, true}, {true, false, false}, {false, true, false}};
+    testing_support::FakeClock movedClock, freshClock;
+    movedClock.ms = 90000;
+    for (const Case& k : cases) {
+        for (bool proxy : {false, true}) {
+            TableParts moved{}, fresh{};
+            auto& m = proxy ? moved.core.ProxyDeadline : moved.core.LoginDeadline;
+            auto& f = proxy ? fresh.core.ProxyDeadline : fresh.core.LoginDeadline;
+            if (k.moved)
+                m = platform::Deadline::InMs(movedClock, 15000);
+            if (k.fresh)
+                f = platform::Deadline::InMs(freshClock, 15000);
+            testing_support::TakeWhatMayDiffer(moved, fresh, true);
+            EXPECT_EQ(moved == fresh, k.same) << (proxy ? "proxy" : "login") << " deadline set: moved " << k.moved
+                                              << ", fresh " << k.fresh;
+        }
+    }
+}
+
 // What the lobby does, and when, on the first table.
 enum class Word {
     IdleAfter,     // 0x400 once frame k is handled, 0x16 two seconds later

@@ -2,6 +2,8 @@
 
 #include "app/client.h"
 
+#include <utility>
+
 namespace testing_support {
 
 TableParts TablePartsOf(Client& c)
@@ -15,11 +17,14 @@ void TakeWhatMayDiffer(TableParts& moved, const TableParts& fresh, bool connecti
     // Times on the client's own clock, which has run on for a client that
     // sat at another table first: when the decision and ready countdowns
     // last stepped, and by when the login reply and the proxy's handshake
-    // must have come.
+    // must have come (whether such a deadline is set still counts: only its
+    // time may differ).
     moved.game.DecisionStepTick = fresh.game.DecisionStepTick;
     moved.game.ReadyStepTick = fresh.game.ReadyStepTick;
-    moved.core.LoginDeadline = fresh.core.LoginDeadline;
-    moved.core.ProxyDeadline = fresh.core.ProxyDeadline;
+    for (auto [m, f] : {std::pair{&moved.core.LoginDeadline, &fresh.core.LoginDeadline},
+                        std::pair{&moved.core.ProxyDeadline, &fresh.core.ProxyDeadline}})
+        if (m->has_value() && f->has_value())
+            *m = *f;
     // The seats' voices, drawn at the seating from the time of day.
     for (std::size_t v = 0; v < moved.game.UserInfos.size(); ++v) {
         moved.game.UserInfos[v].Voice2 = fresh.game.UserInfos[v].Voice2;
