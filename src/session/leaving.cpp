@@ -112,6 +112,13 @@ void ResetForNewTable(Context& c)
     ClearTableTiles(c);
     ResetTableDisplay(c);
     ResetPlayerState(c);
+    // The avatars stand as at the start-up: a prop plug-in that drew the
+    // seats hid them (a seat handed to a running plug-in hides its own
+    // again), and one stopped by a failure draws them no more.
+    for (int v = 0; v < 4; ++v) {
+        f.Tou[v].SetVisible(true);
+        f.Tou[v].Enabled = true;
+    }
     MakeTableStateNew(c);
     f.Sysmsg[0]->Clear();
     f.Sysmsg[1]->Clear();
