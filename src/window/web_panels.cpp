@@ -24,7 +24,9 @@ bool OpenWebPage(Context& c, const QString& address)
 void WebBrowser1_DocumentComplete(Context& c)
 {
     MainForm& f = *c.MainForm;
-    if (c.window.WebNavError || !f.WebBrowser1)
+    // A page the panel was sent to at the table left (none since) is not
+    // this table's advertisement: it stays hidden.
+    if (c.window.WebNavError || !f.WebBrowser1 || !c.window.WebBrowser1Panel.Shown)
         return;
     f.WebBrowser1->move(static_cast<int>(std::lrint(f.Bird.Left + 2)), static_cast<int>(std::lrint(f.Bird.Top + 2)));
     f.WebBrowser1->raise();
@@ -33,6 +35,9 @@ void WebBrowser1_DocumentComplete(Context& c)
 
 void WebBrowser1_NavigateError(Context& c)
 {
+    // Nor does its failure count against this table's advertisement.
+    if (!c.window.WebBrowser1Panel.Shown)
+        return;
     if (c.MainForm->WebBrowser1)
         c.MainForm->WebBrowser1->hide();
     c.window.WebNavError = -1;

@@ -12,9 +12,10 @@ struct Context;
 bool OpenWebPage(Context& c, const QString& address);
 
 // The first panel finished a page: laid over the mascot and shown, unless
-// it has reported a navigation error before.
+// it has reported a navigation error before, or was sent to no page at this
+// table (a page of the table left that finishes late).
 void WebBrowser1_DocumentComplete(Context& c);
-// The first panel failed a page: hidden for good.
+// The first panel failed a page of this table: hidden for good.
 void WebBrowser1_NavigateError(Context& c);
 // The second panel failed a page: hidden.
 void WebBrowser2_NavigateError(Context& c);

@@ -73,7 +73,7 @@ TEST(WebPanels, FirstPanelShowsOverTheMascotOnceItsPageIsIn)
 {
     Panels t;
     t.f.WebBrowser1->move(0, 0);
-    t.f.WebBrowser1->Navigate(kPage);
+    ASSERT_TRUE(window::NavigateWebPanel(t.client, 1, kPage));
     ASSERT_EQ(t.first().loads, QList<QUrl>{QUrl(kPage)});
     EXPECT_TRUE(t.f.WebBrowser1->isHidden()) << "hidden while loading";
     t.first().Complete();
@@ -90,17 +90,40 @@ TEST(WebPanels, FirstPanelShowsOverTheMascotOnceItsPageIsIn)
 TEST(WebPanels, AFailedFirstPanelStaysHiddenForGood)
 {
     Panels t;
-    t.f.WebBrowser1->Navigate(kPage);
+    ASSERT_TRUE(window::NavigateWebPanel(t.client, 1, kPage));
     t.first().Complete();
     ASSERT_FALSE(t.f.WebBrowser1->isHidden());
-    t.f.WebBrowser1->Navigate(kPage + QStringLiteral("?next"));
+    ASSERT_TRUE(window::NavigateWebPanel(t.client, 1, kPage + QStringLiteral("?next")));
     t.first().Fail(404);
     EXPECT_TRUE(t.f.WebBrowser1->isHidden());
     EXPECT_EQ(t.client.window.WebNavError, -1);
     // A later page of the same panel completes: the panel stays hidden.
-    t.f.WebBrowser1->Navigate(kPage);
+    ASSERT_TRUE(window::NavigateWebPanel(t.client, 1, kPage));
     t.first().Complete();
     EXPECT_TRUE(t.f.WebBrowser1->isHidden());
+}
+
+// The panel put away for a new table (its state made new) was sent to no
+// page there: the old table's page, finishing or failing late, neither
+// shows nor counts against the next advertisement.
+TEST(WebPanels, APageOfTheTableLeftEndsWithoutAWord)
+{
+    for (bool fails : {false, true}) {
+        Panels t;
+        ASSERT_TRUE(window::NavigateWebPanel(t.client, 1, kPage));
+        window::HideWebPanel(t.client, 1);
+        static_cast<window::WindowAtTable&>(t.client.window) = window::WindowAtTable{};
+        if (fails)
+            t.first().Fail(404);
+        else
+            t.first().Complete();
+        EXPECT_TRUE(t.f.WebBrowser1->isHidden()) << "failed: " << fails;
+        EXPECT_EQ(t.client.window.WebNavError, 0) << "failed: " << fails;
+        // The next table's advertisement shows.
+        ASSERT_TRUE(window::NavigateWebPanel(t.client, 1, kPage + QStringLiteral("?next")));
+        t.first().Complete();
+        EXPECT_FALSE(t.f.WebBrowser1->isHidden()) << "failed: " << fails;
+    }
 }
 
 TEST(WebPanels, SecondPanelHidesOnAnErrorOnly)
