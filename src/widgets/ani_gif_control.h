@@ -95,6 +95,8 @@ public:
 
     // The frame on show counted from 0, -1 while none is shown.
     int CurrentFrame() const { return current_ - 1; }
+    // The GIF as read, for those who look at what the control holds.
+    const GifAnimation& Animation() const { return gif_; }
     // Complete passes through the frames since the last load.
     int LoopsPlayed() const { return passes_; }
     void SetVisible(bool visible) { setVisible(visible); }

@@ -23,16 +23,25 @@
 #include "chat/emoticon_picker.h"
 #include "chat/huifu_form.h"
 #include "services/gm_form.h"
+#include "services/web_links.h"
 #include "window/settings_form.h"
+#include "chat/chat_box.h"
+#include "support/fake_prop_plugin.h"
+#include "support/panel_fakes.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using testing_support::DrawnTable;
@@ -63,7 +72,21 @@ struct Seen {
 struct NewTable {
     std::array<std::optional<Seen>, kMoments> at;
     bool wholeHand = false;
+    // The kinds of the frames the client wrote to the new table, in order,
+    // until the hand's end was shown.
+    std::vector<int> written;
+    // The prop plug-in was stopped for good by a failure.
+    bool pluginStopped = false;
     std::string said; // how the client fared, for a failure's message
+};
+
+class Player;
+
+// How a table is set up beyond the table server's default game: nothing,
+// or a set-up of its own (of the table, and of the client for it), named.
+struct TableKind {
+    const char* name = "a plain room";
+    std::function<void(Player&)> setUp;
 };
 
 // What counts before the seating lays the table out: the windows open
@@ -117,11 +140,27 @@ public:
         return started;
     }
 
-    // The lobby sends the client to the new table.
-    void SendToNewTable()
+    // The client keeps its files (the match-info documents it fetches) in a
+    // data folder of its own.
+    void KeepFiles()
+    {
+        if (c.core.DataPath.isEmpty())
+            c.core.DataPath = dataFolder_.path();
+    }
+
+    // The lobby sends the client to the new table, of the table server's
+    // default game as the kind of table sets it up.
+    void SendToNewTable(const TableKind& kind = {})
     {
         server.config = TableOnTheWire::DefaultConfig();
+        server.advertisement.clear();
+        server.roomGrade = 0;
+        server.document.clear();
+        server.holdDocument = false;
+        if (kind.setUp)
+            kind.setUp(*this);
         server.NewTable();
+        connectionsBefore_ = server.written.size();
         connecting.reset();
         t.lobby.Send(core::LobbyMsgConnect);
         NoteConnection();
@@ -158,6 +197,9 @@ public:
                          RunUntil([&] { return !Sound() || HandsShown(shownBefore + 1); }, 60000) && Sound() &&
                          server.refused.empty();
         onFrame = nullptr;
+        for (std::size_t k = connectionsBefore_; k < server.written.size(); ++k)
+            seen.written.insert(seen.written.end(), server.written[k].begin(), server.written[k].end());
+        seen.pluginStopped = c.rewards.Failed();
         seen.said = Said();
         return seen;
     }
@@ -172,6 +214,8 @@ private:
     }
 
     bool connectionMade_ = false;
+    std::size_t connectionsBefore_ = 0;
+    QTemporaryDir dataFolder_;
 };
 
 // How the client reaches the server: directly, or through a SOCKS5 proxy.
@@ -179,15 +223,19 @@ enum class Connection { Direct, ThroughProxy };
 
 // The fresh client's table: started, and sent the game of the same seed,
 // seated in the same order, over the same kind of connection.
-const NewTable& Fresh(testing_support::SeatingOrder seating, Connection connection)
+const NewTable& Fresh(testing_support::SeatingOrder seating, Connection connection, const TableKind& kind)
 {
-    static std::map<std::pair<testing_support::SeatingOrder, Connection>, NewTable> fresh;
-    const auto key = std::make_pair(seating, connection);
+    static std::map<std::tuple<testing_support::SeatingOrder, Connection, std::string>, NewTable> fresh;
+    const auto key = std::make_tuple(seating, connection, std::string(kind.name));
     if (!fresh.count(key)) {
         Player p;
         p.server.seating = seating;
         if (connection == Connection::ThroughProxy)
             p.ThroughProxy();
+        if (kind.setUp) {
+            kind.setUp(p);
+            p.server.NewTable();
+        }
         fresh[key] = p.Start() ? p.PlayNewTable() : NewTable{};
     }
     return fresh[key];
@@ -198,9 +246,9 @@ const NewTable& Fresh(testing_support::SeatingOrder seating, Connection connecti
 // what may differ.
 void ExpectFreshTable(const NewTable& moved, const std::string& how,
                       testing_support::SeatingOrder seating = testing_support::SeatingOrder::NamesFirst,
-                      Connection connection = Connection::Direct)
+                      Connection connection = Connection::Direct, const TableKind& kind = {})
 {
-    const NewTable& fresh = Fresh(seating, connection);
+    const NewTable& fresh = Fresh(seating, connection, kind);
     for (int m = 0; m < kMoments; ++m)
         ASSERT_TRUE(fresh.at[m].has_value()) << "the fresh client did not come to " << kMomentNames[m] << ": "
                                              << fresh.said;
@@ -217,11 +265,12 @@ void ExpectFreshTable(const NewTable& moved, const std::string& how,
                                         << " differs from a fresh client's (- fresh, + moved):\n"
                                         << difference;
         TableParts state = n.state;
-        testing_support::TakeWhatMayDiffer(state, f.state, m == Connecting);
+        testing_support::TakeWhatMayDiffer(state, f.state, m == Connecting, moved.pluginStopped);
         EXPECT_TRUE(state == f.state) << how << ": at " << kMomentNames[m] << " the table's state differs in "
                                       << testing_support::PartsThatDiffer(f.state, state);
     }
     EXPECT_TRUE(moved.wholeHand) << how << ": " << moved.said;
+    EXPECT_EQ(moved.written, fresh.written) << how << ": the frames written to the new table (kinds)";
 }
 
 // The moments of the first table's first hand, frame by frame: from the
@@ -384,6 +433,16 @@ struct Way {
     // client to the new table.
     std::function<bool(Player&)> take;
     int pauseMs = 2000;
+    // Sets the client and its first table up before the start.
+    std::function<void(Player&)> setUp = {};
+    // What the old table still does right after the lobby's connect message.
+    std::function<void(Player&)> afterMove = {};
+    // The kind of the new table, and of the fresh client's table it is
+    // compared with.
+    TableKind newTable = {};
+    TableKind freshTable = {};
+    // What else holds once the new table's hand is played.
+    std::function<void(Player&)> alsoExpect = {};
 };
 void PrintTo(const Way& w, std::ostream* os) { *os << w.name; }
 
@@ -428,6 +487,58 @@ bool Reconnected(Player& p)
         [&p, discards] {
             return p.server.reconnects == 1 && !(p.c.frmReconnect.IfMade() && p.c.frmReconnect->Loaded) &&
                    p.server.Sent(protocol::MsgDiscard) > discards + 2;
+        },
+        kHandMs);
+}
+
+// The table server's sample match-info document.
+QByteArray MatchDocument()
+{
+    QFile file(QStringLiteral(MJ_MATCH_DOCUMENT));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A match room: the document announced after every login, and a small match
+// on the table on a server clock of its own, whose first session starts a
+// minute after the first login.
+void MatchRoom(Player& p)
+{
+    p.KeepFiles();
+    p.server.AnnounceDocument(MatchDocument());
+    p.server.config.match.on = true;
+    p.server.config.match.epochAtZero = 1'800'000'000;
+}
+const TableKind kMatchRoom{"a match room", MatchRoom};
+
+// Every seat of the table has the prop plug-in.
+void PluginTable(Player& p) { p.server.config.propPluginSeats = {true, true, true, true}; }
+const TableKind kPluginTable{"a table with the prop plug-in", PluginTable};
+
+// A prop plug-in that fails at its pump once told to.
+class FailingPlugin : public testing_support::FakePropPlugin {
+public:
+    int16_t CheckSendBuff() override
+    {
+        if (fails)
+            throw std::runtime_error("the plug-in failed");
+        return FakePropPlugin::CheckSendBuff();
+    }
+    bool fails = false;
+};
+
+// The first web panel, which shows the advertisement of a login reply.
+testing_support::FakeWebPanel& AdPanel(Player& p)
+{
+    return *dynamic_cast<testing_support::FakeWebPanel*>(p.f.WebBrowser1);
+}
+
+// A robot's emoticon plays beside its seat.
+bool RobotsEmoticonPlays(Player& p)
+{
+    return p.RunUntil(
+        [&p] {
+            const auto& ids = p.c.chat.EmoticonIds;
+            return std::any_of(ids.begin() + 1, ids.end(), [](int16_t id) { return id != 0; });
         },
         kHandMs);
 }
@@ -527,6 +638,169 @@ const Way kWays[] = {
          return true;
      }},
     {"ConnectWhileSeatedAfterAReconnect", false, Reconnected},
+    // A robot's emoticon beside its seat, up when the lobby speaks: its
+    // 0x16 at once, or its 0x400 and then the 0x16.
+    {.name = "ConnectWhileARobotsEmoticonPlays",
+     .robotQuits = false,
+     .take = RobotsEmoticonPlays,
+     .pauseMs = 0,
+     .setUp = [](Player& p) { p.server.config.robotChatEvery = 1; p.server.NewTable(); }},
+    {.name = "LobbysIdleWhileARobotsEmoticonPlays",
+     .robotQuits = false,
+     .take =
+         [](Player& p) {
+             if (!RobotsEmoticonPlays(p))
+                 return false;
+             p.t.lobby.Send(core::LobbyMsgIdle);
+             return true;
+         },
+     .pauseMs = 2000,
+     .setUp = [](Player& p) { p.server.config.robotChatEvery = 1; p.server.NewTable(); }},
+    // Another seat's chat line read in the tick before the lobby's 0x16.
+    {.name = "ConnectATickAfterAnotherSeatsChatLine",
+     .robotQuits = false,
+     .take =
+         [](Player& p) {
+             bool line = false;
+             const auto read = p.c.core.Hooks.ChatFrameRead;
+             p.c.core.Hooks.ChatFrameRead = [&p, &line, read] {
+                 read();
+                 line = line || ((p.c.core.CurMsg.Data[0] & 0xFF) == chat::ModeLine && p.c.window.ChatBlinkCount > 0);
+             };
+             const bool came = p.RunUntil([&line] { return line; }, kHandMs);
+             p.c.core.Hooks.ChatFrameRead = read;
+             return came;
+         },
+     .pauseMs = 0,
+     .setUp = [](Player& p) { p.server.config.robotChatEvery = 1; p.server.NewTable(); }},
+    // The old table's login reply named an advertisement: the panel shows it,
+    // and its page finishes again after the move (a reload of its own).
+    {.name = "ConnectAfterALoginReplyNamingAnAdvertisement",
+     .robotQuits = false,
+     .take =
+         [](Player& p) {
+             if (!p.RunUntil([&p] { return !AdPanel(p).loads.isEmpty(); }, kHandMs))
+                 return false;
+             AdPanel(p).Complete();
+             return MidHand(p) && p.f.WebBrowser1->isVisible();
+         },
+     .pauseMs = 0,
+     .setUp = [](Player& p) { p.server.advertisement = "http://ads.example/table-a"; },
+     .afterMove = [](Player& p) { AdPanel(p).Complete(); }},
+    // A bet typed into the betting strip at a room of another grade, whose
+    // goods and room limits the match-info document gives.
+    {.name = "ConnectWithABetTypedAtARoomOfAnotherGrade",
+     .robotQuits = false,
+     .take =
+         [](Player& p) {
+             if (!MidHand(p) || !p.RunUntil([&p] { return p.c.services.MyGoods.size() > 1; }, kHandMs))
+                 return false;
+             platform::TextBox& bet = *p.c.rewards.Bets.Txt_chip;
+             bet.selectAll();
+             QTest::keyClicks(&bet, QStringLiteral("7"));
+             return bet.Text() == QStringLiteral("7") && p.c.rewards.Bets.MaxChip > 0;
+         },
+     .pauseMs = 0,
+     .setUp =
+         [](Player& p) {
+             p.KeepFiles();
+             p.server.config.wallet.on = true;
+             p.server.AnnounceDocument(MatchDocument());
+             p.server.roomGrade = 2;
+             p.server.NewTable();
+         }},
+    // The player card and the membership panel open beside the table.
+    {.name = "ConnectWithThePlayerCardOpen",
+     .robotQuits = false,
+     .take =
+         [](Player& p) {
+             if (!HandShown(p))
+                 return false;
+             testing_support::MoveOver(p.f.pic1, testing_support::CentreOf(p.f.Tou[1]));
+             return p.c.Information.IfMade() && p.c.Information->isVisible();
+         }},
+    {.name = "ConnectWithTheMembershipPanelOpen",
+     .robotQuits = false,
+     .take =
+         [](Player& p) {
+             return HandShown(p) && ClickedOpen(p, p.f.img_vip[1], [&p] { return p.c.services.FrmVip.data(); });
+         }},
+    // Another seat's kong or win: its speech picture up when the 0x16 comes.
+    {.name = "ConnectDuringAnotherSeatsKongOrWin",
+     .robotQuits = false,
+     .take =
+         [](Player& p) {
+             return p.RunUntil(
+                 [&p] {
+                     const auto& speak = p.f.Speak;
+                     return p.c.game.SpeakShown != 0 && p.c.game.SpeakTicks < 20 &&
+                            (speak[0].Visible || speak[1].Visible || speak[2].Visible);
+                 },
+                 kHandMs);
+         },
+     .pauseMs = 0},
+    // The old table's match-info document still on its way: its transfer
+    // ends after the move.
+    {.name = "ConnectWhileTheMatchInfoTransferRuns",
+     .robotQuits = false,
+     .take = [](Player& p) { return MidHand(p) && p.t.http.Busy(); },
+     .pauseMs = 0,
+     .setUp =
+         [](Player& p) {
+             p.KeepFiles();
+             p.server.AnnounceDocument(MatchDocument());
+             p.server.holdDocument = true;
+             p.server.NewTable();
+         },
+     .afterMove =
+         [](Player& p) {
+             if (p.t.http.Busy())
+                 p.t.http.AnswerOk(MatchDocument());
+         }},
+    // The prop plug-in stopped by a failure at the old table stays stopped
+    // at the new one, which has it too: no new plug-in, no new start. A
+    // plug-in stopped for good is as one switched off: the client is
+    // compared with a fresh client at the same table whose command line
+    // switches it off.
+    {.name = "ConnectAfterThePropPluginFailed",
+     .robotQuits = false,
+     .take =
+         [](Player& p) {
+             if (!p.RunUntil([&p] { return p.c.rewards.PropPluginState > 0; }, kHandMs) || !MidHand(p))
+                 return false;
+             static_cast<FailingPlugin*>(p.t.plugins.last)->fails = true;
+             return p.RunUntil([&p] { return p.c.rewards.Failed(); }, kHandMs);
+         },
+     .pauseMs = 2000,
+     .setUp =
+         [](Player& p) {
+             p.propPlugin = true;
+             p.t.plugins.exists = true;
+             p.t.plugins.next = std::make_unique<FailingPlugin>();
+             PluginTable(p);
+             p.server.NewTable();
+         },
+     .newTable = kPluginTable,
+     .freshTable = kPluginTable,
+     .alsoExpect =
+         [](Player& p) {
+             EXPECT_EQ(p.t.plugins.creates, 1) << "a plug-in made again at the new table";
+             EXPECT_EQ(p.t.plugins.last->Count(QStringLiteral("Initdll")), 1) << "the plug-in started again";
+         }},
+    // A match room whose server told a sign-up lead; the new table's server
+    // tells none.
+    {.name = "ConnectFromAMatchRoomWithASignUpLead",
+     .robotQuits = false,
+     .take = [](Player& p) { return p.RunUntil([&p] { return p.c.match.AutoSignLead > 0; }, kHandMs) && MidHand(p); },
+     .pauseMs = 2000,
+     .setUp =
+         [](Player& p) {
+             MatchRoom(p);
+             p.server.config.match.autoSignLead = 120;
+             p.server.NewTable();
+         },
+     .newTable = kMatchRoom,
+     .freshTable = kMatchRoom},
 };
 
 class EveryWay : public ::testing::TestWithParam<std::tuple<Way, Connection>> {};
@@ -541,12 +815,19 @@ TEST_P(EveryWay, TheNewTableIsAFreshClientsTable)
         p.server.config.robotQuitsAfter = 1;
         p.server.NewTable();
     }
+    if (way.setUp)
+        way.setUp(p);
     ASSERT_TRUE(p.Start());
     ASSERT_TRUE(way.take(p)) << "the first table did not come to the moment: " << p.Said();
     ASSERT_TRUE(p.Sound()) << p.Said();
     p.RunUntil([] { return false; }, way.pauseMs);
-    p.SendToNewTable();
-    ExpectFreshTable(p.PlayNewTable(), way.name, testing_support::SeatingOrder::NamesFirst, connection);
+    p.SendToNewTable(way.newTable);
+    if (way.afterMove)
+        way.afterMove(p);
+    ExpectFreshTable(p.PlayNewTable(), way.name, testing_support::SeatingOrder::NamesFirst, connection,
+                     way.freshTable);
+    if (way.alsoExpect)
+        way.alsoExpect(p);
 }
 
 INSTANTIATE_TEST_SUITE_P(WaysToTheNewTable, EveryWay,

@@ -13,8 +13,10 @@
 #include "window/main_form.h"
 #include "table.h"
 
+#include <QCryptographicHash>
 #include <QSize>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -44,7 +46,10 @@ inline const char* SeatingOrderSuffix(SeatingOrder s)
 // The table server's game on the client's fake socket.
 class TableOnTheWire {
 public:
-    explicit TableOnTheWire(TestClient& t) : t_(t), table_(std::make_unique<tableserver::Table>(config)) {}
+    explicit TableOnTheWire(TestClient& t)
+        : t_(t), table_(std::make_unique<tableserver::Table>(config)), start_(t.clock.ms)
+    {
+    }
 
     // The game's settings: the same seed deals the same hands.
     tableserver::TableConfig config = DefaultConfig();
@@ -57,6 +62,25 @@ public:
         table_ = std::make_unique<tableserver::Table>(config);
         open_ = false;
         seat_ = -1;
+        start_ = t_.clock.ms;
+    }
+
+    // What the table says beside the table server's game: the address its
+    // login reply names as its advertisement (none when empty), and the
+    // room grade every user record gives (0: as the table server gives it).
+    std::string advertisement;
+    uint64_t roomGrade = 0;
+
+    // The match-info document: announced after every login of the next
+    // table made (in `config`), and served to the client's transfers while
+    // `holdDocument` is false.
+    QByteArray document;
+    bool holdDocument = false;
+    void AnnounceDocument(const QByteArray& doc)
+    {
+        document = doc;
+        config.matchInfo.url = "http://127.0.0.1/matches.xml";
+        config.matchInfo.md5 = QCryptographicHash::hash(doc, QCryptographicHash::Md5).toHex().toStdString();
     }
 
     SeatingOrder seating = SeatingOrder::NamesFirst;
@@ -87,7 +111,11 @@ public:
     // is read, the table moves on and what it sent the seat arrives.
     void Exchange()
     {
-        const int64_t now = t_.clock.ms;
+        // The table's own time runs from its making, so that a table made
+        // later plays on the same times as a fresh client's.
+        const int64_t now = static_cast<int64_t>(t_.clock.ms) - start_;
+        if (!document.isEmpty() && !holdDocument && t_.http.Busy())
+            t_.http.AnswerOk(document);
         if (t_.tcp.connects != connects_) {
             // A new connection: what the client wrote before it belongs to
             // the old one, which is over.
@@ -268,8 +296,15 @@ private:
     void Deliver(const std::vector<GameFrame>& frames)
     {
         QByteArray bytes;
-        for (const GameFrame& f : frames) {
-            ++sentKinds_[f[protocol::frame_byte::Kind]];
+        for (GameFrame f : frames) {
+            const int kind = f[protocol::frame_byte::Kind];
+            ++sentKinds_[kind];
+            if (kind == protocol::MsgLoginReply && !advertisement.empty())
+                std::copy_n(advertisement.begin(), std::min<std::size_t>(advertisement.size(), 99),
+                            f.begin() + protocol::login_reply_byte::AdName);
+            if (kind == protocol::MsgUserInfo && roomGrade != 0)
+                for (int i = 0; i < 8; ++i)
+                    f[protocol::user_info_byte::RoomGrade + i] = static_cast<uint8_t>(roomGrade >> (8 * i));
             bytes += Bytes(f);
         }
         if (!bytes.isEmpty())
@@ -285,6 +320,7 @@ private:
     ProxyStep handshake_ = ProxyStep::Joined;
     int connects_ = 0;
     std::array<int, 256> sentKinds_{};
+    uint32_t start_ = 0;
 };
 
 // Hosted play (field 11): the client decides each turn by itself.
@@ -314,7 +350,16 @@ struct HostedClient {
         server.ThroughProxy();
     }
 
-    bool Start() { return session::Form_Load(c, proxy_ ? kHostedProxyLine : kHostedLine, QSize(1280, 1024)); }
+    // The command line switches the prop plug-in on (field 14; before Start).
+    bool propPlugin = false;
+
+    bool Start()
+    {
+        QString line = proxy_ ? kHostedProxyLine : kHostedLine;
+        if (propPlugin)
+            line.replace(QStringLiteral("$Table 1$0$0$"), QStringLiteral("$Table 1$1$0$"));
+        return session::Form_Load(c, line, QSize(1280, 1024));
+    }
 
     // Lets time pass, 50 ms a step, the table answering, until `done`;
     // false when it did not come within `limitMs`.

@@ -204,21 +204,34 @@ void Windows(Lines& out, Client& c)
         out.Add("window ", name, " shown");
 }
 
-// What an animated picture holds: nothing, or its frames, its canvas and
-// the frame on show (with a digest of that frame's pixels, so that two
-// pictures of the same size and frame count still differ).
+// What an animated picture holds: nothing, or its frames and canvas, with a
+// digest of the GIF as read (each frame's place, timing and data span, the
+// colour tables), which tells one GIF from another of the same size and
+// frame count. The frame on show moves on with the control's own timer, so
+// it does not count.
 QString AnimationHolds(const widgets::AniGifControl& a)
 {
     if (a.FrameCount() == 0)
         return QStringLiteral("none");
-    const QImage frame = a.AnimatedGIF().image;
-    const QByteArray pixels(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes());
-    return QStringLiteral("%1 frames %2x%3 on frame %4 %5")
+    const widgets::GifStream& gif = a.Animation().Stream();
+    QByteArray read;
+    const auto put = [&read](int64_t v) { read += QByteArray::number(static_cast<qlonglong>(v)) + ' '; };
+    for (std::size_t i = 0; i < gif.frames.size(); ++i) {
+        const widgets::GifFrame& f = gif.frames[i];
+        for (int64_t v : {int64_t{f.Left}, int64_t{f.Top}, int64_t{f.Width}, int64_t{f.Height}, int64_t{f.DelayMs},
+                          int64_t{f.PaletteRow}, int64_t{f.Disposal}})
+            put(v);
+        if (i < gif.spans.size())
+            put(static_cast<int64_t>(gif.spans[i].dataLength));
+    }
+    for (const widgets::GifPalette& palette : gif.palettes)
+        for (int k = 0; k < palette.count; ++k)
+            put(palette.colors[static_cast<std::size_t>(k)]);
+    return QStringLiteral("%1 frames %2x%3 gif %4")
         .arg(a.FrameCount())
         .arg(a.ActualWidth())
         .arg(a.ActualHeight())
-        .arg(a.CurrentFrame())
-        .arg(QString::fromLatin1(QCryptographicHash::hash(pixels, QCryptographicHash::Md5).toHex().left(12)));
+        .arg(QString::fromLatin1(QCryptographicHash::hash(read, QCryptographicHash::Md5).toHex().left(12)));
 }
 
 // What a windowed control holds that shows the table's content, empty when

@@ -12,7 +12,7 @@ TableParts TablePartsOf(Client& c)
                       c.rewards,  c.rewards.Bets,   c.services, c.window, c.Table().state, c.dispatch};
 }
 
-void TakeWhatMayDiffer(TableParts& moved, const TableParts& fresh, bool connecting)
+void TakeWhatMayDiffer(TableParts& moved, const TableParts& fresh, bool connecting, bool pluginStopped)
 {
     // Times on the client's own clock, which has run on for a client that
     // sat at another table first: when the decision and ready countdowns
@@ -25,6 +25,14 @@ void TakeWhatMayDiffer(TableParts& moved, const TableParts& fresh, bool connecti
                         std::pair{&moved.core.ProxyDeadline, &fresh.core.ProxyDeadline}})
         if (m->has_value() && f->has_value())
             *m = *f;
+    // The same for the match clock's ticks, 0 while none is set: when the
+    // match button's caption last turned, and when a time or ranking
+    // request went out.
+    for (auto [m, f] : {std::pair{&moved.match.CaptionTick, &fresh.match.CaptionTick},
+                        std::pair{&moved.match.TimeRequestTick, &fresh.match.TimeRequestTick},
+                        std::pair{&moved.match.SortRequestTick, &fresh.match.SortRequestTick}})
+        if (*m != 0 && *f != 0)
+            *m = *f;
     // The seats' voices, drawn at the seating from the time of day.
     for (std::size_t v = 0; v < moved.game.UserInfos.size(); ++v) {
         moved.game.UserInfos[v].Voice2 = fresh.game.UserInfos[v].Voice2;
@@ -35,6 +43,11 @@ void TakeWhatMayDiffer(TableParts& moved, const TableParts& fresh, bool connecti
     // when the login frame goes out.
     if (connecting)
         moved.core.LoginPending = fresh.core.LoginPending;
+    // A plug-in stopped by a failure stays stopped for the run (-1 from the
+    // new table's start); a fresh client's is not started yet (0) until
+    // the seats' records say whether the table has one.
+    if (pluginStopped && moved.prop.PropPluginState == -1 && fresh.prop.PropPluginState == 0)
+        moved.prop.PropPluginState = fresh.prop.PropPluginState;
 }
 
 std::string PartsThatDiffer(const TableParts& a, const TableParts& b)

@@ -46,8 +46,10 @@ TableParts TablePartsOf(Client& c);
 // The one list of what may differ between a client moved to a new table and
 // a fresh client at the same moment of the same game: each such field of
 // `moved` takes the value it has in `fresh` (each field's reason is beside
-// it). `connecting`: the moment the connection is being made.
-void TakeWhatMayDiffer(TableParts& moved, const TableParts& fresh, bool connecting);
+// it). `connecting`: the moment the connection is being made;
+// `pluginStopped`: the moved client's prop plug-in was stopped for good by a
+// failure.
+void TakeWhatMayDiffer(TableParts& moved, const TableParts& fresh, bool connecting, bool pluginStopped = false);
 
 // The names of the parts in which `a` and `b` differ, empty when none.
 std::string PartsThatDiffer(const TableParts& a, const TableParts& b);
