@@ -452,4 +452,42 @@ INSTANTIATE_TEST_SUITE_P(
                                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The quit notice's 取消 marks the table to be left once its hand is over;
+// the lobby's 0x16 then sends the client to a new table, where 开始 pressed
+// before the seating readies the player as at a fresh client's table: no
+// way back to the lobby (no 0x400, no leave frame), and the client stays
+// and plays there.
+TEST(NewTableAfterTheNoticesCancel, TheStartButtonBeforeTheSeatingLeadsNowhere)
+{
+    testing_support::HostedClient h;
+    h.server.config.robotQuitsAfter = 1;
+    h.server.NewTable();
+    ASSERT_TRUE(h.Start());
+    ASSERT_TRUE(h.RunUntil([&h] { return h.c.frmOtherExit.IfMade() && h.c.frmOtherExit->Visible(); }, 2 * kHandMs))
+        << h.Said();
+    h.c.frmOtherExit->imgCancel.Click();
+    ASSERT_TRUE(h.c.core.LeaveAfterHand);
+
+    h.server.config = TableOnTheWire::DefaultConfig();
+    h.server.NewTable();
+    h.t.lobby.Send(core::LobbyMsgConnect);
+    const std::size_t posted = h.t.lobby.posted.size();
+    const std::size_t connections = h.server.written.size();
+    const int deals = h.server.Sent(protocol::MsgDeal);
+    h.f.AnNiu[2].Click();
+
+    EXPECT_TRUE(h.RunUntil([&h, deals] { return !h.Sound() || h.server.Sent(protocol::MsgDeal) > deals; }, kHandMs))
+        << "the new table dealt no hand: " << h.Said();
+    EXPECT_TRUE(h.Sound()) << h.Said();
+    EXPECT_EQ(std::count(h.t.lobby.posted.begin() + static_cast<std::ptrdiff_t>(posted), h.t.lobby.posted.end(),
+                         core::LobbyMsgIdle),
+              0)
+        << "the lobby was told the client left";
+    for (std::size_t k = connections; k < h.server.written.size(); ++k)
+        EXPECT_EQ(std::count(h.server.written[k].begin(), h.server.written[k].end(), protocol::CmdLeaveTable), 0)
+            << "a leave frame at the new table";
+    EXPECT_EQ(h.server.logins, 2);
+    EXPECT_EQ(h.t.tcp.state, Link::Connected);
+}
+
 } // namespace
