@@ -172,7 +172,10 @@ void ApplyGmPacket(Context& c, const GmPacket& p)
     s.GmEchoText.clear();
     switch (p.Command) {
     case GmEcho:
-        if (p.Flag != 0) {
+        // An echo answers the message waiting for it; with none waiting (it
+        // was given up with its window at a table left) it is not this
+        // table's.
+        if (p.Flag != 0 && !s.GmLastSentText.isEmpty()) {
             s.GmEchoText = ServiceText(GbkBytesToString(p.Payload.data(), p.Length - 13));
             s.gm_byteCheckRet = p.Check;
             s.GmDisplayText = s.GmEchoText + QStringLiteral("留言如下:") + QLatin1Char('\n') + s.GmLastSentText;

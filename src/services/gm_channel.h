@@ -53,7 +53,8 @@ void SendGm(Context& c, const GmPacket& packet);
 // the service's host and port are handled; any other is dropped.
 void WinsckUdp_DataArrival(Context& c, int64_t bytesTotal);
 
-// Keeps a received packet in the customer-service state.
+// Keeps a received packet in the customer-service state; an echo only
+// while a message sent waits for it.
 void ApplyGmPacket(Context& c, const GmPacket& packet);
 // Shows and logs what ApplyGmPacket kept, while the service window is open.
 void ShowGmPacket(Context& c, const GmPacket& packet);

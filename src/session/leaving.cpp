@@ -74,6 +74,10 @@ void CloseTableWindows(Context& c)
         if (w)
             w->hide();
     services::ServicesState& sv = c.services;
+    // The customer-service window closes by its own close step: a message
+    // still waiting there for its echo is given up with it.
+    if (sv.FrmGm && sv.FrmGmOpen)
+        services::FrmGm_Form_Unload(c);
     for (QWidget* w : std::initializer_list<QWidget*>{sv.FrmGm, sv.Frmimpeach, sv.FrmVip, sv.exchangeFrm, sv.FrmGoods})
         if (w)
             w->hide();

@@ -1,6 +1,8 @@
 // The customer-service window, driven by the mouse and the keyboard.
 #include "service_fixture.h"
 
+#include "core/lobby.h"
+#include "session/leaving.h"
 #include "support/file_probes.h"
 
 #include <QFileInfo>
@@ -96,6 +98,41 @@ TEST(FrmGm, AMessageWhoseEchoComesBackIsAcceptedShownAndLogged)
     EXPECT_FALSE(w.form->isVisible());
     EXPECT_EQ(w.c.services.FrmGmOpen, 0);
     EXPECT_FALSE(w.udp.bound);
+}
+
+// The lobby's 0x16 comes while a message waits for its echo: the window
+// closes by its own close step, and the echo that comes after the move
+// answers nothing of the new table: nothing is shown, logged or kept,
+// whether the window is closed or opened again there.
+TEST(FrmGm, AMessageWaitingForItsEchoAtTheLobbysConnectIsGivenUpWithTheWindow)
+{
+    for (bool openedAgain : {false, true}) {
+        OpenWindow w;
+        w.TakeDatagrams();
+        w.Type(QStringLiteral("hello"));
+        QByteArray echo;
+        w.DuringTheWait([&] {
+            echo = w.EchoOfLastMessage();
+            session::MainWndProc(w.c, core::LobbyMsgConnect, 0, 0);
+        });
+        ServiceTable::Click(w.form, w.form->ImgSend);
+        ASSERT_FALSE(echo.isEmpty());
+        EXPECT_FALSE(w.form->isVisible());
+        EXPECT_EQ(w.c.services.FrmGmOpen, 0);
+        if (openedAgain) {
+            w.ServiceOn();
+            w.ClickTable(w.f.ImgGm);
+            ASSERT_TRUE(w.form->isVisible());
+        }
+        const QString shown = w.form->TxtInfo->Text();
+        const QString logged = w.LogText();
+
+        w.udp.Arrive(echo);
+        EXPECT_EQ(w.form->TxtInfo->Text(), shown) << "opened again: " << openedAgain;
+        EXPECT_EQ(w.LogText(), logged) << "opened again: " << openedAgain;
+        EXPECT_FALSE(w.c.services.gm_byteCheckRet.has_value()) << "opened again: " << openedAgain;
+        EXPECT_TRUE(w.c.services.GmDisplayText.isEmpty()) << "opened again: " << openedAgain;
+    }
 }
 
 struct SendCase {
