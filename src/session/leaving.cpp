@@ -87,12 +87,14 @@ void CloseTableWindows(Context& c)
 // whatever way and at whatever moment it left the old one (or not at all:
 // the lobby's 0x16 to a seated client): nothing of the old table goes on
 // or is kept. What the old table runs ends (its keep-alive, reconnect,
-// shows, animations and match-info transfer), its windows close, the seats, the hand's lists,
-// the plug-in's part and the panels are emptied as the session reset
-// empties them (the table window stays as it is), the table is cleared,
-// and then every subsystem's state of the table is made new as a whole,
-// with what a table starts with from the run, as at the start-up. The
-// system lines and the advertisement panel start as at the start-up.
+// shows, animations, emoticons and match-info transfer), its windows
+// close, the seats, the hand's lists, the ranking's lines, the plug-in's
+// part and the panels are emptied as the session reset empties them (the
+// table window stays as it is), the table is cleared, and then every
+// subsystem's state of the table is made new as a whole, with what a table
+// starts with from the run, as at the start-up. The avatars, the system
+// lines, the chat box and the advertisement panel start as at the
+// start-up.
 void ResetForNewTable(Context& c)
 {
     window::MainForm& f = *c.MainForm;
@@ -111,6 +113,7 @@ void ResetForNewTable(Context& c)
         cell->hide();
     window::HideWebPanel(c, 1);
     match::InitMatch(c); // a match-info transfer of the old table stops
+    c.match.SortPrint.Cls(); // and the ranking panel's lines go
     ForgetTable(c, Minimise::No);
     rewards::EmptyBetBox(c);
     ClearTableTiles(c);
@@ -127,6 +130,8 @@ void ResetForNewTable(Context& c)
     f.Sysmsg[0]->Clear();
     f.Sysmsg[1]->Clear();
     f.Sysmsg[0]->AddItem(QStringLiteral("正在连接服务器..."));
+    // The chat box starts empty, as the new login reply leaves it.
+    f.Chat->SetText(QString());
 }
 
 // A new table of the lobby's connect message, directly or through the

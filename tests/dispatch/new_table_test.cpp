@@ -26,6 +26,7 @@
 #include "services/web_links.h"
 #include "window/settings_form.h"
 #include "chat/chat_box.h"
+#include "match/match_results.h"
 #include "support/fake_prop_plugin.h"
 #include "support/panel_fakes.h"
 
@@ -709,6 +710,17 @@ const Way kWays[] = {
              p.server.roomGrade = 2;
              p.server.NewTable();
          }},
+    // A chat line half typed, not sent, when the lobby's 0x16 comes.
+    {.name = "ConnectWithAChatLineHalfTyped",
+     .robotQuits = false,
+     .take =
+         [](Player& p) {
+             if (!HandShown(p))
+                 return false;
+             QTest::keyClicks(p.f.Chat, QStringLiteral("see you"));
+             return p.f.Chat->Text() == QStringLiteral("see you");
+         },
+     .pauseMs = 0},
     // The player card and the membership panel open beside the table.
     {.name = "ConnectWithThePlayerCardOpen",
      .robotQuits = false,
@@ -837,5 +849,27 @@ INSTANTIATE_TEST_SUITE_P(WaysToTheNewTable, EveryWay,
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) == Connection::Direct ? "_Direct" : "_ThroughProxy");
                          });
+
+// The ranking panel's printed lines are the table's: the lobby's 0x16
+// leaves none on the panel, shown or not.
+TEST(NewTableRanking, ThePanelsPrintedLinesGoWithTheTable)
+{
+    Player p;
+    ASSERT_TRUE(p.Start());
+    ASSERT_TRUE(MidHand(p));
+    std::vector<match::SortEntry> rows(3);
+    rows[1] = {QStringLiteral("alice"), 30};
+    rows[2] = {QStringLiteral("bob"), 20};
+    QString current, pages, label;
+    int16_t first = 1;
+    match::DrawSortList(p.c, rows, current, pages, label, first);
+    ASSERT_FALSE(p.c.match.SortPrint.Lines.empty());
+
+    p.SendToNewTable();
+    EXPECT_TRUE(p.c.match.SortPrint.Lines.empty());
+    const std::vector<std::string> drawn = DrawnTable(p.c);
+    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [](const std::string& l) { return l.rfind("print ", 0) == 0; }),
+              0);
+}
 
 } // namespace

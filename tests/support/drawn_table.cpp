@@ -98,8 +98,6 @@ void Controls(Lines& out, const platform::GraphicSurface& s)
             look = QStringLiteral(" picture %1").arg(img->PictureId());
         else if (const auto* label = dynamic_cast<const platform::Label*>(g))
             look = QStringLiteral(" caption \"%1\" size %2").arg(label->Caption).arg(label->FontSize);
-        else if (const auto* print = dynamic_cast<const match::PrintLayer*>(g))
-            look = QStringLiteral(" prints \"%1\"").arg(PrintedLines(*print));
         if (const auto* button = dynamic_cast<const widgets::InodePic*>(g))
             look += QStringLiteral(" caption \"%1\"").arg(button->iCaption());
         out.Add("control ", surface, ' ', g->Name, '[', g->Index, "] shown at ", g->Left, ',', g->Top, " size ",
@@ -312,6 +310,19 @@ void WindowedControls(Lines& out, Client& c)
     }
 }
 
+// What every print layer of the table window's panels holds, shown or not:
+// a panel shows its printed texts again when it opens.
+void PrintLayers(Lines& out, window::MainForm& f)
+{
+    for (const platform::GraphicSurface* s : f.findChildren<platform::GraphicSurface*>()) {
+        if (s->window() != &f)
+            continue;
+        for (const platform::GraphicControl* g : s->ZOrderList())
+            if (const auto* print = dynamic_cast<const match::PrintLayer*>(g); print && !print->Lines.empty())
+                out.Add("print ", SurfaceName(s), ' ', g->Name, " holds \"", PrintedLines(*print), '"');
+    }
+}
+
 } // namespace
 
 std::vector<std::string> DrawnTable(Client& c)
@@ -329,6 +340,7 @@ std::vector<std::string> DrawnTable(Client& c)
             Controls(out, *s);
     }
     WindowedControls(out, c);
+    PrintLayers(out, f);
     Seats(out, c.game);
     TableOwnState(out, c, c.Table().state);
     Hand(out, c.game);

@@ -9,11 +9,11 @@ namespace testing_support {
 
 // What a client's table is drawn from, one line an item, for comparing two
 // clients whole: every graphic control of the table window and of its
-// panels, back to front (place, size, picture, caption, printed texts,
-// visibility), every windowed control of the table window, found by
-// walking its children (panels with their pictures, text boxes, lists,
-// animated pictures, sprites, web panels: shown or hidden, where and what
-// they show; and what a text box, list or animated picture holds, shown or
+// panels, back to front (place, size, picture, caption, visibility), every
+// windowed control of the table window, found by walking its children
+// (panels with their pictures, text boxes, lists, animated pictures,
+// sprites, web panels: shown or hidden, where and what they show; and what
+// a text box, list, animated picture or panel's print layer holds, shown or
 // not), the windows it has open, the seats' records, the table's own state
 // and the game state of the hand.
 // Names (of controls, fields, windows) start each line, so that a
