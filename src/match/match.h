@@ -67,6 +67,12 @@ struct MatchAtTable {
     // The lead of the automatic sign-up (kind 90), in seconds: the table's
     // server tells it after the login, and only when above 0.
     int32_t AutoSignLead = 0;
+    // The match clock: the server's time (kind 81) as it runs on, and the
+    // ticks at which it was last set and last stepped. The table's server
+    // tells it after the login; until then the clock does not run.
+    uint32_t ServerClock = 0;
+    uint32_t ClockSyncTick = 0;
+    uint32_t ClockStepTick = 0;
 
     // The match clock's captions and its requests to the server.
     QStringList ShowMatchCaptions{QString()};
@@ -81,15 +87,8 @@ struct MatchAtTable {
 };
 
 // The match subsystem's own state: the table's, and what lasts the run: the
-// server's clock (the lobby sends the client to tables of the same server,
-// so the match clock goes on without waiting for its next clock frame) and
-// the ranking board's layout.
+// ranking board's layout and its print layer on the ranking panel.
 struct MatchState : MatchAtTable {
-    // The match clock.
-    uint32_t ServerClock = 0;
-    uint32_t ClockSyncTick = 0;
-    uint32_t ClockStepTick = 0;
-
     // The ranking board (colours 0x00BBGGRR).
     uint32_t SortHeaderColor = 0;
     std::array<uint32_t, 4> SortPlaceColors{};

@@ -26,9 +26,11 @@ void TakeWhatMayDiffer(TableParts& moved, const TableParts& fresh, bool connecti
         if (m->has_value() && f->has_value())
             *m = *f;
     // The same for the match clock's ticks, 0 while none is set: when the
-    // match button's caption last turned, and when a time or ranking
-    // request went out.
-    for (auto [m, f] : {std::pair{&moved.match.CaptionTick, &fresh.match.CaptionTick},
+    // server's time was last set and stepped, when the match button's
+    // caption last turned, and when a time or ranking request went out.
+    for (auto [m, f] : {std::pair{&moved.match.ClockSyncTick, &fresh.match.ClockSyncTick},
+                        std::pair{&moved.match.ClockStepTick, &fresh.match.ClockStepTick},
+                        std::pair{&moved.match.CaptionTick, &fresh.match.CaptionTick},
                         std::pair{&moved.match.TimeRequestTick, &fresh.match.TimeRequestTick},
                         std::pair{&moved.match.SortRequestTick, &fresh.match.SortRequestTick}})
         if (*m != 0 && *f != 0)
