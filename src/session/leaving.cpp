@@ -126,6 +126,9 @@ void ResetForNewTable(Context& c)
         f.Tou[v].SetVisible(true);
         f.Tou[v].Enabled = true;
     }
+    // No hand tile lies under the pointer any more: the table's pointer
+    // goes with the tiles' pointer kinds, which are made new below.
+    f.pic1->unsetCursor();
     MakeTableStateNew(c);
     f.Sysmsg[0]->Clear();
     f.Sysmsg[1]->Clear();

@@ -46,12 +46,16 @@ struct WindowAtTable {
     WebPanel WebBrowser1Panel;
     WebPanel WebBrowser2Panel;
 
+    // The mouse pointer kind of each tile image: 0 the default, 99 the
+    // table's own pointer over a hand tile.
+    std::array<int16_t, 136> TileMousePointer{};
+
     bool operator==(const WindowAtTable&) const = default;
 };
 
 // The table window subsystem's own state: the table's, and what lasts the
-// run: the sound, the window's frame, what the pointer and the keys are
-// doing, and the seat-change show's captions.
+// run: the sound, the window's frame, what the pointer over the buttons and
+// the keys are doing, and the seat-change show's captions.
 struct WindowState : WindowAtTable {
     SoundState Sound;
 
@@ -61,9 +65,6 @@ struct WindowState : WindowAtTable {
     // Flags of the table window. 16-bit: -1 true, 0 false.
     int16_t ChromeNormal = 0;
     std::array<int16_t, 9> AnNiuHoverShown{}; // 1 while a main button shows its hover picture
-    // The mouse pointer kind of each tile image: 0 the default, 99 the
-    // table's own pointer over a hand tile.
-    std::array<int16_t, 136> TileMousePointer{};
 
     // The seat-change show's captions.
     std::array<QString, 4> ShuffleCaptions;

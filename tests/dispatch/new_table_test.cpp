@@ -721,6 +721,30 @@ const Way kWays[] = {
              return p.f.Chat->Text() == QStringLiteral("see you");
          },
      .pauseMs = 0},
+    // The pointer rests on a tile of the player's hand, which shows the
+    // table's own pointer, when the lobby's 0x16 comes.
+    {.name = "ConnectWithThePointerOnAHandTile",
+     .robotQuits = false,
+     .take =
+         [](Player& p) {
+             // In a hand after the player readied for it (the first is dealt
+             // without the start button).
+             if (!HandShown(p))
+                 return false;
+             const int discards = p.server.Sent(protocol::MsgDiscard);
+             if (!p.RunUntil(
+                     [&p, discards] {
+                         return p.c.game.AnNiuPressed[2] != 0 && p.server.Sent(protocol::MsgDiscard) > discards + 6;
+                     },
+                     kHandMs))
+                 return false;
+             const table::PlayerRecord& own = p.c.game.Players[0];
+             const int image = own.Slots[static_cast<std::size_t>(own.HandFirst)].Image;
+             testing_support::MoveOver(p.f.pic1, testing_support::CentreOf(p.f.MJ_Image[image]));
+             return p.c.window.TileMousePointer[static_cast<std::size_t>(image)] != 0 &&
+                    p.f.pic1->testAttribute(Qt::WA_SetCursor);
+         },
+     .pauseMs = 0},
     // The player card and the membership panel open beside the table.
     {.name = "ConnectWithThePlayerCardOpen",
      .robotQuits = false,

@@ -193,7 +193,8 @@ void Tasks(Lines& out, Client& c)
 void Windows(Lines& out, Client& c)
 {
     window::MainForm& f = *c.MainForm;
-    out.Add("window table ", f.isVisible() ? "shown" : "hidden", f.isMinimized() ? " minimised" : "");
+    out.Add("window table ", f.isVisible() ? "shown" : "hidden", f.isMinimized() ? " minimised" : "",
+            f.pic1->testAttribute(Qt::WA_SetCursor) ? " with a pointer of its own" : "");
     std::set<std::string> open;
     for (const QWidget* w : f.findChildren<QWidget*>())
         if (w->isWindow() && w->isVisible())
