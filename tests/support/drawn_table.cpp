@@ -3,6 +3,7 @@
 #include "app/client.h"
 #include "match/match_results.h"
 #include "platform/controls.h"
+#include "platform/http_get.h"
 #include "platform/web_panel.h"
 #include "widgets/ani_gif_control.h"
 #include "widgets/image_button.h"
@@ -186,6 +187,7 @@ void Tasks(Lines& out, Client& c)
         out.Add("task ", names[i++], t->On ? " on" : " off");
     out.Add("task keep-alive ", c.MainForm->TimerKeepAlive->Enabled() ? "on" : "off", " hold ", s.KeepAliveHold,
             " dispatch holds ", s.DispatchHolds);
+    out.Add("task match-info transfer ", c.plat.http && c.plat.http->Busy() ? "running" : "none");
 }
 
 // The windows of the client that are open, by name; the table window with
