@@ -820,7 +820,8 @@ const Way kWays[] = {
      .freshTable = kPluginTable,
      .alsoExpect =
          [](Player& p) {
-             EXPECT_EQ(p.t.plugins.creates, 1) << "a plug-in made again at the new table";
+             // (A plug-in made again lets the first one go.)
+             ASSERT_EQ(p.t.plugins.creates, 1) << "a plug-in made again at the new table";
              EXPECT_EQ(p.t.plugins.last->Count(QStringLiteral("Initdll")), 1) << "the plug-in started again";
          }},
     // A match room whose server told a sign-up lead; the new table's server
