@@ -14,6 +14,7 @@
 #include "support/test_client.h"
 #include "window/layout.h"
 #include "window/main_form.h"
+#include "window/web_panels.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -173,7 +174,7 @@ TEST_F(EnginePanelTest, FirstPanelShowsALoadedPageAndHidesOnAnError)
     ASSERT_TRUE(panel.isHidden());
     EXPECT_EQ(EngineViewOf(panel), nullptr) << "no engine before the first page";
 
-    panel.Navigate(server.Url(QStringLiteral("/page")));
+    ASSERT_TRUE(window::NavigateWebPanel(t.client, 1, server.Url(QStringLiteral("/page"))));
     ASSERT_TRUE(WaitForPanel([&] { return !panel.isHidden(); })) << "the page did not load";
     // The engine draws through the shared context the panel made for it; on
     // a window system with OpenGL it is a working one.
@@ -188,7 +189,7 @@ TEST_F(EnginePanelTest, FirstPanelShowsALoadedPageAndHidesOnAnError)
     EXPECT_EQ(view->contextMenuPolicy(), Qt::NoContextMenu);
     EXPECT_EQ(view->size(), panel.size());
 
-    panel.Navigate(server.Url(QStringLiteral("/missing")));
+    ASSERT_TRUE(window::NavigateWebPanel(t.client, 1, server.Url(QStringLiteral("/missing"))));
     ASSERT_TRUE(WaitForPanel([&] { return t.client.window.WebNavError != 0; })) << "no error for a missing page";
     EXPECT_TRUE(panel.isHidden());
 }
