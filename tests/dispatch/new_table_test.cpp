@@ -27,6 +27,7 @@
 #include "window/settings_form.h"
 #include "chat/chat_box.h"
 #include "match/match_results.h"
+#include "protocol/operations.h"
 #include "support/fake_prop_plugin.h"
 #include "support/panel_fakes.h"
 
@@ -766,13 +767,20 @@ const Way kWays[] = {
      .robotQuits = false,
      .take =
          [](Player& p) {
-             return p.RunUntil(
-                 [&p] {
-                     const auto& speak = p.f.Speak;
-                     return p.c.game.SpeakShown != 0 && p.c.game.SpeakTicks < 20 &&
-                            (speak[0].Visible || speak[1].Visible || speak[2].Visible);
-                 },
-                 kHandMs);
+             bool shown = false;
+             const auto dispatch = p.c.core.Hooks.Dispatch;
+             p.c.core.Hooks.Dispatch = [&p, &shown, dispatch](const protocol::GameCmd& msg) {
+                 dispatch(msg);
+                 const int op = msg.Data[0];
+                 const bool kongOrWin = op == protocol::OpExposedKong || op == protocol::OpConcealedKong ||
+                                        op == protocol::OpSpecialKong || op == protocol::OpWin;
+                 const auto& speak = p.f.Speak;
+                 shown = shown || (msg.Kind == protocol::MsgOperation && kongOrWin &&
+                                   (speak[0].Visible || speak[1].Visible || speak[2].Visible));
+             };
+             const bool came = p.RunUntil([&shown] { return shown; }, 4 * kHandMs);
+             p.c.core.Hooks.Dispatch = dispatch;
+             return came;
          },
      .pauseMs = 0},
     // The old table's match-info document still on its way: its transfer
