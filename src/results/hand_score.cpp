@@ -338,8 +338,14 @@ void ShowHandScore(Context& c, AfterSheet after)
     }
 
     if (!f.isMinimized()) {
-        r.ScorePending = -1;
-        r.HandEndTick = c.plat.clock.timeGetTime();
+        if (after == AfterSheet::HandUnderWay) {
+            // The next hand runs already: the sheet shows at once, and gives
+            // way at the player's first own turn prompt of that hand.
+            score.Show();
+        } else {
+            r.ScorePending = -1;
+            r.HandEndTick = c.plat.clock.timeGetTime();
+        }
     }
 
     // The fee of a report of a cheater, charged when the seat can pay it.

@@ -50,7 +50,9 @@ enum class AfterSheet {
 // declared and no gain) gets no counterpart blocks. A seat emptied or
 // taken by another player since the hand's end keeps its record and label
 // as they are now. With AfterSheet::HandUnderWay only the sheet, the
-// seats' records and labels, the history row and the archive.
+// seats' records and labels, the history row and the archive, and the
+// score window shown at once (it gives way at the player's first own turn
+// prompt of the hand under way).
 void ShowHandScore(Context& c, AfterSheet after = AfterSheet::NextHandPrompt);
 
 // The score window opened by a status of the table, by itself, unless the
