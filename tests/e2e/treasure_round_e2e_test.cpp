@@ -420,9 +420,15 @@ void Play(const Game& g, bool plugin, Played& run)
             ASSERT_TRUE(relay.RepeatToClient(protocol::MsgUserInfo)) << tail();
     }
 
-    // The hand's sheet, shown and archived.
+    // The hand's sheet, shown and archived (a window that opened empty
+    // before it fails the test below).
     ASSERT_TRUE(waitFor(
-        [&] { return FileBytes(archive).contains("[juNum:1]\r\n") && FirstSheetShown(lobby.Lines()); }, 60000))
+        [&] {
+            const QStringList lines = lobby.Lines();
+            return FileBytes(archive).contains("[juNum:1]\r\n") &&
+                   (FirstSheetShown(lines) || !EmptyWindowsShown(lines).isEmpty());
+        },
+        60000))
         << tail();
     if (plugin && g.nextHand) {
         // The client plays the next hand to its end.
@@ -475,7 +481,8 @@ TEST(TreasureRoundEndToEnd, TheSheetOfAPlayerShortOfGoldIsTheSheetWithoutThePlug
     EXPECT_TRUE(boxes.calls.contains(QStringLiteral("InitExit(0)")));
     EXPECT_EQ(boxes.screen, WithPropResult(plain.screen));
     EXPECT_EQ(boxes.archive, WithPropResult(plain.archive));
-    EXPECT_EQ(EmptyWindowsShown(boxes.clientLines), QStringList{}) << "a window opened empty over the boxes";
+    EXPECT_EQ(EmptyWindowsShown(boxes.clientLines).join(QLatin1Char('\n')).toStdString(), "")
+        << "a window opened empty over the boxes";
 }
 
 // Whatever comes while the boxes are up, the hand's sheet on the screen
@@ -497,8 +504,9 @@ TEST_P(SheetAtTheRoundsEnd, IsTheSheetWithoutThePlugin)
     EXPECT_TRUE(boxes.calls.contains(QStringLiteral("GetScoreInfo()")));
     EXPECT_EQ(boxes.screen, WithPropResult(plain.screen));
     EXPECT_EQ(boxes.archive, WithPropResult(plain.archive));
-    EXPECT_EQ(EmptyWindowsShown(boxes.clientLines), QStringList{}) << "a window opened empty over the boxes";
-    EXPECT_EQ(EmptyWindowsShown(plain.clientLines), QStringList{});
+    EXPECT_EQ(EmptyWindowsShown(boxes.clientLines).join(QLatin1Char('\n')).toStdString(), "")
+        << "a window opened empty over the boxes";
+    EXPECT_EQ(EmptyWindowsShown(plain.clientLines).join(QLatin1Char('\n')).toStdString(), "");
     if (g.nextHand) {
         // The next hand's deal ended the round: the plug-in was told of the
         // next show, and the client sent no ready for a hand under way.
