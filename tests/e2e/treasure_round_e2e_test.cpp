@@ -15,10 +15,14 @@
 // hand archive as it shows it) and the client's ready (kind 16) come within
 // 20 s of the failure, and the plug-in hears nothing after it.
 //
-// The local player lost the last of his money in the hand (--short-of-gold
-// 0): the server says so right after the settlement, while the boxes are
-// up. The sheet on the screen and in the archive is the one of the same
-// seeded game played without the plug-in, with the plug-in's own lines.
+// Something comes while the boxes are up: the local player or another
+// seat lacks gold (--short-of-gold), a robot quits, the server deals the
+// next hand (its ready wait ran out, or the link was lost and it dealt
+// meanwhile), a seat's user record comes again and the plug-in refuses it.
+// The sheet on the screen and in the archive is the one of the same seeded
+// game played without the plug-in, with the plug-in's own lines; no score
+// or history window opens empty over the boxes; hosted or not, the client
+// plays on.
 #include "support/hand_sheet.h"
 #include "support/case_name.h"
 #include "support/processes.h"
