@@ -309,8 +309,8 @@ struct Game {
     // that what comes during the round comes before its end.
     const char* steps = "";
     const char* refuses = ""; // MJ_PROP_PLUGIN_REFUSES
-    // Bob, a hosted client without the plug-in, takes seat 1 (the preset's
-    // winner) before the robots sit.
+    // Bob, a hosted client without the plug-in, takes seat 1 before the
+    // robots sit, and the game is the two players' preset: bob wins.
     bool bob = false;
     // The next hand is dealt during the round: the run goes on to that
     // hand's end, which the client plays.
@@ -327,10 +327,11 @@ struct Played {
     QStringList serverLines;
 };
 
-QStringList PresetArgs()
+QStringList PresetArgs(bool twoPlayers)
 {
     return {QStringLiteral("--port"),        QStringLiteral("0"),
-            QStringLiteral("--preset"),      QStringLiteral(TABLESERVER_PRESETS "/player_discards.preset"),
+            QStringLiteral("--preset"),      twoPlayers ? QStringLiteral(TABLESERVER_PRESETS "/two_players.preset")
+                                                        : QStringLiteral(TABLESERVER_PRESETS "/player_discards.preset"),
             QStringLiteral("--seed"),        QStringLiteral("7"),
             QStringLiteral("--robot-delay"), QStringLiteral("300"),
             QStringLiteral("--countdown"),   QStringLiteral("2"),
@@ -357,7 +358,7 @@ std::unique_ptr<Program> AliceAt(quint16 port, bool hosted, const QProcessEnviro
 void Play(const Game& g, bool plugin, Played& run)
 {
     ASSERT_FALSE(PluginProgramFolder().isEmpty()) << "no program folder with the plug-in";
-    QStringList args = PresetArgs() + g.serverArgs;
+    QStringList args = PresetArgs(g.bob) + g.serverArgs;
     if (!g.bob)
         args << QStringLiteral("--robot-wait") << QStringLiteral("0");
     if (plugin)
@@ -530,12 +531,12 @@ TEST_P(SheetAtTheRoundsEnd, IsTheSheetWithoutThePlugin)
 INSTANTIATE_TEST_SUITE_P(
     WhatComesDuringTheBoxes, SheetAtTheRoundsEnd,
     ::testing::Values(
-        // The server's ready wait runs out during the round (the player's
-        // own ready would come after 15 s, a hosted client's after 3 s,
-        // as without the plug-in) and it deals the next hand.
+        // The server's ready wait runs out during the round and it deals
+        // the next hand; without the plug-in the client readies well before
+        // (after 15 s, hosted after 3 s).
         Game{"next_hand_dealt", {QStringLiteral("--ready-wait"), QStringLiteral("20")}, false, During::Nothing,
              "1000,40", "", false, true},
-        Game{"next_hand_dealt_hosted", {QStringLiteral("--ready-wait"), QStringLiteral("5")}, true, During::Nothing,
+        Game{"next_hand_dealt_hosted", {QStringLiteral("--ready-wait"), QStringLiteral("20")}, true, During::Nothing,
              "1000,40", "", false, true},
         // The link is lost during the round: the server readies the seat,
         // deals, and sends the client the frames it missed when it comes
@@ -543,14 +544,14 @@ INSTANTIATE_TEST_SUITE_P(
         Game{"link_lost", {}, false, During::CutTheLink, "1000,40", "", false, true},
         Game{"link_lost_hosted", {}, true, During::CutTheLink, "1000,40", "", false, true},
         Game{"own_seat_lacks_gold_hosted", {QStringLiteral("--short-of-gold"), QStringLiteral("0")}, true},
-        // Bob, at seat 1, lacks gold: the player stays.
+        // Bob wins at seat 1 and lacks gold: the player stays.
         Game{"other_seat_lacks_gold",
              {QStringLiteral("--short-of-gold"), QStringLiteral("1"), QStringLiteral("--robot-wait"),
-              QStringLiteral("10")},
+              QStringLiteral("15")},
              false, During::Nothing, "", "", true},
         Game{"other_seat_lacks_gold_hosted",
              {QStringLiteral("--short-of-gold"), QStringLiteral("1"), QStringLiteral("--robot-wait"),
-              QStringLiteral("10")},
+              QStringLiteral("15")},
              true, During::Nothing, "", "", true},
         // A robot quits after the hand: the history window opens.
         Game{"robot_quits", {QStringLiteral("--robot-quits"), QStringLiteral("1")}},
