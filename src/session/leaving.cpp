@@ -94,6 +94,7 @@ void ResetForNewTable(Context& c)
     window::MainForm& f = *c.MainForm;
     f.TimerKeepAlive->SetEnabled(false);
     EndReconnect(c);
+    rewards::ShowDueHandResult(c);
     if (c.frmExit.IfMade())
         core::UnloadExitWindow(c);
     CloseTableWindows(c);
