@@ -39,6 +39,9 @@ void Fail(Context& c, const QString& text)
     CoreState& s = c.core;
     window::MainForm& f = *c.MainForm;
     s.ProxyDeadline.reset();
+    // No login is under way on a failed connection: the lobby's 0x303 is
+    // answered as at no table.
+    s.LoginPending = false;
     const bool reconnecting = c.frmReconnect.IfMade() && c.frmReconnect->Loaded;
     if (!reconnecting) {
         f.Sysmsg[0]->Clear();

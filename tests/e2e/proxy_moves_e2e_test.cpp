@@ -1,13 +1,18 @@
-// The lobby's 0x16 after a reconnect, through a real SOCKS5 proxy
+// The lobby's messages after a reconnect, through a real SOCKS5 proxy
 // (microsocks) and directly. The hosted client plays at the local table
 // server; in its first hand, once it has discarded, its link drops (the
 // proxy ends and comes back at the same port; directly, a relay in the test
-// cuts its connections) and the client reconnects. Once it has taken the
-// server's reconnect reply, the lobby sends it to a table again: after the
-// lobby's 0x400, or while it is seated. The new connection's first frame is
-// a login, never the old table's reconnect frame; the server refuses no
-// reconnect, nothing fails the client and no message box opens; and a
-// whole hand plays at the new table.
+// cuts its connections) and the client reconnects. Once it has taken the server's
+// reconnect reply:
+// - the lobby sends it to a table again: after the lobby's 0x400, or while
+//   it is seated. The new connection's first frame is a login, never the
+//   old table's reconnect frame; the server refuses no reconnect, nothing
+//   fails the client and no message box opens; and a whole hand plays at
+//   the new table;
+// - the lobby asks it to leave if it can (0x303): the client answers as it
+//   does without the lost link (0x465 while a hand is played), and between
+//   hands it leaves its table and answers 0x400; never 0x466, as if a login
+//   were still under way.
 #include "support/case_name.h"
 #include "hosted_moves.h"
 #include "relay.h"
@@ -39,57 +44,89 @@ void PrintTo(const AfterReconnect& k, std::ostream* os) { *os << k.name; }
 
 class ConnectAfterAReconnect : public ::testing::TestWithParam<AfterReconnect> {};
 
+void PrintTo(Via via, std::ostream* os) { *os << (via == Via::Proxy ? "through the proxy" : "directly"); }
+
+class LeaveIfPossibleAfterAReconnect : public ::testing::TestWithParam<Via> {};
+
+// The hosted client at the table server, through the SOCKS5 proxy or
+// directly through a relay of the test's own. In hand 1, once the client
+// has discarded, the link drops (the proxy ends and comes back at its
+// port; the relay cuts its connections) and the client reconnects.
+class LinkLostInHandOne {
+public:
+    explicit LinkLostInHandOne(Via via) : via_(via), relay_(static_cast<quint16>(t.ServerPort())) {}
+
+    // Runs until the client shows that it took the server's reconnect
+    // reply; `cut` is then the server's trace line at the cut.
+    void LoseTheLinkAndComeBack()
+    {
+        ASSERT_GT(t.ServerPort(), 0);
+        ClientSetup setup;
+        if (via_ == Via::Proxy) {
+            proxy_ = StartProxy(proxyPort_);
+            ASSERT_TRUE(proxy_) << "microsocks is installed by scripts/setup";
+            setup.proxyPort = proxyPort_;
+        } else {
+            ASSERT_TRUE(relay_.Listening());
+            setup.tablePort = relay_.Port();
+        }
+        t.StartClient(setup);
+        Program& server = t.Server();
+
+        ASSERT_TRUE(t.WaitForLine(server, QStringLiteral("^IN seat=0 kind=2 "), 0, 60000)) << t.Tail();
+        cut = t.Lines(server);
+        if (via_ == Via::Proxy)
+            proxy_.reset();
+        else
+            relay_.Cut();
+        ASSERT_TRUE(t.WaitForLine(server, QStringLiteral("^NOTE seat=0 disconnected"), cut, 30000)) << t.Tail();
+        if (via_ == Via::Proxy) {
+            proxy_ = StartProxy(proxyPort_, proxyPort_);
+            ASSERT_TRUE(proxy_) << "the proxy did not come back at port " << proxyPort_;
+        }
+
+        // The client comes back with its reconnect frame, and takes the reply.
+        ASSERT_TRUE(t.WaitForLine(server, QStringLiteral("^IN seat=- kind=28 .* reconnect "), cut, 30000)) << t.Tail();
+        ASSERT_TRUE(t.WaitForLine(server, QStringLiteral("^OUT seat=0 kind=29 .* reconnectreply result=1"), cut, 30000))
+            << t.Tail();
+        ASSERT_TRUE(t.WaitForLine(t.Lobby(), QStringLiteral("^system box 0: 正在重连服务器，请等待...！$"), 0, 30000))
+            << t.Tail();
+    }
+
+    HostedTable t;
+    int cut = 0;
+
+private:
+    Via via_;
+    Relay relay_; // directly, the client connects through it
+    int proxyPort_ = 0;
+    std::unique_ptr<Program> proxy_;
+};
+
+
 } // namespace
 } // namespace proxy_moves
 
 using proxy_moves::AfterReconnect;
 using proxy_moves::Back;
 using proxy_moves::ConnectAfterAReconnect;
+using proxy_moves::LeaveIfPossibleAfterAReconnect;
+using proxy_moves::LinkLostInHandOne;
 using proxy_moves::Via;
+
 
 TEST_P(ConnectAfterAReconnect, TheNewConnectionLogsInAndAWholeHandPlaysThere)
 {
     const AfterReconnect& k = GetParam();
     QElapsedTimer clock;
     clock.start();
-    HostedTable t;
-    ASSERT_GT(t.ServerPort(), 0);
-    int proxyPort = 0;
-    std::unique_ptr<Program> proxy;
-    // Directly, the client connects through a relay, which cuts the link.
-    Relay relay(static_cast<quint16>(t.ServerPort()));
-    ClientSetup setup;
-    if (k.via == Via::Proxy) {
-        proxy = StartProxy(proxyPort);
-        ASSERT_TRUE(proxy) << "microsocks is installed by scripts/setup";
-        setup.proxyPort = proxyPort;
-    } else {
-        ASSERT_TRUE(relay.Listening());
-        setup.tablePort = relay.Port();
-    }
-    t.StartClient(setup);
+    LinkLostInHandOne run(k.via);
+    run.LoseTheLinkAndComeBack();
+    ASSERT_FALSE(HasFatalFailure());
+    HostedTable& t = run.t;
     Program& server = t.Server();
     Program& lobby = t.Lobby();
-
-    // In hand 1, once the client has discarded, the link drops.
-    ASSERT_TRUE(t.WaitForLine(server, QStringLiteral("^IN seat=0 kind=2 "), 0, 60000)) << t.Tail();
-    const int cut = t.Lines(server);
-    if (k.via == Via::Proxy)
-        proxy.reset();
-    else
-        relay.Cut();
-    ASSERT_TRUE(t.WaitForLine(server, QStringLiteral("^NOTE seat=0 disconnected"), cut, 30000)) << t.Tail();
-    if (k.via == Via::Proxy) {
-        proxy = StartProxy(proxyPort, proxyPort);
-        ASSERT_TRUE(proxy) << "the proxy did not come back at port " << proxyPort;
-    }
-
-    // The client comes back with its reconnect frame, and takes the reply.
-    ASSERT_TRUE(t.WaitForLine(server, QStringLiteral("^IN seat=- kind=28 .* reconnect "), cut, 30000)) << t.Tail();
-    ASSERT_TRUE(t.WaitForLine(server, QStringLiteral("^OUT seat=0 kind=29 .* reconnectreply result=1"), cut, 30000))
-        << t.Tail();
-    ASSERT_TRUE(t.WaitForLine(lobby, QStringLiteral("^system box 0: 正在重连服务器，请等待...！$"), 0, 30000))
-        << t.Tail();
+    const int cut = run.cut;
     const int shownFrom = t.Lines(lobby);
     const qint64 backAfterMs = clock.elapsed();
 
@@ -125,3 +162,44 @@ INSTANTIATE_TEST_SUITE_P(
                                      Back::ConnectWhileSeated},
                       AfterReconnect{"directly the lobby 0x16 while seated", Via::Direct, Back::ConnectWhileSeated}),
     CaseName{});
+
+TEST_P(LeaveIfPossibleAfterAReconnect, TheClientLeavesBetweenHandsAsWithoutTheLoss)
+{
+    QElapsedTimer clock;
+    clock.start();
+    LinkLostInHandOne run(GetParam());
+    run.LoseTheLinkAndComeBack();
+    ASSERT_FALSE(HasFatalFailure());
+    HostedTable& t = run.t;
+    Program& server = t.Server();
+    Program& lobby = t.Lobby();
+
+    // The lobby asks once the hand under way has ended, and again after the
+    // next one while the client answers that a hand is played.
+    static const QRegularExpression answer(QStringLiteral("^message (0x400|0x465|0x466) E2E Lobby$"));
+    QString answered;
+    for (int hand = 1; hand <= 4 && answered != QLatin1String("0x400"); ++hand) {
+        ASSERT_TRUE(t.WaitFor([&] { return t.ArchiveHolds(QStringLiteral("[juNum:%1]").arg(hand).toUtf8().constData()); },
+                              60000))
+            << "hand " << hand << " did not end\n"
+            << t.Tail();
+        const int asked = t.Lines(lobby);
+        lobby.Write("send 0x303\n");
+        ASSERT_TRUE(t.WaitFor([&] { return LineIndex(lobby.Lines(), answer, asked) >= 0; }, 30000)) << t.Tail();
+        answered = answer.match(lobby.Lines()[LineIndex(lobby.Lines(), answer, asked)]).captured(1);
+        ASSERT_NE(answered, QLatin1String("0x466")) << "a login is still under way for the client\n" << t.Tail();
+    }
+    ASSERT_EQ(answered, QLatin1String("0x400")) << t.Tail();
+
+    // It has left its table, and waits at no table for the lobby.
+    ASSERT_TRUE(t.WaitForLine(server, kLeaveFrame, run.cut, 30000)) << "no leave frame\n" << t.Tail();
+    ASSERT_TRUE(t.WaitForLine(server, kTableForgotten, run.cut, 30000)) << t.Tail();
+    EXPECT_TRUE(t.WaitFor([&] { return t.ArchiveGone(); }, 30000)) << t.Tail();
+    t.ExpectNoFailure();
+    EXPECT_LT(t.At(lobby, QStringLiteral("^(closing the client|exited)")), 0) << t.Tail();
+    std::printf("[ %s ] left on the lobby's 0x303 after %lld ms\n",
+                GetParam() == Via::Proxy ? "through the proxy" : "directly", static_cast<long long>(clock.elapsed()));
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterAReconnect, LeaveIfPossibleAfterAReconnect, ::testing::Values(Via::Proxy, Via::Direct),
+                         [](const auto& info) { return std::string(info.param == Via::Proxy ? "Proxy" : "Direct"); });
