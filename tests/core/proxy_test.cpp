@@ -7,6 +7,7 @@
 #include "support/test_client.h"
 #include "window/main_form.h"
 
+#include "core/exit_windows.h"
 #include "core/reconnect.h"
 #include "support/fake_prop_plugin.h"
 #include "session/leaving.h"
@@ -573,4 +574,120 @@ TEST_F(ProxyFixture, AReconnectTakenEndsTheLoginUnderWay)
     EXPECT_EQ(t.lobby.posted, std::vector<uint32_t>{LobbyMsgIdle});
     EXPECT_EQ(t.tcp.FramesSent(CmdLeaveTable), 1);
     EXPECT_EQ(t.tcp.state, platform::TcpLink::Closed);
+}
+
+namespace {
+
+// A leave during the handshake of the lobby's 0x16: the moment it comes and
+// the way the client leaves.
+struct HandshakeLeaveCase {
+    const char* name;
+    int repliesBefore; // the proxy's replies taken before the leave; -1: it comes while the TCP connection is made
+    std::function<void(TestClient&)> leave;
+};
+void PrintTo(const HandshakeLeaveCase& c, std::ostream* os) { *os << c.name; }
+
+void LobbysLeaveNow(TestClient& t) { MainWndProc(t.client, LobbyMsgIdle, 0, 0); }
+void ExitWindowsLeave(TestClient& t)
+{
+    session::OpenExitWindow(t.client);
+    t.client.frmExit->pbCloseMe.Click();
+}
+
+} // namespace
+
+class HandshakeLeaveTest : public ProxyFixture, public ::testing::WithParamInterface<HandshakeLeaveCase> {};
+
+// The player or the lobby leaves while the handshake runs, and the proxy's
+// replies still to come arrive while the leave lets events run: nothing is
+// written on that connection after the leave began (no further request, no
+// login, so no seat is taken at the new table), no failure is shown, and
+// the connection is closed. The lobby's next 0x16 logs in through the proxy.
+TEST_P(HandshakeLeaveTest, NothingMoreIsWrittenAndTheNextConnectLogsIn)
+{
+    const HandshakeLeaveCase& k = GetParam();
+    std::size_t given = 0;
+    bool left = false;
+    qsizetype sentAtLeave = -1;
+    const auto leave = [&] {
+        left = true;
+        sentAtLeave = t.tcp.sent.size();
+        k.leave(t);
+    };
+    t.clock.onEvents = [&] {
+        if (t.tcp.state == platform::TcpLink::Connecting) {
+            if (k.repliesBefore < 0 && !left)
+                leave(); // inside the wait for the TCP connection
+            else
+                t.tcp.state = platform::TcpLink::Connected;
+        } else if (left && t.tcp.state == platform::TcpLink::Connected) {
+            while (given < kProxyReplies.size()) // inside the leave's wait
+                t.tcp.Arrive(kProxyReplies[given++]);
+        }
+    };
+    MainWndProc(t.client, LobbyMsgConnect, 0, 0);
+    while (static_cast<int>(given) < k.repliesBefore)
+        t.tcp.Arrive(kProxyReplies[given++]);
+    if (!left)
+        leave();
+    ASSERT_GE(sentAtLeave, 0);
+
+    EXPECT_EQ(t.tcp.sent.mid(sentAtLeave), QByteArray()) << "written after the leave";
+    if (k.repliesBefore >= 0) {
+        EXPECT_EQ(given, kProxyReplies.size()) << "the proxy's replies did not all come inside the leave";
+    }
+    EXPECT_TRUE(t.dialogs.texts.isEmpty()) << t.dialogs.texts.join(' ').toStdString();
+    EXPECT_EQ(t.tcp.state, platform::TcpLink::Closed);
+    EXPECT_FALSE(t.client.core.LoginPending);
+    TickUntil(t, [] { return false; }, 1000);
+    EXPECT_TRUE(t.dialogs.texts.isEmpty()) << t.dialogs.texts.join(' ').toStdString();
+
+    t.clock.onEvents = [this] {
+        if (t.tcp.state == platform::TcpLink::Connecting)
+            t.tcp.state = platform::TcpLink::Connected;
+    };
+    t.tcp.sent.clear();
+    MainWndProc(t.client, LobbyMsgConnect, 0, 0);
+    ProxyAnswers(t);
+    EXPECT_EQ(t.tcp.sent, ProxyGreeting() + ProxyAuthRequest("user", "pw") +
+                              ProxyConnectRequest(QStringLiteral("10.1.2.3"), 8000) + Login());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Proxy, HandshakeLeaveTest,
+    ::testing::Values(HandshakeLeaveCase{"lobby_while_the_connection_is_made", -1, LobbysLeaveNow},
+                      HandshakeLeaveCase{"lobby_after_the_greeting", 0, LobbysLeaveNow},
+                      HandshakeLeaveCase{"lobby_after_the_authentication_request", 1, LobbysLeaveNow},
+                      HandshakeLeaveCase{"lobby_after_the_connect_request", 2, LobbysLeaveNow},
+                      HandshakeLeaveCase{"exit_window_while_the_connection_is_made", -1, ExitWindowsLeave},
+                      HandshakeLeaveCase{"exit_window_after_the_greeting", 0, ExitWindowsLeave},
+                      HandshakeLeaveCase{"exit_window_after_the_connect_request", 2, ExitWindowsLeave}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The lobby's 0x400 and then its 0x16 come while the proxy's TCP connection
+// is being made: the leave ends that attempt, and the 0x16, kept while the
+// wait ran, makes a new connection once the wait is over, which logs in.
+TEST_F(ProxyFixture, AConnectKeptAfterALeaveInsideTheWaitIsActedOn)
+{
+    bool sent = false;
+    t.clock.onEvents = [&] {
+        if (t.tcp.state != platform::TcpLink::Connecting)
+            return;
+        if (!sent) {
+            sent = true;
+            MainWndProc(t.client, LobbyMsgIdle, 0, 0);
+            MainWndProc(t.client, LobbyMsgConnect, 0, 0);
+            return;
+        }
+        t.tcp.state = platform::TcpLink::Connected;
+    };
+    MainWndProc(t.client, LobbyMsgConnect, 0, 0);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(t.tcp.connects, 1);
+    EXPECT_TRUE(t.client.core.ConnectKept);
+    TickUntil(t, [this] { return t.tcp.connects == 2; }, 1000);
+    ASSERT_EQ(t.tcp.connects, 2) << "the kept 0x16 was not acted on";
+    ProxyAnswers(t);
+    EXPECT_EQ(LastFrameKind(t), CmdLogin);
+    EXPECT_TRUE(t.dialogs.texts.isEmpty()) << t.dialogs.texts.join(' ').toStdString();
 }

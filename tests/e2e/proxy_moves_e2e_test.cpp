@@ -1,8 +1,9 @@
 // The lobby's messages after a reconnect, through a real SOCKS5 proxy
-// (microsocks) and directly. The hosted client plays at the local table
-// server; in its first hand, once it has discarded, its link drops (the
-// proxy ends and comes back at the same port; directly, a relay in the test
-// cuts its connections) and the client reconnects. Once it has taken the server's
+// (microsocks) and directly, and the lobby's 0x400 during the proxy's
+// handshake. The hosted client plays at the local table server; in its
+// first hand, once it has discarded, its link drops (the proxy ends and
+// comes back at the same port; directly, a relay in the test cuts its
+// connections) and the client reconnects. Once it has taken the server's
 // reconnect reply:
 // - the lobby sends it to a table again: after the lobby's 0x400, or while
 //   it is seated. The new connection's first frame is a login, never the
@@ -13,6 +14,10 @@
 //   does without the lost link (0x465 while a hand is played), and between
 //   hands it leaves its table and answers 0x400; never 0x466, as if a login
 //   were still under way.
+// Through the proxy, the lobby's 0x16 to a client at no table and its 0x400
+// soon after, during the proxy's handshake: the client holds no seat at the
+// new table (it sends no login there, or its leave frame after the login),
+// and a later 0x16 logs it in there and a whole hand plays.
 #include "support/case_name.h"
 #include "hosted_moves.h"
 #include "relay.h"
@@ -47,6 +52,15 @@ class ConnectAfterAReconnect : public ::testing::TestWithParam<AfterReconnect> {
 void PrintTo(Via via, std::ostream* os) { *os << (via == Via::Proxy ? "through the proxy" : "directly"); }
 
 class LeaveIfPossibleAfterAReconnect : public ::testing::TestWithParam<Via> {};
+
+struct HandshakeLeave {
+    const char* name;
+    int gapMs; // from the lobby's 0x16 to its 0x400
+};
+
+void PrintTo(const HandshakeLeave& k, std::ostream* os) { *os << k.name; }
+
+class LeaveDuringTheHandshake : public ::testing::TestWithParam<HandshakeLeave> {};
 
 // The hosted client at the table server, through the SOCKS5 proxy or
 // directly through a relay of the test's own. In hand 1, once the client
@@ -110,6 +124,8 @@ private:
 using proxy_moves::AfterReconnect;
 using proxy_moves::Back;
 using proxy_moves::ConnectAfterAReconnect;
+using proxy_moves::HandshakeLeave;
+using proxy_moves::LeaveDuringTheHandshake;
 using proxy_moves::LeaveIfPossibleAfterAReconnect;
 using proxy_moves::LinkLostInHandOne;
 using proxy_moves::Via;
@@ -203,3 +219,73 @@ TEST_P(LeaveIfPossibleAfterAReconnect, TheClientLeavesBetweenHandsAsWithoutTheLo
 
 INSTANTIATE_TEST_SUITE_P(AfterAReconnect, LeaveIfPossibleAfterAReconnect, ::testing::Values(Via::Proxy, Via::Direct),
                          [](const auto& info) { return std::string(info.param == Via::Proxy ? "Proxy" : "Direct"); });
+
+TEST_P(LeaveDuringTheHandshake, NoSeatIsHeldAndALaterConnectPlays)
+{
+    const HandshakeLeave& k = GetParam();
+    QElapsedTimer clock;
+    clock.start();
+    HostedTable t;
+    ASSERT_GT(t.ServerPort(), 0);
+    int proxyPort = 0;
+    const std::unique_ptr<Program> proxy = StartProxy(proxyPort);
+    ASSERT_TRUE(proxy) << "microsocks is installed by scripts/setup";
+    t.StartClient({QString(), false, 0, proxyPort});
+    Program& server = t.Server();
+    Program& lobby = t.Lobby();
+
+    // Between hands (the client has taken hand 1's sheet) the client leaves
+    // on the lobby's 0x400, and sits at no table.
+    ASSERT_TRUE(t.WaitFor([&] { return t.ArchiveHolds("[juNum:1]"); }, 60000)) << t.Tail();
+    lobby.Write("send 0x400\n");
+    ASSERT_TRUE(t.WaitForLine(server, kTableForgotten, 0, 30000)) << t.Tail();
+    ASSERT_TRUE(t.WaitFor([&] { return t.ArchiveGone(); }, 30000)) << t.Tail();
+
+    // The lobby's 0x16, and its 0x400 `gapMs` later.
+    const int mark = t.Lines(server);
+    const int asked = t.Lines(lobby);
+    lobby.Write(QStringLiteral("send 0x16\nsend 0x400 after %1\n").arg(k.gapMs).toUtf8());
+    ASSERT_TRUE(t.WaitForLine(lobby, QStringLiteral("^sent 0x400 "), asked, 30000)) << t.Tail();
+    // The client has taken both once it answers a question asked after them.
+    const int question = t.Lines(lobby);
+    lobby.Write("send 0x465\n");
+    ASSERT_TRUE(t.WaitForLine(lobby, kClientLeft, question, 30000)) << t.Tail();
+
+    // Every connection the proxy made to the server for it closes, and none
+    // held a seat: a login there was followed by its leave frame.
+    const int noted = t.EveryConnectionNoted();
+    ASSERT_GE(noted, 0) << t.Tail();
+    static const QRegularExpression connection(kConnection + QStringLiteral("(\\S+)$"));
+    const QStringList trace = server.Lines();
+    for (int i = mark; i < noted; ++i) {
+        const QString peer = connection.match(trace[i]).captured(1);
+        if (peer.isEmpty())
+            continue;
+        const QString closed = QStringLiteral("^NOTE seat=\\S+ (connection closed %1|disconnected)$")
+                                   .arg(QRegularExpression::escape(peer));
+        ASSERT_TRUE(t.WaitForLine(server, closed, i, 30000)) << "connection " << peer.toStdString() << " stays open\n"
+                                                             << t.Tail();
+    }
+    const int logins = t.Count(server, kLoggedIn, mark);
+    EXPECT_EQ(t.Count(server, kLeaveFrame, mark), logins) << t.Tail();
+    EXPECT_LT(t.At(server, QStringLiteral("^NOTE seat=\\d disconnected$"), mark), 0)
+        << "the new table holds the client's seat as a lost link\n"
+        << t.Tail();
+    EXPECT_EQ(t.Count(lobby, QStringLiteral("^message box:"), asked), 0) << t.Tail();
+
+    // A later 0x16 logs the client in there, and a whole hand plays.
+    const int later = t.Lines(server);
+    lobby.Write("send 0x16\n");
+    ASSERT_TRUE(t.WaitForLine(server, kLoggedIn, later, 30000)) << "no login at the new table\n" << t.Tail();
+    t.ExpectAWholeHandAfter(t.At(server, kLoggedIn, later));
+    t.ExpectNoFailure();
+    EXPECT_EQ(t.Count(server, kFirstFrame, later), 1) << t.Tail();
+    std::printf("[ %s ] %d login(s) at the new table before the leave; whole hand after %lld ms\n", k.name, logins,
+                static_cast<long long>(clock.elapsed()));
+}
+
+INSTANTIATE_TEST_SUITE_P(ThroughTheProxy, LeaveDuringTheHandshake,
+                         ::testing::Values(HandshakeLeave{"0x400 at once", 0}, HandshakeLeave{"0x400 after 15 ms", 15},
+                                           HandshakeLeave{"0x400 after 20 ms", 20},
+                                           HandshakeLeave{"0x400 after 50 ms", 50}),
+                         CaseName{});
