@@ -19,10 +19,16 @@
 // goes first on any connection (the table server drops a connection whose
 // first frame is anything else, and says so), the client closes the new
 // connection and waits at no table, and a later 0x16 logs it in.
+//
+// The lobby's 0x16 and its 0x400 both come while the client does not run
+// (a busy machine): once it runs it takes the 0x16 with the 0x400 waiting
+// behind it, and opens no connection for the table the lobby took back; the
+// 0x400 leaves the table it sits at, and a later 0x16 logs it in.
 #include "support/case_name.h"
 #include "hosted_moves.h"
 
 #include <QElapsedTimer>
+#include <csignal>
 #include <cstdio>
 
 using namespace testing_support;
@@ -230,3 +236,55 @@ INSTANTIATE_TEST_SUITE_P(
                       ConnectThenLeaveCase{"between hands at 150 ms", Moment::BetweenHands, 150},
                       ConnectThenLeaveCase{"after the discard at 60 ms", Moment::AfterTheDiscard, 60}),
     CaseName{});
+
+TEST(CancelledConnectEndToEnd, A0x400WaitingBehindThe0x16OpensNoConnection)
+{
+    QElapsedTimer clock;
+    clock.start();
+    HostedTable t;
+    ASSERT_GT(t.ServerPort(), 0);
+    t.StartClient({});
+    Program& server = t.Server();
+    Program& lobby = t.Lobby();
+    static const QRegularExpression started(QStringLiteral("^started (\\d+)$"));
+    ASSERT_TRUE(t.WaitForLine(lobby, started.pattern(), 0, 30000)) << t.Tail();
+    const int startedAt = LineIndex(lobby.Lines(), started);
+    const pid_t pid = started.match(lobby.Lines()[startedAt]).captured(1).toInt();
+    ASSERT_GT(pid, 0);
+
+    // Between hands, the client stops running; the lobby writes its 0x16 and
+    // its 0x400, and then the client runs on.
+    ASSERT_TRUE(t.WaitFor([&] { return t.ArchiveHolds("[juNum:1]"); }, 60000)) << t.Tail();
+    const int mark = t.Lines(server);
+    const int asked = t.Lines(lobby);
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    struct RunsOn {
+        pid_t pid;
+        ~RunsOn() { ::kill(pid, SIGCONT); }
+    } runsOn{pid};
+    lobby.Write("send 0x16\nsend 0x400\n");
+    const bool sent = testing_support::WaitFor([&] { return t.At(lobby, QStringLiteral("^sent 0x400 "), asked) >= 0; }, 30000);
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(sent) << t.Tail();
+
+    // The client has taken both once it answers a question asked after them.
+    const int question = t.Lines(lobby);
+    lobby.Write("send 0x465\n");
+    ASSERT_TRUE(t.WaitForLine(lobby, kClientLeft, question, 30000)) << t.Tail();
+    const int noted = t.EveryConnectionNoted();
+    ASSERT_GE(noted, 0) << t.Tail();
+    EXPECT_EQ(t.Count(server, kConnection, mark, noted), 0) << "a connection was opened for a table the lobby took back\n"
+                                                            << t.Tail();
+    // The 0x400 left the table the client sat at, with its leave frame.
+    EXPECT_TRUE(t.WaitForLine(server, kLeaveFrame, mark, 30000)) << t.Tail();
+    EXPECT_TRUE(t.WaitForLine(server, kTableForgotten, mark, 30000)) << t.Tail();
+
+    // A later 0x16 logs the client in, and a whole hand plays.
+    const int later = t.Lines(server);
+    lobby.Write("send 0x16\n");
+    ASSERT_TRUE(t.WaitForLine(server, kLoggedIn, later, 30000)) << t.Tail();
+    t.ExpectAWholeHandAfter(t.At(server, kLoggedIn, later));
+    t.ExpectNoFailure();
+    EXPECT_EQ(t.Count(server, kConnection, later, t.EveryConnectionNoted()), 1) << t.Tail();
+    std::printf("[ cancelled 0x16 ] whole hand at the new table after %lld ms\n", static_cast<long long>(clock.elapsed()));
+}
