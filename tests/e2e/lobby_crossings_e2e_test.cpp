@@ -3,7 +3,8 @@
 //
 // The player's own leave and the lobby's 0x16: the player clicks 退出 and
 // 确定 (on the client's VNC screen), and the lobby's 0x16 comes while the
-// leave is under way (the lobby sent it before it heard the client leave).
+// leave is under way (the lobby sent it once the leave frame was out, before
+// it heard the client leave).
 // The client tells the lobby it left (0x400), and the lobby decides anew:
 // the stand-in lobby closes the client, and no connection of the client
 // reaches the table server after its leave; with --seat-again it sends
@@ -92,8 +93,11 @@ TEST_P(OwnLeaveEndToEnd, TheLobbysWordAfterThePlayersLeaveHolds)
     ASSERT_TRUE(t.ConnectMouse()) << t.Tail();
 
     if (k.order == Order::ConnectDuringTheLeave) {
-        // Between hands, the player leaves; the lobby's 0x16 goes 100 ms
-        // after the leave frame is out, while the client waits for it to go.
+        // Between hands, the player leaves; the lobby's 0x16 goes as soon as
+        // the server has the leave frame, while the client's leave goes on
+        // (its wait for the frame to go out, then the reset): it reaches the
+        // client before the client tells the lobby it left, however slowly
+        // the client runs.
         ASSERT_TRUE(t.WaitFor([&] { return t.ArchiveHolds("[juNum:1]"); }, 60000)) << t.Tail();
         const bool left = t.WaitFor(
             [&] {
@@ -104,7 +108,7 @@ TEST_P(OwnLeaveEndToEnd, TheLobbysWordAfterThePlayersLeaveHolds)
                 return testing_support::WaitFor([&] { return t.At(server, kLeaveFrame) >= 0; }, 3000);
             },
             60000);
-        lobby.Write("send 0x16 after 100\n");
+        lobby.Write("send 0x16\n");
         ASSERT_TRUE(left) << t.Tail();
     } else {
         // The client tells the lobby a hand starts once the wall is laid,
