@@ -24,14 +24,19 @@ void SchedEmoticonEnd(Context& c)
 {
     ChatState& ch = c.chat;
     if (ch.DBQS_flag && ch.DBQS_Num >= kEmoticonTicks) {
-        for (widgets::AniGifControl* cell : c.MainForm->ucAni_BBQS)
-            cell->LoadAnimatedGIF_Array(QByteArray()); // no picture: the cell is empty
-        c.chat.EmoticonIds.fill(0);
+        EmptyEmoticonCells(c);
         ch.DBQS_flag = 0;
         ch.DBQS_Num = 0;
     }
     if (!ch.DBQS_flag && ch.DBQS_Num >= kEmoticonTicks)
         ch.DBQS_Num = 0;
+}
+
+void EmptyEmoticonCells(Context& c)
+{
+    for (widgets::AniGifControl* cell : c.MainForm->ucAni_BBQS)
+        cell->LoadAnimatedGIF_Array(QByteArray()); // no picture: the cell is empty
+    c.chat.EmoticonIds.fill(0);
 }
 
 void PlaceEmoticonCell(Context& c, int view)

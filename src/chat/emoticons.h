@@ -12,6 +12,10 @@ constexpr int kEmoticons = 18;
 // (60 ticks) after the last one started, all four are cleared.
 void SchedEmoticonEnd(Context& c);
 
+// Empties the four cells (no picture) and forgets their emoticons: the
+// end of the show, whatever its count says.
+void EmptyEmoticonCells(Context& c);
+
 // Puts the table's emoticon cell of a view (0-3) at its place beside the
 // seat, in front of the table.
 void PlaceEmoticonCell(Context& c, int view);

@@ -63,9 +63,9 @@ void InitMatch(Context& c)
     if (c.plat.http)
         c.plat.http->Cancel();
     DropMatchDocumentRead(c);
-    // The server clock, its ticks and the sign-up lead live for the whole
-    // run: after a re-login the match clock goes on without waiting for the
-    // next clock frame. A time request still pending went out on the old
+    // The server clock and its ticks live for the whole run, and the table's
+    // sign-up lead stays: after a re-login the match clock goes on without
+    // waiting for the next clock frame. A time request still pending went out on the old
     // connection, whose answer will never come: the new login has none
     // pending, so the three-minute re-sync asks again.
     m.ShowMatchCaptions = QStringList{QString()};

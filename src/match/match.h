@@ -64,6 +64,10 @@ struct MatchAtTable {
     // The standings of the players at this table (kind 47).
     std::array<MatchStandingEntry, 4> MatchStandings{};
 
+    // The lead of the automatic sign-up (kind 90), in seconds: the table's
+    // server tells it after the login, and only when above 0.
+    int32_t AutoSignLead = 0;
+
     // The match clock's captions and its requests to the server.
     QStringList ShowMatchCaptions{QString()};
     uint32_t TimeRequestTick = 0; // an unanswered server-time request; 0 when none
@@ -82,7 +86,6 @@ struct MatchAtTable {
 // the ranking board's layout.
 struct MatchState : MatchAtTable {
     // The match clock.
-    int32_t AutoSignLead = 0;
     uint32_t ServerClock = 0;
     uint32_t ClockSyncTick = 0;
     uint32_t ClockStepTick = 0;

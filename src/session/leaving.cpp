@@ -8,6 +8,7 @@
 #include "services/impeach.h"
 #include "services/item_bag.h"
 #include "services/web_links.h"
+#include "chat/emoticons.h"
 #include "core/exit_windows.h"
 #include "match/match.h"
 #include "core/lobby.h"
@@ -103,6 +104,12 @@ void ResetForNewTable(Context& c)
     CloseTableWindows(c);
     EndSeatChangeShow(c);
     window::StopPictureAnimation(c);
+    // The emoticons beside the seats end with the table, whatever their
+    // show's count says (the session reset stops that count): the cells
+    // are empty and hidden, as a fresh client has them.
+    chat::EmptyEmoticonCells(c);
+    for (widgets::AniGifControl* cell : f.ucAni_BBQS)
+        cell->hide();
     window::HideWebPanel(c, 1);
     match::InitMatch(c); // a match-info transfer of the old table stops
     ForgetTable(c, Minimise::No);

@@ -49,6 +49,10 @@ public:
         }
     }
 
+    // Connections that come from now on are joined to the server at this
+    // port; those already joined stay with theirs.
+    void JoinLaterTo(quint16 serverPort) { serverPort_ = serverPort; }
+
     void Cut()
     {
         for (auto& p : pairs_) {

@@ -1,5 +1,5 @@
 // The table server: one table of four seats on 127.0.0.1, for local play and
-// end-to-end tests. See PROTOCOL.md and the README for its options.
+// end-to-end tests. Its options are in docs/tools.md, its frames in PROTOCOL.md.
 #include "match_info_web.h"
 #include "server.h"
 
