@@ -36,6 +36,8 @@ struct NullLobby : platform::LobbyLink {
     bool SendSysCommand(const QString&, uint32_t) override { return true; }
     bool PostMessage(const QString&, uint32_t) override { return true; }
     void SetMessageHandler(Handler) override {}
+    bool Waiting(uint32_t) override { return false; }
+    void ReadArrived() override {}
 };
 struct NullDialogs : platform::Dialogs {
     void MsgBox(const QString&, const QString&, Icon) override {}

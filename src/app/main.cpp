@@ -118,9 +118,11 @@ QString RankingShown(const Client& client)
 // prints what the player is shown, one line each: "message box: TEXT" when a
 // message box opens, "system box N: LINE | LINE" when system-message box N
 // is painted with other lines than it showed before, "score list N: LINE |
-// LINE" the same for list N (0-7) of the score window, and "ranking panel:
-// ..." (RankingShown) when the ranking panel is painted with other contents
-// than since it was last shown.
+// LINE" the same for list N (0-7) of the score window (also as the window
+// opens), "score window shown: LINE | LINE" (its list 0) and "history
+// window shown: LINE | LINE" (its hands) when those windows open, and
+// "ranking panel: ..." (RankingShown) when the ranking panel is painted
+// with other contents than since it was last shown.
 class ShownTextTrace : public QObject {
 public:
     ShownTextTrace(const std::array<platform::ListBox*, 2>& boxes, const Client& client)
@@ -132,6 +134,15 @@ public:
         if (event->type() == QEvent::Show) {
             if (auto* box = qobject_cast<QMessageBox*>(watched))
                 Say(QStringLiteral("message box: ") + box->text());
+            const results::ScoreForm* score = client_.Score.IfMade();
+            if (score && watched == score) {
+                Say(QStringLiteral("score window shown: ") + Lines(*score->State[0]));
+                for (std::size_t i = 0; i < score->State.size(); ++i)
+                    SayIfChanged(QStringLiteral("score list %1: ").arg(i), *score->State[i], scoreShown_[i]);
+            }
+            const results::HeroForm* hero = client_.Hero.IfMade();
+            if (hero && watched == hero)
+                Say(QStringLiteral("history window shown: ") + Lines(*hero->Num));
         } else if (event->type() == QEvent::Hide) {
             if (watched == client_.MainForm->Pic_sortDetail)
                 ranking_.clear();
@@ -159,14 +170,19 @@ private:
     // showed last.
     static void SayIfChanged(const QString& what, const platform::ListBox& list, QString& last)
     {
-        QStringList lines;
-        for (int n = 0; n < list.ListCount(); ++n)
-            lines << list.List(n);
-        const QString shown = lines.join(QStringLiteral(" | "));
+        const QString shown = Lines(list);
         if (shown == last)
             return;
         last = shown;
         Say(what + shown);
+    }
+
+    static QString Lines(const platform::ListBox& list)
+    {
+        QStringList lines;
+        for (int n = 0; n < list.ListCount(); ++n)
+            lines << list.List(n);
+        return lines.join(QStringLiteral(" | "));
     }
 
     // The lines hold the server's texts: control characters escaped.

@@ -29,6 +29,9 @@ void Fail(Context& c, const QString& text)
     CoreState& s = c.core;
     window::MainForm& f = *c.MainForm;
     s.LoginDeadline.reset();
+    // No login is under way on a failed connection: the lobby's 0x303 is
+    // answered as at no table.
+    s.LoginPending = false;
     f.Sysmsg[0]->Clear();
     f.Sysmsg[0]->AddItem(text);
     c.plat.tcp.Close();

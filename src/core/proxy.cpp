@@ -39,6 +39,9 @@ void Fail(Context& c, const QString& text)
     CoreState& s = c.core;
     window::MainForm& f = *c.MainForm;
     s.ProxyDeadline.reset();
+    // No login is under way on a failed connection: the lobby's 0x303 is
+    // answered as at no table.
+    s.LoginPending = false;
     const bool reconnecting = c.frmReconnect.IfMade() && c.frmReconnect->Loaded;
     if (!reconnecting) {
         f.Sysmsg[0]->Clear();
@@ -153,6 +156,9 @@ void ProxyConnect(Context& c)
         return st != platform::TcpLink::Connecting && st != platform::TcpLink::ResolvingHost &&
                st != platform::TcpLink::HostResolved;
     };
+    // The greeting goes once the connection stands, unless a leave inside
+    // the wait ended the handshake (EndProxyHandshake).
+    s.ProxyState = ProxySendGreeting;
     ++s.ProxyWaits;
     try {
         platform::WaitUntil(clock, platform::Deadline::InMs(clock, kProxyConnectWaitMs), settled, 20);
@@ -161,6 +167,15 @@ void ProxyConnect(Context& c)
         throw;
     }
     --s.ProxyWaits;
+    if (s.ProxyState != ProxySendGreeting) {
+        // The player or the lobby left meanwhile: nothing goes on this
+        // connection, which the leave closed, and nothing failed. A connect
+        // message of the lobby kept after that leave is acted on at the end
+        // of the next tick.
+        if (s.ConnectKept)
+            c.MainForm->TimerBong->SetEnabled(true);
+        return;
+    }
     if (tcp.State() != platform::TcpLink::Connected) {
         Fail(c, ProxyFailedText());
         return;
@@ -244,6 +259,13 @@ void ProxyReceive(Context& c)
     }
     default: break;
     }
+}
+
+void EndProxyHandshake(Context& c)
+{
+    CoreState& s = c.core;
+    s.ProxyState = ProxyIdle;
+    s.ProxyDeadline.reset();
 }
 
 void ProxyWatch(Context& c)

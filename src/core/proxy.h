@@ -50,6 +50,12 @@ void ProxySend(Context& c);
 // sends the next request, completes the connection or reports the failure.
 void ProxyReceive(Context& c);
 
+// A leave ends a handshake under way, as it ends the login task of a direct
+// connection: the proxy's replies still to come are not judged, so no
+// further request and no login is written on that connection, and the
+// handshake's wait and deadline end with it (no failure is shown).
+void EndProxyHandshake(Context& c);
+
 // Run by the connection watch: a handshake that has not ended when the proxy
 // closes the connection or the wait is over fails as a refused proxy does.
 void ProxyWatch(Context& c);

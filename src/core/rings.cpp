@@ -12,23 +12,33 @@
 
 namespace core {
 
-ByteRing::ByteRing(const ByteRing& other) : ByteRing(other.size_) { *this = other; }
+ByteRing::ByteRing(const ByteRing& other) : size_(other.size_) { *this = other; }
+
+uint8_t* ByteRing::MakeStorage()
+{
+    bytes_.reset(static_cast<uint8_t*>(std::calloc(static_cast<std::size_t>(size_), 1)));
+    if (!bytes_)
+        throw std::bad_alloc();
+    return bytes_.get();
+}
 
 ByteRing& ByteRing::operator=(const ByteRing& other)
 {
     if (this == &other)
         return *this;
     if (size_ != other.size_) {
-        ByteRing sized(other.size_);
-        size_ = sized.size_;
-        bytes_ = std::move(sized.bytes_);
+        size_ = other.size_;
+        bytes_.reset();
     }
     // Only the bytes waiting count: an empty ring's value copies none, and
-    // its storage keeps the system's untouched zero pages.
+    // the storage is kept as it is (or not made at all).
     Read = other.Read;
     Write = other.Write;
-    for (int32_t i = Read; i != Write; i = (i + 1) % size_)
-        bytes_[static_cast<std::size_t>(i)] = other.bytes_[static_cast<std::size_t>(i)];
+    if (Read != Write) {
+        uint8_t* to = Data();
+        for (int32_t i = Read; i != Write; i = (i + 1) % size_)
+            to[static_cast<std::size_t>(i)] = other.At(i);
+    }
     return *this;
 }
 
@@ -37,19 +47,22 @@ bool ByteRing::operator==(const ByteRing& other) const
     if (size_ != other.size_ || Read != other.Read || Write != other.Write)
         return false;
     for (int32_t i = Read; i != Write; i = (i + 1) % size_)
-        if (bytes_[static_cast<std::size_t>(i)] != other.bytes_[static_cast<std::size_t>(i)])
+        if (At(i) != other.At(i))
             return false;
     return true;
 }
 
 bool ByteRing::Append(const uint8_t* data, int64_t n)
 {
+    if (n <= 0)
+        return true;
+    uint8_t* bytes = Data();
     while (n > 0) {
         // Room before the ring is full, counting the byte that fills it.
         const int32_t free = size_ - 1 - Waiting();
         const int32_t toEnd = size_ - Write;
         const int32_t chunk = static_cast<int32_t>(std::min<int64_t>({n, int64_t(free) + 1, int64_t(toEnd)}));
-        std::memcpy(bytes_.get() + Write, data, static_cast<std::size_t>(chunk));
+        std::memcpy(bytes + Write, data, static_cast<std::size_t>(chunk));
         Write = (Write + chunk) % size_;
         data += chunk;
         n -= chunk;

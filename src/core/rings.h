@@ -16,19 +16,15 @@ struct Context;
 constexpr int32_t kRingSize = 0x22000;
 static_assert(kRingSize == 512 * protocol::kFrameSize);
 
-// A fixed ring of bytes: empty when Write equals Read. Allocated once: a
-// ring given another's value (a new table's empty ring) takes its places
-// and the bytes waiting into its own storage.
+// A fixed ring of bytes: empty when Write equals Read. Its value is its
+// size, its places and the bytes waiting. Its storage is made at its first
+// write (or first Data()) and kept for the ring's life: a ring given
+// another's value (a new table's empty ring) takes its places and the bytes
+// waiting into its own storage, so a new ring's value costs no storage and
+// making a table new allocates nothing.
 class ByteRing {
 public:
-    // Zeroed by calloc: a large ring then gets fresh zero pages from the
-    // system instead of being cleared byte by byte at start-up.
-    explicit ByteRing(int32_t size)
-        : size_(size), bytes_(static_cast<uint8_t*>(std::calloc(static_cast<std::size_t>(size), 1)))
-    {
-        if (!bytes_)
-            throw std::bad_alloc();
-    }
+    explicit ByteRing(int32_t size) : size_(size) {}
     ByteRing(const ByteRing& other);
     ByteRing& operator=(const ByteRing& other);
 
@@ -37,7 +33,9 @@ public:
 
     int32_t Size() const { return size_; }
     int32_t Waiting() const { return (Write + size_ - Read) % size_; }
-    uint8_t* Data() { return bytes_.get(); }
+    // The storage, made on first use.
+    uint8_t* Data() { return bytes_ ? bytes_.get() : MakeStorage(); }
+    // Null while the ring has no storage yet (it was never written).
     const uint8_t* Data() const { return bytes_.get(); }
 
     // Appends bytes one after the other; stops right after the byte that makes
@@ -52,6 +50,12 @@ public:
     int32_t Write = 0;
 
 private:
+    // Zeroed, so that bytes never written read as zeros with storage or
+    // without.
+    uint8_t* MakeStorage();
+    // A waiting byte; a ring without storage reads as zeros.
+    uint8_t At(int32_t i) const { return bytes_ ? bytes_[static_cast<std::size_t>(i)] : 0; }
+
     int32_t size_;
     struct Free {
         void operator()(uint8_t* p) const { std::free(p); }
@@ -76,6 +80,7 @@ public:
     void CommitFrame() { Write = (Write + protocol::kFrameSize) % kRingSize; }
 
     // The frame waiting at Read; valid while HasFrame().
+    uint8_t* FrontFrame() { return Data() + Read; }
     const uint8_t* FrontFrame() const { return Data() + Read; }
     void PopFrame() { Read = (Read + protocol::kFrameSize) % kRingSize; }
 };

@@ -176,6 +176,9 @@ void SchedWatchTask(Context& c)
     ProxyWatch(c); // a SOCKS5 handshake that runs
     if (Connected(c))
         return;
+    // A login or reconnect frame sent on the lost connection has no answer
+    // to wait for any more.
+    s.LoginPending = false;
     TellPluginLink(c, false);
     if (!c.plat.lobby.FindWindow(s.LobbyTitle)) {
         c.plat.process.endNow();

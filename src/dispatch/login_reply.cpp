@@ -112,6 +112,9 @@ void OnReconnectReply(Context& c, const protocol::GameCmd& msg)
     // and the watch runs on.
     core::EndLoginWatchOnReply(c, protocol::MsgReconnectReply);
     if (msg.Data[3] == 1) {
+        // The client is back at its table: no login is under way any more,
+        // and the lobby's 0x303 is answered as at the table before the loss.
+        c.core.LoginPending = false;
         ClearSystemBoxes(f);
         f.Sysmsg[0]->AddItem(QStringLiteral("正在重连服务器，请等待...！"));
         g.InputEnabled = -1;

@@ -127,7 +127,7 @@ void PlayersQuit(Context& c, const protocol::GameCmd& msg)
     f.Sysmsg[1]->Clear();
     f.Sysmsg[0]->AddItem(names + QStringLiteral("退出了游戏！ ") + TimeOfDay(c));
     f.Sysmsg[1]->AddItem(QStringLiteral("请您退出重新开始游戏."));
-    c.Hero->Show();
+    results::OpenHistoryWindowByItself(c);
     table::SleepSeconds(c.plat.clock, 2.0f);
     session::ShowOtherExit(c, QStringLiteral("玩家") + names + QStringLiteral("退出了游戏！游戏结束！"));
     if (g.WatchMode)
@@ -193,11 +193,7 @@ void LackOfGold(Context& c, const protocol::GameCmd& msg)
     f.Sysmsg[0]->Clear();
     f.Sysmsg[0]->AddItem(others + ownName + QStringLiteral("金币不够，退出游戏！"));
     c.core.SchedReady.Stop();
-    if (!f.isMinimized()) {
-        c.Score->Show();
-        c.results.ScorePending = -1;
-        c.results.HandEndTick = c.plat.clock.timeGetTime();
-    }
+    results::OpenScoreWindowByItself(c);
 
     if (OwnSeatIn(c, mask)) {
         c.core.LeaveAfterHand = true;

@@ -30,6 +30,14 @@ public:
     // that title.
     virtual bool PostMessage(const QString& title, uint32_t message) = 0;
 
+    // Whether a message of this number has come from the lobby and waits to
+    // be handed on: behind the one being handled, or not read yet. Nothing
+    // is taken or handed on.
+    virtual bool Waiting(uint32_t message) = 0;
+    // Hands every message that has come from the lobby and waits, now and
+    // in order, to the handler.
+    virtual void ReadArrived() = 0;
+
     // Where the lobby's messages to the table window go: message number and
     // the two parameters. An empty handler drops them.
     using Handler = std::function<void(uint32_t message, uint32_t wParam, uint32_t lParam)>;

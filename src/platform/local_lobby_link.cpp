@@ -6,6 +6,8 @@
 #include <QLocalSocket>
 #include <QtEndian>
 
+#include <sys/socket.h>
+
 namespace platform {
 
 namespace {
@@ -74,6 +76,37 @@ void LocalLobbyLink::ReadRecords()
         if (handler_)
             handler_(msg, w, l);
     }
+}
+
+QByteArray LocalLobbyLink::Unread() const
+{
+    if (!socket_ || socket_->socketDescriptor() < 0)
+        return QByteArray();
+    char bytes[kRecordSize * 32];
+    const ssize_t n = ::recv(static_cast<int>(socket_->socketDescriptor()), bytes, sizeof bytes, MSG_PEEK | MSG_DONTWAIT);
+    return n > 0 ? QByteArray(bytes, static_cast<qsizetype>(n)) : QByteArray();
+}
+
+bool LocalLobbyLink::Waiting(uint32_t message)
+{
+    // The records not handed on yet, in the order they came: those read
+    // already, those in the socket's buffer, those the system still holds.
+    QByteArray waiting = pending_;
+    if (socket_)
+        waiting += socket_->peek(socket_->bytesAvailable()) + Unread();
+    for (qsizetype at = 0; at + kRecordSize <= waiting.size(); at += kRecordSize)
+        if (qFromLittleEndian<quint32>(waiting.constData() + at) == message)
+            return true;
+    return false;
+}
+
+void LocalLobbyLink::ReadArrived()
+{
+    // The socket takes what the system holds without waiting (outside a
+    // handler it hands that on at once), then what is left is handed on.
+    if (socket_ && !Unread().isEmpty())
+        socket_->waitForReadyRead(0);
+    ReadRecords();
 }
 
 bool LocalLobbyLink::FindWindow(const QString& title) { return Ensure(title); }

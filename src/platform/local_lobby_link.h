@@ -24,6 +24,8 @@ public:
     bool SendSysCommand(const QString& title, uint32_t command) override;
     bool PostMessage(const QString& title, uint32_t message) override;
     void SetMessageHandler(Handler handler) override { handler_ = std::move(handler); }
+    bool Waiting(uint32_t message) override;
+    void ReadArrived() override;
 
     // Where a lobby with this title listens: the runtime folder, "mjlobby-"
     // and the MD5 of the title's UTF-8 bytes in lower-case hex.
@@ -33,6 +35,9 @@ private:
     bool Ensure(const QString& title);
     bool Write(uint32_t message, uint32_t wParam, uint32_t lParam);
     void ReadRecords();
+    // The bytes the system holds for the socket that Qt has not read yet,
+    // looked at without taking them.
+    QByteArray Unread() const;
 
     QLocalSocket* socket_ = nullptr;
     QString title_;

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace results {
 namespace {
@@ -161,7 +162,7 @@ bool SeatStillHeld(const Context& c, const ResultsState::HandAtEnd& hand, int vi
     return view >= 0 && view <= 3 && c.game.Players[v].Name == hand.SeatNames[v];
 }
 
-void ShowHandScore(Context& c)
+void ShowHandScore(Context& c, AfterSheet after)
 {
     ResultsState::HandAtEnd h = TakeHandForSheet(c);
     GameState& g = c.game;
@@ -183,13 +184,13 @@ void ShowHandScore(Context& c)
     // The winner: the declared one, else the last seat that gained; a hand
     // that nobody won keeps -1 and the sheet shows no counterpart block. It
     // becomes the table's too while the table still holds this hand's
-    // settlement (not cleared for the next hand while the plug-in's round
-    // ran).
+    // settlement (not cleared, nor the next hand dealt, while the plug-in's
+    // round ran).
     if (h.WinnerView < 0)
         for (int i = 0; i < 4; ++i)
             if (h.Amounts[static_cast<std::size_t>(i)] > 0)
                 h.WinnerView = static_cast<int16_t>(i);
-    if (g.HandResult == h.Result)
+    if (after == AfterSheet::NextHandPrompt && g.HandResult == h.Result)
         g.WinnerView = h.WinnerView;
     const int winner = h.WinnerView >= 0 && h.WinnerView <= 3 ? h.WinnerView : -1;
     const int winnerType = WinTypeOf(h, winner);
@@ -337,8 +338,14 @@ void ShowHandScore(Context& c)
     }
 
     if (!f.isMinimized()) {
-        r.ScorePending = -1;
-        r.HandEndTick = c.plat.clock.timeGetTime();
+        if (after == AfterSheet::HandUnderWay) {
+            // The next hand runs already: the sheet shows at once, and gives
+            // way at the player's first own turn prompt of that hand.
+            score.Show();
+        } else {
+            r.ScorePending = -1;
+            r.HandEndTick = c.plat.clock.timeGetTime();
+        }
     }
 
     // The fee of a report of a cheater, charged when the seat can pay it.
@@ -350,6 +357,11 @@ void ShowHandScore(Context& c)
             f.Cash[h.ImpeachSeat].SetCaption(Number(u.Coins) +
                                              (r.CurrencyFlag == 1 ? QStringLiteral("金币") : QStringLiteral("金条")));
         }
+    }
+
+    if (after == AfterSheet::HandUnderWay) {
+        SaveHandSheet(c, h.RoundNo);
+        return;
     }
     g.ImpeachDone = 0;
     g.ImpeachSeat = -1;
@@ -377,6 +389,37 @@ void ShowHandScore(Context& c)
     } else {
         g.PropRoundState = 2;
     }
+}
+
+void OpenScoreWindowByItself(Context& c)
+{
+    if (c.MainForm->isMinimized())
+        return;
+    if (HandSheetDue(c)) {
+        c.results.ScoreOpensWithSheet = true;
+        return;
+    }
+    c.Score->Show();
+    c.results.ScorePending = -1;
+    c.results.HandEndTick = c.plat.clock.timeGetTime();
+}
+
+void OpenHistoryWindowByItself(Context& c)
+{
+    if (HandSheetDue(c)) {
+        c.results.HistoryOpensWithSheet = true;
+        return;
+    }
+    c.Hero->Show();
+}
+
+void OpenWindowsDueWithSheet(Context& c)
+{
+    ResultsState& r = c.results;
+    if (std::exchange(r.HistoryOpensWithSheet, false))
+        OpenHistoryWindowByItself(c);
+    if (std::exchange(r.ScoreOpensWithSheet, false))
+        OpenScoreWindowByItself(c);
 }
 
 } // namespace results

@@ -25,6 +25,17 @@ ResultsState::HandAtEnd TakeHandForSheet(Context& c);
 // that the hand is booked into that seat's record and money label.
 bool SeatStillHeld(const Context& c, const ResultsState::HandAtEnd& hand, int view);
 
+// What follows a hand's sheet.
+enum class AfterSheet {
+    // The table waits between hands: the prompt for the next hand and the
+    // ready countdown, the hand over for the table.
+    NextHandPrompt,
+    // The next hand is dealt already (the sheet waited on the prop
+    // plug-in's round): the sheet is shown and archived, and the table,
+    // which plays that hand, is left as it is.
+    HandUnderWay,
+};
+
 // The score sheet of the hand just ended (as TakeHandForSheet gives it),
 // built once per hand: each seat's column in Score.State (opening money,
 // base stake, wild streak, the counterpart's and its own win-type block,
@@ -38,7 +49,20 @@ bool SeatStillHeld(const Context& c, const ResultsState::HandAtEnd& hand, int vi
 // sheet is archived under the hand number. A hand nobody won (no winner
 // declared and no gain) gets no counterpart blocks. A seat emptied or
 // taken by another player since the hand's end keeps its record and label
-// as they are now.
-void ShowHandScore(Context& c);
+// as they are now. With AfterSheet::HandUnderWay only the sheet, the
+// seats' records and labels, the history row and the archive, and the
+// score window shown at once (it gives way at the player's first own turn
+// prompt of the hand under way).
+void ShowHandScore(Context& c, AfterSheet after = AfterSheet::NextHandPrompt);
+
+// The score window opened by a status of the table, by itself, unless the
+// table is minimised: at once (and again after the reward displays), or,
+// while a hand's sheet waits on the prop plug-in's round, with that sheet
+// (OpenWindowsDueWithSheet).
+void OpenScoreWindowByItself(Context& c);
+// The history window opened by a status of the table, the same way.
+void OpenHistoryWindowByItself(Context& c);
+// The windows that waited for the hand's sheet open; called once it is built.
+void OpenWindowsDueWithSheet(Context& c);
 
 } // namespace results

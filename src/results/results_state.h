@@ -66,10 +66,15 @@ struct ResultsAtTable {
     // The hand's end kept while its sheet waits on the prop plug-in (its
     // score frame and its treasure boxes): what comes meanwhile (the other
     // seats ready, which clears the table for the next hand; a status that
-    // empties seats; the game's end) changes the table, not the sheet of
-    // the hand that ended. Taken when the sheet is built; dropped when the
-    // plug-in's round ends without a result.
+    // empties seats; the game's end; the next hand's deal) changes the
+    // table, not the sheet of the hand that ended. Taken when the sheet is
+    // built, which every end of the plug-in's round does first.
     std::optional<HandAtEnd> KeptHand;
+    // The score and history windows that a status opened by itself while
+    // the kept hand's sheet waited: they open with the sheet, not empty
+    // over the boxes.
+    bool ScoreOpensWithSheet = false;
+    bool HistoryOpensWithSheet = false;
 
     bool operator==(const ResultsAtTable&) const = default;
 };

@@ -3,6 +3,7 @@
 #include "rewards/context.h"
 #include "core/numeric.h"
 #include "platform/clock.h"
+#include "rewards/treasure.h"
 #include "widgets/sprite_sheet.h"
 #include "window/main_form.h"
 
@@ -338,9 +339,10 @@ void PutAwayPropControls(Context& c)
 {
     window::MainForm& f = *c.MainForm;
     c.rewards.PropPluginReady = 0;
+    // A hand's sheet that waited on the plug-in comes now: the round ends
+    // with the plug-in.
+    ShowDueHandResult(c, RoundEnd::CutShort);
     StopTreasureRoundSteps(c);
-    // A hand's end kept for a result the round was to show goes with it.
-    c.results.KeptHand.reset();
     // The boxes made at run time go; the object stays for a later start.
     for (int i = 1; i < f.ImgProp.Count(); ++i)
         f.ImgProp.Unload(i);

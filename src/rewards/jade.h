@@ -34,8 +34,9 @@ void ExitPropPlugin(Context& c, int16_t flag, state::PluginFailure onFailure);
 // the round changed and stops.
 void StopTreasureRoundSteps(Context& c);
 
-// The plug-in's controls put away and its pump stopped: the boxes made at
-// run time unloaded, the notice cleared, the result steps and the box
+// The plug-in's controls put away and its pump stopped: a hand's sheet
+// that waited on it shown first (ShowDueHandResult), the boxes made at run
+// time unloaded, the notice cleared, the result steps and the box
 // countdown stopped. Part of every stop of the plug-in.
 void PutAwayPropControls(Context& c);
 

@@ -1,7 +1,9 @@
 #include "rewards/prop_round.h"
 
 #include "rewards/context.h"
+#include "rewards/jade.h"
 #include "rewards/prop_calls.h"
+#include "rewards/treasure.h"
 #include "window/main_form.h"
 
 namespace rewards {
@@ -11,14 +13,14 @@ void ResetPropRound(Context& c, state::PluginFailure onFailure)
     GameState& g = c.game;
     RewardsState& r = c.rewards;
     window::MainForm& f = *c.MainForm;
+    // The last hand's sheet that still waits on its round comes now.
+    ShowDueHandResult(c, RoundEnd::NextDeal);
     if (g.PropRoundReset != 0)
         return;
     g.PropRoundReset = -1;
-    // A box flight of the last hand still under way leaves its box alone,
-    // and that round ends here, with the hand's end it kept.
-    ++r.PropRoundSerial;
-    r.TreasureRoundOn = 0;
-    c.results.KeptHand.reset();
+    // The last hand's round ends here: its countdown and result steps stop,
+    // and a box flight still under way leaves its box alone.
+    StopTreasureRoundSteps(c);
     for (int i = 0; i < f.ImgProp.Count(); ++i) {
         if (!f.ImgProp.Exists(i))
             continue;

@@ -8,9 +8,11 @@ namespace rewards {
 
 struct Context;
 
-// Prepares the prop plug-in's show for a new hand, once per hand: the last
-// hand's boxes and notice go, the plug-in is told of the next show, and the
-// last hand's prop results are cleared. `onFailure`: what a failure inside
+// Prepares the prop plug-in's show for a new hand, once per hand: a sheet
+// of the last hand that still waits on its round comes first
+// (ShowDueHandResult, RoundEnd::NextDeal), then that round stops, its boxes
+// and notice go, the plug-in is told of the next show, and the last hand's
+// prop results are cleared. `onFailure`: what a failure inside
 // the plug-in leads to.
 void ResetPropRound(Context& c, state::PluginFailure onFailure);
 

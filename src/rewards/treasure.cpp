@@ -137,17 +137,6 @@ QString CoinLine(const RewardsState& r, int v, const QString& amount)
            QStringLiteral("金币");
 }
 
-// The hand's result itself: a drawn hand's sheet or the score sheet, as
-// the hand ended (a table cleared since has no drawn hand any more).
-void ShowResultOfHand(Context& c)
-{
-    const bool drawn = c.results.KeptHand ? c.results.KeptHand->Drawn : c.game.DrawnHandPending != 0;
-    if (drawn)
-        ShowDrawnHandResult(c);
-    else
-        results::ShowHandScore(c);
-}
-
 void UnloadLoadedBoxes(Context& c)
 {
     auto& boxes = c.MainForm->ImgProp;
@@ -176,18 +165,30 @@ void LoadBox(Context& c, int k)
 
 void ShowPropHandResult(Context& c)
 {
-    ShowResultOfHand(c);
+    ShowDueHandResult(c, RoundEnd::Own);
     InitShowNext(c, false, state::PluginFailure::Contain);
 }
 
-void ShowDueHandResult(Context& c)
+void ShowDueHandResult(Context& c, RoundEnd how)
 {
     if (!results::HandSheetDue(c))
         return;
-    // No step of the round comes after the result.
-    StopTreasureRoundSteps(c);
-    c.rewards.PropHandEndDue = 0;
-    ShowResultOfHand(c);
+    if (how != RoundEnd::Own) {
+        // No step of the round comes after the sheet: its countdown, result
+        // steps, flights and pauses end here, and the plug-in is not asked
+        // for this hand's result any more.
+        StopTreasureRoundSteps(c);
+        c.rewards.PropHandEndDue = 0;
+    }
+    // A drawn hand's sheet or the score sheet, as the hand ended (a table
+    // cleared since has no drawn hand any more).
+    const results::AfterSheet after =
+        how == RoundEnd::NextDeal ? results::AfterSheet::HandUnderWay : results::AfterSheet::NextHandPrompt;
+    if (c.results.KeptHand->Drawn)
+        ShowDrawnHandResult(c, after);
+    else
+        results::ShowHandScore(c, after);
+    results::OpenWindowsDueWithSheet(c);
 }
 
 void PlayBaoXiang(Context& c)
@@ -445,7 +446,7 @@ void TreasureResultStep(Context& c)
     if (r.PropRoundSerial != serial)
         return;
     r.TreasureRoundOn = 0;
-    ShowResultOfHand(c);
+    ShowDueHandResult(c, RoundEnd::Own);
     if (r.PropPluginState > 0) {
         InitShowNext(c, false, state::PluginFailure::Contain);
         core::HoldDispatch(c, 1.0f);
@@ -453,12 +454,14 @@ void TreasureResultStep(Context& c)
     }
 }
 
-void ShowDrawnHandResult(Context& c)
+void ShowDrawnHandResult(Context& c, results::AfterSheet after)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
     const results::ResultsState::HandAtEnd hand = results::TakeHandForSheet(c);
-    g.InGame = 0;
+    const bool handOver = after == results::AfterSheet::NextHandPrompt;
+    if (handOver)
+        g.InGame = 0;
     c.Hero->Num->AddItem(table::PadRight(QString::number(hand.RoundNo), 12));
     for (int d = 0; d < 4; ++d) {
         const auto sd = static_cast<std::size_t>(d);
@@ -493,6 +496,8 @@ void ShowDrawnHandResult(Context& c)
     if (!g.F1Minimized)
         c.Score->Show();
     results::SaveHandSheet(c, hand.RoundNo);
+    if (!handOver)
+        return;
     if (g.PropResultDue == -1) {
         if (c.rewards.PropPluginState > 0)
             ExitPropPlugin(c, 0, state::PluginFailure::Contain);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "results/hand_score.h"
+
 #include <cstdint>
 
 // The treasure boxes of a hand's end while the prop plug-in runs with them,
@@ -41,18 +43,39 @@ void ShowTreasureResults(Context& c, int16_t step);
 void TreasureResultStep(Context& c);
 
 // The score sheet of a drawn hand with the plug-in's coin changes, then the
-// prompt for the next hand and (unless spectating) the ready countdown.
-void ShowDrawnHandResult(Context& c);
+// prompt for the next hand and (unless spectating) the ready countdown;
+// with AfterSheet::HandUnderWay only the sheet, the seats' records and
+// labels, the history row and the archive.
+void ShowDrawnHandResult(Context& c,
+                         results::AfterSheet after = results::AfterSheet::NextHandPrompt);
 
 // The hand's result (a drawn hand's or the score sheet), then the plug-in
 // is told to prepare its next show.
 void ShowPropHandResult(Context& c);
 
-// A hand's result that still waits on the plug-in (its score frame, or the
-// treasure boxes' round under way) comes now, for a leave of the table:
-// the round ends here, without its box results, and the hand's sheet (with
-// the prop results the plug-in has given) is shown and archived. Nothing
-// when no result waits.
-void ShowDueHandResult(Context& c);
+// How the plug-in's part of a hand's end (its score frame, its treasure
+// boxes' round) ends.
+enum class RoundEnd {
+    // By itself: its box results are out, or there was no box to open.
+    Own,
+    // Cut short: a leave of the table, the lobby's connect message, the
+    // plug-in stopped (its exit, a refusal, a failure once nothing more of
+    // the round runs): the round ends there, without its box results.
+    CutShort,
+    // The next hand's deal came first: the round ends there, and the table
+    // plays that hand.
+    NextDeal,
+};
+
+// The one place where a hand's sheet that waits on the plug-in's part of
+// the hand's end is finished, whichever way that part ends: the round
+// stops where it is (but at its own end), the sheet of the hand as it
+// ended (results::KeptHand, with the prop results the plug-in has given)
+// is shown and archived, and so are the windows a status opened meanwhile
+// (results::OpenWindowsDueWithSheet). Then, but at the next deal, the
+// prompt for the next hand and the ready countdown. Every step that drops
+// the kept hand comes through here first. Nothing when no sheet waits: no
+// sheet is ever built from the table as it is then.
+void ShowDueHandResult(Context& c, RoundEnd how = RoundEnd::CutShort);
 
 } // namespace rewards

@@ -41,6 +41,11 @@ namespace {
 
 bool Connected(Context& c) { return c.plat.tcp.State() == platform::TcpLink::Connected; }
 
+// The lobby's 0x400 has come behind a connect message and waits to be
+// handled: the lobby has taken that table back, so no connection is opened
+// for it. The connect message is kept, and the 0x400 drops it.
+bool LeaveNowWaits(Context& c) { return c.plat.lobby.Waiting(core::LobbyMsgIdle); }
+
 // The table's reconnect ends: disarmed, and one running for a lost link
 // stopped with its window. Every way back to the lobby does this before
 // anything lets events run, so that no attempt opens a connection inside
@@ -103,6 +108,7 @@ void ResetForNewTable(Context& c)
     window::MainForm& f = *c.MainForm;
     f.TimerKeepAlive->SetEnabled(false);
     EndReconnect(c);
+    rewards::ShowDueHandResult(c);
     if (c.frmExit.IfMade())
         core::UnloadExitWindow(c);
     CloseTableWindows(c);
@@ -198,7 +204,7 @@ void Leaving(Context& c, const std::function<void()>& steps)
 void ConnectIfKept(Context& c, KeptAt at)
 {
     const core::CoreState& s = c.core;
-    if (!s.ConnectKept || TableBusy(c, at))
+    if (!s.ConnectKept || TableBusy(c, at) || LeaveNowWaits(c))
         return;
     c.core.ConnectKept = false;
     Connect(c);
@@ -212,6 +218,10 @@ bool TableBusy(Context& c, KeptAt at)
 
 void TellLobbyLeft(Context& c, bool connectKeptBefore)
 {
+    // What the lobby sent during this way back is taken first, also what
+    // came after its last wait let events run: a connect message among it
+    // crossed the way back.
+    c.plat.lobby.ReadArrived();
     core::BackToLobby(c);
     if (!connectKeptBefore)
         c.core.ConnectKept = false;
@@ -318,8 +328,9 @@ bool MainWndProc(Context& c, uint32_t message, uint32_t, uint32_t)
     case core::LobbyMsgConnect:
         // Kept while the table is busy (a leave, or a frame's handling
         // that lets events run), so that the new table is not built under
-        // what the old one still does.
-        if (TableBusy(c, KeptAt::Message))
+        // what the old one still does, and while a 0x400 of the lobby waits
+        // behind it.
+        if (TableBusy(c, KeptAt::Message) || LeaveNowWaits(c))
             c.core.ConnectKept = true;
         else
             Connect(c);

@@ -39,7 +39,8 @@ enum class KeptAt { Message, LeaveEnd, TickEnd };
 // is kept until it is done.
 bool TableBusy(Context& c, KeptAt at);
 
-// Acts on a kept connect message once the table is no longer busy.
+// Acts on a kept connect message once the table is no longer busy and no
+// 0x400 of the lobby has come behind it (that 0x400 drops it).
 void ConnectIfKept(Context& c, KeptAt at);
 
 // The client's side of every way back to the lobby: a reconnect armed by the
@@ -54,7 +55,9 @@ void ResetForLobby(Context& c, bool tableDisplayToo);
 // message of the lobby that came during this way back crossed it: the
 // lobby, told that the client left, decides anew, so that message goes
 // (`connectKeptBefore`: one was kept before the way back began; it stays
-// and is acted on at the way back's end).
+// and is acted on at the way back's end). The lobby's messages that have
+// come are taken before it is told, also those that came after the way
+// back's last wait.
 void TellLobbyLeft(Context& c, bool connectKeptBefore);
 
 // The table window's handler of the lobby's messages. Returns true for the

@@ -6,6 +6,7 @@
 #include "chat/talk_form.h"
 #include "core/exit_windows.h"
 #include "core/login_watch.h"
+#include "core/proxy.h"
 #include "core/rings.h"
 #include "core/user_info.h"
 #include "results/hand_archive.h"
@@ -38,6 +39,7 @@ void StopTasks(Context& c)
     c.chat.DBQS_Num = 0;
     c.chat.DBQ_click_time = 0;
     core::EndLoginWatch(c);
+    core::EndProxyHandshake(c);
 }
 
 void LeaveTableSteps(Context& c)

@@ -426,6 +426,13 @@ bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
             return false;
         }
         ReadCommandLine(c, line);
+        // The lobby named in field 12 started this client and is the one it
+        // goes back to: with no lobby window of that title, no lobby would
+        // ever send it to a table or hear it leave. Checked before the
+        // connection starts, so that nothing reaches the server.
+        if (!s.LobbyTitle.trimmed().isEmpty() && !c.plat.lobby.FindWindow(s.LobbyTitle))
+            throw StartupFailure(std::string("field 12 (") + kFieldNames[11] +
+                                 "): no lobby window has this title: " + Quoted(s.LobbyTitle));
         // The table's state as every table starts: the login frame, the
         // hosted play and the rest the command line gives it.
         MakeTableStateNew(c);

@@ -14,6 +14,7 @@
 #include "chat/talk_form.h"
 #include "core/exit_windows.h"
 #include "core/lobby.h"
+#include "core/proxy.h"
 #include "core/reconnect.h"
 #include "core/rings.h"
 #include "core/scheduler.h"
@@ -636,6 +637,15 @@ const std::vector<Step>& Steps()
              EXPECT_EQ(l.c.chat.DBQS_flag, 0);
              EXPECT_EQ(l.c.chat.DBQS_Num, 0);
              EXPECT_EQ(l.c.chat.DBQ_click_time, 0u);
+         }},
+        {kResets, "a proxy handshake under way ended: no reply of the proxy judged, no deadline for it",
+         [](Life& l) {
+             l.c.core.ProxyState = core::ProxyAwaitConnect;
+             l.c.core.ProxyDeadline = platform::Deadline::InMs(l.t.clock, core::kProxyConnectWaitMs);
+         },
+         [](Life& l) {
+             EXPECT_EQ(l.c.core.ProxyState, core::ProxyIdle);
+             EXPECT_FALSE(l.c.core.ProxyDeadline);
          }},
         {kResets, "the scheduler's and the keep-alive's timers stopped",
          [](Life& l) {

@@ -3,9 +3,11 @@
 #include "core/lobby.h"
 #include "core/rings.h"
 #include "core/scheduler.h"
+#include "support/frame_builder.h"
 #include "support/test_client.h"
 #include "window/main_form.h"
 
+#include "core/exit_windows.h"
 #include "core/reconnect.h"
 #include "support/fake_prop_plugin.h"
 #include "session/leaving.h"
@@ -277,8 +279,9 @@ namespace {
 // How the proxy fails: before the TCP connection stands, or in the handshake.
 struct FailureCase {
     const char* name;
-    std::function<void(TestClient&)> fail; // after ProxyConnect, or instead of it
+    std::function<void(TestClient&)> proxy; // what it does once the client asked for the connection
     QString message;
+    bool unreachable = false; // it refuses the TCP connection itself
 };
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
@@ -287,6 +290,16 @@ void Unreachable(TestClient& t)
 {
     t.clock.onEvents = [&t] { t.tcp.state = platform::TcpLink::Error; };
     ProxyConnect(t.client);
+}
+
+// The client asks for the connection (`ask`), and the proxy fails as `k` has it.
+void AskAndFail(TestClient& t, const FailureCase& k, const std::function<void()>& ask)
+{
+    if (k.unreachable)
+        t.clock.onEvents = [&t] { t.tcp.state = platform::TcpLink::Error; };
+    ask();
+    if (k.proxy)
+        k.proxy(t);
 }
 
 // Ticks as the 50 ms timer would, while it is on, until `done` or the time.
@@ -312,7 +325,7 @@ TEST_P(ProxyFailureTest, TheWatchTakesTheClosedSocketAsALostConnection)
     t.client.rewards.PropPluginState = 1;
     t.client.rewards.SetPlugin(plugin);
     t.client.core.ReconnectArmed = true;
-    GetParam().fail(t);
+    AskAndFail(t, GetParam(), [this] { ProxyConnect(t.client); });
     TickUntil(t, [this] { return t.client.frmReconnect->Loaded; }, kProxyConnectWaitMs + 2000);
     EXPECT_EQ(t.dialogs.texts, QStringList{GetParam().message});
     EXPECT_EQ(t.tcp.state, platform::TcpLink::Closed);
@@ -321,37 +334,56 @@ TEST_P(ProxyFailureTest, TheWatchTakesTheClosedSocketAsALostConnection)
     EXPECT_TRUE(plugin->calls.contains(QStringLiteral("rec_state(3, false, 0)"))) << plugin->calls.join(' ').toStdString();
 }
 
+// The connection the lobby's 0x16 asked for fails: no login is under way
+// any more, and the lobby's 0x303 is answered as at no table: the client
+// leaves (no connection stands, so nothing is sent) and answers 0x400.
+TEST_P(ProxyFailureTest, TheLobbysLeaveIsThenAnsweredAsWithNoLoginUnderWay)
+{
+    AskAndFail(t, GetParam(), [this] { MainWndProc(t.client, LobbyMsgConnect, 0, 0); });
+    TickUntil(t, [this] { return !t.dialogs.texts.isEmpty(); }, kProxyConnectWaitMs + 2000);
+    ASSERT_EQ(t.dialogs.texts, QStringList{GetParam().message});
+    EXPECT_FALSE(t.client.core.LoginPending);
+    t.lobby.posted.clear();
+    t.tcp.sent.clear();
+    MainWndProc(t.client, LobbyMsgLeave, 0, 0);
+    EXPECT_EQ(t.lobby.posted, std::vector<uint32_t>{LobbyMsgIdle});
+    EXPECT_TRUE(t.tcp.sent.isEmpty());
+    EXPECT_TRUE(t.client.MainForm->isMinimized()) << "the session was not reset";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Proxy, ProxyFailureTest,
     ::testing::Values(
-        FailureCase{"unreachable", Unreachable, QStringLiteral("请求代理失败！")},
-        FailureCase{"no_method",
-                    [](TestClient& t) {
-                        ProxyConnect(t.client);
-                        t.tcp.Arrive(QByteArray("\x05\xFF", 2));
-                    },
+        FailureCase{"unreachable", nullptr, QStringLiteral("请求代理失败！"), true},
+        FailureCase{"no_method", [](TestClient& t) { t.tcp.Arrive(QByteArray("\x05\xFF", 2)); },
                     QStringLiteral("请求代理失败！")},
         FailureCase{"bad_password",
                     [](TestClient& t) {
-                        ProxyConnect(t.client);
                         t.tcp.Arrive(QByteArray("\x05\x02", 2));
                         t.tcp.Arrive(QByteArray("\x01\x01", 2));
                     },
                     QStringLiteral("代理服务器用户验证失败！")},
         FailureCase{"connect_refused",
                     [](TestClient& t) {
-                        ProxyConnect(t.client);
                         t.tcp.Arrive(QByteArray("\x05\x00", 2));
                         t.tcp.Arrive(QByteArray("\x05\x05\x00\x01", 4));
                     },
                     QStringLiteral("通过代理连接主站失败！")},
-        FailureCase{"hung_up",
+        FailureCase{"unknown_address_type",
                     [](TestClient& t) {
-                        ProxyConnect(t.client);
-                        t.tcp.PeerCloses();
+                        t.tcp.Arrive(QByteArray("\x05\x00", 2));
+                        t.tcp.Arrive(QByteArray("\x05\x00\x00\x07\x00\x00", 6));
                     },
-                    QStringLiteral("请求代理失败！")},
-        FailureCase{"silent", [](TestClient& t) { ProxyConnect(t.client); }, QStringLiteral("请求代理失败！")}),
+                    QStringLiteral("通过代理连接主站失败！")},
+        // A server name longer than a connect request can carry.
+        FailureCase{"server_name_too_long",
+                    [](TestClient& t) {
+                        t.client.core.ServerHost = QString(256, QLatin1Char('h'));
+                        t.tcp.Arrive(QByteArray("\x05\x00", 2));
+                    },
+                    QStringLiteral("通过代理连接主站失败！")},
+        FailureCase{"hung_up", [](TestClient& t) { t.tcp.PeerCloses(); }, QStringLiteral("请求代理失败！")},
+        FailureCase{"silent", nullptr, QStringLiteral("请求代理失败！")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Before any login the watch has no reconnect to start: the table shows what
@@ -465,4 +497,197 @@ TEST_F(ProxyFixture, ALaterLossIsToldAgain)
     t.clock.onEvents = [this] { t.tcp.state = platform::TcpLink::Error; };
     ProxyConnect(t.client);
     EXPECT_EQ(t.dialogs.texts.size(), 2);
+}
+
+namespace {
+
+// The proxy's replies of a whole handshake with authentication, in order.
+const std::vector<QByteArray> kProxyReplies = {QByteArray("\x05\x02", 2), QByteArray("\x01\x00", 2),
+                                               QByteArray("\x05\x00\x00\x01\x0A\x01\x02\x03\x1F\x40", 10)};
+
+// The proxy answers the whole handshake with authentication.
+void ProxyAnswers(TestClient& t)
+{
+    for (const QByteArray& r : kProxyReplies)
+        t.tcp.Arrive(r);
+}
+
+void ArriveFrame(TestClient& t, const testing_support::FrameBuilder& b) { t.tcp.Arrive(testing_support::Bytes(b.Frame())); }
+
+// The kind of the last whole frame written after the handshake's bytes (0:
+// none).
+int LastFrameKind(const TestClient& t)
+{
+    const qsizetype n = t.tcp.sent.size();
+    return n >= kFrameSize ? static_cast<uint8_t>(t.tcp.sent[n - kFrameSize + frame_byte::Kind]) : 0;
+}
+
+} // namespace
+
+// The login went out through the proxy on the lobby's 0x16, and the server
+// hangs up before its reply: no login is under way any more, and the
+// lobby's 0x303 is answered as at no table.
+TEST_F(ProxyFixture, ALoginLostBeforeItsReplyIsNoLongerUnderWay)
+{
+    MainWndProc(t.client, LobbyMsgConnect, 0, 0);
+    ProxyAnswers(t);
+    ASSERT_EQ(LastFrameKind(t), CmdLogin);
+    ASSERT_TRUE(t.client.core.LoginPending);
+    t.tcp.PeerCloses();
+    TickUntil(t, [this] { return !t.client.core.LoginPending; }, 1000);
+    t.lobby.posted.clear();
+    MainWndProc(t.client, LobbyMsgLeave, 0, 0);
+    EXPECT_EQ(t.lobby.posted, std::vector<uint32_t>{LobbyMsgIdle});
+}
+
+// Logged in through the proxy, the link is lost and the reconnect comes
+// back through the proxy: once the server has taken the reconnect, the
+// lobby's 0x303 between hands is answered as before the loss: the client
+// sends its leave frame and answers 0x400.
+TEST_F(ProxyFixture, AReconnectTakenEndsTheLoginUnderWay)
+{
+    MainWndProc(t.client, LobbyMsgConnect, 0, 0);
+    ProxyAnswers(t);
+    ArriveFrame(t, testing_support::FrameBuilder(MsgLoginReply).Byte(15, LoginAccepted));
+    TickUntil(t, [this] { return t.client.core.ReconnectArmed; }, 1000);
+    ASSERT_TRUE(t.client.core.ReconnectArmed);
+    ASSERT_FALSE(t.client.core.LoginPending);
+
+    t.tcp.PeerCloses();
+    TickUntil(t, [this] { return t.client.frmReconnect->Loaded; }, 2000);
+    ASSERT_TRUE(t.client.frmReconnect->Loaded);
+    TimerReconnect_Timer(t.client);
+    t.tcp.sent.clear();
+    TimerCount_Timer(t.client);
+    ProxyAnswers(t);
+    ASSERT_EQ(LastFrameKind(t), CmdReconnect);
+    ASSERT_TRUE(t.client.core.LoginPending);
+    ArriveFrame(t, testing_support::FrameBuilder(MsgReconnectReply).Byte(15, 1));
+    TickUntil(t, [this] { return t.client.core.QuickLeave; }, 1000);
+    ASSERT_TRUE(t.client.core.QuickLeave) << "the reconnect reply was not taken";
+    EXPECT_FALSE(t.client.core.LoginPending);
+
+    ASSERT_FALSE(t.client.game.InGame);
+    t.lobby.posted.clear();
+    t.tcp.sent.clear();
+    MainWndProc(t.client, LobbyMsgLeave, 0, 0);
+    EXPECT_EQ(t.lobby.posted, std::vector<uint32_t>{LobbyMsgIdle});
+    EXPECT_EQ(t.tcp.FramesSent(CmdLeaveTable), 1);
+    EXPECT_EQ(t.tcp.state, platform::TcpLink::Closed);
+}
+
+namespace {
+
+// A leave during the handshake of the lobby's 0x16: the moment it comes and
+// the way the client leaves.
+struct HandshakeLeaveCase {
+    const char* name;
+    int repliesBefore; // the proxy's replies taken before the leave; -1: it comes while the TCP connection is made
+    std::function<void(TestClient&)> leave;
+};
+void PrintTo(const HandshakeLeaveCase& c, std::ostream* os) { *os << c.name; }
+
+void LobbysLeaveNow(TestClient& t) { MainWndProc(t.client, LobbyMsgIdle, 0, 0); }
+void ExitWindowsLeave(TestClient& t)
+{
+    session::OpenExitWindow(t.client);
+    t.client.frmExit->pbCloseMe.Click();
+}
+
+} // namespace
+
+class HandshakeLeaveTest : public ProxyFixture, public ::testing::WithParamInterface<HandshakeLeaveCase> {};
+
+// The player or the lobby leaves while the handshake runs, and the proxy's
+// replies still to come arrive while the leave lets events run: nothing is
+// written on that connection after the leave began (no further request, no
+// login, so no seat is taken at the new table), no failure is shown, and
+// the connection is closed. The lobby's next 0x16 logs in through the proxy.
+TEST_P(HandshakeLeaveTest, NothingMoreIsWrittenAndTheNextConnectLogsIn)
+{
+    const HandshakeLeaveCase& k = GetParam();
+    std::size_t given = 0;
+    bool left = false;
+    qsizetype sentAtLeave = -1;
+    const auto leave = [&] {
+        left = true;
+        sentAtLeave = t.tcp.sent.size();
+        k.leave(t);
+    };
+    t.clock.onEvents = [&] {
+        if (t.tcp.state == platform::TcpLink::Connecting) {
+            if (k.repliesBefore < 0 && !left)
+                leave(); // inside the wait for the TCP connection
+            else
+                t.tcp.state = platform::TcpLink::Connected;
+        } else if (left && t.tcp.state == platform::TcpLink::Connected) {
+            while (given < kProxyReplies.size()) // inside the leave's wait
+                t.tcp.Arrive(kProxyReplies[given++]);
+        }
+    };
+    MainWndProc(t.client, LobbyMsgConnect, 0, 0);
+    while (static_cast<int>(given) < k.repliesBefore)
+        t.tcp.Arrive(kProxyReplies[given++]);
+    if (!left)
+        leave();
+    ASSERT_GE(sentAtLeave, 0);
+
+    EXPECT_EQ(t.tcp.sent.mid(sentAtLeave), QByteArray()) << "written after the leave";
+    if (k.repliesBefore >= 0) {
+        EXPECT_EQ(given, kProxyReplies.size()) << "the proxy's replies did not all come inside the leave";
+    }
+    EXPECT_TRUE(t.dialogs.texts.isEmpty()) << t.dialogs.texts.join(' ').toStdString();
+    EXPECT_EQ(t.tcp.state, platform::TcpLink::Closed);
+    EXPECT_FALSE(t.client.core.LoginPending);
+    TickUntil(t, [] { return false; }, 1000);
+    EXPECT_TRUE(t.dialogs.texts.isEmpty()) << t.dialogs.texts.join(' ').toStdString();
+
+    t.clock.onEvents = [this] {
+        if (t.tcp.state == platform::TcpLink::Connecting)
+            t.tcp.state = platform::TcpLink::Connected;
+    };
+    t.tcp.sent.clear();
+    MainWndProc(t.client, LobbyMsgConnect, 0, 0);
+    ProxyAnswers(t);
+    EXPECT_EQ(t.tcp.sent, ProxyGreeting() + ProxyAuthRequest("user", "pw") +
+                              ProxyConnectRequest(QStringLiteral("10.1.2.3"), 8000) + Login());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Proxy, HandshakeLeaveTest,
+    ::testing::Values(HandshakeLeaveCase{"lobby_while_the_connection_is_made", -1, LobbysLeaveNow},
+                      HandshakeLeaveCase{"lobby_after_the_greeting", 0, LobbysLeaveNow},
+                      HandshakeLeaveCase{"lobby_after_the_authentication_request", 1, LobbysLeaveNow},
+                      HandshakeLeaveCase{"lobby_after_the_connect_request", 2, LobbysLeaveNow},
+                      HandshakeLeaveCase{"exit_window_while_the_connection_is_made", -1, ExitWindowsLeave},
+                      HandshakeLeaveCase{"exit_window_after_the_greeting", 0, ExitWindowsLeave},
+                      HandshakeLeaveCase{"exit_window_after_the_connect_request", 2, ExitWindowsLeave}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The lobby's 0x400 and then its 0x16 come while the proxy's TCP connection
+// is being made: the leave ends that attempt, and the 0x16, kept while the
+// wait ran, makes a new connection once the wait is over, which logs in.
+TEST_F(ProxyFixture, AConnectKeptAfterALeaveInsideTheWaitIsActedOn)
+{
+    bool sent = false;
+    t.clock.onEvents = [&] {
+        if (t.tcp.state != platform::TcpLink::Connecting)
+            return;
+        if (!sent) {
+            sent = true;
+            MainWndProc(t.client, LobbyMsgIdle, 0, 0);
+            MainWndProc(t.client, LobbyMsgConnect, 0, 0);
+            return;
+        }
+        t.tcp.state = platform::TcpLink::Connected;
+    };
+    MainWndProc(t.client, LobbyMsgConnect, 0, 0);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(t.tcp.connects, 1);
+    EXPECT_TRUE(t.client.core.ConnectKept);
+    TickUntil(t, [this] { return t.tcp.connects == 2; }, 1000);
+    ASSERT_EQ(t.tcp.connects, 2) << "the kept 0x16 was not acted on";
+    ProxyAnswers(t);
+    EXPECT_EQ(LastFrameKind(t), CmdLogin);
+    EXPECT_TRUE(t.dialogs.texts.isEmpty()) << t.dialogs.texts.join(' ').toStdString();
 }

@@ -71,6 +71,24 @@ struct LoggedIn : ::testing::Test {
         EXPECT_EQ(LoginSent(), CmdLogin);
         EXPECT_FALSE(t.process.ended);
     }
+    // The link is lost, and the reconnect's next attempt connects and sends
+    // its reconnect frame.
+    void ReconnectAttemptSent()
+    {
+        const int connects = t.tcp.connects;
+        t.tcp.PeerCloses();
+        ASSERT_TRUE(clock.RunUntil([&] { return t.tcp.connects > connects; }, 6000)) << "no reconnect attempt";
+        t.tcp.state = Link::Connected;
+        ASSERT_EQ(LoginSent(), CmdReconnect);
+    }
+    // The lobby's 0x16: the new connection stands and the login goes out.
+    void LobbysConnectLoginSent()
+    {
+        t.lobby.Send(LobbyMsgConnect);
+        ASSERT_TRUE(t.client.core.LoginPending);
+        t.tcp.state = Link::Connected;
+        ASSERT_EQ(LoginSent(), CmdLogin);
+    }
     // Clears what was sent, lets time pass until a login or reconnect frame
     // goes out and gives its kind (0 when none went out within two seconds).
     int LoginSent()
@@ -266,6 +284,84 @@ INSTANTIATE_TEST_SUITE_P(
                         5000));
                     l.t.client.frmOtherExit->imgOK.Click();
                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A connection attempt that ends without the answer to its login frame, or
+// a lost link that the reconnect brought back: no login is under way any
+// more, and the lobby's 0x303 outside a hand is answered as at a table the
+// client reached without a loss: the client leaves (its leave frame on a
+// connection that stands) and answers 0x400.
+struct AttemptEnd {
+    const char* name;
+    std::function<void(LoggedIn&)> go;
+};
+void PrintTo(const AttemptEnd& a, std::ostream* os) { *os << a.name; }
+
+class AttemptEnds : public LoggedIn, public ::testing::WithParamInterface<AttemptEnd> {};
+
+TEST_P(AttemptEnds, TheLobbysLeaveIsAnsweredAsWithNoLoginUnderWay)
+{
+    GetParam().go(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(t.client.core.LoginPending);
+    ASSERT_FALSE(t.client.game.InGame);
+    const bool connected = t.tcp.state == Link::Connected;
+    t.tcp.sent.clear();
+    t.lobby.posted.clear();
+    t.lobby.Send(LobbyMsgLeave);
+    EXPECT_EQ(t.lobby.posted, std::vector<uint32_t>{LobbyMsgIdle});
+    EXPECT_EQ(t.tcp.FramesSent(CmdLeaveTable), connected ? 1 : 0);
+    EXPECT_EQ(t.tcp.state, Link::Closed);
+    EXPECT_TRUE(t.client.MainForm->isMinimized()) << "the session was not reset";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoggedIn, AttemptEnds,
+    ::testing::Values(
+        AttemptEnd{"ReconnectAccepted",
+                   [](LoggedIn& l) {
+                       l.ReconnectAttemptSent();
+                       ASSERT_TRUE(l.t.client.core.LoginPending);
+                       l.t.tcp.Arrive(Bytes(FrameBuilder(MsgReconnectReply).Byte(15, 1)));
+                       ASSERT_TRUE(l.clock.RunUntil(
+                           [&l] { return l.SystemLine() == QStringLiteral("正在重连服务器，请等待...！"); }, 1000));
+                   }},
+        // The reconnect's attempt is lost before its answer; the next one
+        // waits for the reconnect's timer.
+        AttemptEnd{"ReconnectAttemptLostBeforeItsReply",
+                   [](LoggedIn& l) {
+                       l.ReconnectAttemptSent();
+                       l.t.tcp.PeerCloses();
+                       l.clock.Run(500);
+                   }},
+        AttemptEnd{"LobbysConnectRefused",
+                   [](LoggedIn& l) {
+                       l.t.lobby.Send(LobbyMsgConnect);
+                       l.t.tcp.Fails(Link::ConnectFailed);
+                       ASSERT_TRUE(l.clock.RunUntil(
+                           [&l] { return l.SystemLine() == QStringLiteral("连接服务器失败！"); }, 1000));
+                   }},
+        AttemptEnd{"LobbysConnectHungUpBeforeTheLoginReply",
+                   [](LoggedIn& l) {
+                       l.LobbysConnectLoginSent();
+                       l.t.tcp.PeerCloses();
+                       ASSERT_TRUE(l.clock.RunUntil(
+                           [&l] { return l.SystemLine() == QStringLiteral("连接服务器失败！"); }, 1000));
+                   }},
+        AttemptEnd{"LobbysConnectUnanswered",
+                   [](LoggedIn& l) {
+                       l.LobbysConnectLoginSent();
+                       ASSERT_TRUE(l.clock.RunUntil([&l] { return l.SystemLine() == kNoAnswer; },
+                                                    static_cast<int>(kLoginReplyWaitMs) + 1000));
+                   }},
+        // A refused login ends the client; until then the lobby's word is
+        // taken as at no table.
+        AttemptEnd{"LobbysConnectLoginRefused",
+                   [](LoggedIn& l) {
+                       l.LobbysConnectLoginSent();
+                       l.t.tcp.Arrive(Bytes(FrameBuilder(MsgLoginReply).Byte(15, LoginAccountRefused)));
+                       ASSERT_TRUE(l.clock.RunUntil([&l] { return l.t.process.ended; }, 1000));
+                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,12 +2,15 @@
 
 #include "core/messages.h"
 #include "match/match.h"
+#include "session/table_reset.h"
 #include "support/frame_builder.h"
 #include "support/test_client.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 using namespace core;
 using namespace protocol;
@@ -191,4 +194,142 @@ TEST(Rings, MatchFramesAreQueuedAsBuiltWithTheEchoTokenStamped)
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(t.client.core.SendRing.Data()), kFrameSize),
               Bytes(ServerFrame(72, {{20, 0x44}, {260, 9}, {261, 8}})));
     EXPECT_TRUE(t.client.core.SchedSend.On);
+}
+
+namespace {
+
+// A ring of 16 bytes whose every cell holds its own index + 1 and whose
+// waiting range runs from `read` to `write`.
+ByteRing SmallRing(int32_t read, int32_t write)
+{
+    ByteRing r(16);
+    uint8_t* cells = r.Data();
+    for (int32_t i = 0; i < 16; ++i)
+        cells[i] = static_cast<uint8_t>(i + 1);
+    r.Read = read;
+    r.Write = write;
+    return r;
+}
+
+struct RingCopyCase {
+    const char* name;
+    int32_t read;
+    int32_t write;
+    int32_t changedCell; // -1: none
+    bool equal;
+};
+void PrintTo(const RingCopyCase& c, std::ostream* os) { *os << c.name; }
+
+class RingCopy : public ::testing::TestWithParam<RingCopyCase> {};
+
+} // namespace
+
+// A ring's copy holds the same places and bytes waiting, into storage of its
+// own; two rings are the same ring when their places and the bytes waiting
+// are, whatever the rest of their storage holds.
+TEST_P(RingCopy, ComparesThePlacesAndTheBytesWaitingOnly)
+{
+    const RingCopyCase& k = GetParam();
+    const ByteRing original = SmallRing(k.read, k.write);
+    // Storage of its own, whose every cell differs from the original's.
+    ByteRing other(16);
+    uint8_t* storage = other.Data();
+    std::fill_n(storage, 16, uint8_t{0xEE});
+    other = original;
+    EXPECT_EQ(other.Data(), storage) << "the copy took other storage";
+    ASSERT_TRUE(other == original) << "a copy differs from its original";
+    const ByteRing constructed(original);
+    EXPECT_TRUE(constructed == original);
+
+    if (k.changedCell >= 0)
+        other.Data()[k.changedCell] ^= 0xFF;
+    EXPECT_EQ(other == original, k.equal);
+    EXPECT_EQ(original == other, k.equal);
+
+    // The copy gives the bytes waiting in their order, across the end.
+    ByteRing copy(original);
+    std::vector<uint8_t> taken(16);
+    taken.resize(static_cast<std::size_t>(copy.Take(taken.data(), 16)));
+    std::vector<uint8_t> waiting;
+    for (int32_t i = k.read; i != k.write; i = (i + 1) % 16)
+        waiting.push_back(static_cast<uint8_t>(i + 1));
+    EXPECT_EQ(taken, waiting);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rings, RingCopy,
+    ::testing::Values(RingCopyCase{"Unchanged", 3, 9, -1, true},
+                      RingCopyCase{"ByteWaitingChanged", 3, 9, 5, false},
+                      RingCopyCase{"FirstByteWaitingChanged", 3, 9, 3, false},
+                      RingCopyCase{"LastByteWaitingChanged", 3, 9, 8, false},
+                      RingCopyCase{"ByteBeforeTheRangeChanged", 3, 9, 2, true},
+                      RingCopyCase{"ByteAfterTheRangeChanged", 3, 9, 9, true},
+                      RingCopyCase{"WrappedRangeChangedBeforeTheEnd", 12, 4, 15, false},
+                      RingCopyCase{"WrappedRangeChangedAfterTheEnd", 12, 4, 0, false},
+                      RingCopyCase{"WrappedRangeChangedAtItsLastByte", 12, 4, 3, false},
+                      RingCopyCase{"WrappedRangeChangedOutside", 12, 4, 8, true},
+                      RingCopyCase{"EmptyRingChangedAtItsPlace", 7, 7, 7, true},
+                      RingCopyCase{"FullRingChanged", 5, 4, 10, false},
+                      RingCopyCase{"FullRingChangedAtItsFreeCell", 5, 4, 4, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Rings, OtherPlacesAreAnotherRingWhateverTheBytes)
+{
+    // The same bytes waiting, 3 of them, at other places.
+    ByteRing a = SmallRing(3, 6);
+    ByteRing b = SmallRing(3, 6);
+    std::copy(a.Data() + 3, a.Data() + 6, b.Data() + 10);
+    b.Read = 10;
+    b.Write = 13;
+    EXPECT_FALSE(a == b);
+    // Empty at other places.
+    EXPECT_FALSE(SmallRing(2, 2) == SmallRing(5, 5));
+    // Another size.
+    EXPECT_FALSE(ByteRing(16) == ByteRing(17));
+}
+
+TEST(Rings, ANewRingIsEmptyWithoutStorageAndReadsAsZeros)
+{
+    const ByteRing fresh(16);
+    EXPECT_EQ(fresh.Data(), nullptr);
+    EXPECT_EQ(fresh.Waiting(), 0);
+    // A written ring with the same places and zeros waiting is the same ring.
+    ByteRing written(16);
+    const uint8_t zeros[4] = {};
+    written.Append(zeros, 4);
+    ByteRing placed(16);
+    placed.Write = 4;
+    EXPECT_TRUE(placed == written);
+    EXPECT_TRUE(written == placed);
+    written.Data()[2] = 1;
+    EXPECT_FALSE(placed == written);
+    // Its copy makes storage only for bytes waiting.
+    const ByteRing copy(fresh);
+    EXPECT_EQ(copy.Data(), nullptr);
+    EXPECT_TRUE(copy == fresh);
+}
+
+// A new table's rings are made new in place: the places and the bytes
+// waiting of a fresh client's, in the storage the old table's rings had.
+TEST(Rings, ANewTableKeepsTheRingsStorage)
+{
+    TestClient t;
+    CoreState& s = t.client.core;
+    t.tcp.Arrive(NumberedStream(3).left(600));
+    GameCmd cmd;
+    cmd.Kind = CmdKeepAlive;
+    SendMsg(t.client, cmd);
+    s.ProxyRing.Append(reinterpret_cast<const uint8_t*>("\x05\x02"), 2);
+    const std::vector<const uint8_t*> storage{s.RecvRing.Data(), s.SendRing.Data(), s.ProxyRing.Data()};
+
+    session::MakeTableStateNew(t.client);
+
+    EXPECT_EQ((std::vector<const uint8_t*>{s.RecvRing.Data(), s.SendRing.Data(), s.ProxyRing.Data()}), storage);
+    const CoreAtTable fresh{};
+    EXPECT_TRUE(s.RecvRing == fresh.RecvRing);
+    EXPECT_TRUE(s.SendRing == fresh.SendRing);
+    EXPECT_TRUE(s.ProxyRing == fresh.ProxyRing);
+    // A fresh table's value took no storage to make.
+    for (const ByteRing* r : std::initializer_list<const ByteRing*>{&fresh.RecvRing, &fresh.SendRing, &fresh.ProxyRing})
+        EXPECT_EQ(r->Data(), nullptr);
 }

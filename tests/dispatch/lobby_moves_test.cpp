@@ -310,12 +310,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 // When the lobby's connect message comes, against the player's 确定 of the
 // exit window: during the leave it starts (the lobby sent it before it
-// heard the client leave), or kept before it (the table was busy with a
-// frame when it came, and the player clicked meanwhile).
-enum class ConnectCame { DuringTheLeave, KeptBefore };
+// heard the client leave), during it but read only once the leave's waits
+// are over (the socket's event lost the race with the wait's end on a busy
+// machine), or kept before it (the table was busy with a frame when it
+// came, and the player clicked meanwhile).
+enum class ConnectCame { DuringTheLeave, DuringTheLeaveReadAfterItsWaits, KeptBefore };
 const char* ConnectCameName(ConnectCame c)
 {
-    return c == ConnectCame::DuringTheLeave ? "ConnectDuringTheLeave" : "ConnectKeptBefore";
+    switch (c) {
+    case ConnectCame::DuringTheLeave: return "ConnectDuringTheLeave";
+    case ConnectCame::DuringTheLeaveReadAfterItsWaits: return "ConnectDuringTheLeaveReadAfterItsWaits";
+    case ConnectCame::KeptBefore: return "ConnectKeptBefore";
+    }
+    return "";
 }
 void PrintTo(ConnectCame c, std::ostream* os) { *os << ConnectCameName(c); }
 
@@ -332,14 +339,20 @@ TEST_P(OwnLeave, AConnectThatCrossedThePlayersLeaveIsDropped)
     t.lobby.posted.clear();
     const int connects = t.tcp.connects;
     bool said = false;
-    if (came == ConnectCame::DuringTheLeave) {
+    if (came != ConnectCame::KeptBefore) {
+        const bool handedOn = came == ConnectCame::DuringTheLeave;
         t.clock.onEvents = [&] {
             if (!said) {
                 said = true;
-                t.lobby.Send(core::LobbyMsgConnect);
+                if (handedOn)
+                    t.lobby.Send(core::LobbyMsgConnect);
+                else
+                    t.lobby.Arrive(core::LobbyMsgConnect);
             }
         };
         c.frmExit->pbCloseMe.Click();
+        // What is still unread is read once the event loop runs again.
+        t.lobby.ReadArrived();
     } else {
         t.clock.onEvents = [&] {
             if (!said && session::TableBusy(c, session::KeptAt::Message)) {
@@ -356,7 +369,7 @@ TEST_P(OwnLeave, AConnectThatCrossedThePlayersLeaveIsDropped)
     ASSERT_TRUE(said) << "no events ran";
     EXPECT_EQ(std::count(t.lobby.posted.begin(), t.lobby.posted.end(), core::LobbyMsgIdle), 1)
         << "the lobby was not told that the client left";
-    if (came == ConnectCame::DuringTheLeave) {
+    if (came != ConnectCame::KeptBefore) {
         clock.Run(3000);
         EXPECT_EQ(t.tcp.connects, connects) << "the client connected by itself after telling the lobby it left";
         EXPECT_FALSE(f.TimerBong->Enabled());
@@ -367,8 +380,66 @@ TEST_P(OwnLeave, AConnectThatCrossedThePlayersLeaveIsDropped)
     EXPECT_EQ(t.tcp.connects, connects + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(ExitWindow, OwnLeave, ::testing::Values(ConnectCame::DuringTheLeave, ConnectCame::KeptBefore),
+INSTANTIATE_TEST_SUITE_P(ExitWindow, OwnLeave,
+                         ::testing::Values(ConnectCame::DuringTheLeave, ConnectCame::DuringTheLeaveReadAfterItsWaits,
+                                           ConnectCame::KeptBefore),
                          [](const auto& info) { return std::string(ConnectCameName(info.param)); });
+
+// The lobby's 0x400 has already come behind its connect message when the
+// client takes that: with the connect message, or while the connect
+// message is kept (a frame's handling lets events run) until the tick's
+// end.
+enum class IdleBehind { TheConnect, AKeptConnect };
+const char* IdleBehindName(IdleBehind i) { return i == IdleBehind::TheConnect ? "TheConnect" : "AKeptConnect"; }
+void PrintTo(IdleBehind i, std::ostream* os) { *os << IdleBehindName(i); }
+
+class CancelledConnect : public Mover, public ::testing::WithParamInterface<IdleBehind> {};
+
+// The lobby took the table back before the client acted on its connect
+// message: no connection is opened for it. The 0x400 then leaves the old
+// table as it does without the connect message (its leave frame goes
+// there), and a later 0x16 logs in at the new table.
+TEST_P(CancelledConnect, NoConnectionIsOpenedAndTheOldTableIsLeft)
+{
+    ASSERT_TRUE(MidHand(*this)) << Said();
+    const int connects = t.tcp.connects;
+    if (GetParam() == IdleBehind::TheConnect) {
+        t.lobby.Arrive(core::LobbyMsgIdle);
+        t.lobby.Send(core::LobbyMsgConnect);
+    } else {
+        bool said = false;
+        t.clock.onEvents = [&] {
+            if (!said && session::TableBusy(c, session::KeptAt::Message)) {
+                said = true;
+                t.lobby.Send(core::LobbyMsgConnect);
+                ASSERT_TRUE(c.core.ConnectKept);
+                t.lobby.Arrive(core::LobbyMsgIdle);
+            }
+        };
+        RunUntil([&] { return said; }, kHandMs);
+        t.clock.onEvents = nullptr;
+        ASSERT_TRUE(said) << "no frame's handling let events run";
+        clock.Run(500); // ticks end meanwhile
+    }
+    EXPECT_EQ(t.tcp.connects, connects) << "a connection was opened for a table the lobby took back";
+    ASSERT_EQ(server.written.size(), 1u);
+    t.lobby.ReadArrived();
+    server.Exchange();
+    EXPECT_EQ(std::count(server.written[0].begin(), server.written[0].end(), protocol::CmdLeaveTable), 1)
+        << "the old table was not left";
+    clock.Run(3000);
+    EXPECT_EQ(t.tcp.connects, connects) << "the client connected by itself";
+    EXPECT_FALSE(c.core.ConnectKept);
+    EXPECT_FALSE(f.TimerBong->Enabled());
+
+    server.NewTable();
+    t.lobby.Send(core::LobbyMsgConnect);
+    ASSERT_TRUE(RunUntil([this] { return server.logins == 2; }, 10000)) << Said();
+    EXPECT_EQ(t.tcp.connects, connects + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(LobbyMessages, CancelledConnect, ::testing::Values(IdleBehind::TheConnect, IdleBehind::AKeptConnect),
+                         [](const auto& info) { return std::string(IdleBehindName(info.param)); });
 
 // The lobby's connect message and, soon after, its leave request: the new
 // connection has written no login yet, so there is no table to leave.

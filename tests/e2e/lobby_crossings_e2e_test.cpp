@@ -3,7 +3,8 @@
 //
 // The player's own leave and the lobby's 0x16: the player clicks 退出 and
 // 确定 (on the client's VNC screen), and the lobby's 0x16 comes while the
-// leave is under way (the lobby sent it before it heard the client leave).
+// leave is under way (the lobby sent it once the leave frame was out, before
+// it heard the client leave).
 // The client tells the lobby it left (0x400), and the lobby decides anew:
 // the stand-in lobby closes the client, and no connection of the client
 // reaches the table server after its leave; with --seat-again it sends
@@ -19,10 +20,16 @@
 // goes first on any connection (the table server drops a connection whose
 // first frame is anything else, and says so), the client closes the new
 // connection and waits at no table, and a later 0x16 logs it in.
+//
+// The lobby's 0x16 and its 0x400 both come while the client does not run
+// (a busy machine): once it runs it takes the 0x16 with the 0x400 waiting
+// behind it, and opens no connection for the table the lobby took back; the
+// 0x400 leaves the table it sits at, and a later 0x16 logs it in.
 #include "support/case_name.h"
 #include "hosted_moves.h"
 
 #include <QElapsedTimer>
+#include <csignal>
 #include <cstdio>
 
 using namespace testing_support;
@@ -86,8 +93,11 @@ TEST_P(OwnLeaveEndToEnd, TheLobbysWordAfterThePlayersLeaveHolds)
     ASSERT_TRUE(t.ConnectMouse()) << t.Tail();
 
     if (k.order == Order::ConnectDuringTheLeave) {
-        // Between hands, the player leaves; the lobby's 0x16 goes 100 ms
-        // after the leave frame is out, while the client waits for it to go.
+        // Between hands, the player leaves; the lobby's 0x16 goes as soon as
+        // the server has the leave frame, while the client's leave goes on
+        // (its wait for the frame to go out, then the reset): it reaches the
+        // client before the client tells the lobby it left, however slowly
+        // the client runs.
         ASSERT_TRUE(t.WaitFor([&] { return t.ArchiveHolds("[juNum:1]"); }, 60000)) << t.Tail();
         const bool left = t.WaitFor(
             [&] {
@@ -98,7 +108,7 @@ TEST_P(OwnLeaveEndToEnd, TheLobbysWordAfterThePlayersLeaveHolds)
                 return testing_support::WaitFor([&] { return t.At(server, kLeaveFrame) >= 0; }, 3000);
             },
             60000);
-        lobby.Write("send 0x16 after 100\n");
+        lobby.Write("send 0x16\n");
         ASSERT_TRUE(left) << t.Tail();
     } else {
         // The client tells the lobby a hand starts once the wall is laid,
@@ -230,3 +240,55 @@ INSTANTIATE_TEST_SUITE_P(
                       ConnectThenLeaveCase{"between hands at 150 ms", Moment::BetweenHands, 150},
                       ConnectThenLeaveCase{"after the discard at 60 ms", Moment::AfterTheDiscard, 60}),
     CaseName{});
+
+TEST(CancelledConnectEndToEnd, A0x400WaitingBehindThe0x16OpensNoConnection)
+{
+    QElapsedTimer clock;
+    clock.start();
+    HostedTable t;
+    ASSERT_GT(t.ServerPort(), 0);
+    t.StartClient({});
+    Program& server = t.Server();
+    Program& lobby = t.Lobby();
+    static const QRegularExpression started(QStringLiteral("^started (\\d+)$"));
+    ASSERT_TRUE(t.WaitForLine(lobby, started.pattern(), 0, 30000)) << t.Tail();
+    const int startedAt = LineIndex(lobby.Lines(), started);
+    const pid_t pid = started.match(lobby.Lines()[startedAt]).captured(1).toInt();
+    ASSERT_GT(pid, 0);
+
+    // Between hands, the client stops running; the lobby writes its 0x16 and
+    // its 0x400, and then the client runs on.
+    ASSERT_TRUE(t.WaitFor([&] { return t.ArchiveHolds("[juNum:1]"); }, 60000)) << t.Tail();
+    const int mark = t.Lines(server);
+    const int asked = t.Lines(lobby);
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    struct RunsOn {
+        pid_t pid;
+        ~RunsOn() { ::kill(pid, SIGCONT); }
+    } runsOn{pid};
+    lobby.Write("send 0x16\nsend 0x400\n");
+    const bool sent = testing_support::WaitFor([&] { return t.At(lobby, QStringLiteral("^sent 0x400 "), asked) >= 0; }, 30000);
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(sent) << t.Tail();
+
+    // The client has taken both once it answers a question asked after them.
+    const int question = t.Lines(lobby);
+    lobby.Write("send 0x465\n");
+    ASSERT_TRUE(t.WaitForLine(lobby, kClientLeft, question, 30000)) << t.Tail();
+    const int noted = t.EveryConnectionNoted();
+    ASSERT_GE(noted, 0) << t.Tail();
+    EXPECT_EQ(t.Count(server, kConnection, mark, noted), 0) << "a connection was opened for a table the lobby took back\n"
+                                                            << t.Tail();
+    // The 0x400 left the table the client sat at, with its leave frame.
+    EXPECT_TRUE(t.WaitForLine(server, kLeaveFrame, mark, 30000)) << t.Tail();
+    EXPECT_TRUE(t.WaitForLine(server, kTableForgotten, mark, 30000)) << t.Tail();
+
+    // A later 0x16 logs the client in, and a whole hand plays.
+    const int later = t.Lines(server);
+    lobby.Write("send 0x16\n");
+    ASSERT_TRUE(t.WaitForLine(server, kLoggedIn, later, 30000)) << t.Tail();
+    t.ExpectAWholeHandAfter(t.At(server, kLoggedIn, later));
+    t.ExpectNoFailure();
+    EXPECT_EQ(t.Count(server, kConnection, later, t.EveryConnectionNoted()), 1) << t.Tail();
+    std::printf("[ cancelled 0x16 ] whole hand at the new table after %lld ms\n", static_cast<long long>(clock.elapsed()));
+}

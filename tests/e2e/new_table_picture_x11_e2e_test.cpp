@@ -22,6 +22,12 @@
 // The rows with a short turn (2 s, the player's countdown discards) take
 // no picture: the table does not wait long enough for one.
 //
+// The emoticon rows (NewTableAfterAnEmoticonOnX11) start at another table
+// first, one whose robots talk: once a robot's emoticon plays beside its
+// seat the lobby sends the client to the table of the preset game (0x16,
+// or 0x400 and then 0x16), and its picture there is compared with a fresh
+// client's at that table, the emoticon cells included.
+//
 // MJ_TEST_CLIENT, when set, names the client program both runs use instead
 // of the build's: a way to try the test on an older build.
 #include "support/case_name.h"
@@ -29,7 +35,11 @@
 #include "screen_client.h"
 #include "x_screen.h"
 
+#include "chat/emoticons.h"
+#include "platform/resources.h"
+#include "relay.h"
 #include "table/geometry.h"
+#include "widgets/gif_frames.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -97,6 +107,10 @@ struct PictureSpots {
     QRect countdown;    // the decision countdown's number on the player's turn
     QRect discardShown; // where the player's discard shows until the next draw lays it in its row
     std::vector<QRect> moving;
+    // The emoticon cells beside the seats, by view: an emoticon plays on its
+    // own clock, so the wait for a still screen leaves them out, but the
+    // comparison with a fresh client's picture takes them in.
+    std::vector<QRect> emoticons;
 };
 
 PictureSpots PictureSpotsOnTheScreen()
@@ -142,7 +156,67 @@ PictureSpots PictureSpotsOnTheScreen()
     const table::TileSize wallTile = table::kWallTileSize[0];
     s.discardShown = QRect(table + QPoint((middle.width() - wallTile.w) / 2, (middle.height() - wallTile.h) / 2),
                            QSize(wallTile.w, wallTile.h));
+    for (int v = 0; v < 4; ++v) {
+        chat::PlaceEmoticonCell(probe.c, v);
+        const QWidget& cell = *probe.f.ucAni_BBQS[static_cast<std::size_t>(v)];
+        s.emoticons.push_back(QRect(table + cell.pos(), cell.size()));
+    }
     return s;
+}
+
+// Every frame of every animated emoticon, as the client composes it: at
+// the full-size table a cell shows one unscaled (65 x 65 in its 65 x 65
+// cell).
+const std::vector<QImage>& EmoticonFrames()
+{
+    static const std::vector<QImage> frames = [] {
+        std::vector<QImage> out;
+        for (int n = 1; n <= chat::kEmoticons; ++n) {
+            const std::optional<QByteArray> bytes =
+                platform::LoadResData(chat::kEmoticonGifBase + n, QStringLiteral("GIF"));
+            if (!bytes)
+                continue;
+            widgets::GifAnimation gif;
+            const int count = gif.Load(*bytes);
+            for (int i = 0; i < count; ++i)
+                out.push_back(gif.Compose(i).copy());
+        }
+        return out;
+    }();
+    return frames;
+}
+
+// Whether the picture shows an emoticon in `cell`: every pixel that one of
+// the frames paints has that frame's colour there.
+bool ShowsAnEmoticon(const QImage& picture, const QRect& cell)
+{
+    for (const QImage& frame : EmoticonFrames()) {
+        if (frame.size() != cell.size())
+            continue;
+        bool painted = false;
+        bool same = true;
+        for (int y = 0; same && y < frame.height(); ++y)
+            for (int x = 0; same && x < frame.width(); ++x) {
+                const QRgb f = frame.pixel(x, y);
+                if (qAlpha(f) != 255)
+                    continue;
+                painted = true;
+                same = (picture.pixel(cell.topLeft() + QPoint(x, y)) & 0xFFFFFFu) == (f & 0xFFFFFFu);
+            }
+        if (painted && same)
+            return true;
+    }
+    return false;
+}
+
+// The views (1-3) whose emoticon cell shows an emoticon in the picture.
+std::vector<int> ViewsShowingAnEmoticon(const QImage& picture, const PictureSpots& spots)
+{
+    std::vector<int> views;
+    for (int v = 1; v <= 3; ++v)
+        if (ShowsAnEmoticon(picture, spots.emoticons[static_cast<std::size_t>(v)]))
+            views.push_back(v);
+    return views;
 }
 
 // The picture with the parts that change with time painted over.
@@ -199,43 +273,78 @@ QString SavePicture(const QString& folder, const QString& name, const QImage& pi
     return path;
 }
 
+// The table server of the seeded preset game, whose every new game deals the
+// same first hand; the player's turn lasts `turn` seconds.
+QStringList PresetTable(const QString& turn)
+{
+    return {QStringLiteral("--port"),        QStringLiteral("0"),
+            QStringLiteral("--seed"),        QStringLiteral("7"),
+            QStringLiteral("--preset"),      QStringLiteral(TABLESERVER_PRESETS "/player_discards.preset"),
+            QStringLiteral("--robot-wait"),  QStringLiteral("0"),
+            QStringLiteral("--robot-delay"), QStringLiteral("3000"),
+            QStringLiteral("--robot-ready"), QStringLiteral("30"),
+            QStringLiteral("--countdown"),   turn,
+            QStringLiteral("--trace")};
+}
+
+// What one run starts.
+struct RunSetup {
+    QStringList server;     // the table server's arguments
+    QStringList nextServer; // when set: a second table server, another table (see TableRun::MoveOn)
+    bool hosted = false;
+    bool seatAgain = false; // the lobby's --seat-again
+};
+
+RunSetup SetupOf(const NewTableCase& k)
+{
+    RunSetup s;
+    s.server = PresetTable(ShortTurns(k) ? QStringLiteral("2") : QStringLiteral("60"));
+    if (RobotQuits(k.way))
+        s.server << QStringLiteral("--robot-quits") << QStringLiteral("1");
+    s.hosted = k.hosted;
+    s.seatAgain = LobbySeatsAgain(k.way);
+    return s;
+}
+
 // One run: an X screen, the table server, the stand-in lobby and the client
-// it starts, for the case's arguments.
+// it starts. With a second table server the client connects through a
+// relay, which joins its connections to the first server until MoveOn()
+// and to the second from then on: the table the lobby's next 0x16 leads to.
 class TableRun {
 public:
-    TableRun(const NewTableCase& k, const QString& label, const QString& folder) : label_(label), folder_(folder)
+    TableRun(const RunSetup& setup, const QString& label, const QString& folder) : label_(label), folder_(folder)
     {
-        const QString turn = ShortTurns(k) ? QStringLiteral("2") : QStringLiteral("60");
-        QStringList serverArgs{QStringLiteral("--port"),        QStringLiteral("0"),
-                               QStringLiteral("--seed"),        QStringLiteral("7"),
-                               QStringLiteral("--preset"),      QStringLiteral(TABLESERVER_PRESETS "/player_discards.preset"),
-                               QStringLiteral("--robot-wait"),  QStringLiteral("0"),
-                               QStringLiteral("--robot-delay"), QStringLiteral("3000"),
-                               QStringLiteral("--robot-ready"), QStringLiteral("30"),
-                               QStringLiteral("--countdown"),   turn,
-                               QStringLiteral("--trace")};
-        if (RobotQuits(k.way))
-            serverArgs << QStringLiteral("--robot-quits") << QStringLiteral("1");
         started_ = screen.Start(QSize(1024, 768), 30000);
         if (!started_)
             return;
-        server = std::make_unique<Program>(QStringLiteral(MJ_TABLESERVER_PROGRAM), serverArgs,
+        server = std::make_unique<Program>(QStringLiteral(MJ_TABLESERVER_PROGRAM), setup.server,
                                            QProcessEnvironment::systemEnvironment());
-        const QString port = TableServerPort(*server);
+        table_ = server.get();
+        QString port = TableServerPort(*server);
         started_ = !port.isEmpty();
         if (!started_)
             return;
+        if (!setup.nextServer.isEmpty()) {
+            nextServer = std::make_unique<Program>(QStringLiteral(MJ_TABLESERVER_PROGRAM), setup.nextServer,
+                                                   QProcessEnvironment::systemEnvironment());
+            nextPort_ = TableServerPort(*nextServer).toUShort();
+            relay_ = std::make_unique<Relay>(port.toUShort());
+            started_ = nextPort_ > 0 && relay_->Listening();
+            if (!started_)
+                return;
+            port = QString::number(relay_->Port());
+        }
         QProcessEnvironment env = IsolatedEnvironment(runtime_);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DISPLAY"), screen.Name());
         QStringList lobbyArgs{QStringLiteral("--title"), QStringLiteral("E2E Lobby"), QStringLiteral("--title"),
                               QStringLiteral("Olvenhall"), QStringLiteral("--client"), ClientUnderTest(),
                               QStringLiteral("--screen"), QStringLiteral("1024x768")};
-        if (LobbySeatsAgain(k.way))
+        if (setup.seatAgain)
             lobbyArgs << QStringLiteral("--seat-again");
         lobbyArgs << QStringLiteral("--")
                   << QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$%2$E2E Lobby$Table$0$0$")
-                         .arg(port, k.hosted ? QStringLiteral("1") : QStringLiteral("0"));
+                         .arg(port, setup.hosted ? QStringLiteral("1") : QStringLiteral("0"));
         lobby = std::make_unique<Program>(QStringLiteral(MJ_LOBBY_PROGRAM), lobbyArgs, env);
     }
 
@@ -251,15 +360,26 @@ public:
 
     std::string Tail()
     {
-        return "--- " + label_.toStdString() + " run, table server:\n" + LastLines(*server, 30) +
-               "\n--- lobby and client:\n" + LastLines(*lobby, 30) + "\n" + kept_;
+        std::string tail = "--- " + label_.toStdString() + " run, table server:\n" + LastLines(*server, 30);
+        if (nextServer)
+            tail += "\n--- the second table server:\n" + LastLines(*nextServer, 30);
+        return tail + "\n--- lobby and client:\n" + LastLines(*lobby, 30) + "\n" + kept_;
+    }
+
+    // The client's connections from now on go to the second table server,
+    // whose trace Trace() reads from then on.
+    void MoveOn()
+    {
+        relay_->JoinLaterTo(nextPort_);
+        table_ = nextServer.get();
     }
 
     int At(Program& p, const QString& pattern, int from = 0)
     {
         return LineIndex(p.Lines(), QRegularExpression(pattern), from);
     }
-    int Trace(const QString& pattern, int from = 0) { return At(*server, pattern, from); }
+    // A line of the trace of the table server the client's connections go to.
+    int Trace(const QString& pattern, int from = 0) { return At(*table_, pattern, from); }
 
     // Waits for `done` (asked once each time round) unless the client is
     // gone first; on a failed wait the screen of that moment is kept, for a
@@ -315,6 +435,8 @@ public:
     {
         if (!WaitForTrace(kOwnPrompt, from))
             return std::nullopt;
+        std::vector<QRect> stillMask = spots_.moving;
+        stillMask.insert(stillMask.end(), spots_.emoticons.begin(), spots_.emoticons.end());
         QImage before = screen.Picture();
         QImage still, last;
         int ticks = 0;
@@ -323,7 +445,7 @@ public:
                 const QImage now = screen.Picture();
                 if (now.copy(spots_.countdown) == before.copy(spots_.countdown))
                     return false;
-                const bool held = ticks > 0 && Still(now, spots_.moving) == Still(before, spots_.moving);
+                const bool held = ticks > 0 && Still(now, stillMask) == Still(before, stillMask);
                 ++ticks;
                 last = before;
                 before = now;
@@ -338,8 +460,8 @@ public:
         if (ticks > 1) {
             int count = 0;
             QRect box;
-            const QImage diff = Difference(Still(before, spots_.moving), Still(last, spots_.moving), spots_.moving,
-                                           &count, &box);
+            const QImage diff =
+                Difference(Still(before, stillMask), Still(last, stillMask), stillMask, &count, &box);
             kept_ += QStringLiteral("the countdown ticked %1 times; two ticks apart %2 pixels differ: %3 %4 %5\n")
                          .arg(ticks)
                          .arg(count)
@@ -363,9 +485,13 @@ public:
 
     XScreen screen;
     std::unique_ptr<Program> server;
+    std::unique_ptr<Program> nextServer;
     std::unique_ptr<Program> lobby;
 
 private:
+    Program* table_ = nullptr;
+    std::unique_ptr<Relay> relay_;
+    quint16 nextPort_ = 0;
     QString label_;
     QString folder_;
     QTemporaryDir runtime_;
@@ -373,6 +499,34 @@ private:
     PictureSpots spots_;
     std::string kept_;
 };
+
+// The moved client's picture of the new table equals the fresh client's but
+// for what changes with time; where not, the two pictures and their
+// difference are kept and named.
+void ExpectTheFreshPicture(const QImage& movedPicture, const QImage& freshPicture, const PictureSpots& spots,
+                           TableRun& moved, QTemporaryDir& folder)
+{
+    const QImage a = Still(movedPicture, spots.moving);
+    const QImage b = Still(freshPicture, spots.moving);
+    if (a == b)
+        return;
+    int count = 0;
+    QRect box;
+    const QImage diff = Difference(a, b, spots.moving, &count, &box);
+    int inCells = 0;
+    for (const QRect& cell : spots.emoticons)
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                inCells += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    folder.setAutoRemove(false);
+    ADD_FAILURE() << "the new table's picture differs from a fresh client's in " << count << " pixels within ("
+                  << box.left() << "," << box.top() << ")-(" << box.right() << "," << box.bottom() << "), "
+                  << inCells << " of them in the emoticon cells\n"
+                  << "  moved client: " << moved.Keep(movedPicture, QStringLiteral("picture")).toStdString()
+                  << "\n  fresh client: "
+                  << SavePicture(folder.path(), QStringLiteral("fresh-picture"), freshPicture).toStdString()
+                  << "\n  difference:   " << SavePicture(folder.path(), QStringLiteral("difference"), diff).toStdString();
+}
 
 class NewTableOnX11 : public ::testing::TestWithParam<NewTableCase> {};
 
@@ -390,7 +544,7 @@ TEST_P(NewTableOnX11, TheNewTableIsTheTableAFreshClientDraws)
     // ---- The fresh client: the first deal of a run that never left a table.
     std::optional<QImage> freshPicture;
     if (Pictured(k)) {
-        TableRun fresh(k, QStringLiteral("fresh"), folder.path());
+        TableRun fresh(SetupOf(k), QStringLiteral("fresh"), folder.path());
         ASSERT_TRUE(fresh.Started()) << fresh.screen.Lines();
         fresh.SetSpots(spots);
         freshPicture = fresh.TurnPicture(0);
@@ -401,7 +555,7 @@ TEST_P(NewTableOnX11, TheNewTableIsTheTableAFreshClientDraws)
     const qint64 freshMs = clock.elapsed();
 
     // ---- The client that leaves its table and is sent to another.
-    TableRun moved(k, QStringLiteral("moved"), folder.path());
+    TableRun moved(SetupOf(k), QStringLiteral("moved"), folder.path());
     ASSERT_TRUE(moved.Started()) << moved.screen.Lines();
     moved.SetSpots(spots);
     const auto tail = [&] {
@@ -496,21 +650,7 @@ TEST_P(NewTableOnX11, TheNewTableIsTheTableAFreshClientDraws)
     if (freshPicture) {
         const std::optional<QImage> movedPicture = moved.TurnPicture(login);
         ASSERT_TRUE(movedPicture) << "no still picture of the new table\n" << tail();
-        const QImage a = Still(*movedPicture, spots.moving);
-        const QImage b = Still(*freshPicture, spots.moving);
-        if (a != b) {
-            int count = 0;
-            QRect box;
-            const QImage diff = Difference(a, b, spots.moving, &count, &box);
-            folder.setAutoRemove(false);
-            ADD_FAILURE() << "the new table's picture differs from a fresh client's in " << count << " pixels within ("
-                          << box.left() << "," << box.top() << ")-(" << box.right() << "," << box.bottom() << ")\n"
-                          << "  moved client: " << moved.Keep(*movedPicture, QStringLiteral("picture")).toStdString()
-                          << "\n  fresh client: "
-                          << SavePicture(folder.path(), QStringLiteral("fresh-picture"), *freshPicture).toStdString()
-                          << "\n  difference:   "
-                          << SavePicture(folder.path(), QStringLiteral("difference"), diff).toStdString();
-        }
+        ExpectTheFreshPicture(*movedPicture, *freshPicture, spots, moved, folder);
     } else {
         ASSERT_TRUE(moved.WaitForTrace(kOwnPrompt, login)) << tail();
     }
@@ -555,5 +695,112 @@ INSTANTIATE_TEST_SUITE_P(
                       NewTableCase{"lobby 0x16 while the notice is up", Way::ConnectNoticeUp, false},
                       NewTableCase{"lobby 0x16 after the notice's Cancel", Way::ConnectAfterCancel, false}),
     CaseName{});
+
+namespace {
+
+// ---------------------------------------------------------------- an emoticon up at the move
+
+struct EmoticonCase {
+    const char* name;
+    bool leaveFirst; // the lobby's 0x400 before its 0x16
+};
+
+void PrintTo(const EmoticonCase& k, std::ostream* os) { *os << k.name; }
+
+// The first table: robots that talk after each of their discards (a typed
+// line, a quick phrase and an emoticon, in turn); the player's 2 s turns
+// end by its countdown.
+QStringList TableOfTalkingRobots()
+{
+    return {QStringLiteral("--port"),        QStringLiteral("0"),   QStringLiteral("--seed"),
+            QStringLiteral("11"),            QStringLiteral("--robot-wait"), QStringLiteral("0"),
+            QStringLiteral("--robot-delay"), QStringLiteral("300"), QStringLiteral("--countdown"),
+            QStringLiteral("2"),             QStringLiteral("--robot-chat"), QStringLiteral("1"),
+            QStringLiteral("--trace")};
+}
+
+class NewTableAfterAnEmoticonOnX11 : public ::testing::TestWithParam<EmoticonCase> {};
+
+} // namespace
+
+// A robot at the first table plays an emoticon beside its seat, and while
+// it plays the lobby sends the client to another table (0x16, or 0x400 and
+// then 0x16): the new table's first deal, with the player's turn waiting,
+// is drawn as a fresh client draws it at that table, the emoticon cells
+// empty.
+TEST_P(NewTableAfterAnEmoticonOnX11, TheEmoticonStaysWithTheOldTable)
+{
+    const EmoticonCase& k = GetParam();
+    const PictureSpots spots = PictureSpotsOnTheScreen();
+    ASSERT_FALSE(EmoticonFrames().empty()) << "no emoticon among the client's pictures";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QElapsedTimer clock;
+    clock.start();
+
+    // ---- The fresh client at the second table: its first deal.
+    RunSetup freshSetup;
+    freshSetup.server = PresetTable(QStringLiteral("60"));
+    std::optional<QImage> freshPicture;
+    {
+        TableRun fresh(freshSetup, QStringLiteral("fresh"), folder.path());
+        ASSERT_TRUE(fresh.Started()) << fresh.screen.Lines();
+        fresh.SetSpots(spots);
+        freshPicture = fresh.TurnPicture(0);
+        if (!freshPicture)
+            folder.setAutoRemove(false);
+        ASSERT_TRUE(freshPicture) << "no still picture of a fresh client's table\n" << fresh.Tail();
+    }
+
+    // ---- The client at the table of talking robots, sent to the second
+    // table while a robot's emoticon plays.
+    RunSetup setup;
+    setup.server = TableOfTalkingRobots();
+    setup.nextServer = freshSetup.server;
+    TableRun moved(setup, QStringLiteral("moved"), folder.path());
+    ASSERT_TRUE(moved.Started()) << moved.screen.Lines();
+    moved.SetSpots(spots);
+    const auto tail = [&] {
+        folder.setAutoRemove(false);
+        return moved.Tail();
+    };
+    Program& lobby = *moved.lobby;
+    ASSERT_TRUE(moved.WaitForTrace(QStringLiteral("^NOTE seat=[123] robot said an emoticon"), 0, 60000)) << tail();
+    std::vector<int> views;
+    ASSERT_TRUE(moved.Wait(
+        [&] {
+            views = ViewsShowingAnEmoticon(moved.screen.Picture(), spots);
+            return !views.empty();
+        },
+        30000))
+        << "the client did not show the robot's emoticon\n"
+        << tail();
+    QElapsedTimer shown;
+    shown.start();
+    moved.MoveOn();
+    if (k.leaveFirst) {
+        lobby.Write("send 0x400\n");
+        ASSERT_TRUE(moved.Wait([&] { return moved.At(*moved.server, kTableEmpty) >= 0; }, 30000)) << tail();
+    }
+    lobby.Write("send 0x16\n");
+    const qint64 sentAfterMs = shown.elapsed();
+    ASSERT_TRUE(moved.WaitForTrace(kLogin)) << "no login at the new table\n" << tail();
+
+    // ---- The new table's first deal, laid, and the player's turn.
+    const std::optional<QImage> movedPicture = moved.TurnPicture(moved.Trace(kLogin));
+    ASSERT_TRUE(movedPicture) << "no still picture of the new table\n" << tail();
+    EXPECT_TRUE(ViewsShowingAnEmoticon(*movedPicture, spots).empty()) << "an emoticon plays at the new table";
+    ExpectTheFreshPicture(*movedPicture, *freshPicture, spots, moved, folder);
+    EXPECT_LT(LineIndex(lobby.Lines(), ClientFailure()), 0) << tail();
+    EXPECT_EQ(lobby.Process().state(), QProcess::Running);
+    std::printf("[ %s ] the emoticon seen in view %d, the 0x16 sent %lld ms later; the new table's picture after "
+                "%lld ms\n",
+                k.name, views.front(), static_cast<long long>(sentAfterMs), static_cast<long long>(clock.elapsed()));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, NewTableAfterAnEmoticonOnX11,
+                         ::testing::Values(EmoticonCase{"lobby 0x16 while the emoticon plays", false},
+                                           EmoticonCase{"lobby 0x400 then 0x16 while the emoticon plays", true}),
+                         CaseName{});
 
 } // namespace new_table_picture

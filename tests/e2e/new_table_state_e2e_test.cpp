@@ -8,7 +8,9 @@
 //   of the old table, also after a direct reconnect there;
 // - a reconnect at the new table before its game starts carries id 0;
 // - a chat line typed before the new table's login reply is not sent: the
-//   login is the new connection's only frame until the reply.
+//   login is the new connection's only frame until the reply;
+// - the lead of the automatic sign-up that the old table's server told
+//   signs the client up for nothing at a table whose server tells none.
 //
 // Where a row needs to know that the client has taken what was typed or
 // clicked before the test goes on, it presses F1 after it: the boss key
@@ -642,5 +644,86 @@ INSTANTIATE_TEST_SUITE_P(BothScreens, NewTableChatEndToEnd,
                          ::testing::Values(ChatCase{"1024x768", QSize(1024, 768)},
                                            ChatCase{"800x600", QSize(800, 600)}),
                          CaseName{});
+
+namespace {
+
+// ---------------------------------------------------------------- the sign-up lead of the old table
+
+// The local table server with its small match: a session `lead` seconds
+// after the client's login there, and the rest of its arguments.
+std::unique_ptr<Program> MatchTable(const QString& lead, const QStringList& more = {})
+{
+    return std::make_unique<Program>(
+        QStringLiteral(MJ_TABLESERVER_PROGRAM),
+        QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--robot-wait"), QStringLiteral("0"),
+                    QStringLiteral("--robot-delay"), QStringLiteral("0"), QStringLiteral("--countdown"),
+                    QStringLiteral("2"), QStringLiteral("--match-info"), QStringLiteral(TABLESERVER_MATCH_INFO),
+                    QStringLiteral("--match"), QStringLiteral("--match-lead"), lead, QStringLiteral("--trace")} +
+            more,
+        QProcessEnvironment::systemEnvironment());
+}
+
+const QString kLeadTold = QStringLiteral("^OUT seat=0 kind=90 ");
+const QString kSignUp = QStringLiteral("^IN seat=0 kind=72 ");
+const QString kSessionStarts = QStringLiteral("^OUT seat=0 kind=75 ");
+
+} // namespace
+
+// The first table's server tells the client to sign up by itself 6 s before
+// a match session (kind 90), and the client does so there. The lobby then
+// sends it to a table whose server tells no such lead (0x16; a relay joins
+// the new connection to the second server): as a fresh client there, the
+// client signs up for nothing before the session starts, 30 s after its
+// login (the match document, the same file, is the one it stored).
+TEST(NewTableMatchEndToEnd, TheOldTablesSignUpLeadSignsNothingAtTheNewTable)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const std::unique_ptr<Program> first =
+        MatchTable(QStringLiteral("10"), {QStringLiteral("--match-auto-sign"), QStringLiteral("6")});
+    const std::unique_ptr<Program> second = MatchTable(QStringLiteral("30"));
+    const QString firstPort = TableServerPort(*first);
+    const QString secondPort = TableServerPort(*second);
+    ASSERT_FALSE(firstPort.isEmpty());
+    ASSERT_FALSE(secondPort.isEmpty());
+    Relay relay(firstPort.toUShort());
+    ASSERT_TRUE(relay.Listening());
+    QTemporaryDir runtime;
+    const std::unique_ptr<Program> lobbyRun = LobbyWithClient(CommandLine(relay.Port()), IsolatedEnvironment(runtime),
+                                                              kLobbyTitle, QStringLiteral("1024x768"), ClientUnderTest());
+    Program& lobby = *lobbyRun;
+    const auto tail = [&] {
+        return "--- the first table:\n" + LastLines(*first, 20) + "\n--- the second table:\n" + LastLines(*second, 30) +
+               "\n--- lobby and client:\n" + LastLines(lobby, 20);
+    };
+    const auto at = [](Program& server, const QString& pattern, int from = 0) {
+        return LineIndex(server.Lines(), QRegularExpression(pattern), from);
+    };
+    const auto waitFor = [&](const std::function<bool()>& done, int timeoutMs = 30000) {
+        return WaitWhileTheClientRuns(lobby, done, timeoutMs);
+    };
+
+    // ---- The first table tells the lead, and the client signs up there
+    // by itself: it holds the lead.
+    ASSERT_TRUE(waitFor([&] { return at(*first, kLeadTold) >= 0; })) << tail();
+    ASSERT_TRUE(waitFor([&] { return at(*first, kSignUp, at(*first, kLeadTold)) >= 0; }))
+        << "the client did not sign up at the table that told the lead\n"
+        << tail();
+
+    // ---- The new table, until its session starts.
+    relay.JoinLaterTo(secondPort.toUShort());
+    lobby.Write("send 0x16\n");
+    ASSERT_TRUE(waitFor([&] { return at(*second, kLoginAccepted) >= 0; })) << "no login at the new table\n" << tail();
+    ASSERT_TRUE(waitFor([&] { return at(*second, kSessionStarts) >= 0 || at(*second, kSignUp) >= 0; }, 90000))
+        << tail();
+    const QStringList trace = second->Lines();
+    const int starts = LineIndex(trace, QRegularExpression(kSessionStarts));
+    const int signUp = LineIndex(trace, QRegularExpression(kSignUp));
+    EXPECT_LT(signUp, 0) << "the client signed up at the new table: " << trace.value(signUp).toStdString() << "\n"
+                         << tail();
+    EXPECT_LT(LineIndex(lobby.Lines(), ClientFailure()), 0) << tail();
+    std::printf("[ sign-up lead ] the new table's session %s after %lld ms\n",
+                starts >= 0 ? "started" : "not started", static_cast<long long>(clock.elapsed()));
+}
 
 } // namespace new_table_state

@@ -5,12 +5,16 @@
 // its connections is joined to one of the relay's own to the server.
 // Connections are numbered from 0 as they come. What the server sends on
 // the held one waits in the relay until Release(); Cut() ends every
-// connection through the relay at once, as a lost link does.
+// connection through the relay at once, as a lost link does;
+// RepeatToClient() sends the client a frame of the server once more, as if
+// the server had sent it again.
+#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -43,11 +47,27 @@ public:
     void Release()
     {
         held_ = -1;
-        for (auto& p : pairs_) {
-            p->client->write(p->waiting);
-            p->waiting.clear();
-        }
+        for (auto& p : pairs_)
+            ToClient(*p, std::exchange(p->waiting, QByteArray()));
     }
+
+    // The last frame of kind `kind` that the server sent on the newest
+    // connection goes to the client once more, at the next boundary between
+    // two of the server's frames (the server's frames are 272 bytes each).
+    // False when the server has sent none.
+    bool RepeatToClient(int kind)
+    {
+        if (pairs_.empty() || !pairs_.back()->lastOfKind.contains(kind))
+            return false;
+        Pair& p = *pairs_.back();
+        p.repeats += p.lastOfKind.value(kind);
+        ToClient(p, QByteArray());
+        return true;
+    }
+
+    // Connections that come from now on are joined to the server at this
+    // port; those already joined stay with theirs.
+    void JoinLaterTo(quint16 serverPort) { serverPort_ = serverPort; }
 
     void Cut()
     {
@@ -58,11 +78,39 @@ public:
     }
 
 private:
+    static constexpr qsizetype kFrameBytes = 272;
+    static constexpr int kKindByte = 3;
+
     struct Pair {
         QTcpSocket* client = nullptr; // the listener's
         QTcpSocket server;
         QByteArray waiting;
+        qint64 forwarded = 0;             // the server's bytes written to the client
+        QByteArray frame;                 // the server's frame being forwarded, so far
+        QHash<int, QByteArray> lastOfKind; // the last whole frame of each kind forwarded
+        QByteArray repeats;               // frames to repeat at the next boundary
     };
+
+    // The server's bytes to the client, with the frames to repeat put in
+    // between two of the server's frames.
+    static void ToClient(Pair& p, QByteArray bytes)
+    {
+        for (;;) {
+            if (p.forwarded % kFrameBytes == 0 && !p.repeats.isEmpty())
+                p.client->write(std::exchange(p.repeats, QByteArray()));
+            if (bytes.isEmpty())
+                return;
+            const QByteArray part = bytes.left(kFrameBytes - p.forwarded % kFrameBytes);
+            bytes.remove(0, part.size());
+            p.client->write(part);
+            p.forwarded += part.size();
+            p.frame += part;
+            if (p.frame.size() == kFrameBytes) {
+                p.lastOfKind.insert(static_cast<uint8_t>(p.frame[kKindByte]), p.frame);
+                p.frame.clear();
+            }
+        }
+    }
 
     void Join()
     {
@@ -84,7 +132,7 @@ private:
                 if (n == held_)
                     p->waiting += p->server.readAll();
                 else
-                    p->client->write(p->server.readAll());
+                    ToClient(*p, p->server.readAll());
             });
             QObject::connect(c, &QTcpSocket::disconnected, c, [p] { p->server.disconnectFromHost(); });
             QObject::connect(&p->server, &QTcpSocket::disconnected, c, [p] { p->client->disconnectFromHost(); });

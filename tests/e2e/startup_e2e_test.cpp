@@ -177,6 +177,36 @@ TEST(StartupEndToEnd, RefusedFieldsEndWithAFailureCodeAndOneLine)
     }
 }
 
+// A valid line whose lobby title (field 12) no lobby window has: started by
+// a lobby that owns other titles, or with no lobby at all, the client ends
+// with exit code 1 and one stderr line naming the title, and connects to no
+// server.
+TEST(StartupEndToEnd, ALobbyTitleThatNoLobbyHasEndsWithAFailureCodeAndOneLine)
+{
+    const QString says = QStringLiteral("start-up failed: field 12 (lobby title): no lobby window has this title: "
+                                        "\"E2E Lobby\"");
+    for (const bool withLobby : {true, false}) {
+        SCOPED_TRACE(withLobby ? "a lobby owning other titles" : "no lobby");
+        QTemporaryDir runtime;
+        Table table;
+        const QString line = Line(QStringLiteral("0"), table.Port(), QString(), 0, QString(), QString());
+        std::unique_ptr<Program> program =
+            withLobby ? LobbyWithClient(line, IsolatedEnvironment(runtime), QStringLiteral("Other Lobby"))
+                      : std::make_unique<Program>(QStringLiteral(MJ_CLIENT_PROGRAM), QStringList{line},
+                                                  IsolatedEnvironment(runtime));
+        ASSERT_TRUE(program->WaitForExit(15000)) << LastLines(*program);
+        EXPECT_EQ(program->ExitCode(), 1) << LastLines(*program);
+        const QStringList lines = program->Lines();
+        EXPECT_EQ(lines.filter(QStringLiteral("start-up failed")), QStringList{says}) << LastLines(*program);
+        if (withLobby) {
+            EXPECT_TRUE(lines.contains(QStringLiteral("exited 1"))) << LastLines(*program);
+            EXPECT_TRUE(lines.filter(QStringLiteral("syscommand")).isEmpty()) << LastLines(*program);
+        }
+        EXPECT_EQ(table.peer, nullptr) << "nothing reaches the server";
+        EXPECT_FALSE(table.server.hasPendingConnections());
+    }
+}
+
 // Two desktop sessions of one user: two runtime folders, one data folder.
 // The second client is a second instance: it shows its message box (Return
 // closes it on the client's screen) and ends with the failure code, without

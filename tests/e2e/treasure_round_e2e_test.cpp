@@ -15,14 +15,19 @@
 // hand archive as it shows it) and the client's ready (kind 16) come within
 // 20 s of the failure, and the plug-in hears nothing after it.
 //
-// The local player lost the last of his money in the hand (--short-of-gold
-// 0): the server says so right after the settlement, while the boxes are
-// up. The sheet on the screen and in the archive is the one of the same
-// seeded game played without the plug-in, with the plug-in's own lines.
+// Something comes while the boxes are up: the local player or another
+// seat lacks gold (--short-of-gold), a robot quits, the server deals the
+// next hand (its ready wait ran out, or the link was lost and it dealt
+// meanwhile), a seat's user record comes again and the plug-in refuses it.
+// The sheet on the screen and in the archive is the one of the same seeded
+// game played without the plug-in, with the plug-in's own lines; no score
+// or history window opens empty over the boxes; hosted or not, the client
+// plays on.
 #include "support/hand_sheet.h"
 #include "support/case_name.h"
 #include "support/processes.h"
 #include "support/rfb_client.h"
+#include "relay.h"
 #include "screen_client.h"
 
 #include <QDir>
@@ -69,13 +74,14 @@ void PrintTo(const RoundCase& k, std::ostream* os) { *os << k.name; }
 
 const QString kPluginStopped = QStringLiteral("prop plug-in stopped after a failure: ");
 
-// A program folder of the built client with the logging plug-in in it:
-// the client looks for its plug-in beside itself. Made once for the run.
+// A program folder of the built client (ClientUnderTest) with the logging
+// plug-in in it: the client looks for its plug-in beside itself. Made once
+// for the run.
 QString PluginProgramFolder()
 {
     static QTemporaryDir folder;
     static const bool made = [] {
-        const QFileInfo program(QStringLiteral(MJ_CLIENT_PROGRAM));
+        const QFileInfo program(ClientUnderTest());
         const QDir built = program.dir();
         QStringList files{program.fileName()};
         files += built.entryList({QStringLiteral("*.so"), QStringLiteral("*.ini"), QStringLiteral("*.xml")},
@@ -246,45 +252,122 @@ Sheet Shown(const QStringList& lines, const std::array<QString, 4>& names)
     return s;
 }
 
-bool AllListsShown(const QStringList& lines)
+const QString kScoreWindowShown = QStringLiteral("score window shown: ");
+const QString kHistoryWindowShown = QStringLiteral("history window shown: ");
+
+// The client's lines up to the first time its score window opened with a
+// sheet in it, and the lists it printed as it opened: what that window
+// showed of the first hand's sheet. All lines when it never did.
+QStringList UpToTheFirstSheetShown(const QStringList& lines)
 {
-    for (int j = 0; j < 8; ++j) {
-        const QString prefix = QStringLiteral("score list %1: ").arg(j);
-        int last = -1;
-        for (int i = 0; i < lines.size(); ++i)
-            if (lines[i].startsWith(prefix))
-                last = i;
-        if (last < 0 || lines[last] == prefix)
-            return false;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines[i].startsWith(kScoreWindowShown) || lines[i] == kScoreWindowShown)
+            continue;
+        int end = i + 1;
+        while (end < lines.size() && lines[end].startsWith(QStringLiteral("score list ")))
+            ++end;
+        return lines.mid(0, end);
     }
-    return true;
+    return lines;
 }
 
-struct ShortOfGoldRun {
-    Sheet screen, archive;
-    QStringList calls; // what the plug-in heard
+bool FirstSheetShown(const QStringList& lines)
+{
+    for (const QString& line : lines)
+        if (line.startsWith(kScoreWindowShown) && line != kScoreWindowShown)
+            return true;
+    return false;
+}
+
+// A score or history window opened empty: before the hand's sheet was in it.
+QStringList EmptyWindowsShown(const QStringList& lines)
+{
+    QStringList out;
+    for (const QString& line : lines)
+        if (line == kScoreWindowShown || line == kHistoryWindowShown)
+            out << line;
+    return out;
+}
+
+// What the test does while the boxes are up (without the plug-in: once the
+// sheet is out).
+enum class During {
+    Nothing,
+    CutTheLink,    // the relay cuts the link: the client reconnects, the server deals meanwhile
+    RecordAgain,   // the relay sends the client the last user record of the table once more
 };
 
-// The preset's first hand, the player at seat 0 short of gold at its end,
-// against the table server with or without the prop plug-in at seat 0; the
-// sheet the client shows and archives once the hand is done.
-void PlayShortOfGold(bool plugin, ShortOfGoldRun& run)
+// A game of the preset's first hand, played once without the plug-in and
+// once with it at seat 0 (--prop-plugin 0 --prop-score), alike but for
+// that; alice's client talks to the server through a relay of the test.
+struct Game {
+    const char* name;
+    QStringList serverArgs; // besides the common ones
+    bool hosted = false;
+    During during = During::Nothing;
+    // MJ_PROP_PLUGIN_STEPS: "1000,40" makes the box results take 40 s, so
+    // that what comes during the round comes before its end.
+    const char* steps = "";
+    const char* refuses = ""; // MJ_PROP_PLUGIN_REFUSES
+    // Bob, a hosted client without the plug-in, takes seat 1 before the
+    // robots sit, and the game is the two players' preset: bob wins.
+    bool bob = false;
+    // The next hand is dealt during the round: the run goes on to that
+    // hand's end, which the client plays.
+    bool nextHand = false;
+    // The client readies for the next hand after the sheet.
+    bool readies = false;
+};
+void PrintTo(const Game& g, std::ostream* os) { *os << g.name; }
+
+struct Played {
+    Sheet screen, archive;
+    QStringList calls;       // what the plug-in heard
+    QStringList clientLines; // what the lobby and the client printed
+    QStringList serverLines;
+};
+
+QStringList PresetArgs(bool twoPlayers)
 {
-    const QString programFolder = PluginProgramFolder();
-    ASSERT_FALSE(programFolder.isEmpty()) << "no program folder with the plug-in";
-    QStringList args{QStringLiteral("--port"),        QStringLiteral("0"),
-                     QStringLiteral("--preset"),      QStringLiteral(TABLESERVER_PRESETS "/player_discards.preset"),
-                     QStringLiteral("--seed"),        QStringLiteral("7"),
-                     QStringLiteral("--robot-wait"),  QStringLiteral("0"),
-                     QStringLiteral("--robot-delay"), QStringLiteral("300"),
-                     QStringLiteral("--countdown"),   QStringLiteral("2"),
-                     QStringLiteral("--short-of-gold"), QStringLiteral("0"),
-                     QStringLiteral("--trace")};
+    return {QStringLiteral("--port"),        QStringLiteral("0"),
+            QStringLiteral("--preset"),      twoPlayers ? QStringLiteral(TABLESERVER_PRESETS "/two_players.preset")
+                                                        : QStringLiteral(TABLESERVER_PRESETS "/player_discards.preset"),
+            QStringLiteral("--seed"),        QStringLiteral("7"),
+            QStringLiteral("--robot-delay"), QStringLiteral("300"),
+            QStringLiteral("--countdown"),   QStringLiteral("2"),
+            QStringLiteral("--trace")};
+}
+
+// The stand-in lobby with the copy of the client beside the logging
+// plug-in for alice at `port` (field 11: hosted or not; field 14: the
+// plug-in allowed: only the server says whether the table has it).
+std::unique_ptr<Program> AliceAt(quint16 port, bool hosted, const QProcessEnvironment& env)
+{
+    return std::make_unique<Program>(
+        QStringLiteral(MJ_LOBBY_PROGRAM),
+        QStringList{QStringLiteral("--title"), QStringLiteral("E2E Lobby"), QStringLiteral("--title"),
+                    QStringLiteral("Olvenhall"), QStringLiteral("--client"),
+                    PluginProgramFolder() + QStringLiteral("/mjclient"), QStringLiteral("--screen"),
+                    QStringLiteral("1024x768"), QStringLiteral("--"),
+                    QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$%2$E2E Lobby$Table$1$0$")
+                        .arg(port)
+                        .arg(hosted ? 1 : 0)},
+        env);
+}
+
+void Play(const Game& g, bool plugin, Played& run)
+{
+    ASSERT_FALSE(PluginProgramFolder().isEmpty()) << "no program folder with the plug-in";
+    QStringList args = PresetArgs(g.bob) + g.serverArgs;
+    if (!g.bob)
+        args << QStringLiteral("--robot-wait") << QStringLiteral("0");
     if (plugin)
         args << QStringLiteral("--prop-plugin") << QStringLiteral("0") << QStringLiteral("--prop-score");
     Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM), args, QProcessEnvironment::systemEnvironment());
     const QString port = TableServerPort(server);
     ASSERT_FALSE(port.isEmpty());
+    Relay relay(static_cast<quint16>(port.toUInt()));
+    ASSERT_TRUE(relay.Listening());
 
     QTemporaryDir runtime;
     const QString archive = runtime.path() + QStringLiteral("/data/info.zq");
@@ -293,54 +376,187 @@ void PlayShortOfGold(bool plugin, ShortOfGoldRun& run)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(FreePort()));
     env.insert(QStringLiteral("MJCLIENT_TRACE_SHOWN"), QStringLiteral("1"));
     env.insert(QStringLiteral("MJ_PROP_PLUGIN_LOG"), calls);
-    // The command line allows the plug-in in both games: only the server
-    // says whether the table has it.
-    const std::unique_ptr<Program> lobbyRun = LobbyWithPluginClient(programFolder, port, env);
+    if (*g.steps)
+        env.insert(QStringLiteral("MJ_PROP_PLUGIN_STEPS"), QString::fromLatin1(g.steps));
+    if (*g.refuses)
+        env.insert(QStringLiteral("MJ_PROP_PLUGIN_REFUSES"), QString::fromLatin1(g.refuses));
+    const std::unique_ptr<Program> lobbyRun = AliceAt(relay.Port(), g.hosted, env);
     Program& lobby = *lobbyRun;
+
+    const auto heard = [&](const char* call) {
+        return QString::fromUtf8(FileBytes(calls)).split(QLatin1Char('\n')).contains(QString::fromUtf8(call));
+    };
+    const auto serverSaid = [&](const QString& pattern) {
+        return server.Lines().filter(QRegularExpression(pattern)).size();
+    };
+    QTemporaryDir bobRuntime;
+    std::unique_ptr<Program> bobRun;
     const auto tail = [&] {
-        return LastLines(server, 30) + "\n--- lobby and client:\n" + LastLines(lobby, 40) +
-               "\n--- the plug-in heard:\n" + FileBytes(calls).toStdString();
+        std::string out = LastLines(server, 30) + "\n--- lobby and client:\n" + LastLines(lobby, 40) +
+                          "\n--- the plug-in heard:\n" + FileBytes(calls).toStdString();
+        if (bobRun)
+            out += "\n--- bob:\n" + LastLines(*bobRun, 10);
+        return out;
     };
     const auto waitFor = [&](const std::function<bool()>& done, int timeoutMs) {
         return WaitWhileTheClientRuns(lobby, done, timeoutMs);
     };
 
-    // The hand is settled and the player is told he lacks gold.
-    ASSERT_TRUE(waitFor([&] { return server.Lines().filter(QStringLiteral(" short-of-gold=1")).size() == 1; }, 60000))
-        << tail();
-    // With the plug-in the boxes are up then: their round runs on to its
-    // box results and the sheet, and the plug-in stops after it.
-    if (plugin) {
-        ASSERT_TRUE(waitFor([&] { return FileBytes(calls).contains("InitExit(0)"); }, 30000)) << tail();
+    // Bob logs in after alice, at seat 1; the robots take the other seats.
+    if (g.bob) {
+        ASSERT_TRUE(waitFor([&] { return serverSaid(QStringLiteral("^OUT seat=0 ")) > 0; }, 30000)) << tail();
+        QProcessEnvironment bobEnv = IsolatedEnvironment(bobRuntime);
+        bobRun = LobbyWithClient(
+            QStringLiteral("bob$key$127.0.0.1$%1$本地$0$$0$$$1$E2E Lobby B$Table$0$0$").arg(port), bobEnv,
+            QStringLiteral("E2E Lobby B"));
+        ASSERT_TRUE(waitFor([&] { return serverSaid(QStringLiteral("^OUT seat=1 ")) > 0; }, 30000)) << tail();
     }
-    ASSERT_TRUE(waitFor([&] { return FileBytes(archive).contains("[juNum:1]\r\n") && AllListsShown(lobby.Lines()); },
-                        30000))
+
+    // The hand ends; with the plug-in its boxes are offered in that tick.
+    ASSERT_TRUE(waitFor([&] { return serverSaid(QStringLiteral("^NOTE seat=\\d hand (won|drawn)")) == 1; }, 90000))
         << tail();
+    if (g.during != During::Nothing) {
+        ASSERT_TRUE(waitFor(
+            [&] { return plugin ? heard("GetScoreInfo()") : FileBytes(archive).contains("[juNum:1]\r\n"); }, 30000))
+            << tail();
+        if (g.during == During::CutTheLink)
+            relay.Cut();
+        else
+            ASSERT_TRUE(relay.RepeatToClient(protocol::MsgUserInfo)) << tail();
+    }
+
+    // The hand's sheet, shown and archived (a window that opened empty
+    // before it fails the test below).
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QStringList lines = lobby.Lines();
+            return FileBytes(archive).contains("[juNum:1]\r\n") &&
+                   (FirstSheetShown(lines) || !EmptyWindowsShown(lines).isEmpty());
+        },
+        60000))
+        << tail();
+    if (plugin && g.nextHand) {
+        // The client plays the next hand to its end.
+        ASSERT_TRUE(waitFor([&] { return serverSaid(QStringLiteral("^NOTE seat=\\d hand (won|drawn)")) == 2; }, 60000))
+            << tail();
+    }
+    if (g.readies) {
+        ASSERT_TRUE(waitFor([&] { return serverSaid(QStringLiteral("^IN seat=0 kind=16 .* ready ")) > 0; }, 30000))
+            << "no ready for the next hand\n" << tail();
+    }
     run.archive = testing_support::ArchivedSheet(FileBytes(archive));
-    run.screen = Shown(lobby.Lines(), run.archive.names);
+    run.clientLines = lobby.Lines();
+    run.screen = Shown(UpToTheFirstSheetShown(run.clientLines), run.archive.names);
     run.calls = QString::fromUtf8(FileBytes(calls)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_LT(LineIndex(lobby.Lines(), ClientFailure()), 0) << tail();
+    run.serverLines = server.Lines();
+    EXPECT_LT(LineIndex(run.clientLines, ClientFailure()), 0) << tail();
+    EXPECT_LT(LineIndex(run.clientLines, QRegularExpression(QStringLiteral(" failed: "))), 0) << tail();
+    EXPECT_EQ(lobby.Process().state(), QProcess::Running) << tail();
     lobby.Write("quit\n");
     lobby.WaitForExit(10000);
+    if (bobRun) {
+        bobRun->Write("quit\n");
+        bobRun->WaitForExit(10000);
+    }
 }
+
+class SheetAtTheRoundsEnd : public ::testing::TestWithParam<Game> {};
 
 } // namespace
 
+// The player short of gold: the sheet is the one without the plug-in, and
+// the score window the status opens comes with it.
 TEST(TreasureRoundEndToEnd, TheSheetOfAPlayerShortOfGoldIsTheSheetWithoutThePlugin)
 {
-    ShortOfGoldRun plain, boxes;
-    PlayShortOfGold(false, plain);
+    const Game g{"own_seat_lacks_gold", {QStringLiteral("--short-of-gold"), QStringLiteral("0")}};
+    Played plain, boxes;
+    Play(g, false, plain);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_FALSE(plain.archive.lists[0].isEmpty());
     // The player lost 30 in the robot's self-drawn win.
     EXPECT_EQ(plain.archive.lists[4], QStringList{QStringLiteral("最终分：-30金币")});
     EXPECT_TRUE(plain.calls.isEmpty()) << plain.calls.join(QLatin1Char('\n')).toStdString();
 
-    PlayShortOfGold(true, boxes);
+    Play(g, true, boxes);
     ASSERT_FALSE(HasFatalFailure());
     // The boxes were offered and opened: the status came during their round.
     EXPECT_TRUE(boxes.calls.contains(QStringLiteral("GetScoreInfo()")));
     EXPECT_TRUE(boxes.calls.contains(QStringLiteral("ShowGif(1, true)")));
+    // The plug-in stopped after the sheet.
+    EXPECT_TRUE(boxes.calls.contains(QStringLiteral("InitExit(0)")));
     EXPECT_EQ(boxes.screen, WithPropResult(plain.screen));
     EXPECT_EQ(boxes.archive, WithPropResult(plain.archive));
+    EXPECT_EQ(EmptyWindowsShown(boxes.clientLines).join(QLatin1Char('\n')).toStdString(), "")
+        << "a window opened empty over the boxes";
 }
+
+// Whatever comes while the boxes are up, the hand's sheet on the screen
+// and in the archive is the one of the same game without the plug-in, with
+// the plug-in's own lines; no window opens empty over the boxes; the
+// client plays on (a hosted one too), and readies when the table waits.
+TEST_P(SheetAtTheRoundsEnd, IsTheSheetWithoutThePlugin)
+{
+    const Game& g = GetParam();
+    Played plain, boxes;
+    Play(g, false, plain);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(plain.archive.lists[0].isEmpty());
+    ASSERT_FALSE(plain.screen.lists[0].isEmpty());
+    EXPECT_TRUE(plain.calls.isEmpty()) << plain.calls.join(QLatin1Char('\n')).toStdString();
+
+    Play(g, true, boxes);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(boxes.calls.contains(QStringLiteral("GetScoreInfo()")));
+    EXPECT_EQ(boxes.screen, WithPropResult(plain.screen));
+    EXPECT_EQ(boxes.archive, WithPropResult(plain.archive));
+    EXPECT_EQ(EmptyWindowsShown(boxes.clientLines).join(QLatin1Char('\n')).toStdString(), "")
+        << "a window opened empty over the boxes";
+    EXPECT_EQ(EmptyWindowsShown(plain.clientLines).join(QLatin1Char('\n')).toStdString(), "");
+    if (g.nextHand) {
+        // The next hand's deal ended the round: the plug-in was told of the
+        // next show, and the client sent no ready for a hand under way.
+        EXPECT_TRUE(boxes.calls.contains(QStringLiteral("InitShowNext(true)")));
+        const int second = LineIndex(boxes.serverLines, QRegularExpression(QStringLiteral("hand 2 from the preset")));
+        ASSERT_GE(second, 0);
+        EXPECT_LT(LineIndex(boxes.serverLines, QRegularExpression(QStringLiteral("^IN seat=0 kind=16 .* ready ")),
+                            second),
+                  0);
+    }
+    if (*g.refuses) {
+        // The plug-in refused the record during the round and was stopped.
+        EXPECT_TRUE(boxes.calls.contains(QStringLiteral("InitExit(0)")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhatComesDuringTheBoxes, SheetAtTheRoundsEnd,
+    ::testing::Values(
+        // The server's ready wait runs out during the round and it deals
+        // the next hand; without the plug-in the client readies well before
+        // (after 15 s, hosted after 3 s).
+        Game{"next_hand_dealt", {QStringLiteral("--ready-wait"), QStringLiteral("20")}, false, During::Nothing,
+             "1000,40", "", false, true},
+        Game{"next_hand_dealt_hosted", {QStringLiteral("--ready-wait"), QStringLiteral("20")}, true, During::Nothing,
+             "1000,40", "", false, true},
+        // The link is lost during the round: the server readies the seat,
+        // deals, and sends the client the frames it missed when it comes
+        // back.
+        Game{"link_lost", {}, false, During::CutTheLink, "1000,40", "", false, true},
+        Game{"link_lost_hosted", {}, true, During::CutTheLink, "1000,40", "", false, true},
+        Game{"own_seat_lacks_gold_hosted", {QStringLiteral("--short-of-gold"), QStringLiteral("0")}, true},
+        // Bob wins at seat 1 and lacks gold: the player stays.
+        Game{"other_seat_lacks_gold",
+             {QStringLiteral("--short-of-gold"), QStringLiteral("1"), QStringLiteral("--robot-wait"),
+              QStringLiteral("15")},
+             false, During::Nothing, "", "", true},
+        Game{"other_seat_lacks_gold_hosted",
+             {QStringLiteral("--short-of-gold"), QStringLiteral("1"), QStringLiteral("--robot-wait"),
+              QStringLiteral("15")},
+             true, During::Nothing, "", "", true},
+        // A robot quits after the hand: the history window opens.
+        Game{"robot_quits", {QStringLiteral("--robot-quits"), QStringLiteral("1")}},
+        // A seat's user record comes again during the round, and the
+        // plug-in refuses it.
+        Game{"record_refused", {}, false, During::RecordAgain, "", "SetUserinfo", false, false, true},
+        Game{"record_refused_hosted", {}, true, During::RecordAgain, "", "SetUserinfo", false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -8,12 +8,14 @@
 //
 // The built lobby runs with a program that only waits in place of the
 // client; the test is the client on the client's own lobby link, answers as
-// each row says and keeps every message the lobby sends it.
+// each row says and keeps every message the lobby sends it. A client program
+// the lobby cannot start ends the lobby with a failure code.
 #include "support/case_name.h"
 #include "support/processes.h"
 
 #include "platform/local_lobby_link.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -175,3 +177,29 @@ INSTANTIATE_TEST_SUITE_P(
                      {Lobby(kInGame), Lobby(kLeave), Client(kIdle), Client(kBusy), Client(kIdle)},
                      {kInGame, kLeave, kConnect}}),
     CaseName{});
+
+// A client program the lobby cannot start: missing, a folder, a file that may
+// not be run. The lobby says so and ends with a failure code instead of
+// waiting for a client that never comes.
+TEST(LobbyStart, AClientThatCannotStartEndsTheLobbyWithAFailureCode)
+{
+    RuntimeFolder runtime;
+    ASSERT_TRUE(runtime.dir.isValid());
+    const QString notRunnable = runtime.dir.filePath(QStringLiteral("not-runnable"));
+    {
+        QFile f(notRunnable);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+    }
+    for (const QString& client : {QStringLiteral("/nonexistent"), runtime.dir.path(), notRunnable}) {
+        SCOPED_TRACE(client.toStdString());
+        Program lobby(QStringLiteral(MJ_LOBBY_PROGRAM),
+                      {QStringLiteral("--title"), kTitle, QStringLiteral("--client"), client, QStringLiteral("--"),
+                       QStringLiteral("a$b$")},
+                      IsolatedEnvironment(runtime.dir));
+        ASSERT_TRUE(lobby.WaitForExit(30000)) << LastLines(lobby);
+        EXPECT_EQ(lobby.ExitCode(), 1) << LastLines(lobby);
+        EXPECT_TRUE(lobby.Lines().contains(QStringLiteral("error cannot start ") + client)) << LastLines(lobby);
+        EXPECT_TRUE(lobby.Lines().filter(QStringLiteral("started ")).isEmpty()) << LastLines(lobby);
+    }
+}

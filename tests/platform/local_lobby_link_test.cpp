@@ -1,7 +1,8 @@
 // The lobby link over a local socket: the table window's messages arrive
 // as 12-byte records from the lobby's socket and go to the handler in order,
 // also those that arrive while the handler of an earlier one lets events
-// run.
+// run. The link tells which messages have come and wait, and hands them on
+// when asked, without events running.
 #include "platform/local_lobby_link.h"
 
 #include <QCoreApplication>
@@ -97,6 +98,79 @@ TEST(LocalLobbyLink, AMessageThatArrivesWhileTheLastIsHandledIsHandledNext)
     EXPECT_TRUE(WaitFor([&] { return handled.size() >= 2; }));
     EXPECT_FALSE(inFirst);
     EXPECT_EQ(handled, (std::vector<uint32_t>{0x400, 0x16}));
+}
+
+// How the lobby's messages wait while the handler of the first one runs:
+// read together with it, or written while the handler runs (the system
+// holds them, unread).
+struct WaitingCase {
+    const char* name;
+    bool writtenWithTheFirst;
+};
+void PrintTo(const WaitingCase& k, std::ostream* os) { *os << k.name; }
+
+class LocalLobbyLinkWaiting : public ::testing::TestWithParam<WaitingCase> {};
+
+// The handler of a 0x16 looks at what waits behind it: the 0x400 and the
+// 0x465 that came are there, a message that did not come and a record
+// only half come are not, and looking takes nothing: they are handed on
+// next, in order.
+TEST_P(LocalLobbyLinkWaiting, TheMessagesThatCameWaitUntilHandedOn)
+{
+    LobbyEnd lobby;
+    ASSERT_TRUE(lobby.server.isListening());
+    platform::LocalLobbyLink link;
+    std::vector<uint32_t> handled;
+    std::vector<bool> seen;
+    const QByteArray behind = Record(0x400) + Record(0x465) + Record(0x303).left(6);
+    link.SetMessageHandler([&](uint32_t message, uint32_t, uint32_t) {
+        handled.push_back(message);
+        if (handled.size() != 1)
+            return;
+        if (!GetParam().writtenWithTheFirst) {
+            lobby.client->write(behind);
+            lobby.client->flush();
+        }
+        seen = {link.Waiting(0x400), link.Waiting(0x465), link.Waiting(0x303), link.Waiting(0x16)};
+    });
+    ASSERT_TRUE(link.FindWindow(QStringLiteral("Olvenhall")));
+    ASSERT_TRUE(lobby.Accept());
+
+    lobby.client->write(GetParam().writtenWithTheFirst ? Record(0x16) + behind : Record(0x16));
+    lobby.client->flush();
+    EXPECT_TRUE(WaitFor([&] { return handled.size() >= 3; }));
+    EXPECT_EQ(seen, (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(handled, (std::vector<uint32_t>{0x16, 0x400, 0x465}));
+    EXPECT_FALSE(link.Waiting(0x303));
+}
+
+INSTANTIATE_TEST_SUITE_P(LocalLobbyLink, LocalLobbyLinkWaiting,
+                         ::testing::Values(WaitingCase{"ReadWithTheFirst", true},
+                                           WaitingCase{"HeldByTheSystem", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Messages the lobby wrote while no event ran are handed on when asked,
+// in order, with no event running; asked again, nothing more is handed on.
+TEST(LocalLobbyLink, WhatCameIsHandedOnWhenAsked)
+{
+    LobbyEnd lobby;
+    ASSERT_TRUE(lobby.server.isListening());
+    platform::LocalLobbyLink link;
+    std::vector<uint32_t> handled;
+    link.SetMessageHandler([&](uint32_t message, uint32_t, uint32_t) { handled.push_back(message); });
+    ASSERT_TRUE(link.FindWindow(QStringLiteral("Olvenhall")));
+    ASSERT_TRUE(lobby.Accept());
+
+    link.ReadArrived();
+    EXPECT_TRUE(handled.empty());
+    lobby.client->write(Record(0x16) + Record(0x400));
+    lobby.client->flush();
+    ASSERT_TRUE(link.Waiting(0x400));
+    link.ReadArrived();
+    EXPECT_EQ(handled, (std::vector<uint32_t>{0x16, 0x400}));
+    EXPECT_FALSE(link.Waiting(0x400));
+    link.ReadArrived();
+    EXPECT_EQ(handled.size(), 2u);
 }
 
 } // namespace

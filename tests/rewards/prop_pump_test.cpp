@@ -9,6 +9,7 @@
 #include "core/exit_windows.h"
 #include "core/rings.h"
 #include "protocol/frame.h"
+#include "results/hand_score.h"
 #include "results/result_forms.h"
 #include "rewards/jade.h"
 #include "rewards/prop_calls.h"
@@ -47,6 +48,14 @@ struct PluginTable : TestClient {
     {
         for (int i = 0; i < n; ++i)
             core::TimerBong_Timer(c);
+    }
+    // The hand has ended and its end is handed to the plug-in, as the
+    // dispatcher does: its sheet waits on the plug-in, from the hand's end
+    // kept for it.
+    void HandEnded(bool drawn = false)
+    {
+        c.rewards.PropHandEndDue = -1;
+        results::KeepHandForSheet(c, drawn);
     }
     void Output(int16_t type, const QString& text, QByteArray frame = {}, std::vector<int32_t> params = {})
     {
@@ -306,7 +315,7 @@ TEST(PropPump, NothingWhileThePluginIsNotReady)
 TEST(PropHandEnd, TheResultIsShownOnceWhenTheScoreInfoIsReady)
 {
     PluginTable t;
-    t.c.rewards.PropHandEndDue = -1;
+    t.HandEnded();
     t.c.rewards.PropScoreInfoDue = -1;
     t.plugin->scoreInfoAnswers = {0, 0, 0, 0, 0, 1};
     for (int tick = 1; tick <= 5; ++tick) {
@@ -326,7 +335,7 @@ TEST(PropHandEnd, TheResultIsShownOnceWhenTheScoreInfoIsReady)
 TEST(PropHandEnd, WithoutTheScoreFrameTheResultComesAtOnce)
 {
     PluginTable t;
-    t.c.rewards.PropHandEndDue = -1;
+    t.HandEnded();
     t.Tick();
     EXPECT_TRUE(t.ScoreShown());
     EXPECT_EQ(t.plugin->Count(QStringLiteral("GetScoreInfo")), 0);
@@ -336,7 +345,7 @@ TEST(PropHandEnd, WithoutTheScoreFrameTheResultComesAtOnce)
 TEST(PropHandEnd, ADrawnHandShowsTheDrawnResultWithThePropChanges)
 {
     PluginTable t;
-    t.c.rewards.PropHandEndDue = -1;
+    t.HandEnded(true);
     t.c.rewards.PropScoreInfoDue = -1;
     t.c.game.DrawnHandPending = -1;
     t.c.game.UserInfos[1].Coins = 100;
@@ -359,7 +368,7 @@ TEST(PropHandEnd, APluginNoLongerRunningEndsTheTickWithTheResult)
 {
     PluginTable t;
     t.c.rewards.PropPluginState = 0;
-    t.c.rewards.PropHandEndDue = -1;
+    t.HandEnded();
     t.c.chat.DBQS_flag = -1;
     t.c.chat.DBQS_Num = 59;
     t.Tick();
@@ -374,7 +383,7 @@ TEST(PropHandEnd, APluginNoLongerRunningEndsTheTickWithTheResult)
 struct TreasureTable : PluginTable {
     TreasureTable() : PluginTable(2)
     {
-        c.rewards.PropHandEndDue = -1;
+        HandEnded();
         c.rewards.PropScoreInfoDue = -1;
         plugin->scoreInfoAnswers = {1};
         platform::PropPlugin::BaoInfo& bao = c.rewards.PropBaoInfo;

@@ -3,8 +3,11 @@
 // on the screen and in the hand archive it is the sheet that a table
 // without the plug-in shows at the settlement, with the plug-in's own lines
 // where the sheet adds them (the logging plug-in gives the local seat
-// "使用道具|+30金币" and 30 coins). A leave during the round ends the round
-// and shows and archives the sheet first.
+// "使用道具|+30金币" and 30 coins). A leave during the round, the lobby's
+// connect message, the next hand's deal and the plug-in's stop end the
+// round and show and archive the sheet first. A score or history window
+// that a status opens meanwhile opens with the sheet, never empty over the
+// boxes.
 //
 // Both tables are sent the same frames: the sheet of the table without the
 // plug-in comes at the settlement, before what comes next, while the table
@@ -48,15 +51,16 @@ Sheet OnScreen(const Table& t)
     return s;
 }
 
-// The section of hand 1 in the archive; an archive there is not gives an
-// empty sheet.
-Sheet Archived(const Table& t)
+// The hand archive's bytes; none when there is no archive.
+QByteArray ArchiveBytes(const Table& t)
 {
     QFile file(results::HandArchivePath(t.c));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return testing_support::ArchivedSheet(file.readAll());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The section of hand 1 in the archive; an archive there is not gives an
+// empty sheet.
+Sheet Archived(const Table& t) { return testing_support::ArchivedSheet(ArchiveBytes(t)); }
 
 // The money labels of the four seats.
 QStringList MoneyShown(const Table& t)
@@ -128,6 +132,28 @@ bool RoundOver(const Table& t)
     return !r.PropHandEndDue && !r.TreasureCountdownOn && !r.PropTimerOn && !r.TreasureRoundOn;
 }
 
+// A result window is open without the hand's sheet: the score window with
+// empty columns, or the history window without the hand's row.
+bool EmptyWindowOpen(const Table& t)
+{
+    const results::ScoreForm* score = t.c.Score.IfMade();
+    const results::HeroForm* hero = t.c.Hero.IfMade();
+    return (score && score->Visible() && score->State[0]->ListCount() == 0) ||
+           (hero && hero->Visible() && hero->Num->ListCount() == 0);
+}
+
+// The score and history windows open.
+struct WindowsOpen {
+    bool score = false;
+    bool history = false;
+};
+WindowsOpen OpenWindows(const Table& t)
+{
+    const results::ScoreForm* score = t.c.Score.IfMade();
+    const results::HeroForm* hero = t.c.Hero.IfMade();
+    return {score && score->Visible(), hero && hero->Visible()};
+}
+
 // ---- what comes while the boxes are up ----------------------------------------------
 
 using During = void (*)(Table&);
@@ -190,6 +216,7 @@ TEST_P(SheetDuringBoxes, IsTheHandsAsItEndedOnScreenAndInTheArchive)
     const DuringCase& k = GetParam();
     Sheet screen, archive;
     QStringList money;
+    WindowsOpen opened;
     {
         Table plain(false);
         plain.Seat();
@@ -200,6 +227,7 @@ TEST_P(SheetDuringBoxes, IsTheHandsAsItEndedOnScreenAndInTheArchive)
         screen = WithPropResult(OnScreen(plain));
         archive = WithPropResult(Archived(plain));
         money = WithPropCoins(MoneyShown(plain));
+        opened = OpenWindows(plain);
         ASSERT_FALSE(archive.lists[0].isEmpty()) << "no sheet without the plug-in";
     }
     Table t;
@@ -208,13 +236,25 @@ TEST_P(SheetDuringBoxes, IsTheHandsAsItEndedOnScreenAndInTheArchive)
     PlayHand(t);
     ASSERT_TRUE(t.BoxesOffered());
     k.during(t);
-    ASSERT_TRUE(t.RunUntil([&t] { return RoundOver(t); }, 30000));
+    bool emptyWindow = EmptyWindowOpen(t);
+    ASSERT_TRUE(t.RunUntil(
+        [&t, &emptyWindow] {
+            emptyWindow = emptyWindow || EmptyWindowOpen(t);
+            return RoundOver(t);
+        },
+        30000));
     EXPECT_TRUE(BoxResultShown(t)) << "the round ended before its box results";
     EXPECT_EQ(OnScreen(t), screen);
     EXPECT_EQ(Archived(t), archive);
     // The hand is booked into the seats that are still there: a seat
     // emptied meanwhile shows no money.
     EXPECT_EQ(MoneyShown(t), money);
+    // A window that the status opened, with the sheet in it at once at the
+    // table without the plug-in, opened with the sheet: never empty over
+    // the boxes.
+    EXPECT_FALSE(emptyWindow);
+    EXPECT_TRUE(OpenWindows(t).score || !opened.score);
+    EXPECT_TRUE(OpenWindows(t).history || !opened.history);
     EXPECT_FALSE(t.FrameFailureShown());
 }
 
@@ -284,6 +324,8 @@ void ExitWindow(Table& t)
     t.c.frmExit->pbCloseMe.Click();
 }
 void LobbyTakesTheTable(Table& t) { t.lobby.Send(core::LobbyMsgIdle); }
+// The lobby sends the client to another table (0x16).
+void LobbySendsElsewhere(Table& t) { t.lobby.Send(core::LobbyMsgConnect); }
 void NoticeOkAfterOwnLackOfGold(Table& t)
 {
     OwnSeatLacksGold(t);
@@ -376,6 +418,7 @@ TEST_P(LeaveDuringBoxes, ShowsAndArchivesTheSheetFirst)
 INSTANTIATE_TEST_SUITE_P(Ways, LeaveDuringBoxes,
                          ::testing::Values(LeaveCase{"exit_window", ExitWindow},
                                            LeaveCase{"lobby_takes_the_table", LobbyTakesTheTable},
+                                           LeaveCase{"lobby_sends_the_client_elsewhere", LobbySendsElsewhere},
                                            LeaveCase{"notice_ok_after_own_lack_of_gold", NoticeOkAfterOwnLackOfGold},
                                            LeaveCase{"start_button_after_own_lack_of_gold",
                                                      StartButtonAfterOwnLackOfGold},
@@ -383,5 +426,109 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeaveDuringBoxes,
                                            LeaveCase{"exit_window_during_the_box_result",
                                                      ExitWindowDuringTheBoxResult}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the round cut short at the table ------------------------------------------------
+
+// The twelve tiles the local player is dealt in the next hand.
+const std::initializer_list<int> kNextDeal{0x13, 0x85, 0x21, 0x41, 0x15, 0x89, 0x23, 0x42, 0x11, 0x81, 0x29, 0x47};
+
+// The next hand starts and is dealt, and the plug-in's score frame follows
+// the deal: the server readied the seat itself (its ready wait ran out, or
+// it dealt on a reconnect after a lost link).
+void NextHandDealt(Table& t)
+{
+    t.Receive(testing_support::HandStartFrame(2, {3, 3, 0, 0}));
+    t.Receive(testing_support::DealFrame(12, kNextDeal));
+    t.Receive(testing_support::ServerFrame(protocol::MsgPropPluginScore));
+}
+void HostedThenNextHandDealt(Table& t)
+{
+    t.c.game.AutoPlay = -1;
+    NextHandDealt(t);
+}
+// The link is lost; the reconnect connects again, the server takes it and
+// sends what the client missed: the next hand, dealt meanwhile.
+void LinkLostThenNextHandDealt(Table& t)
+{
+    const int connects = t.tcp.connects;
+    t.tcp.PeerCloses();
+    ASSERT_TRUE(t.RunUntil([&t, connects] { return t.tcp.connects == connects + 1; }, 10000));
+    t.tcp.state = platform::TcpLink::Connected;
+    t.tcp.sent.clear();
+    ASSERT_TRUE(t.RunUntil([&t] { return t.tcp.FramesSent(protocol::CmdReconnect) == 1; }, 2000));
+    t.Receive(testing_support::FrameBuilder(protocol::MsgReconnectReply).Byte(15, 1));
+    NextHandDealt(t);
+}
+void PluginFailsThenNextHandDealt(Table& t)
+{
+    PluginFailsOnATick(t);
+    NextHandDealt(t);
+}
+// Bob's user record comes again; the plug-in refuses it.
+void PluginRefusesBobsRecord(Table& t)
+{
+    qputenv("MJ_PROP_PLUGIN_REFUSES", "SetUserinfo");
+    t.Receive(t.Record(1));
+    qunsetenv("MJ_PROP_PLUGIN_REFUSES");
+}
+
+struct CutCase {
+    const char* name;
+    During during;
+    bool handUnderWay; // the next hand is dealt: no ready for the last one
+};
+void PrintTo(const CutCase& k, std::ostream* os) { *os << k.name; }
+
+class RoundCutShort : public ::testing::TestWithParam<CutCase> {};
+
+// The hand's sheet comes once, as the table without the plug-in showed it
+// at the settlement, and nothing of the round comes after it: no box
+// results, no other sheet. At the next deal no ready goes out and the table
+// plays the hand dealt (a hosted client's too); after a refusal the ready
+// comes as after any sheet.
+TEST_P(RoundCutShort, TheSheetIsTheHandsAsItEndedAndNothingOfTheRoundFollows)
+{
+    const CutCase& k = GetParam();
+    Sheet screen, archive;
+    {
+        Table plain(false);
+        plain.Seat();
+        PlayHand(plain);
+        k.during(plain);
+        screen = WithPropResult(OnScreen(plain));
+        archive = WithPropResult(Archived(plain));
+        ASSERT_FALSE(archive.lists[0].isEmpty()) << "no sheet without the plug-in";
+    }
+    Table t;
+    t.Seat();
+    PlayHand(t);
+    ASSERT_TRUE(t.BoxesOffered());
+    k.during(t);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(t.RunUntil([&t] { return RoundOver(t); }, 30000));
+    // Long enough for the round's box results, its result steps and any
+    // ready countdown to have run out.
+    t.Run(20000);
+    EXPECT_FALSE(BoxResultShown(t)) << "the round went on after it was cut short";
+    EXPECT_EQ(OnScreen(t), screen);
+    EXPECT_EQ(Archived(t), archive);
+    EXPECT_FALSE(ArchiveBytes(t).contains("[juNum:2]")) << "a sheet of the hand under way";
+    EXPECT_EQ(t.ReadySent(), !k.handUnderWay);
+    if (k.handUnderWay) {
+        EXPECT_EQ(t.c.game.Players[0].HandCount, 12) << "the hand dealt was cleared";
+        EXPECT_EQ(t.c.game.InGame, -1);
+    }
+    EXPECT_FALSE(t.FrameFailureShown());
+    EXPECT_FALSE(t.process.ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhatComes, RoundCutShort,
+    ::testing::Values(CutCase{"next_hand_dealt", NextHandDealt, true},
+                      CutCase{"hosted_then_next_hand_dealt", HostedThenNextHandDealt, true},
+                      CutCase{"link_lost_then_next_hand_dealt", LinkLostThenNextHandDealt, true},
+                      CutCase{"plugin_fails_then_next_hand_dealt", PluginFailsThenNextHandDealt, true},
+                      CutCase{"plugin_refuses_bobs_record", PluginRefusesBobsRecord, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace sheet_during_boxes_test

@@ -5,6 +5,7 @@
 #include "chat/chat.h"
 #include "chat/chat_box.h"
 #include "chat/talk_form.h"
+#include "results/hand_score.h"
 #include "results/result_forms.h"
 #include "rewards/jade.h"
 #include "rewards/prop_pump.h"
@@ -50,6 +51,8 @@ struct BoxTable : ButtonTable {
         c.rewards.PropSeatEntries[1][0] = QStringLiteral("钻石×1");
         c.rewards.PropCoinDelta[0] = 30;
         c.rewards.PropSeatNames[0] = QStringLiteral("使用道具");
+        // The hand's end kept for its sheet, which waits on the round.
+        results::KeepHandForSheet(c, false);
     }
     // Box k; one that is not loaded fails the test here rather than be
     // read through a null element.
@@ -244,7 +247,11 @@ TEST_P(StopDuringFlight, LeavesTheBoxesAloneAndEndsTheRound)
         rewards::OpenTreasureBoxes(t.c, 1);
     EXPECT_EQ(rounds, 2);
     EXPECT_EQ(t.c.rewards.PropTimerOn, 0);
-    EXPECT_FALSE(t.ScoreShown());
+    // The hand's sheet comes with the stop, once: after the plug-in's stop
+    // the ready countdown follows it; at the next hand's deal nothing does.
+    EXPECT_FALSE(results::HandSheetDue(t.c));
+    EXPECT_GT(t.c.Score->State[0]->ListCount(), 0);
+    EXPECT_EQ(t.ScoreShown(), s.what == During::PluginStops);
     EXPECT_EQ(t.plugin->Count(QStringLiteral("InitShowNext")), s.what == During::NewHand ? 1 : 0);
     if (s.what == During::PluginStops) {
         EXPECT_FALSE(t.f.ImgProp.Exists(1));

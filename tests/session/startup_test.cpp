@@ -636,6 +636,65 @@ std::vector<FaultCase> ControlCharacterInEachField()
 INSTANTIATE_TEST_SUITE_P(ControlCharacter, StartupFaultTest, ::testing::ValuesIn(ControlCharacterInEachField()),
                          [](const auto& info) { return info.param.name; });
 
+struct NoLobbyCase {
+    const char* name;
+    QString line;
+    bool lobbyRuns; // the lobby owns any title at all
+    QString quoted; // the title as the stderr line quotes it; empty: the client runs
+};
+void PrintTo(const NoLobbyCase& c, std::ostream* os) { *os << c.name; }
+
+class NoLobbyTest : public ::testing::TestWithParam<NoLobbyCase> {};
+
+// The lobby title of field 12 names the lobby that started the client. When
+// no lobby window has that title, no lobby would ever seat the client or hear
+// it leave: the start-up fails before the connection starts, with the failure
+// code, nothing shown, and one line on stderr naming the title. A blank
+// title names no lobby to bring back, and the client runs.
+TEST_P(NoLobbyTest, ALobbyTitleNoWindowHasFailsTheStartup)
+{
+    const NoLobbyCase& k = GetParam();
+    TestClient t;
+    t.client.core.LobbyTitle.clear();
+    t.lobby.title = QStringLiteral("Another Lobby");
+    t.lobby.exists = k.lobbyRuns;
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(RecordMessage);
+    const bool runs = Form_Load(t.client, k.line, kScreen);
+    qInstallMessageHandler(previous);
+
+    if (k.quoted.isEmpty()) {
+        EXPECT_TRUE(runs);
+        EXPECT_FALSE(t.process.ended);
+        EXPECT_EQ(t.tcp.connects, 1);
+        return;
+    }
+    EXPECT_FALSE(runs);
+    EXPECT_EQ(t.process.calls, 1);
+    EXPECT_EQ(t.process.code, kStartupFailedExit);
+    EXPECT_TRUE(t.dialogs.texts.isEmpty());
+    EXPECT_FALSE(t.client.MainForm->isVisible());
+    EXPECT_EQ(t.tcp.connects, 0) << "nothing reaches the server";
+    EXPECT_TRUE(t.lobby.commands.empty());
+    EXPECT_TRUE(t.lobby.posted.empty());
+    EXPECT_EQ(g_messages, QStringList{QStringLiteral("start-up failed: field 12 (lobby title): no lobby window has "
+                                                     "this title: ") +
+                                      k.quoted});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, NoLobbyTest,
+    ::testing::Values(
+        NoLobbyCase{"another_lobby_runs", Line({{11, QStringLiteral("0")}}), true, QStringLiteral("\"Lobby\"")},
+        NoLobbyCase{"no_lobby_runs", Line({{11, QStringLiteral("0")}}), false, QStringLiteral("\"Lobby\"")},
+        NoLobbyCase{"hosted", Line({{11, QStringLiteral("1")}}), true, QStringLiteral("\"Lobby\"")},
+        NoLobbyCase{"through_a_proxy", Line({{6, QStringLiteral("5")}}), true, QStringLiteral("\"Lobby\"")},
+        // At most 80 characters of the title are quoted.
+        NoLobbyCase{"long_title", Line({{12, QString(100, QChar(0x5385))}}), true,
+                    QLatin1Char('"') + QString(80, QChar(0x5385)) + QChar(0x2026) + QLatin1Char('"')},
+        NoLobbyCase{"blank_title", Line({{12, QStringLiteral("  ")}}), false, QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The number at the start of a text, as a lobby's decimal fields give it.
 TEST(Startup, LeadingNumberReadsTheNumberAtTheStart)
 {

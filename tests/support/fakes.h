@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -184,16 +186,31 @@ public:
     }
 
     void SetMessageHandler(Handler h) override { handler = std::move(h); }
+    bool Waiting(uint32_t message) override
+    {
+        return std::find(arrived.begin(), arrived.end(), message) != arrived.end();
+    }
+    void ReadArrived() override
+    {
+        while (!arrived.empty()) {
+            const uint32_t message = arrived.front();
+            arrived.pop_front();
+            Send(message);
+        }
+    }
     // The lobby sends a message to the table window.
     void Send(uint32_t message)
     {
         if (handler)
             handler(message, 0, 0);
     }
+    // A message of the lobby's has come and waits, not yet handed on.
+    void Arrive(uint32_t message) { arrived.push_back(message); }
 
     bool exists = true;
     QString title = QStringLiteral("Lobby");
     Handler handler;
+    std::deque<uint32_t> arrived;
     std::vector<uint32_t> commands;
     std::vector<uint32_t> posted;
 };

@@ -507,6 +507,42 @@ TEST(Program, ShortOfGoldOption)
         ExpectRefused({QStringLiteral("--short-of-gold"), seats}, "tableserver: --short-of-gold");
 }
 
+// --ready-wait: between hands a player whose client does not ready counts
+// as ready that long after the settlement, and the next hand is dealt then
+// (the robots are ready at once). A wait that is no number of seconds from
+// 0 to 3600 is refused.
+TEST(Program, ReadyWaitOption)
+{
+    const QString program = QStringLiteral(TABLESERVER_PROGRAM);
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "the tableserver program is not built";
+    QProcess p;
+    QByteArray out;
+    const quint16 port = StartGame(p, 2, {QStringLiteral("--ready-wait"), QStringLiteral("2"), QStringLiteral("--trace")}, out);
+    ASSERT_NE(port, 0) << out.constData();
+    ScriptedClient c(port);
+    c.player.autoReady = false;
+    ASSERT_TRUE(c.Connected());
+    c.Login();
+    ASSERT_TRUE(WaitFor([&c] { return c.Count(protocol::MsgSettlement) == 16; }, 20000));
+    QElapsedTimer sinceTheSettlement;
+    sinceTheSettlement.start();
+    // Well before the 30 s a silent client gets without the option.
+    ASSERT_TRUE(WaitFor([&c] { return c.Count(protocol::MsgHandStart) == 2; }, 20000));
+    // The settlement came in after the server's clock started: some of the
+    // two seconds may have passed before it.
+    EXPECT_GE(sinceTheSettlement.elapsed(), 1000);
+    ASSERT_TRUE(WaitFor([&] { return p.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(p.exitCode(), 0);
+    out += p.readAllStandardOutput();
+    // The client sent no ready: the server readied the seat itself.
+    EXPECT_FALSE(out.contains("IN seat=0 kind=16 ")) << out.constData();
+    EXPECT_EQ(c.Count(protocol::MsgSettlement), 32);
+
+    for (const QString& wait : {QStringLiteral("-1"), QStringLiteral("3601"), QStringLiteral("x")})
+        ExpectRefused({QStringLiteral("--ready-wait"), wait}, "tableserver: --ready-wait");
+}
+
 TEST(Program, PresetGameOverTheSocket)
 {
     const QString program = QStringLiteral(TABLESERVER_PROGRAM);

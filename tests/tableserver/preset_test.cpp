@@ -143,7 +143,8 @@ TEST(PresetFile, FaultsAreNamedWithTheirLine)
 TEST(PresetFile, TheGamesOfThePresetFolderAreWellFormed)
 {
     for (const char* name :
-         {"client_win.preset", "robot_win.preset", "drawn.preset", "robbed_kong.preset", "player_discards.preset"}) {
+         {"client_win.preset", "robot_win.preset", "drawn.preset", "robbed_kong.preset", "player_discards.preset",
+          "two_players.preset"}) {
         std::string error;
         const std::string text = ReadPreset(name);
         ASSERT_FALSE(text.empty()) << name;
@@ -318,6 +319,8 @@ TEST(PresetGame, ThePresetGamesEndAsTheirFilesSay)
         {"player_discards.preset",
          {{0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 5D 6D"},
           {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 5D 6D"}}},
+        {"two_players.preset",
+         {{0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "2B 2B 2B 5B 5B 5B 3C 3C 3C 4D 4D 4D 7C 7C"}}},
     };
     for (const GameCase& c : cases) {
         SCOPED_TRACE(c.file);

@@ -33,6 +33,8 @@
 //   keeping the client                the same with --keep-client: nothing follows
 //   exited <code>                     the client ended and every record it
 //                                     sent was read; the lobby ends too
+//   error cannot start <path>         the client could not be started; the
+//                                     lobby ends with exit code 1
 // Lines read from stdin:
 //   send 0x16 | send 0x303 | send 0x400 | send 0x465
 //   send MESSAGE after MS             the message goes MS milliseconds later
@@ -328,7 +330,10 @@ int main(int argc, char** argv)
     QObject::connect(&proc, &QProcess::errorOccurred, &app, [&](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) {
             Say(QStringLiteral("error cannot start %1").arg(client));
-            app.exit(1);
+            // Queued: the failure usually comes while the start is awaited
+            // below, before the event loop runs, where exit() alone does
+            // nothing.
+            QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         }
     });
     proc.start(client, commandLine.isEmpty() ? QStringList() : QStringList{commandLine});

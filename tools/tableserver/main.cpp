@@ -1,5 +1,5 @@
 // The table server: one table of four seats on 127.0.0.1, for local play and
-// end-to-end tests. See PROTOCOL.md and the README for its options.
+// end-to-end tests. Its options are in docs/tools.md, its frames in PROTOCOL.md.
 #include "match_info_web.h"
 #include "server.h"
 
@@ -85,6 +85,9 @@ int main(int argc, char** argv)
         {QStringLiteral("countdown"),
          QStringLiteral("Seconds a turn prompt gives a player to decide (2-99)."), QStringLiteral("SECONDS"),
          QStringLiteral("15")},
+        {QStringLiteral("ready-wait"),
+         QStringLiteral("Seconds after a hand before a player that has not readied counts as ready (0: at once)."),
+         QStringLiteral("SECONDS"), QStringLiteral("30")},
         {QStringLiteral("preset"),
          QStringLiteral("Play the hands of this preset game first (walls, dice, robot choices; see PROTOCOL.md)."),
          QStringLiteral("FILE")},
@@ -154,7 +157,7 @@ int main(int argc, char** argv)
     qint64 port = 0, seed = QDateTime::currentMSecsSinceEpoch() & 0x7FFFFFFF, hands = 0, wait = 5, delay = 700,
            countdown = 15, robotReady = 0, reportFee = 0, matchLead = 60, matchHands = 2,
            matchHandTime = tableserver::kMatchSecondsPerHand, cigarettePrice = 200, autoSign = 0, rewards = 0,
-           robotChat = 0, autoBuy = 0, robotQuits = 0;
+           robotChat = 0, autoBuy = 0, robotQuits = 0, readyWait = 30;
     if (!ReadNumber(p, QStringLiteral("port"), 0, 65535, port)
         || !ReadNumber(p, QStringLiteral("seed"), 0, INT64_MAX, seed)
         || !ReadNumber(p, QStringLiteral("hands"), 0, 1000000, hands)
@@ -162,6 +165,7 @@ int main(int argc, char** argv)
         || !ReadNumber(p, QStringLiteral("robot-delay"), 0, 60000, delay)
         || !ReadNumber(p, QStringLiteral("robot-ready"), 0, 3600, robotReady)
         || !ReadNumber(p, QStringLiteral("countdown"), 2, 99, countdown)
+        || !ReadNumber(p, QStringLiteral("ready-wait"), 0, 3600, readyWait)
         || !ReadNumber(p, QStringLiteral("report-fee"), 0, INT64_MAX, reportFee)
         || !ReadNumber(p, QStringLiteral("match-lead"), 1, 86400, matchLead)
         || !ReadNumber(p, QStringLiteral("match-hands"), 1, 1000, matchHands)
@@ -183,6 +187,7 @@ int main(int argc, char** argv)
     o.table.robotDelayMs = static_cast<int>(delay);
     o.table.robotReadyMs = static_cast<int>(robotReady * 1000);
     o.table.countdownSeconds = static_cast<int>(countdown);
+    o.table.readyWaitMs = static_cast<int>(readyWait * 1000);
     o.table.reportFee = static_cast<uint64_t>(reportFee);
     o.table.match.on = p.isSet(QStringLiteral("match"));
     o.table.match.signUpSeconds = static_cast<int>(matchLead);

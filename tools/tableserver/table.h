@@ -32,7 +32,7 @@ struct TableConfig {
     int countdownSeconds = 15;  // the countdown a turn prompt shows
     uint64_t reportFee = 0;     // above 0: every hand offers every seat to report a cheater for this fee
     int graceMs = 10000;        // after the countdown, the server acts for a silent client
-    int readyWaitMs = 30000;    // between hands, a silent client counts as ready after this
+    int readyWaitMs = 30000;    // between hands, a silent client counts as ready after this (--ready-wait)
     int stake = 10;
     int64_t startCoins = 10000;
     // For tests: the wall of every hand, ring position 0 first (the head

@@ -9,7 +9,9 @@
 // that matches throws, once it has been written down: a std::runtime_error,
 // or with MJ_PROP_PLUGIN_THROWS=int an int, which is no std::exception.
 // CheckSendBuff, asked on every tick, is written down only when it is the
-// call named.
+// call named. With MJ_PROP_PLUGIN_REFUSES=SetUserinfo the plug-in refuses
+// every seat's user record (SetUserinfo answers false) once it has given a
+// hand's prop result, as while its treasure boxes are up.
 #include "platform/prop_plugin_loader.h"
 
 #include <QColor>
@@ -62,7 +64,7 @@ public:
                      const QString&, const QString&) override
     {
         Log(QStringLiteral("SetUserinfo"), {nickname, QString::number(seatBit), QString::number(view)});
-        return true;
+        return !(resultGiven_ && qEnvironmentVariable("MJ_PROP_PLUGIN_REFUSES") == QStringLiteral("SetUserinfo"));
     }
     void rec_state(int16_t what, bool on, int16_t view) override
     {
@@ -101,6 +103,7 @@ public:
         if (!handEnded_ || !scoreDue_)
             return 0;
         handEnded_ = scoreDue_ = false;
+        resultGiven_ = true;
         seatNames[0] = QStringLiteral("使用道具|+30金币");
         coinDelta[0] = 30;
         seatEntries[0][0] = QStringLiteral("我：");
@@ -148,6 +151,7 @@ private:
     std::deque<QString> lines_;
     bool handEnded_ = false;
     bool scoreDue_ = false;
+    bool resultGiven_ = false;
     bool failed_ = false;
 };
 
