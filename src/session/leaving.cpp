@@ -24,7 +24,6 @@
 #include "platform/tcp_link.h"
 #include "protocol/kinds.h"
 #include "results/result_forms.h"
-#include "rewards/bets.h"
 #include "rewards/treasure.h"
 #include "table/reset.h"
 #include "table/utilities.h"
@@ -124,7 +123,6 @@ void ResetForNewTable(Context& c)
     match::InitMatch(c); // a match-info transfer of the old table stops
     c.match.SortPrint.Cls(); // and the ranking panel's lines go
     ForgetTable(c, Minimise::No);
-    rewards::EmptyBetBox(c);
     ClearTableTiles(c);
     ResetTableDisplay(c);
     ResetPlayerState(c);
