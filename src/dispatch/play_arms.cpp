@@ -9,7 +9,6 @@
 #include "results/result_forms.h"
 #include "results/seat_operations.h"
 #include "rewards/prop_round.h"
-#include "rewards/treasure.h"
 #include "table/claims.h"
 #include "table/discards.h"
 #include "table/melds.h"
@@ -157,14 +156,10 @@ void MsgDeal(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     const protocol::GameFrame& frame = c.core.RecvFrame;
-    if (g.Players[0].HandCount == 0) {
-        // The last hand's sheet that still waits on the plug-in's round
-        // comes before this hand's tiles, also when a plug-in stopped by a
-        // failure left its round to go on.
-        rewards::ShowDueHandResult(c, rewards::RoundEnd::NextDeal);
-        if (c.rewards.PropPluginState > 0)
-            rewards::ResetPropRound(c, kInFrame);
-    }
+    // The last hand's sheet that still waits on the plug-in's round comes
+    // before this hand's tiles.
+    if (g.Players[0].HandCount == 0)
+        rewards::ResetPropRound(c, kInFrame);
 
     const int dealt = msg.Data[1];
     RequireRange(dealt, 0, 13, "tiles dealt to each seat");

@@ -13,9 +13,10 @@ void ResetPropRound(Context& c, state::PluginFailure onFailure)
     GameState& g = c.game;
     RewardsState& r = c.rewards;
     window::MainForm& f = *c.MainForm;
-    // The last hand's sheet that still waits on its round comes now.
+    // The last hand's sheet that still waits on its round comes now, also
+    // when a plug-in stopped by a failure left that round to go on.
     ShowDueHandResult(c, RoundEnd::NextDeal);
-    if (g.PropRoundReset != 0)
+    if (r.PropPluginState <= 0 || g.PropRoundReset != 0)
         return;
     g.PropRoundReset = -1;
     // The last hand's round ends here: its countdown and result steps stop,

@@ -8,12 +8,13 @@ namespace rewards {
 
 struct Context;
 
-// Prepares the prop plug-in's show for a new hand, once per hand: a sheet
-// of the last hand that still waits on its round comes first
-// (ShowDueHandResult, RoundEnd::NextDeal), then that round stops, its boxes
-// and notice go, the plug-in is told of the next show, and the last hand's
-// prop results are cleared. `onFailure`: what a failure inside
-// the plug-in leads to.
+// The prop plug-in's part of a new hand's deal: a sheet of the last hand
+// that still waits on its round comes first (ShowDueHandResult,
+// RoundEnd::NextDeal), also when a plug-in stopped by a failure left that
+// round to go on. Then, while the plug-in runs, once per hand: that round
+// stops, its boxes and notice go, the plug-in is told of the next show, and
+// the last hand's prop results are cleared. `onFailure`: what a failure
+// inside the plug-in leads to.
 void ResetPropRound(Context& c, state::PluginFailure onFailure);
 
 // The pointer over the label of the own seat: asks the plug-in once to show
