@@ -181,9 +181,7 @@ void ProxyConnect(Context& c)
         return;
     }
     s.LoginPending = true;
-    s.ProxyState = ProxyIdle;
     ProxyRingReset(c);
-    s.ProxyState = ProxySendGreeting;
     s.ProxyDeadline = platform::Deadline::InMs(clock, kProxyConnectWaitMs);
     ProxySend(c);
     s.SchedWatch.Start();
