@@ -65,9 +65,10 @@ void InitMatch(Context& c)
     DropMatchDocumentRead(c);
     // The server clock, its ticks and the sign-up lead stay: after a
     // re-login the match clock goes on without waiting for the next clock
-    // frame (a new table makes them new with the rest of its part). A time request still pending went out on the old
-    // connection, whose answer will never come: the new login has none
-    // pending, so the three-minute re-sync asks again.
+    // frame (a new table makes them new with the rest of its part). A time
+    // request still pending went out on the old connection, whose answer
+    // will never come: the new login has none pending, so the three-minute
+    // re-sync asks again.
     m.ShowMatchCaptions = QStringList{QString()};
     m.tables.MatchTypes.assign(1, MatchType{});
     m.MatchInstances.assign(1, MatchInstance{});

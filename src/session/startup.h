@@ -42,7 +42,8 @@ void BuildLoginFrame(Context& c);
 
 // The table window's load: refuses a second instance and a missing command
 // line, reads the command line (a lobby title that no lobby window has is a
-// start-up failure), builds the login frame and starts the connection. Returns false when the process was ended (with the exit code
+// start-up failure), builds the login frame and starts the connection.
+// Returns false when the process was ended (with the exit code
 // kStartupFailedExit); a start-up failure writes one line to stderr.
 bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen);
 // The same for a command line already held as text.
