@@ -148,6 +148,26 @@ public:
         return At(server_, line);
     }
 
+    // The connections the server noted from trace line `from` to before
+    // `to` that it has not closed (or dropped as a lost link) within 30 s:
+    // their peers, one space between, empty when every one closed.
+    std::string ConnectionsLeftOpen(int from, int to)
+    {
+        static const QRegularExpression connection(kConnection + QStringLiteral("(\\S+)$"));
+        const QStringList trace = server_.Lines();
+        QStringList open;
+        for (int i = std::max(from, 0); i < to; ++i) {
+            const QString peer = connection.match(trace[i]).captured(1);
+            if (peer.isEmpty())
+                continue;
+            const QString closed = QStringLiteral("^NOTE seat=\\S+ (connection closed %1|disconnected)$")
+                                       .arg(QRegularExpression::escape(peer));
+            if (!WaitForLine(server_, closed, i, 30000))
+                open << peer;
+        }
+        return open.join(QLatin1Char(' ')).toStdString();
+    }
+
     // A whole hand at the table the client logged in to at trace line
     // `login`: the client takes its score sheet (the hand archive, which a
     // new table starts without), and the trace shows the game's start, the

@@ -202,17 +202,7 @@ TEST_P(NoTableYetEndToEnd, NoFrameButALoginGoesFirstAndTheClientWaitsAtNoTable)
     ASSERT_TRUE(t.WaitForLine(lobby, kClientLeft, question, 30000)) << t.Tail();
     const int noted = t.EveryConnectionNoted();
     ASSERT_GE(noted, 0) << t.Tail();
-    const QStringList trace = server.Lines();
-    static const QRegularExpression connection(kConnection + QStringLiteral("(\\S+)$"));
-    for (int i = mark; i < noted; ++i) {
-        const QString peer = connection.match(trace[i]).captured(1);
-        if (peer.isEmpty())
-            continue;
-        const QString closed = QStringLiteral("^NOTE seat=\\S+ (connection closed %1|disconnected)")
-                                   .arg(QRegularExpression::escape(peer));
-        EXPECT_TRUE(t.WaitForLine(server, closed, i, 30000)) << "connection " << peer.toStdString() << " stays open\n"
-                                                             << t.Tail();
-    }
+    EXPECT_EQ(t.ConnectionsLeftOpen(mark, noted), "") << "a connection stays open\n" << t.Tail();
     EXPECT_LT(t.At(server, kNoLogin), 0) << t.Tail();
     const int firstFrames = t.Count(server, kFirstFrame, mark);
     EXPECT_EQ(t.Count(server, kLogin, mark), firstFrames) << t.Tail();

@@ -255,17 +255,7 @@ TEST_P(LeaveDuringTheHandshake, NoSeatIsHeldAndALaterConnectPlays)
     // held a seat: a login there was followed by its leave frame.
     const int noted = t.EveryConnectionNoted();
     ASSERT_GE(noted, 0) << t.Tail();
-    static const QRegularExpression connection(kConnection + QStringLiteral("(\\S+)$"));
-    const QStringList trace = server.Lines();
-    for (int i = mark; i < noted; ++i) {
-        const QString peer = connection.match(trace[i]).captured(1);
-        if (peer.isEmpty())
-            continue;
-        const QString closed = QStringLiteral("^NOTE seat=\\S+ (connection closed %1|disconnected)$")
-                                   .arg(QRegularExpression::escape(peer));
-        ASSERT_TRUE(t.WaitForLine(server, closed, i, 30000)) << "connection " << peer.toStdString() << " stays open\n"
-                                                             << t.Tail();
-    }
+    ASSERT_EQ(t.ConnectionsLeftOpen(mark, noted), "") << "a connection stays open\n" << t.Tail();
     const int logins = t.Count(server, kLoggedIn, mark);
     EXPECT_EQ(t.Count(server, kLeaveFrame, mark), logins) << t.Tail();
     EXPECT_LT(t.At(server, QStringLiteral("^NOTE seat=\\d disconnected$"), mark), 0)
