@@ -252,10 +252,14 @@ Sheet Shown(const QStringList& lines, const std::array<QString, 4>& names)
 const QString kScoreWindowShown = QStringLiteral("score window shown: ");
 const QString kHistoryWindowShown = QStringLiteral("history window shown: ");
 
-// The client's lines up to the first time its score window opened with a
-// sheet in it, and the lists it printed as it opened: what that window
-// showed of the first hand's sheet. All lines when it never did.
-QStringList UpToTheFirstSheetShown(const QStringList& lines)
+// Where the client's score window first opened with a sheet in it: the
+// index of that line, and the end of the list lines printed right after
+// it as the window opened (both -1 when it never did).
+struct SheetLines {
+    int shown = -1;
+    int end = -1;
+};
+SheetLines FirstSheetLines(const QStringList& lines)
 {
     for (int i = 0; i < lines.size(); ++i) {
         if (!lines[i].startsWith(kScoreWindowShown) || lines[i] == kScoreWindowShown)
@@ -263,17 +267,27 @@ QStringList UpToTheFirstSheetShown(const QStringList& lines)
         int end = i + 1;
         while (end < lines.size() && lines[end].startsWith(QStringLiteral("score list ")))
             ++end;
-        return lines.mid(0, end);
+        return {i, end};
     }
-    return lines;
+    return {};
 }
 
+// The client's lines up to the first time its score window opened with a
+// sheet in it, and the lists it printed as it opened: what that window
+// showed of the first hand's sheet. All lines when it never did.
+QStringList UpToTheFirstSheetShown(const QStringList& lines)
+{
+    const SheetLines first = FirstSheetLines(lines);
+    return first.shown < 0 ? lines : lines.mid(0, first.end);
+}
+
+// The score window opened with a sheet in it, and the lines of its eight
+// lists that the client printed as it opened are all in: the client writes
+// them one at a time, so that lines read in between hold half a sheet.
 bool FirstSheetShown(const QStringList& lines)
 {
-    for (const QString& line : lines)
-        if (line.startsWith(kScoreWindowShown) && line != kScoreWindowShown)
-            return true;
-    return false;
+    const SheetLines first = FirstSheetLines(lines);
+    return first.shown >= 0 && first.end - first.shown - 1 >= 8;
 }
 
 // A score or history window opened empty: before the hand's sheet was in it.
