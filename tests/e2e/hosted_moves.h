@@ -134,6 +134,16 @@ public:
     bool ArchiveHolds(const char* section) { return FileBytes(Archive()).contains(section); }
     bool ArchiveGone() { return !QFile::exists(Archive()); }
 
+    // The lobby asks whether a hand is played (0x465), and the client
+    // answers 0x400, as at no table: once it has, it has taken every
+    // message the lobby sent before the question.
+    bool AnswersAtNoTable()
+    {
+        const int question = Lines(*lobby_);
+        lobby_->Write("send 0x465\n");
+        return WaitForLine(*lobby_, kClientLeft, question, 30000);
+    }
+
     // Once this returns, the server has noted every connection made to it
     // before: the test's own probe connection comes after them in its
     // listening queue. The index of the probe's line, or -1.

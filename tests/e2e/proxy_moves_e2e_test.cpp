@@ -247,9 +247,7 @@ TEST_P(LeaveDuringTheHandshake, NoSeatIsHeldAndALaterConnectPlays)
     lobby.Write(QStringLiteral("send 0x16\nsend 0x400 after %1\n").arg(k.gapMs).toUtf8());
     ASSERT_TRUE(t.WaitForLine(lobby, QStringLiteral("^sent 0x400 "), asked, 30000)) << t.Tail();
     // The client has taken both once it answers a question asked after them.
-    const int question = t.Lines(lobby);
-    lobby.Write("send 0x465\n");
-    ASSERT_TRUE(t.WaitForLine(lobby, kClientLeft, question, 30000)) << t.Tail();
+    ASSERT_TRUE(t.AnswersAtNoTable()) << t.Tail();
 
     // Every connection the proxy made to the server for it closes, and none
     // held a seat: a login there was followed by its leave frame.
