@@ -42,7 +42,7 @@ struct LoggedIn : ::testing::Test {
         t.tcp.state = Link::Connected;
         ASSERT_EQ(LoginSent(), CmdLogin);
         t.tcp.Arrive(Bytes(FrameBuilder(MsgLoginReply).Byte(15, LoginAccepted)));
-        ASSERT_TRUE(clock.RunUntil([this] { return SystemLine() == QStringLiteral("连接服务器成功！"); }, 1000));
+        ASSERT_TRUE(SystemLineComes(QStringLiteral("连接服务器成功！")));
         ASSERT_TRUE(t.client.core.ReconnectArmed);
     }
 
@@ -51,6 +51,12 @@ struct LoggedIn : ::testing::Test {
         const platform::ListBox& box = *t.client.MainForm->Sysmsg[0];
         return box.ListCount() > 0 ? box.List(0) : QString();
     }
+    // Lets time pass until the newest system line is `line`, at most
+    // `limitMs`; says whether it came.
+    bool SystemLineComes(const QString& line, int limitMs = 1000)
+    {
+        return clock.RunUntil([&] { return SystemLine() == line; }, limitMs);
+    }
     // The server refuses the connection the lobby's 0x16 started (the
     // connections before it: `connectsBefore`): the failure is told, and no
     // reconnect follows (no attempt of the client's own, no reconnect
@@ -58,7 +64,7 @@ struct LoggedIn : ::testing::Test {
     void RefusedWithoutAReconnectThenLogsIn(int connectsBefore)
     {
         t.tcp.Fails(Link::ConnectFailed);
-        ASSERT_TRUE(clock.RunUntil([this] { return SystemLine() == QStringLiteral("连接服务器失败！"); }, 1000));
+        ASSERT_TRUE(SystemLineComes(QStringLiteral("连接服务器失败！")));
 
         t.tcp.sent.clear();
         clock.Run(10000);
@@ -149,7 +155,7 @@ TEST_P(LobbysConnect, ANewConnectionThatTakesLongLogsInAtTheNewTable)
     t.tcp.state = Link::Connected;
     ASSERT_EQ(LoginSent(), CmdLogin);
     t.tcp.Arrive(Bytes(FrameBuilder(MsgLoginReply).Byte(15, LoginAccepted)));
-    ASSERT_TRUE(clock.RunUntil([this] { return SystemLine() == QStringLiteral("连接服务器成功！"); }, 1000));
+    ASSERT_TRUE(SystemLineComes(QStringLiteral("连接服务器成功！")));
 
     t.tcp.sent.clear();
     clock.Run(2 * static_cast<int>(kLoginReplyWaitMs));
@@ -323,8 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                        l.ReconnectAttemptSent();
                        ASSERT_TRUE(l.t.client.core.LoginPending);
                        l.t.tcp.Arrive(Bytes(FrameBuilder(MsgReconnectReply).Byte(15, 1)));
-                       ASSERT_TRUE(l.clock.RunUntil(
-                           [&l] { return l.SystemLine() == QStringLiteral("正在重连服务器，请等待...！"); }, 1000));
+                       ASSERT_TRUE(l.SystemLineComes(QStringLiteral("正在重连服务器，请等待...！")));
                    }},
         // The reconnect's attempt is lost before its answer; the next one
         // waits for the reconnect's timer.
@@ -338,21 +343,18 @@ INSTANTIATE_TEST_SUITE_P(
                    [](LoggedIn& l) {
                        l.t.lobby.Send(LobbyMsgConnect);
                        l.t.tcp.Fails(Link::ConnectFailed);
-                       ASSERT_TRUE(l.clock.RunUntil(
-                           [&l] { return l.SystemLine() == QStringLiteral("连接服务器失败！"); }, 1000));
+                       ASSERT_TRUE(l.SystemLineComes(QStringLiteral("连接服务器失败！")));
                    }},
         AttemptEnd{"LobbysConnectHungUpBeforeTheLoginReply",
                    [](LoggedIn& l) {
                        l.LobbysConnectLoginSent();
                        l.t.tcp.PeerCloses();
-                       ASSERT_TRUE(l.clock.RunUntil(
-                           [&l] { return l.SystemLine() == QStringLiteral("连接服务器失败！"); }, 1000));
+                       ASSERT_TRUE(l.SystemLineComes(QStringLiteral("连接服务器失败！")));
                    }},
         AttemptEnd{"LobbysConnectUnanswered",
                    [](LoggedIn& l) {
                        l.LobbysConnectLoginSent();
-                       ASSERT_TRUE(l.clock.RunUntil([&l] { return l.SystemLine() == kNoAnswer; },
-                                                    static_cast<int>(kLoginReplyWaitMs) + 1000));
+                       ASSERT_TRUE(l.SystemLineComes(kNoAnswer, static_cast<int>(kLoginReplyWaitMs) + 1000));
                    }},
         // A refused login ends the client; until then the lobby's word is
         // taken as at no table.

@@ -435,7 +435,8 @@ struct Way {
     // client to the new table.
     std::function<bool(Player&)> take;
     int pauseMs = 2000;
-    // Sets the client and its first table up before the start.
+    // Sets the client and its first table up before the start; the first
+    // table is made of the table server's game as set up.
     std::function<void(Player&)> setUp = {};
     // What the old table still does right after the lobby's connect message.
     std::function<void(Player&)> afterMove = {};
@@ -533,6 +534,10 @@ testing_support::FakeWebPanel& AdPanel(Player& p)
 {
     return *dynamic_cast<testing_support::FakeWebPanel*>(p.f.WebBrowser1);
 }
+
+// The robots talk after each of their discards (a typed line, a quick
+// phrase and an emoticon, in turn).
+void TalkingRobots(Player& p) { p.server.config.robotChatEvery = 1; }
 
 // A robot's emoticon plays beside its seat.
 bool RobotsEmoticonPlays(Player& p)
@@ -646,7 +651,7 @@ const Way kWays[] = {
      .robotQuits = false,
      .take = RobotsEmoticonPlays,
      .pauseMs = 0,
-     .setUp = [](Player& p) { p.server.config.robotChatEvery = 1; p.server.NewTable(); }},
+     .setUp = TalkingRobots},
     {.name = "LobbysIdleWhileARobotsEmoticonPlays",
      .robotQuits = false,
      .take =
@@ -657,7 +662,7 @@ const Way kWays[] = {
              return true;
          },
      .pauseMs = 2000,
-     .setUp = [](Player& p) { p.server.config.robotChatEvery = 1; p.server.NewTable(); }},
+     .setUp = TalkingRobots},
     // Another seat's chat line read in the tick before the lobby's 0x16.
     {.name = "ConnectATickAfterAnotherSeatsChatLine",
      .robotQuits = false,
@@ -674,7 +679,7 @@ const Way kWays[] = {
              return came;
          },
      .pauseMs = 0,
-     .setUp = [](Player& p) { p.server.config.robotChatEvery = 1; p.server.NewTable(); }},
+     .setUp = TalkingRobots},
     // The old table's login reply named an advertisement: the panel shows it,
     // and its page finishes again after the move (a reload of its own).
     {.name = "ConnectAfterALoginReplyNamingAnAdvertisement",
@@ -709,7 +714,6 @@ const Way kWays[] = {
              p.server.config.wallet.on = true;
              p.server.AnnounceDocument(MatchDocument());
              p.server.roomGrade = 2;
-             p.server.NewTable();
          }},
     // A chat line half typed, not sent, when the lobby's 0x16 comes.
     {.name = "ConnectWithAChatLineHalfTyped",
@@ -794,7 +798,6 @@ const Way kWays[] = {
              p.KeepFiles();
              p.server.AnnounceDocument(MatchDocument());
              p.server.holdDocument = true;
-             p.server.NewTable();
          },
      .afterMove =
          [](Player& p) {
@@ -822,7 +825,6 @@ const Way kWays[] = {
              p.t.plugins.exists = true;
              p.t.plugins.next = std::make_unique<FailingPlugin>();
              PluginTable(p);
-             p.server.NewTable();
          },
      .newTable = kPluginTable,
      .freshTable = kPluginTable,
@@ -842,7 +844,6 @@ const Way kWays[] = {
          [](Player& p) {
              MatchRoom(p);
              p.server.config.match.autoSignLead = 120;
-             p.server.NewTable();
          },
      .newTable = kMatchRoom,
      .freshTable = kMatchRoom},
@@ -856,12 +857,11 @@ TEST_P(EveryWay, TheNewTableIsAFreshClientsTable)
     Player p;
     if (connection == Connection::ThroughProxy)
         p.ThroughProxy();
-    if (way.robotQuits) {
+    if (way.robotQuits)
         p.server.config.robotQuitsAfter = 1;
-        p.server.NewTable();
-    }
     if (way.setUp)
         way.setUp(p);
+    p.server.NewTable();
     ASSERT_TRUE(p.Start());
     ASSERT_TRUE(way.take(p)) << "the first table did not come to the moment: " << p.Said();
     ASSERT_TRUE(p.Sound()) << p.Said();

@@ -134,6 +134,16 @@ public:
     bool ArchiveHolds(const char* section) { return FileBytes(Archive()).contains(section); }
     bool ArchiveGone() { return !QFile::exists(Archive()); }
 
+    // The lobby asks whether a hand is played (0x465), and the client
+    // answers 0x400, as at no table: once it has, it has taken every
+    // message the lobby sent before the question.
+    bool AnswersAtNoTable()
+    {
+        const int question = Lines(*lobby_);
+        lobby_->Write("send 0x465\n");
+        return WaitForLine(*lobby_, kClientLeft, question, 30000);
+    }
+
     // Once this returns, the server has noted every connection made to it
     // before: the test's own probe connection comes after them in its
     // listening queue. The index of the probe's line, or -1.
@@ -146,6 +156,26 @@ public:
         const QString line = QStringLiteral("^NOTE seat=- connection from 127\\.0\\.0\\.1:%1$").arg(probe.localPort());
         testing_support::WaitFor([&] { return At(server_, line) >= 0; }, 30000);
         return At(server_, line);
+    }
+
+    // The connections the server noted from trace line `from` to before
+    // `to` that it has not closed (or dropped as a lost link) within 30 s:
+    // their peers, one space between, empty when every one closed.
+    std::string ConnectionsLeftOpen(int from, int to)
+    {
+        static const QRegularExpression connection(kConnection + QStringLiteral("(\\S+)$"));
+        const QStringList trace = server_.Lines();
+        QStringList open;
+        for (int i = std::max(from, 0); i < to; ++i) {
+            const QString peer = connection.match(trace[i]).captured(1);
+            if (peer.isEmpty())
+                continue;
+            const QString closed = QStringLiteral("^NOTE seat=\\S+ (connection closed %1|disconnected)$")
+                                       .arg(QRegularExpression::escape(peer));
+            if (!WaitForLine(server_, closed, i, 30000))
+                open << peer;
+        }
+        return open.join(QLatin1Char(' ')).toStdString();
     }
 
     // A whole hand at the table the client logged in to at trace line

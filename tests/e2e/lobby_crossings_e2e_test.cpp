@@ -197,22 +197,10 @@ TEST_P(NoTableYetEndToEnd, NoFrameButALoginGoesFirstAndTheClientWaitsAtNoTable)
     // The client has taken both messages once it answers a question asked
     // after them: no hand is played (0x400). Then every connection it made
     // is closed.
-    const int question = t.Lines(lobby);
-    lobby.Write("send 0x465\n");
-    ASSERT_TRUE(t.WaitForLine(lobby, kClientLeft, question, 30000)) << t.Tail();
+    ASSERT_TRUE(t.AnswersAtNoTable()) << t.Tail();
     const int noted = t.EveryConnectionNoted();
     ASSERT_GE(noted, 0) << t.Tail();
-    const QStringList trace = server.Lines();
-    static const QRegularExpression connection(kConnection + QStringLiteral("(\\S+)$"));
-    for (int i = mark; i < noted; ++i) {
-        const QString peer = connection.match(trace[i]).captured(1);
-        if (peer.isEmpty())
-            continue;
-        const QString closed = QStringLiteral("^NOTE seat=\\S+ (connection closed %1|disconnected)")
-                                   .arg(QRegularExpression::escape(peer));
-        EXPECT_TRUE(t.WaitForLine(server, closed, i, 30000)) << "connection " << peer.toStdString() << " stays open\n"
-                                                             << t.Tail();
-    }
+    EXPECT_EQ(t.ConnectionsLeftOpen(mark, noted), "") << "a connection stays open\n" << t.Tail();
     EXPECT_LT(t.At(server, kNoLogin), 0) << t.Tail();
     const int firstFrames = t.Count(server, kFirstFrame, mark);
     EXPECT_EQ(t.Count(server, kLogin, mark), firstFrames) << t.Tail();
@@ -272,9 +260,7 @@ TEST(CancelledConnectEndToEnd, A0x400WaitingBehindThe0x16OpensNoConnection)
     ASSERT_TRUE(sent) << t.Tail();
 
     // The client has taken both once it answers a question asked after them.
-    const int question = t.Lines(lobby);
-    lobby.Write("send 0x465\n");
-    ASSERT_TRUE(t.WaitForLine(lobby, kClientLeft, question, 30000)) << t.Tail();
+    ASSERT_TRUE(t.AnswersAtNoTable()) << t.Tail();
     const int noted = t.EveryConnectionNoted();
     ASSERT_GE(noted, 0) << t.Tail();
     EXPECT_EQ(t.Count(server, kConnection, mark, noted), 0) << "a connection was opened for a table the lobby took back\n"

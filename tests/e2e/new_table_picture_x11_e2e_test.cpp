@@ -528,6 +528,20 @@ void ExpectTheFreshPicture(const QImage& movedPicture, const QImage& freshPictur
                   << "\n  difference:   " << SavePicture(folder.path(), QStringLiteral("difference"), diff).toStdString();
 }
 
+// The fresh client's picture: the first deal of a run that never left a
+// table, with the player's turn waiting; on a failure the folder is kept.
+void TakeTheFreshPicture(const RunSetup& setup, const PictureSpots& spots, QTemporaryDir& folder,
+                         std::optional<QImage>& picture)
+{
+    TableRun fresh(setup, QStringLiteral("fresh"), folder.path());
+    ASSERT_TRUE(fresh.Started()) << fresh.screen.Lines();
+    fresh.SetSpots(spots);
+    picture = fresh.TurnPicture(0);
+    if (!picture)
+        folder.setAutoRemove(false);
+    ASSERT_TRUE(picture) << "no still picture of a fresh client's table\n" << fresh.Tail();
+}
+
 class NewTableOnX11 : public ::testing::TestWithParam<NewTableCase> {};
 
 } // namespace
@@ -544,13 +558,7 @@ TEST_P(NewTableOnX11, TheNewTableIsTheTableAFreshClientDraws)
     // ---- The fresh client: the first deal of a run that never left a table.
     std::optional<QImage> freshPicture;
     if (Pictured(k)) {
-        TableRun fresh(SetupOf(k), QStringLiteral("fresh"), folder.path());
-        ASSERT_TRUE(fresh.Started()) << fresh.screen.Lines();
-        fresh.SetSpots(spots);
-        freshPicture = fresh.TurnPicture(0);
-        if (!freshPicture)
-            folder.setAutoRemove(false);
-        ASSERT_TRUE(freshPicture) << "no still picture of a fresh client's table\n" << fresh.Tail();
+        ASSERT_NO_FATAL_FAILURE(TakeTheFreshPicture(SetupOf(k), spots, folder, freshPicture));
     }
     const qint64 freshMs = clock.elapsed();
 
@@ -742,15 +750,7 @@ TEST_P(NewTableAfterAnEmoticonOnX11, TheEmoticonStaysWithTheOldTable)
     RunSetup freshSetup;
     freshSetup.server = PresetTable(QStringLiteral("60"));
     std::optional<QImage> freshPicture;
-    {
-        TableRun fresh(freshSetup, QStringLiteral("fresh"), folder.path());
-        ASSERT_TRUE(fresh.Started()) << fresh.screen.Lines();
-        fresh.SetSpots(spots);
-        freshPicture = fresh.TurnPicture(0);
-        if (!freshPicture)
-            folder.setAutoRemove(false);
-        ASSERT_TRUE(freshPicture) << "no still picture of a fresh client's table\n" << fresh.Tail();
-    }
+    ASSERT_NO_FATAL_FAILURE(TakeTheFreshPicture(freshSetup, spots, folder, freshPicture));
 
     // ---- The client at the table of talking robots, sent to the second
     // table while a robot's emoticon plays.

@@ -247,25 +247,13 @@ TEST_P(LeaveDuringTheHandshake, NoSeatIsHeldAndALaterConnectPlays)
     lobby.Write(QStringLiteral("send 0x16\nsend 0x400 after %1\n").arg(k.gapMs).toUtf8());
     ASSERT_TRUE(t.WaitForLine(lobby, QStringLiteral("^sent 0x400 "), asked, 30000)) << t.Tail();
     // The client has taken both once it answers a question asked after them.
-    const int question = t.Lines(lobby);
-    lobby.Write("send 0x465\n");
-    ASSERT_TRUE(t.WaitForLine(lobby, kClientLeft, question, 30000)) << t.Tail();
+    ASSERT_TRUE(t.AnswersAtNoTable()) << t.Tail();
 
     // Every connection the proxy made to the server for it closes, and none
     // held a seat: a login there was followed by its leave frame.
     const int noted = t.EveryConnectionNoted();
     ASSERT_GE(noted, 0) << t.Tail();
-    static const QRegularExpression connection(kConnection + QStringLiteral("(\\S+)$"));
-    const QStringList trace = server.Lines();
-    for (int i = mark; i < noted; ++i) {
-        const QString peer = connection.match(trace[i]).captured(1);
-        if (peer.isEmpty())
-            continue;
-        const QString closed = QStringLiteral("^NOTE seat=\\S+ (connection closed %1|disconnected)$")
-                                   .arg(QRegularExpression::escape(peer));
-        ASSERT_TRUE(t.WaitForLine(server, closed, i, 30000)) << "connection " << peer.toStdString() << " stays open\n"
-                                                             << t.Tail();
-    }
+    ASSERT_EQ(t.ConnectionsLeftOpen(mark, noted), "") << "a connection stays open\n" << t.Tail();
     const int logins = t.Count(server, kLoggedIn, mark);
     EXPECT_EQ(t.Count(server, kLeaveFrame, mark), logins) << t.Tail();
     EXPECT_LT(t.At(server, QStringLiteral("^NOTE seat=\\d disconnected$"), mark), 0)

@@ -49,18 +49,15 @@ enum class Pick {
 
 // The stand-in lobby starting the copy of the client in `programFolder`
 // (beside the logging plug-in) for alice at the table server's `port`:
-// field 14 = 1, the command line allows the plug-in; field 11 = 0, the
-// player is not hosted.
+// field 14 = 1, the command line allows the plug-in (only the server says
+// whether the table has it); field 11, whether the player is hosted.
 std::unique_ptr<Program> LobbyWithPluginClient(const QString& programFolder, const QString& port,
-                                               const QProcessEnvironment& env)
+                                               const QProcessEnvironment& env, bool hosted = false)
 {
-    return std::make_unique<Program>(
-        QStringLiteral(MJ_LOBBY_PROGRAM),
-        QStringList{QStringLiteral("--title"), QStringLiteral("E2E Lobby"), QStringLiteral("--title"),
-                    QStringLiteral("Olvenhall"), QStringLiteral("--client"), programFolder + QStringLiteral("/mjclient"),
-                    QStringLiteral("--screen"), QStringLiteral("1024x768"), QStringLiteral("--"),
-                    QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$0$E2E Lobby$Table$1$0$").arg(port)},
-        env);
+    return LobbyWithClient(QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$%2$E2E Lobby$Table$1$0$")
+                               .arg(port, hosted ? QStringLiteral("1") : QStringLiteral("0")),
+                           env, QStringLiteral("E2E Lobby"), QStringLiteral("1024x768"),
+                           programFolder + QStringLiteral("/mjclient"));
 }
 
 struct RoundCase {
@@ -255,10 +252,14 @@ Sheet Shown(const QStringList& lines, const std::array<QString, 4>& names)
 const QString kScoreWindowShown = QStringLiteral("score window shown: ");
 const QString kHistoryWindowShown = QStringLiteral("history window shown: ");
 
-// The client's lines up to the first time its score window opened with a
-// sheet in it, and the lists it printed as it opened: what that window
-// showed of the first hand's sheet. All lines when it never did.
-QStringList UpToTheFirstSheetShown(const QStringList& lines)
+// Where the client's score window first opened with a sheet in it: the
+// index of that line, and the end of the list lines printed right after
+// it as the window opened (both -1 when it never did).
+struct SheetLines {
+    int shown = -1;
+    int end = -1;
+};
+SheetLines FirstSheetLines(const QStringList& lines)
 {
     for (int i = 0; i < lines.size(); ++i) {
         if (!lines[i].startsWith(kScoreWindowShown) || lines[i] == kScoreWindowShown)
@@ -266,17 +267,27 @@ QStringList UpToTheFirstSheetShown(const QStringList& lines)
         int end = i + 1;
         while (end < lines.size() && lines[end].startsWith(QStringLiteral("score list ")))
             ++end;
-        return lines.mid(0, end);
+        return {i, end};
     }
-    return lines;
+    return {};
 }
 
+// The client's lines up to the first time its score window opened with a
+// sheet in it, and the lists it printed as it opened: what that window
+// showed of the first hand's sheet. All lines when it never did.
+QStringList UpToTheFirstSheetShown(const QStringList& lines)
+{
+    const SheetLines first = FirstSheetLines(lines);
+    return first.shown < 0 ? lines : lines.mid(0, first.end);
+}
+
+// The score window opened with a sheet in it, and the lines of its eight
+// lists that the client printed as it opened are all in: the client writes
+// them one at a time, so that lines read in between hold half a sheet.
 bool FirstSheetShown(const QStringList& lines)
 {
-    for (const QString& line : lines)
-        if (line.startsWith(kScoreWindowShown) && line != kScoreWindowShown)
-            return true;
-    return false;
+    const SheetLines first = FirstSheetLines(lines);
+    return first.shown >= 0 && first.end - first.shown - 1 >= 8;
 }
 
 // A score or history window opened empty: before the hand's sheet was in it.
@@ -338,23 +349,6 @@ QStringList PresetArgs(bool twoPlayers)
             QStringLiteral("--trace")};
 }
 
-// The stand-in lobby with the copy of the client beside the logging
-// plug-in for alice at `port` (field 11: hosted or not; field 14: the
-// plug-in allowed: only the server says whether the table has it).
-std::unique_ptr<Program> AliceAt(quint16 port, bool hosted, const QProcessEnvironment& env)
-{
-    return std::make_unique<Program>(
-        QStringLiteral(MJ_LOBBY_PROGRAM),
-        QStringList{QStringLiteral("--title"), QStringLiteral("E2E Lobby"), QStringLiteral("--title"),
-                    QStringLiteral("Olvenhall"), QStringLiteral("--client"),
-                    PluginProgramFolder() + QStringLiteral("/mjclient"), QStringLiteral("--screen"),
-                    QStringLiteral("1024x768"), QStringLiteral("--"),
-                    QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$%2$E2E Lobby$Table$1$0$")
-                        .arg(port)
-                        .arg(hosted ? 1 : 0)},
-        env);
-}
-
 void Play(const Game& g, bool plugin, Played& run)
 {
     ASSERT_FALSE(PluginProgramFolder().isEmpty()) << "no program folder with the plug-in";
@@ -380,7 +374,8 @@ void Play(const Game& g, bool plugin, Played& run)
         env.insert(QStringLiteral("MJ_PROP_PLUGIN_STEPS"), QString::fromLatin1(g.steps));
     if (*g.refuses)
         env.insert(QStringLiteral("MJ_PROP_PLUGIN_REFUSES"), QString::fromLatin1(g.refuses));
-    const std::unique_ptr<Program> lobbyRun = AliceAt(relay.Port(), g.hosted, env);
+    const std::unique_ptr<Program> lobbyRun =
+        LobbyWithPluginClient(PluginProgramFolder(), QString::number(relay.Port()), env, g.hosted);
     Program& lobby = *lobbyRun;
 
     const auto heard = [&](const char* call) {

@@ -158,6 +158,8 @@ WindowsOpen OpenWindows(const Table& t)
 
 using During = void (*)(Table&);
 
+void Nothing(Table&) {}
+
 // The status that a player who lost the last of their money gets: the local
 // seat (bit 1) is the one that goes (byte 6 = 14, the seats that stay).
 void OwnSeatLacksGold(Table& t) { t.Receive(testing_support::TableStatusFrame(3, 14)); }
@@ -205,31 +207,40 @@ void WealthMultiplier(Table& t)
 struct DuringCase {
     const char* name;
     During during;
-    During before = [](Table&) {}; // before the hand, once the seats are taken
+    During before = Nothing; // before the hand, once the seats are taken
 };
 void PrintTo(const DuringCase& k, std::ostream* os) { *os << k.name; }
+
+// What the table without the plug-in shows and keeps once `during` came
+// after the settlement (and `before` before the hand), with the plug-in's
+// own lines and coins added: what the table with it must show.
+struct Expected {
+    Sheet screen, archive;
+    QStringList money;
+    WindowsOpen opened;
+};
+void PlayWithoutThePlugin(During before, During during, Expected& out)
+{
+    Table plain(false);
+    plain.Seat();
+    before(plain);
+    PlayHand(plain);
+    ASSERT_EQ(plain.c.rewards.PropPluginState, -1);
+    during(plain);
+    out.screen = WithPropResult(OnScreen(plain));
+    out.archive = WithPropResult(Archived(plain));
+    out.money = WithPropCoins(MoneyShown(plain));
+    out.opened = OpenWindows(plain);
+    ASSERT_FALSE(out.archive.lists[0].isEmpty()) << "no sheet without the plug-in";
+}
 
 class SheetDuringBoxes : public ::testing::TestWithParam<DuringCase> {};
 
 TEST_P(SheetDuringBoxes, IsTheHandsAsItEndedOnScreenAndInTheArchive)
 {
     const DuringCase& k = GetParam();
-    Sheet screen, archive;
-    QStringList money;
-    WindowsOpen opened;
-    {
-        Table plain(false);
-        plain.Seat();
-        k.before(plain);
-        PlayHand(plain);
-        ASSERT_EQ(plain.c.rewards.PropPluginState, -1);
-        k.during(plain);
-        screen = WithPropResult(OnScreen(plain));
-        archive = WithPropResult(Archived(plain));
-        money = WithPropCoins(MoneyShown(plain));
-        opened = OpenWindows(plain);
-        ASSERT_FALSE(archive.lists[0].isEmpty()) << "no sheet without the plug-in";
-    }
+    Expected plain;
+    ASSERT_NO_FATAL_FAILURE(PlayWithoutThePlugin(k.before, k.during, plain));
     Table t;
     t.Seat();
     k.before(t);
@@ -244,23 +255,23 @@ TEST_P(SheetDuringBoxes, IsTheHandsAsItEndedOnScreenAndInTheArchive)
         },
         30000));
     EXPECT_TRUE(BoxResultShown(t)) << "the round ended before its box results";
-    EXPECT_EQ(OnScreen(t), screen);
-    EXPECT_EQ(Archived(t), archive);
+    EXPECT_EQ(OnScreen(t), plain.screen);
+    EXPECT_EQ(Archived(t), plain.archive);
     // The hand is booked into the seats that are still there: a seat
     // emptied meanwhile shows no money.
-    EXPECT_EQ(MoneyShown(t), money);
+    EXPECT_EQ(MoneyShown(t), plain.money);
     // A window that the status opened, with the sheet in it at once at the
     // table without the plug-in, opened with the sheet: never empty over
     // the boxes.
     EXPECT_FALSE(emptyWindow);
-    EXPECT_TRUE(OpenWindows(t).score || !opened.score);
-    EXPECT_TRUE(OpenWindows(t).history || !opened.history);
+    EXPECT_TRUE(OpenWindows(t).score || !plain.opened.score);
+    EXPECT_TRUE(OpenWindows(t).history || !plain.opened.history);
     EXPECT_FALSE(t.FrameFailureShown());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WhatComes, SheetDuringBoxes,
-    ::testing::Values(DuringCase{"nothing", [](Table&) {}}, DuringCase{"own_seat_lacks_gold", OwnSeatLacksGold},
+    ::testing::Values(DuringCase{"nothing", Nothing}, DuringCase{"own_seat_lacks_gold", OwnSeatLacksGold},
                       DuringCase{"others_ready", OthersReady},
                       DuringCase{"others_ready_then_own_seat_lacks_gold", OthersReadyThenOwnSeatLacksGold},
                       DuringCase{"plugin_fails_then_own_seat_lacks_gold", PluginFailsThenOwnSeatLacksGold},
@@ -489,16 +500,8 @@ class RoundCutShort : public ::testing::TestWithParam<CutCase> {};
 TEST_P(RoundCutShort, TheSheetIsTheHandsAsItEndedAndNothingOfTheRoundFollows)
 {
     const CutCase& k = GetParam();
-    Sheet screen, archive;
-    {
-        Table plain(false);
-        plain.Seat();
-        PlayHand(plain);
-        k.during(plain);
-        screen = WithPropResult(OnScreen(plain));
-        archive = WithPropResult(Archived(plain));
-        ASSERT_FALSE(archive.lists[0].isEmpty()) << "no sheet without the plug-in";
-    }
+    Expected plain;
+    ASSERT_NO_FATAL_FAILURE(PlayWithoutThePlugin(Nothing, k.during, plain));
     Table t;
     t.Seat();
     PlayHand(t);
@@ -510,8 +513,8 @@ TEST_P(RoundCutShort, TheSheetIsTheHandsAsItEndedAndNothingOfTheRoundFollows)
     // ready countdown to have run out.
     t.Run(20000);
     EXPECT_FALSE(BoxResultShown(t)) << "the round went on after it was cut short";
-    EXPECT_EQ(OnScreen(t), screen);
-    EXPECT_EQ(Archived(t), archive);
+    EXPECT_EQ(OnScreen(t), plain.screen);
+    EXPECT_EQ(Archived(t), plain.archive);
     EXPECT_FALSE(ArchiveBytes(t).contains("[juNum:2]")) << "a sheet of the hand under way";
     EXPECT_EQ(t.ReadySent(), !k.handUnderWay);
     if (k.handUnderWay) {
