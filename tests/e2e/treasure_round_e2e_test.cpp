@@ -252,22 +252,45 @@ Sheet Shown(const QStringList& lines, const std::array<QString, 4>& names)
 const QString kScoreWindowShown = QStringLiteral("score window shown: ");
 const QString kHistoryWindowShown = QStringLiteral("history window shown: ");
 
+// A line of the client's trace of what it shows (the lobby's own lines and
+// the client's log share the output with it).
+bool ShownTextLine(const QString& line)
+{
+    static const QRegularExpression shown(
+        QStringLiteral("^(message box|system box \\d|score list \\d|score window shown|history window shown|"
+                       "ranking panel): "));
+    return shown.match(line).hasMatch();
+}
+
 // Where the client's score window first opened with a sheet in it: the
-// index of that line, and the end of the list lines printed right after
-// it as the window opened (both -1 when it never did).
+// index of that line, the end of the list lines printed right after it as
+// the window opened (in the order of the lists; a line of the lobby or of
+// the log may stand between two of them) and how many there are (-1 and 0
+// when it never did).
 struct SheetLines {
     int shown = -1;
     int end = -1;
+    int lists = 0;
 };
 SheetLines FirstSheetLines(const QStringList& lines)
 {
+    static const QRegularExpression list(QStringLiteral("^score list (\\d): "));
     for (int i = 0; i < lines.size(); ++i) {
         if (!lines[i].startsWith(kScoreWindowShown) || lines[i] == kScoreWindowShown)
             continue;
-        int end = i + 1;
-        while (end < lines.size() && lines[end].startsWith(QStringLiteral("score list ")))
-            ++end;
-        return {i, end};
+        SheetLines first{i, i + 1, 0};
+        int last = -1;
+        for (int k = i + 1; k < lines.size(); ++k) {
+            const QRegularExpressionMatch m = list.match(lines[k]);
+            if (m.hasMatch() && m.captured(1).toInt() > last) {
+                last = m.captured(1).toInt();
+                ++first.lists;
+                first.end = k + 1;
+            } else if (m.hasMatch() || ShownTextLine(lines[k])) {
+                break;
+            }
+        }
+        return first;
     }
     return {};
 }
@@ -287,7 +310,7 @@ QStringList UpToTheFirstSheetShown(const QStringList& lines)
 bool FirstSheetShown(const QStringList& lines)
 {
     const SheetLines first = FirstSheetLines(lines);
-    return first.shown >= 0 && first.end - first.shown - 1 >= 8;
+    return first.shown >= 0 && first.lists >= 8;
 }
 
 // A score or history window opened empty: before the hand's sheet was in it.
