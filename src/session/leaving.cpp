@@ -95,11 +95,11 @@ void CloseTableWindows(Context& c)
 // the lobby's 0x16 to a seated client): nothing of the old table goes on
 // or is kept. What the old table runs ends (its keep-alive, reconnect,
 // shows, animations, emoticons and match-info transfer), its windows
-// close, the seats, the hand's lists, the ranking's lines, the plug-in's
-// part and the panels are emptied as the session reset empties them (the
-// table window stays as it is), the table is cleared, and then every
-// subsystem's state of the table is made new as a whole, with what a table
-// starts with from the run, as at the start-up. The avatars, the system
+// close, the seats, the hand's lists, the ranking's lines, the marquee's
+// notices, the plug-in's part and the panels are emptied as the session
+// reset empties them (the table window stays as it is), the table is
+// cleared, and then every subsystem's state of the table is made new as a
+// whole, with what a table starts with from the run, as at the start-up. The avatars, the system
 // lines, the chat box and the advertisement panel start as at the
 // start-up.
 void ResetForNewTable(Context& c)
@@ -122,6 +122,7 @@ void ResetForNewTable(Context& c)
     window::HideWebPanel(c, 1);
     match::InitMatch(c); // a match-info transfer of the old table stops
     c.match.SortPrint.Cls(); // and the ranking panel's lines go
+    f.moveWord1->Clear();    // as do the old server's notices on the marquee
     ForgetTable(c, Minimise::No);
     ClearTableTiles(c);
     ResetTableDisplay(c);

@@ -82,6 +82,20 @@ double MoveWord::Add(const QString& text, int32_t foreColor, int32_t shadeColor,
     return serial_;
 }
 
+void MoveWord::Clear()
+{
+    StepTimer->SetEnabled(false);
+    timerStarted_ = false;
+    queue_.fill(MarqueeItem{});
+    head_ = 0;
+    tail_ = 0;
+    current_ = MarqueeItem{};
+    count_ = 0;
+    steps_ = 0;
+    serial_ = 0;
+    PrintText(QString(), 0, 0);
+}
+
 void MoveWord::StepTimer_Timer()
 {
     if (count_ == 0) {

@@ -56,6 +56,11 @@ public:
     double Add(const QString& text, int32_t foreColor = kDefaultFore, int32_t shadeColor = kDefaultShade,
                uint8_t Pri = 0);
 
+    // Empties the marquee as it was made: no message waits or scrolls, the
+    // step timer stops until the next Add starts it, and serials count from
+    // 1 again. The layout (size, font, speed, background) stays.
+    void Clear();
+
     // Raised with a message's serial once it has scrolled out completely.
     std::function<void(double key)> EndShow;
 

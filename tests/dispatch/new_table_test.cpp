@@ -15,6 +15,7 @@
 #include "support/drawn_table.h"
 #include "support/table_parts.h"
 #include "support/mouse.h"
+#include "match_protocol.h"
 #include "table_on_the_wire.h"
 #include "window/main_form.h"
 #include "window/notice_forms.h"
@@ -834,6 +835,20 @@ const Way kWays[] = {
              ASSERT_EQ(p.t.plugins.creates, 1) << "a plug-in made again at the new table";
              EXPECT_EQ(p.t.plugins.last->Count(QStringLiteral("Initdll")), 1) << "the plug-in started again";
          }},
+    // The old table's server sent a notice for the match-news marquee,
+    // which keeps it (hidden) while it scrolls.
+    {.name = "ConnectWithANoticeOnTheMarquee",
+     .robotQuits = false,
+     .take =
+         [](Player& p) {
+             if (!MidHand(p))
+                 return false;
+             p.server.besideTheGame.push_back(tableserver::match_proto::Marquee("The spring cup opens at eight"));
+             const widgets::MoveWord& marquee = *p.f.moveWord1;
+             return p.RunUntil([&marquee] { return marquee.Waiting() > 0 || marquee.Current().serial > 0; },
+                               kHandMs);
+         },
+     .pauseMs = 0},
     // A match room whose server told a sign-up lead; the new table's server
     // tells none.
     {.name = "ConnectFromAMatchRoomWithASignUpLead",

@@ -83,6 +83,10 @@ public:
         config.matchInfo.md5 = QCryptographicHash::hash(doc, QCryptographicHash::Md5).toHex().toStdString();
     }
 
+    // Frames the server sends the client's seat beside the table's game,
+    // with the next exchange once the client holds a seat.
+    std::vector<GameFrame> besideTheGame;
+
     SeatingOrder seating = SeatingOrder::NamesFirst;
     // Frames of these kinds the client's seat was sent.
     int Sent(int kind) const { return kind >= 0 && kind < 256 ? sentKinds_[static_cast<std::size_t>(kind)] : 0; }
@@ -149,6 +153,10 @@ public:
         for (const tableserver::Outgoing& o : table_->TakeOutgoing())
             if (o.seat == seat_ && seat_ >= 0)
                 out.push_back(o.frame);
+        if (seat_ >= 0) {
+            out.insert(out.end(), besideTheGame.begin(), besideTheGame.end());
+            besideTheGame.clear();
+        }
         for (const tableserver::Note& n : table_->TakeNotes()) {
             if (n.text.find("refused") != std::string::npos)
                 refused.push_back(n.text);

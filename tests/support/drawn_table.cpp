@@ -249,6 +249,15 @@ QString Holds(const QWidget* w)
     }
     if (const auto* a = qobject_cast<const widgets::AniGifControl*>(w))
         return a->FrameCount() == 0 ? QString() : QStringLiteral("animation ") + AnimationHolds(*a);
+    if (const auto* marquee = qobject_cast<const widgets::MoveWord*>(w)) {
+        if (marquee->Current().serial == 0 && marquee->Waiting() == 0 && !marquee->StepTimer->isActive())
+            return QString();
+        return QStringLiteral("message %1 \"%2\" waiting %3%4")
+            .arg(marquee->Current().serial)
+            .arg(marquee->Current().text)
+            .arg(marquee->Waiting())
+            .arg(marquee->StepTimer->isActive() ? QStringLiteral(" stepping") : QString());
+    }
     return QString();
 }
 
@@ -287,9 +296,9 @@ bool InsideAControl(const QWidget* w, const QWidget& window)
 
 // Every windowed control of the table window, found by walking its
 // children, numbered by name in the order made: a shown one with its place
-// and what it shows, a hidden one as hidden; and a text box, list or
-// animated picture with what it holds, shown or not, so that what a later
-// showing would bring back counts too.
+// and what it shows, a hidden one as hidden; and a text box, list,
+// animated picture or marquee with what it holds, shown or not, so that
+// what a later showing would bring back counts too.
 void WindowedControls(Lines& out, Client& c)
 {
     window::MainForm& f = *c.MainForm;

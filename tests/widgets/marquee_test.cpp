@@ -160,6 +160,36 @@ TEST(Marquee, TheTimerStartsAtTheFirstAddOnlyWithAPositiveSpeed)
     EXPECT_EQ(m.StepTimer->interval(), 250);
 }
 
+// Cleared in the middle of a message, with others waiting: nothing scrolls
+// on and no end is reported; the next message is the first again.
+TEST(Marquee, ClearEmptiesItAsMade)
+{
+    MeasuredMarquee m;
+    m.resize(120, 30);
+    m.SetFontSize(12);
+    m.Add(QStringLiteral("one"));
+    m.Add(QStringLiteral("two"));
+    Tick(m, 10);
+    ASSERT_EQ(m.Current().text, QStringLiteral("one"));
+    ASSERT_TRUE(m.StepTimer->isActive());
+
+    m.Clear();
+    EXPECT_FALSE(m.StepTimer->isActive());
+    EXPECT_EQ(m.Waiting(), 0);
+    EXPECT_EQ(m.Current().serial, 0);
+    EXPECT_TRUE(m.Current().text.isEmpty());
+    EXPECT_EQ(m.Count(), 0);
+    EXPECT_FALSE(ShowsAnything(m));
+    const Ticked idle = Tick(m, 40);
+    EXPECT_TRUE(idle.ended.empty());
+    EXPECT_FALSE(ShowsAnything(m));
+
+    EXPECT_EQ(m.Add(QStringLiteral("three")), 1);
+    EXPECT_TRUE(m.StepTimer->isActive());
+    const Ticked after = Tick(m, 1);
+    EXPECT_EQ(after.shown, (std::vector<QString>{QStringLiteral("three")}));
+}
+
 TEST(Marquee, TheTimerScrollsByItself)
 {
     MeasuredMarquee m;
