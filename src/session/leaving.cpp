@@ -99,9 +99,9 @@ void CloseTableWindows(Context& c)
 // notices, the plug-in's part and the panels are emptied as the session
 // reset empties them (the table window stays as it is), the table is
 // cleared, and then every subsystem's state of the table is made new as a
-// whole, with what a table starts with from the run, as at the start-up. The avatars, the system
-// lines, the chat box and the advertisement panel start as at the
-// start-up.
+// whole, with what a table starts with from the run, as at the start-up.
+// The avatars, the system lines, the chat box and the advertisement panel
+// start as at the start-up.
 void ResetForNewTable(Context& c)
 {
     window::MainForm& f = *c.MainForm;
