@@ -263,7 +263,8 @@ QString Holds(const QWidget* w)
 
 // What a shown windowed control shows beside its place: a surface its
 // picture, a web panel its page, an animated picture what it plays (or
-// that it holds nothing), a sprite its cell, a marquee its message.
+// that it holds nothing), a sprite its cell. (A marquee's message is what
+// it holds, shown or not.)
 QString Shows(const QWidget* w)
 {
     if (const auto* box = qobject_cast<const platform::PictureBox*>(w))
@@ -278,8 +279,6 @@ QString Shows(const QWidget* w)
             .arg(sprite->CountX())
             .arg(sprite->CountY())
             .arg(sprite->Running() ? QStringLiteral(" running") : QString());
-    if (const auto* marquee = qobject_cast<const widgets::MoveWord*>(w))
-        return QStringLiteral(" message \"%1\" waiting %2").arg(marquee->Current().text).arg(marquee->Waiting());
     return QString();
 }
 
