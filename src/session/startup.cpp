@@ -207,8 +207,8 @@ int32_t ToPort(const QString& field, bool zeroAllowed)
 
 namespace {
 
-// Stores field n (1-15) of the command line; `after` is the text after its "$".
-void StoreField(Context& c, int n, const QString& field, QByteArrayView after)
+// Stores field n (1-15) of the command line.
+void StoreField(Context& c, int n, const QString& field)
 {
     core::CoreState& s = c.core;
     GameState& g = c.game;
@@ -233,15 +233,6 @@ void StoreField(Context& c, int n, const QString& field, QByteArrayView after)
         if (field.size() > 10)
             f.Location.FontSize -= 2;
         f.Location.SetCaption(field);
-        if (g.WatchMode) {
-            QString shown;
-            const std::optional<QString> text = WholeText(after, &shown);
-            const std::optional<double> id =
-                text && !HasControlCharacter(*text) ? WholeNumber(*text) : std::nullopt;
-            if (!id)
-                throw StartupFailure("the watched user id is not a number: " + Quoted(shown));
-            g.WatchedUserId = *id;
-        }
         break;
     case 6: s.ConnectMode = ToInt16(field); break;
     case 7: s.ProxyHost = field; break;
@@ -263,6 +254,18 @@ void StoreField(Context& c, int n, const QString& field, QByteArrayView after)
     case 14: s.CmdLineField14 = ToInt16(field); break;
     case 15: s.CmdLineField15 = ToInt16(field); break;
     }
+}
+
+// The watched user's id of a spectator line: all of the text after field 5
+// (`after`), the line's sixth field.
+void StoreWatchedId(Context& c, QByteArrayView after)
+{
+    QString shown;
+    const std::optional<QString> text = WholeText(after, &shown);
+    const std::optional<double> id = text && !HasControlCharacter(*text) ? WholeNumber(*text) : std::nullopt;
+    if (!id)
+        throw StartupFailure("not a number: " + Quoted(shown));
+    c.game.WatchedUserId = *id;
 }
 
 } // namespace
@@ -298,7 +301,7 @@ void ReadCommandLine(Context& c, const QByteArray& line)
     for (int n = 1; n <= static_cast<int>(fields.size()); ++n) {
         const auto& [bytes, after] = fields[static_cast<std::size_t>(n - 1)];
         try {
-            StoreField(c, n, Decoded(bytes), after);
+            StoreField(c, n, Decoded(bytes));
         } catch (const StartupFailure& e) {
             // The account key and the proxy password are credentials: the
             // line says what is wrong with them but does not quote them.
@@ -307,9 +310,18 @@ void ReadCommandLine(Context& c, const QByteArray& line)
                 why = why.substr(0, why.find(": \""));
             throw StartupFailure("field " + std::to_string(n) + " (" + kFieldNames[n - 1] + "): " + why);
         }
+        if (n == 5 && g.WatchMode) {
+            try {
+                StoreWatchedId(c, after);
+            } catch (const StartupFailure& e) {
+                throw StartupFailure(std::string("field 6 (watched user id): ") + e.what());
+            }
+        }
     }
+    // Field 8 may be 0 (or missing) only without a proxy.
     if (s.ConnectMode == 5 && s.ProxyPort == 0)
-        throw StartupFailure("no proxy port for a proxy connection");
+        throw StartupFailure(std::string("field 8 (") + kFieldNames[7] + "): no port for a proxy connection: " +
+                             Quoted(fields.size() >= 8 ? Decoded(fields[7].first) : QString()));
 }
 
 void SizeWindow(Context& c, QSize screen)

@@ -150,7 +150,9 @@ TEST(StartupEndToEnd, RefusedFieldsEndWithAFailureCodeAndOneLine)
     }
     // Bytes passed as they are by the shell: a name in GBK bytes on a UTF-8
     // system (which a QString argument could not carry), and control
-    // characters in a name and a location, shown as "?" in the line.
+    // characters in a name and a location, shown as "?" in the line; a
+    // spectator's id that is no number and a proxy without its port, each
+    // named by its field.
     const struct {
         const char* line; // printf %b form
         const char* says;
@@ -161,6 +163,11 @@ TEST(StartupEndToEnd, RefusedFieldsEndWithAFailureCodeAndOneLine)
          "start-up failed: field 1 (account name): not valid text: \"al?ice\""},
         {"alice$secret$127.0.0.1$7000$\\r\\033[2J$0$$0$$$0$$Table$0$0$",
          "start-up failed: field 5 (location): not valid text: \"??[2J\""},
+        // A spectator's line: the watched user's id is its sixth field.
+        {"bob$watch$127.0.0.1$7000$x$12a",
+         "start-up failed: field 6 (watched user id): not a number: \"12a\""},
+        {"alice$secret$127.0.0.1$7000$x$5$127.0.0.1$0$$$0$$Table$0$0$",
+         "start-up failed: field 8 (proxy port): no port for a proxy connection: \"0\""},
     };
     for (const auto& k : raw) {
         SCOPED_TRACE(k.line);

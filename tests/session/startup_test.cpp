@@ -585,12 +585,23 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"lobby_title_control", RawLine(12, "Lob\x01by"), "field 12 (lobby title): not valid text", false},
         FaultCase{"caption_escape", RawLine(13, "Table\x1B]0;x\x07"), "field 13 (window caption): not valid text",
                   false},
+        // The watched user's id is a spectator line's sixth field, after
+        // the location.
         FaultCase{"spectator_id_escape", QByteArray("bob$key$127.0.0.1$8000$x$123\x1B"),
-                  "field 5 (location): the watched user id is not a number", false},
+                  "field 6 (watched user id): not a number: \"123?\"", false},
         FaultCase{"spectator_id_newline", QByteArray("bob$key$127.0.0.1$8000$x$123\n"),
-                  "field 5 (location): the watched user id is not a number", false},
+                  "field 6 (watched user id): not a number", false},
         FaultCase{"spectator_id_nel", QByteArray("bob$key$127.0.0.1$8000$x$123\xC2\x85"),
-                  "field 5 (location): the watched user id is not a number", false},
+                  "field 6 (watched user id): not a number", false},
+        FaultCase{"spectator_id_word", QByteArray("bob$key$127.0.0.1$8000$x$bob"),
+                  "field 6 (watched user id): not a number: \"bob\"", false},
+        FaultCase{"spectator_id_more_fields", QByteArray("bob$key$127.0.0.1$8000$x$12$x$y"),
+                  "field 6 (watched user id): not a number: \"12$x$y\"", false},
+        // A proxy connection needs a proxy port: 0, or none given.
+        FaultCase{"proxy_port_zero", Line({{6, QStringLiteral("5")}, {8, QStringLiteral("0")}}).toUtf8(),
+                  "field 8 (proxy port): no port for a proxy connection: \"0\"", false},
+        FaultCase{"proxy_port_missing", QByteArray("alice$secret$127.0.0.1$8000$x$5$10.0.0.9$"),
+                  "field 8 (proxy port): no port for a proxy connection: \"\"", false},
         // What the login frame cannot hold is refused with its field.
         FaultCase{"name_17_bytes", RawLine(1, QByteArray(17, 'n')), "field 1 (account name): longer than 16 bytes",
                   false},
