@@ -77,7 +77,7 @@ TEST_P(FailingAddressTest, TheTableSaysWhatFailedAndTheLobbyHears0x16Every200ms)
     EXPECT_EQ(shown.filter(p.shown).size(), 1) << shown.join('\n').toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("message box:")).isEmpty()) << LastLines(*lobby);
     EXPECT_TRUE(lines.filter(QStringLiteral("message 0x303")).isEmpty()) << LastLines(*lobby);
-    EXPECT_TRUE(lines.filter(QStringLiteral("exited")).isEmpty()) << LastLines(*lobby);
+    EXPECT_FALSE(ClientEnded(lines)) << LastLines(*lobby);
     lobby->Write("quit\n");
     EXPECT_TRUE(lobby->WaitForExit(30000));
 }

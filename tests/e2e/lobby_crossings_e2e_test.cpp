@@ -205,7 +205,7 @@ TEST_P(NoTableYetEndToEnd, NoFrameButALoginGoesFirstAndTheClientWaitsAtNoTable)
     const int firstFrames = t.Count(server, kFirstFrame, mark);
     EXPECT_EQ(t.Count(server, kLogin, mark), firstFrames) << t.Tail();
     EXPECT_LT(LineIndex(lobby.Lines(), ClientFailure()), 0) << t.Tail();
-    EXPECT_LT(t.At(lobby, QStringLiteral("^(exited|closing the client)")), 0) << t.Tail();
+    EXPECT_LT(t.At(lobby, QStringLiteral("^(exited|killed by signal|closing the client)")), 0) << t.Tail();
     const qint64 leftAfterMs = clock.elapsed();
 
     // A later 0x16 logs the client in at a new table.

@@ -143,7 +143,7 @@ TEST(MatchPanelEndToEnd, APlayerSignsUpByClicksPlaysTheSessionAndSeesItsPlace)
     for (const QString& l : server.Lines())
         for (const char* failure : {"refused", "connection lost", "disconnected"})
             EXPECT_FALSE(l.contains(QLatin1String(failure))) << l.toStdString();
-    EXPECT_FALSE(lobbyRun->Lines().join('\n').contains(QStringLiteral("exited"))) << lobbyRun->Lines().join('\n').toStdString();
+    EXPECT_FALSE(ClientEnded(lobbyRun->Lines())) << lobbyRun->Lines().join('\n').toStdString();
     lobbyRun->Write("quit\n");
     lobbyRun->WaitForExit(30000);
 }

@@ -212,7 +212,7 @@ TEST_P(LeaveIfPossibleAfterAReconnect, TheClientLeavesBetweenHandsAsWithoutTheLo
     ASSERT_TRUE(t.WaitForLine(server, kTableForgotten, run.cut, 30000)) << t.Tail();
     EXPECT_TRUE(t.WaitFor([&] { return t.ArchiveGone(); }, 30000)) << t.Tail();
     t.ExpectNoFailure();
-    EXPECT_LT(t.At(lobby, QStringLiteral("^(closing the client|exited)")), 0) << t.Tail();
+    EXPECT_LT(t.At(lobby, QStringLiteral("^(closing the client|exited|killed by signal)")), 0) << t.Tail();
     std::printf("[ %s ] left on the lobby's 0x303 after %lld ms\n",
                 GetParam() == Via::Proxy ? "through the proxy" : "directly", static_cast<long long>(clock.elapsed()));
 }

@@ -92,8 +92,7 @@ inline const QRegularExpression& ClientFailure()
 inline bool ClientGone(Program& lobby)
 {
     const QStringList lines = lobby.Lines();
-    return LineIndex(lines, ClientFailure()) >= 0 ||
-           LineIndex(lines, QRegularExpression(QStringLiteral("^exited "))) >= 0;
+    return LineIndex(lines, ClientFailure()) >= 0 || ClientEnded(lines);
 }
 
 // Waits for `done` unless the client is gone first: no wait goes on for it.

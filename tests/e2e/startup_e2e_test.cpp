@@ -251,7 +251,7 @@ TEST(StartupEndToEnd, ASecondClientOnTheSameDataFolderIsASecondInstance)
     EXPECT_EQ(client.ExitCode(), 1);
     EXPECT_EQ(second.peer, nullptr);
     EXPECT_TRUE(QFile::exists(archive));
-    EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited"))) << "the first client runs on";
+    EXPECT_FALSE(ClientEnded(lobby->Lines())) << "the first client runs on";
     lobby->Write("quit\n");
     EXPECT_TRUE(lobby->WaitForExit(30000));
 }
@@ -322,7 +322,7 @@ TEST(StartupEndToEnd, ProxyThatClosesAfterTheGreetingIsReported)
     EXPECT_LT(sinceClosed.elapsed(), core::kProxyConnectWaitMs);
     EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("syscommand restore E2E Lobby"), 30000));
     EXPECT_EQ(table.peer, nullptr);
-    EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited")));
+    EXPECT_FALSE(ClientEnded(lobby->Lines()));
     lobby->Write("quit\n");
     EXPECT_TRUE(lobby->WaitForExit(30000));
 }
@@ -368,7 +368,7 @@ TEST(StartupEndToEnd, ARefusingProxyLeavesTheClosedSocketToTheConnectionWatch)
     const QStringList shown = lobby->Lines().filter(QStringLiteral("system box 0:"));
     EXPECT_EQ(shown.last(), QStringLiteral("system box 0: 请求代理失败！")) << shown.join('\n').toStdString();
     EXPECT_EQ(lobby->Lines().filter(QStringLiteral("message box:")).size(), 1);
-    EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited")));
+    EXPECT_FALSE(ClientEnded(lobby->Lines()));
 
     lobby->Write("vanish\n");
     EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("exited"), 30000)) << lobby->Lines().join('\n').toStdString();
@@ -436,7 +436,7 @@ TEST(StartupEndToEnd, AProxyLostAfterTheLoginGivesOneMessageAndTheReconnectGoesO
     EXPECT_GE(since.filter(QStringLiteral("message 0x16 Olvenhall")).size(), 3) << since.join('\n').toStdString();
     EXPECT_EQ(lobby->Lines().filter(QStringLiteral("system box 0:")).last(),
               QStringLiteral("system box 0: 正在重新连接服务器..."));
-    EXPECT_FALSE(since.join('\n').contains(QStringLiteral("exited")));
+    EXPECT_FALSE(ClientEnded(since));
 
     // The proxy comes back: the next attempt carries the reconnect frame.
     hangUp.close();
@@ -484,7 +484,7 @@ TEST(StartupEndToEnd, AFloodingServerNeitherEndsTheClientNorLosesTheConnection)
     lobby->Write("send 0x465\n");
     EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("message 0x400 Olvenhall"), 30000))
         << lobby->Lines().join('\n').toStdString();
-    EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited"))) << lobby->Lines().join('\n').toStdString();
+    EXPECT_FALSE(ClientEnded(lobby->Lines())) << lobby->Lines().join('\n').toStdString();
     EXPECT_EQ(table.peer->state(), QAbstractSocket::ConnectedState);
     lobby->Write("quit\n");
     EXPECT_TRUE(lobby->WaitForExit(30000));
@@ -574,7 +574,7 @@ TEST(StartupEndToEnd, AFloodingServerMeetsBackPressureAndTheKeepAlivesGoOn)
     EXPECT_LT(written, qint64(128) << 20) << "the client read ahead without bound";
     EXPECT_LT(peak - baseline, 64 * 1024) << "resident " << baseline << " KiB, then " << peak << " KiB";
     EXPECT_EQ(peer->state(), QAbstractSocket::ConnectedState);
-    EXPECT_FALSE(lobby->Lines().join('\n').contains(QStringLiteral("exited")));
+    EXPECT_FALSE(ClientEnded(lobby->Lines()));
     lobby->Write("quit\n");
     EXPECT_TRUE(lobby->WaitForExit(30000));
 }

@@ -9,7 +9,8 @@
 // The built lobby runs with a program that only waits in place of the
 // client; the test is the client on the client's own lobby link, answers as
 // each row says and keeps every message the lobby sends it. A client program
-// the lobby cannot start ends the lobby with a failure code.
+// the lobby cannot start ends the lobby with a failure code; the lobby's
+// last line says how the client it started ended.
 #include "support/case_name.h"
 #include "support/processes.h"
 
@@ -201,5 +202,54 @@ TEST(LobbyStart, AClientThatCannotStartEndsTheLobbyWithAFailureCode)
         EXPECT_EQ(lobby.ExitCode(), 1) << LastLines(lobby);
         EXPECT_TRUE(lobby.Lines().contains(QStringLiteral("error cannot start ") + client)) << LastLines(lobby);
         EXPECT_TRUE(lobby.Lines().filter(QStringLiteral("started ")).isEmpty()) << LastLines(lobby);
+    }
+}
+
+// How the client ended, in the lobby's last line and its exit code: an exit
+// code as "exited <code>", passed on; a signal as "killed by signal <n>"
+// (typed "quit" ends the client with SIGTERM), never as an exit code, and
+// the lobby ends with 128 + n as a shell reports it.
+TEST(LobbyStart, TheLastLineSaysHowTheClientEnded)
+{
+    RuntimeFolder runtime;
+    ASSERT_TRUE(runtime.dir.isValid());
+    const auto script = [&](const char* name, const QByteArray& body) {
+        const QString path = runtime.dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(body);
+        return path;
+    };
+    const struct {
+        const char* name;
+        QString client;
+        QString commandLine;
+        const char* typed; // written to the lobby once it started the client
+        QString lastLine;
+        int lobbyExit;
+    } cases[] = {
+        {"an exit code", QStringLiteral("/bin/sh"), script("exit3.sh", "exit 3\n"), "", QStringLiteral("exited 3"), 3},
+        {"exit code 0", QStringLiteral("/bin/sh"), script("exit0.sh", "exit 0\n"), "", QStringLiteral("exited 0"), 0},
+        {"quit", QStringLiteral("sleep"), QStringLiteral("600"), "quit\n", QStringLiteral("killed by signal 15"),
+         128 + 15},
+        {"a signal of its own", QStringLiteral("/bin/sh"), script("killed.sh", "kill -KILL $$\n"), "",
+         QStringLiteral("killed by signal 9"), 128 + 9},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Program lobby(QStringLiteral(MJ_LOBBY_PROGRAM),
+                      {QStringLiteral("--title"), kTitle, QStringLiteral("--client"), k.client, QStringLiteral("--"),
+                       k.commandLine},
+                      IsolatedEnvironment(runtime.dir));
+        ASSERT_TRUE(lobby.WaitForLine(QStringLiteral("started "), 30000)) << LastLines(lobby);
+        if (*k.typed)
+            lobby.Write(k.typed);
+        ASSERT_TRUE(lobby.WaitForExit(30000)) << LastLines(lobby);
+        QStringList lines = lobby.Lines();
+        lines.removeAll(QString());
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.last().toStdString(), k.lastLine.toStdString());
+        EXPECT_EQ(lines.filter(ClientEndLine()).size(), 1) << LastLines(lobby);
+        EXPECT_EQ(lobby.ExitCode(), k.lobbyExit) << LastLines(lobby);
     }
 }

@@ -96,6 +96,14 @@ int LineIndex(const QStringList& lines, const QRegularExpression& re, int from)
     return -1;
 }
 
+const QRegularExpression& ClientEndLine()
+{
+    static const QRegularExpression end(QStringLiteral("^(exited -?\\d+|killed by signal \\d+)$"));
+    return end;
+}
+
+bool ClientEnded(const QStringList& lobbyLines, int from) { return LineIndex(lobbyLines, ClientEndLine(), from) >= 0; }
+
 QProcessEnvironment IsolatedEnvironment(const QTemporaryDir& runtime)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -49,6 +49,13 @@ std::string LastLines(Program& program, int count = 40);
 // The index of the first line from `from` on that matches, or -1.
 int LineIndex(const QStringList& lines, const QRegularExpression& re, int from = 0);
 
+// The stand-in lobby's line for a client that has ended: "exited <code>", or
+// "killed by signal <n>" for one a signal ended.
+const QRegularExpression& ClientEndLine();
+// The client the stand-in lobby started has ended, as the lobby's lines
+// (from `from` on) say.
+bool ClientEnded(const QStringList& lobbyLines, int from = 0);
+
 // The whole file, or nothing when it cannot be read (not written yet).
 QByteArray FileBytes(const QString& path);
 

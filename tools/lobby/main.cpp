@@ -31,10 +31,22 @@
 //                                     with no other table for it does
 //   seating the client again          the same with --seat-again: 0x16 follows
 //   keeping the client                the same with --keep-client: nothing follows
-//   exited <code>                     the client ended and every record it
-//                                     sent was read; the lobby ends too
+//   vanished                          after "vanish": the titles and links
+//                                     are closed
+//   exited <code>                     the client ended with this exit code
+//                                     and every record it sent was read; the
+//                                     lobby ends too, with the same code
+//   killed by signal <n>              the same for a client ended by signal
+//                                     n (after "quit": 15); the lobby ends
+//                                     with 128 + n
 //   error cannot start <path>         the client could not be started; the
 //                                     lobby ends with exit code 1
+//   error cannot listen for <title>: <reason>
+//                                     a title could not be owned; the lobby
+//                                     ends with exit code 1
+//   error unknown command: <line>     a line read from stdin was no command
+//   usage: lobby ...                  the options were not understood; the
+//                                     lobby ends with exit code 2
 // Lines read from stdin:
 //   send 0x16 | send 0x303 | send 0x400 | send 0x465
 //   send MESSAGE after MS             the message goes MS milliseconds later
@@ -319,11 +331,16 @@ int main(int argc, char** argv)
         proc.setProcessEnvironment(env);
     }
     // The lobby ends with the client, once it has read what the client sent.
-    QObject::connect(&proc, &QProcess::finished, &app, [&](int code, QProcess::ExitStatus) {
+    // A client ended by a signal says which ("killed by signal 15"), not an
+    // exit code it never gave; the lobby then ends as a shell reports such
+    // an end, with 128 plus the signal.
+    QObject::connect(&proc, &QProcess::finished, &app, [&](int code, QProcess::ExitStatus status) {
+        const bool signalled = status == QProcess::CrashExit;
         lobby.EndAfterTheLinks(
-            [&app, code] {
-                Say(QStringLiteral("exited %1").arg(code));
-                app.exit(code);
+            [&app, code, signalled] {
+                Say(signalled ? QStringLiteral("killed by signal %1").arg(code)
+                              : QStringLiteral("exited %1").arg(code));
+                app.exit(signalled ? 128 + code : code);
             },
             10000);
     });
