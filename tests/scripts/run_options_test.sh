@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# scripts/run's options that take a value, given none (at the end of the
+# line, or followed by another option): each is refused with a usage error
+# that names it and exit code 2, before anything is installed or built. The
+# script runs from a copy of the tree whose scripts/setup only records that
+# it was reached.
+#
+#   run_options_test.sh SOURCE_DIR
+set -uo pipefail
+source_dir="$1"
+tree="$(mktemp -d)"
+trap 'rm -rf "$tree"' EXIT
+mkdir -p "$tree/scripts/lib"
+cp "$source_dir/scripts/run" "$tree/scripts/run"
+cp "$source_dir"/scripts/lib/*.sh "$tree/scripts/lib/"
+printf '#!/bin/sh\necho "setup reached"\nexit 99\n' >"$tree/scripts/setup"
+chmod +x "$tree/scripts/run" "$tree/scripts/setup"
+
+failures=0
+check() { # NAMED ARGS...: scripts/run ARGS names the option NAMED
+  local named="$1"
+  shift
+  local out code=0
+  out="$("$tree/scripts/run" "$@" 2>&1)" || code=$?
+  local expected="scripts/run: $named needs a value"
+  if [ "$code" -ne 2 ] || ! grep -qxF "$expected" <<<"$out" || ! grep -q '^usage: scripts/run ' <<<"$out" ||
+    grep -q 'unbound variable\|setup reached' <<<"$out"; then
+    echo "FAIL: scripts/run $*: exit $code, expected 2 and \"$expected\" with the usage; got:"
+    echo "$out" | sed 's/^/    /'
+    failures=$((failures + 1))
+  else
+    echo "ok: scripts/run $*"
+  fi
+}
+
+for option in --name --port --seed --preset; do
+  check "$option" "$option"
+  check "$option" "$option" --watch
+  check "$option" --watch "$option"
+done
+check --port --name alice --port
+check --seed --port 7000 --seed --seat-again
+
+# A known option with its value still passes the parsing (and reaches the
+# set-up).
+out="$("$tree/scripts/run" --name alice --port 7000 --watch 2>&1)"
+if ! grep -q 'setup reached' <<<"$out"; then
+  echo "FAIL: scripts/run --name alice --port 7000 --watch did not get past its options:"
+  echo "$out" | sed 's/^/    /'
+  failures=$((failures + 1))
+fi
+exit $((failures > 0))
