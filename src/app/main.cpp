@@ -13,6 +13,7 @@
 #include "platform/log_text.h"
 #include "platform/process.h"
 #include "platform/prop_plugin_loader.h"
+#include "platform/qt_texts.h"
 #include "platform/shell.h"
 #include "platform/sound_device.h"
 #include "platform/tcp_link.h"
@@ -21,6 +22,7 @@
 #include "results/result_forms.h"
 #include "window/main_form.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -116,7 +118,8 @@ QString RankingShown(const Client& client)
 
 // For the end-to-end tests: with MJCLIENT_TRACE_SHOWN set, the program
 // prints what the player is shown, one line each: "message box: TEXT" when a
-// message box opens, "system box N: LINE | LINE" when system-message box N
+// message box opens and then "message box buttons: TEXT | TEXT" (its
+// buttons' texts), "system box N: LINE | LINE" when system-message box N
 // is painted with other lines than it showed before, "score list N: LINE |
 // LINE" the same for list N (0-7) of the score window (also as the window
 // opens), "score window shown: LINE | LINE" (its list 0) and "history
@@ -132,8 +135,16 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show) {
-            if (auto* box = qobject_cast<QMessageBox*>(watched))
+            if (auto* box = qobject_cast<QMessageBox*>(watched)) {
                 Say(QStringLiteral("message box: ") + box->text());
+                // The box adds its default button as it shows, after this.
+                QTimer::singleShot(0, box, [box] {
+                    QStringList buttons;
+                    for (const QAbstractButton* b : box->buttons())
+                        buttons << b->text();
+                    Say(QStringLiteral("message box buttons: ") + buttons.join(QStringLiteral(" | ")));
+                });
+            }
             const results::ScoreForm* score = client_.Score.IfMade();
             if (score && watched == score) {
                 Say(QStringLiteral("score window shown: ") + Lines(*score->State[0]));
@@ -217,6 +228,9 @@ int main(int argc, char** argv)
     // a table without web content loads no OpenGL at all.
     platform::FontConfigPreload fonts;
     QApplication app(argc, argv);
+    // Qt's own texts (a message box's 确定) in the player's language; without
+    // the translation installed they stay English.
+    platform::LoadQtChineseTexts();
     // The sound module loads on a worker thread once the table has been
     // painted (a window that never paints holds it back for two seconds).
     auto gate = std::make_shared<PaintGate>();

@@ -214,6 +214,21 @@ TEST(StartupEndToEnd, ALobbyTitleThatNoLobbyHasEndsWithAFailureCodeAndOneLine)
     }
 }
 
+// Qt's own texts are the player's language: the message box of a client
+// started without a lobby's line shows its button as 确定, not OK.
+TEST(StartupEndToEnd, AMessageBoxOfTheClientNamesItsButtonInChinese)
+{
+    QTemporaryDir runtime;
+    QProcessEnvironment env = IsolatedEnvironment(runtime);
+    env.insert(QStringLiteral("MJCLIENT_TRACE_SHOWN"), QStringLiteral("1"));
+    Program client(QStringLiteral(MJ_CLIENT_PROGRAM), {}, env);
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("message box buttons: "), 30000)) << LastLines(client);
+    const QStringList lines = client.Lines();
+    EXPECT_EQ(lines.filter(QStringLiteral("message box")).join(QLatin1Char('\n')).toStdString(),
+              "message box: 本游戏需从游戏大厅中启动！\nmessage box buttons: 确定")
+        << LastLines(client);
+}
+
 // Two desktop sessions of one user: two runtime folders, one data folder.
 // The second client is a second instance: it shows its message box (Return
 // closes it on the client's screen) and ends with the failure code, without
