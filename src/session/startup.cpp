@@ -465,9 +465,11 @@ bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
 
         core::RestoreLobbyWindow(c);
         f.show();
-        if (s.HostedMode)
+        // A hosted table is captioned by the lobby (field 13); a blank
+        // caption keeps the title strip's.
+        if (s.HostedMode && !TrimBlanks(s.WindowCaption).isEmpty())
             f.setWindowTitle(s.WindowCaption);
-        else
+        if (!s.HostedMode)
             s.LobbyTitle = kMainLobbyTitle;
         window::LayoutPlayControls(c);
         rewards::InitJadeTask(c);

@@ -47,7 +47,6 @@ MainForm::MainForm(QWidget* parent)
       ImgMin(this, QStringLiteral("ImgMin"), 4)
 {
     Q_UNUSED(parent);
-    setWindowTitle(QStringLiteral("MainForm"));
     resize(1024, 768);
     pic1->setGeometry(0, 0, 1024, 768);
     // The table is green cloth under everything drawn on it.
@@ -170,6 +169,9 @@ MainForm::MainForm(QWidget* parent)
         chrome->Visible = false;
     }
     lcaption.Caption = QStringLiteral("Brannoch");
+    // What the taskbar and the window switcher show: the caption of the
+    // window's own title strip.
+    setWindowTitle(lcaption.Caption);
     lcaption.Width = 200;
     lcaption.Height = 16;
     ImgIcon.Stretch = true;

@@ -116,7 +116,7 @@ TEST_P(ScoreDialogOnX11, TheDialogStaysInFrontOfTheSheetAndTakesTheClick)
     // The table window, where the window manager put it (a player who is
     // not hosted keeps the window's own title).
     std::optional<QRect> table;
-    ASSERT_TRUE(WaitFor([&] { return (table = screen.MappedWindow(QStringLiteral("MainForm"))).has_value(); }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return (table = screen.MappedWindow(QStringLiteral("Brannoch"))).has_value(); }, 30000))
         << tail();
     const QPoint opener = table->topLeft() + spots.opener;
 

@@ -3,7 +3,8 @@
 // clicks and types through the server's XTEST extension, as a player's
 // mouse and keyboard would. The caret starts in the chat box; a click on an
 // empty spot of the table gives the table the focus, so Esc opens the exit
-// dialog, whose confirm button then leaves the table.
+// dialog, whose confirm button then leaves the table. The window's system
+// title is the caption of its title strip.
 #include "support/processes.h"
 #include "support/table_fixture.h"
 #include "screen_client.h"
@@ -84,6 +85,11 @@ TEST(TableKeysOnX11, EscAfterAClickOnTheBareTableOpensTheExitDialog)
         },
         20000))
         << tail();
+    // The taskbar and the window switcher name it as its own title strip
+    // does.
+    const auto [netTitle, title] = screen.Titles(table);
+    EXPECT_EQ(netTitle.toStdString(), "Brannoch");
+    EXPECT_EQ(title.toStdString(), "Brannoch");
 
     // The caret in the chat box, then a click on the bare table and Esc.
     screen.Click(keySpots.chat);

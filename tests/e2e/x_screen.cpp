@@ -7,6 +7,7 @@
 // The X headers last: they define macros (None, Bool, KeyPress ...) that
 // other headers use as names.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -33,6 +34,27 @@ QString OwnTitle(Display* d, Window w)
     if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &items, &after, &name) == Success &&
         name) {
         title = QString::fromUtf8(reinterpret_cast<const char*>(name), static_cast<int>(items));
+        XFree(name);
+    }
+    return title;
+}
+
+// The window's WM_NAME, as UTF-8 when it says so, otherwise as Latin-1;
+// empty when it has none.
+QString OldStyleTitle(Display* d, Window w)
+{
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* name = nullptr;
+    QString title;
+    if (XGetWindowProperty(d, w, XA_WM_NAME, 0, 1024, False, AnyPropertyType, &type, &format, &items, &after,
+                           &name) == Success &&
+        name) {
+        const auto* text = reinterpret_cast<const char*>(name);
+        title = type == utf8 ? QString::fromUtf8(text, static_cast<int>(items))
+                             : QString::fromLatin1(text, static_cast<int>(items));
         XFree(name);
     }
     return title;
@@ -244,6 +266,12 @@ QString XScreen::TopWindowTitleAt(QPoint at)
 {
     const unsigned long top = TopWindowAt(at);
     return top ? TitleIn(Dpy(display_), top) : QString();
+}
+
+std::pair<QString, QString> XScreen::Titles(unsigned long window)
+{
+    Display* d = Dpy(display_);
+    return {OwnTitle(d, window), OldStyleTitle(d, window)};
 }
 
 void XScreen::Sync() { XSync(Dpy(display_), False); }

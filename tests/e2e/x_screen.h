@@ -13,6 +13,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace testing_support {
 
@@ -57,6 +58,9 @@ public:
     // The title of the window a click at a screen position reaches (the
     // program's window inside the topmost frame); empty when none.
     QString TopWindowTitleAt(QPoint at);
+    // The two titles a window gives the window system, which taskbars and
+    // window switchers show: its _NET_WM_NAME and its WM_NAME.
+    std::pair<QString, QString> Titles(unsigned long window);
 
 private:
     void Sync();

@@ -246,6 +246,36 @@ TEST(Startup, HostedPlayKeepsTheLobbyTitle)
     }
 }
 
+// The table window's system title, which the taskbar and the window
+// switcher show, is the caption its own title strip shows; a hosted table
+// takes the lobby's caption (field 13) instead, unless that is blank.
+TEST(Startup, TheSystemTitleIsTheTitleStripsCaption)
+{
+    const struct {
+        const char* name;
+        QString line;
+        QString title;
+    } cases[] = {
+        {"player", Line({{11, QStringLiteral("0")}}), QStringLiteral("Brannoch")},
+        {"spectator", QStringLiteral("bob$key$127.0.0.1$8000$北京$123456"), QStringLiteral("Brannoch")},
+        {"hosted", Line({{11, QStringLiteral("1")}}), QStringLiteral("Table 7")},
+        {"hosted_blank_caption", Line({{11, QStringLiteral("1")}, {13, QStringLiteral("  ")}}),
+         QStringLiteral("Brannoch")},
+        {"hosted_no_caption", QStringLiteral("alice$secret$127.0.0.1$8000$x$0$$0$$$1$Lobby$"),
+         QStringLiteral("Brannoch")},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestClient t;
+        t.lobby.title = QStringLiteral("Lobby");
+        ASSERT_TRUE(Form_Load(t.client, k.line, kScreen));
+        const window::MainForm& f = *t.client.MainForm;
+        ASSERT_TRUE(f.lcaption.Visible) << "the window draws its own title strip";
+        EXPECT_EQ(f.lcaption.Caption, QStringLiteral("Brannoch"));
+        EXPECT_EQ(f.windowTitle().toStdString(), k.title.toStdString());
+    }
+}
+
 TEST(Startup, SpectatorLine)
 {
     TestClient t;
