@@ -192,6 +192,10 @@ ScoreForm::ScoreForm(QWidget* owner)
         platform::ListBox* list = MakeList(this, QStringLiteral("State"), kListLeft[k % 4], footer ? 422 : 86, 150,
                                            footer ? 50 : 326);
         State[static_cast<std::size_t>(k)] = list;
+        // A line wider than its column (the sheet's "====" line) is cut at
+        // the column's edge: a horizontal scroll bar would take the room of
+        // the last line.
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         DragFrom(*list);
         connect(list, &QListWidget::currentRowChanged, this, [this, k](int row) {
             if (row >= 0)

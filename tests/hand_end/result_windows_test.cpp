@@ -4,6 +4,7 @@
 #include "results/result_forms.h"
 
 #include "results/hand_archive.h"
+#include "session/startup.h"
 
 #include "support/test_client.h"
 #include "window/main_form.h"
@@ -352,6 +353,48 @@ TEST(ScoreLists, AShorterColumnTakesItsLastRow)
     EXPECT_EQ(t.Rows()[3], 22);
     EXPECT_EQ(t.Tops()[1], 0);
     EXPECT_EQ(t.Tops()[3], t.Tops()[0]);
+}
+
+// A sheet column as tall as its list, its first line wider than the column
+// (the sheet's "====" line), at both table sizes: the wide line is cut at
+// the column's edge, no scroll bar shows, and the last line stands whole in
+// the list; a sideways scroll of the wheel leaves the lines where they
+// start.
+TEST(ScoreLists, AWideLineIsCutAtTheColumnsEdgeAndTheLastLineStaysWhole)
+{
+    const QString wide = QStringLiteral("====================");
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(screen.width());
+        TestClient t;
+        session::SizeWindow(t.client, screen);
+        results::ScoreForm& score = *t.client.Score;
+        for (int k = 0; k < 4; ++k) {
+            platform::ListBox& column = *score.State[static_cast<std::size_t>(k)];
+            column.AddItem(wide);
+            const int rows = column.height() / column.sizeHintForRow(0);
+            ASSERT_GT(QFontMetrics(column.font()).horizontalAdvance(wide), column.width());
+            for (int r = 1; r < rows; ++r)
+                column.AddItem(QStringLiteral("%1").arg(r));
+        }
+        Windows::Show(score);
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            platform::ListBox& column = *score.State[static_cast<std::size_t>(k)];
+            EXPECT_FALSE(column.horizontalScrollBar()->isVisible());
+            EXPECT_FALSE(column.verticalScrollBar()->isVisible());
+            const QRect first = column.visualItemRect(column.item(0));
+            EXPECT_EQ(first.left(), 0);
+            EXPECT_GT(first.right(), column.viewport()->rect().right()) << "the wide line runs past the edge";
+            const QRect last = column.visualItemRect(column.item(column.count() - 1));
+            EXPECT_LE(last.bottom(), column.viewport()->rect().bottom()) << "the last line is cut";
+
+            const QPointF at(40, 40);
+            QWheelEvent sideways(at, column.viewport()->mapToGlobal(at), QPoint(), QPoint(-360, 0), Qt::NoButton,
+                                 Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(column.viewport(), &sideways);
+            EXPECT_EQ(column.visualItemRect(column.item(0)).left(), 0) << "the lines moved sideways";
+        }
+    }
 }
 
 // ---- the history lists and the way to a hand's sheet ----

@@ -4,8 +4,11 @@
 
 #include "core/scheduler.h"
 #include "platform/clock.h"
+#include "session/startup.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace results_test;
@@ -70,6 +73,38 @@ TEST(ScoreSheet, APlainWinFillsEveryColumn)
     EXPECT_EQ(t.g.UserInfos[2].LossCount, 1);
     EXPECT_EQ(t.g.UserInfos[0].Points, 80);
     EXPECT_EQ(t.r.CurrencyFlag, 1);
+}
+
+// The sheet shows whole at both table sizes: its "====" line, wider than a
+// column, is cut at the column's edge instead of giving the column a
+// horizontal scroll bar, which took the room of the last line.
+TEST(ScoreSheet, EveryColumnShowsWholeAtBothTableSizes)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(screen.width());
+        Sheet t;
+        session::SizeWindow(t.client, screen);
+        t.PlainWin();
+        results::ShowHandScore(t.client);
+        t.score.show();
+        QApplication::processEvents();
+        for (int k = 0; k < 8; ++k) {
+            SCOPED_TRACE(k);
+            const platform::ListBox& list = *t.score.State[static_cast<std::size_t>(k)];
+            ASSERT_GT(list.count(), 0);
+            EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+            EXPECT_FALSE(list.verticalScrollBar()->isVisible());
+            const QRect last = list.visualItemRect(list.item(list.count() - 1));
+            EXPECT_GE(last.top(), 0);
+            EXPECT_LE(last.bottom(), list.viewport()->rect().bottom());
+        }
+        // The separator starts at its column's left edge and runs past the
+        // right one.
+        const platform::ListBox& column = *t.score.State[1];
+        const QRect separator = column.visualItemRect(column.item(static_cast<int>(t.Lines(1).indexOf(kSeparator))));
+        EXPECT_EQ(separator.left(), 0);
+        EXPECT_GT(separator.width(), column.viewport()->width());
+    }
 }
 
 TEST(ScoreSheet, TheNextHandIsPromptedAndCountedDown)
