@@ -63,12 +63,11 @@ void InitMatch(Context& c)
     if (c.plat.http)
         c.plat.http->Cancel();
     DropMatchDocumentRead(c);
-    // The server clock, its ticks and the sign-up lead stay: after a
-    // re-login the match clock goes on without waiting for the next clock
-    // frame (a new table makes them new with the rest of its part). A time
-    // request still pending went out on the old connection, whose answer
-    // will never come: the new login has none pending, so the three-minute
-    // re-sync asks again.
+    // The server clock, its ticks and the sign-up lead are not touched:
+    // they are the table's, made new with the rest of the match's part
+    // where a table is made new (the start-up and the lobby's connect
+    // message, both before their login), and the table's server sets them
+    // after its login reply.
     m.ShowMatchCaptions = QStringList{QString()};
     m.tables.MatchTypes.assign(1, MatchType{});
     m.MatchInstances.assign(1, MatchInstance{});
@@ -82,6 +81,8 @@ void InitMatch(Context& c)
     m.MatchPanelReady = m.MatchDataReady = 0;
     m.MatchInfoMd5.clear();
     m.MatchInfoDownloading = m.MatchInfoLoaded = 0;
+    // No ranking or time request waits for an answer, and the match
+    // button's captions turn at their next step.
     m.SortRequestTick = m.CaptionTick = m.TimeRequestTick = 0;
     m.SortHeaderColor = 0xFFFE00;
     m.SortPlaceColors = {0x00E5FF, 0x00FF03, 0xFFFE00, 0xFFFFFF};
