@@ -19,6 +19,7 @@
 #include "core/proxy.h"
 #include "core/reconnect.h"
 #include "core/rings.h"
+#include "platform/clock.h"
 #include "platform/lobby_link.h"
 #include "platform/prop_plugin.h"
 #include "platform/tcp_link.h"
@@ -212,7 +213,14 @@ void ConnectIfKept(Context& c, KeptAt at)
 bool TableBusy(Context& c, KeptAt at)
 {
     const core::CoreState& s = c.core;
-    return s.LeavesUnderWay > 0 || s.DispatchHolds > 0 || s.ProxyWaits > 0 || (s.TickRunning && at != KeptAt::TickEnd);
+    return s.LeavesUnderWay > 0 || c.plat.clock.WaitsUnderWay() > 0 || (s.TickRunning && at != KeptAt::TickEnd);
+}
+
+void AfterWaits(Context& c)
+{
+    const core::CoreState& s = c.core;
+    if (s.ConnectKept && s.LeavesUnderWay == 0)
+        c.MainForm->TimerBong->SetEnabled(true);
 }
 
 void TellLobbyLeft(Context& c, bool connectKeptBefore)

@@ -2,6 +2,7 @@
 #include "service_fixture.h"
 
 #include "core/lobby.h"
+#include "core/scheduler.h"
 #include "session/leaving.h"
 #include "support/file_probes.h"
 
@@ -100,10 +101,10 @@ TEST(FrmGm, AMessageWhoseEchoComesBackIsAcceptedShownAndLogged)
     EXPECT_FALSE(w.udp.bound);
 }
 
-// The lobby's 0x16 comes while a message waits for its echo: the window
-// closes by its own close step, and the echo that comes after the move
-// answers nothing of the new table: nothing is shown, logged or kept,
-// whether the window is closed or opened again there.
+// The lobby's 0x16 comes while a message waits for its echo: it is acted
+// on once the send is done (the tick after it), and the echo that comes
+// after the move answers nothing of the new table: nothing is shown,
+// logged or kept, whether the window is closed or opened again there.
 TEST(FrmGm, AMessageWaitingForItsEchoAtTheLobbysConnectIsGivenUpWithTheWindow)
 {
     for (bool openedAgain : {false, true}) {
@@ -117,6 +118,9 @@ TEST(FrmGm, AMessageWaitingForItsEchoAtTheLobbysConnectIsGivenUpWithTheWindow)
         });
         ServiceTable::Click(w.form, w.form->ImgSend);
         ASSERT_FALSE(echo.isEmpty());
+        EXPECT_EQ(w.t.tcp.connects, 0) << "connected inside the send's wait";
+        core::TimerBong_Timer(w.c);
+        EXPECT_EQ(w.t.tcp.connects, 1);
         EXPECT_FALSE(w.form->isVisible());
         EXPECT_EQ(w.c.services.FrmGmOpen, 0);
         if (openedAgain) {
