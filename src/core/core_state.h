@@ -143,6 +143,10 @@ struct CoreState : CoreAtTable {
     // done; a later leave request of the lobby drops it.
     int LeavesUnderWay = 0;
     bool ConnectKept = false;
+    // Moves on at every leave and at every new table: a step that goes on
+    // after a wait compares it with the value it began with, to tell
+    // whether its table is still the one it began at.
+    uint32_t TableSerial = 0;
 
     // The program's folder, holding the files it only reads (rule.ini,
     // chat.ini, the sound pack, the plug-in).

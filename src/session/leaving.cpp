@@ -106,6 +106,7 @@ void CloseTableWindows(Context& c)
 void ResetForNewTable(Context& c)
 {
     window::MainForm& f = *c.MainForm;
+    ++c.core.TableSerial;
     f.TimerKeepAlive->SetEnabled(false);
     EndReconnect(c);
     rewards::ShowDueHandResult(c);
@@ -189,6 +190,7 @@ void Leaving(Context& c, const std::function<void()>& steps)
 {
     core::CoreState& s = c.core;
     ++s.LeavesUnderWay;
+    ++s.TableSerial;
     try {
         steps();
     } catch (...) {
