@@ -37,6 +37,7 @@
 #include "input/hot_keys.h"
 #include "input/main_buttons.h"
 #include "window/main_form.h"
+#include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/tcp_link.h"
 #include "platform/udp_link.h"
@@ -194,6 +195,9 @@ Client::Client(platform::Services services)
     };
     resultsCx_->HideJadeTask = [this] { rewards::HideJadeTask(*this); };
     rewardsCx_->KeyDown = [this](int16_t keyCode, int16_t shift) { input::keys::pic1_KeyDown(*this, keyCode, shift); };
+    // Every wait that lets events run ends in one place: what the lobby's
+    // messages left kept meanwhile is acted on.
+    plat.clock.SetAfterWaits([this] { session::AfterWaits(*this); });
     WireConnection();
     WireTableWindow();
     WireServicesSide();
@@ -324,4 +328,8 @@ void Client::WireSubsystems()
     f.Imgclose[0].Click = [this] { input::AnNiu_Click(*this, input::AnNiuExit); };
 }
 
-Client::~Client() = default;
+Client::~Client()
+{
+    // Waits of the windows' teardown end without the client.
+    plat.clock.SetAfterWaits({});
+}

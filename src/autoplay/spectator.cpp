@@ -1,6 +1,7 @@
 #include "autoplay/spectator.h"
 
 #include "autoplay/context.h"
+#include "core/core_state.h"
 #include "core/scheduler.h"
 #include "protocol/operations.h"
 #include "protocol/tile_code.h"
@@ -611,7 +612,10 @@ void WatchOnTileDiscarded(Context& c, uint8_t seat, int16_t tile, int16_t)
             const float bigW = w * 1.2f, bigH = h * 1.2f;
             img.Move((table.width() - bigW) / 2, (table.height() - bigH) / 2, bigW, bigH);
             img.ZOrder(order);
+            const uint32_t ownTable = c.coreCx.core.TableSerial;
             core::HoldDispatch(c, kDiscardPause);
+            if (c.coreCx.core.TableSerial != ownTable)
+                return; // the table was left during the pause
         }
 
         img.Move(p.NextDiscardX, p.NextDiscardY, w, h);
@@ -634,7 +638,10 @@ void WatchOnOperation(Context& c, int16_t op, uint8_t seat, std::array<int16_t, 
     table::SetTileSizes(c.Table, kWatchMeldSize);
     table::RunOrEnd([&] {
         const int view = ViewOf(c, seat);
+        const uint32_t ownTable = c.coreCx.core.TableSerial;
         Speak(c, op, view, tiles[2]);
+        if (c.coreCx.core.TableSerial != ownTable)
+            return; // the table was left while the speech showed
         switch (op) {
         case protocol::OpChow:
         case protocol::OpPong:

@@ -138,15 +138,15 @@ struct CoreState : CoreAtTable {
     QString LobbyTitle;
     // Leaves under way (a way back to the lobby, or its steps that let
     // events run), counted through their nesting. A connect message of the
-    // lobby that comes meanwhile, or while a tick's step lets events run, is
-    // kept and acted on once the last leave and the tick are done; a later
-    // leave request of the lobby drops it.
+    // lobby that comes meanwhile, or while any wait lets events run, is
+    // kept and acted on once the last leave, the waits and the tick are
+    // done; a later leave request of the lobby drops it.
     int LeavesUnderWay = 0;
     bool ConnectKept = false;
-    // Above 0 while the proxy connection's wait lets events run: a connect
-    // message of the lobby meanwhile is kept too, so that no connection is
-    // begun inside the one being made.
-    int ProxyWaits = 0;
+    // Moves on at every leave and at every new table: a step that goes on
+    // after a wait compares it with the value it began with, to tell
+    // whether its table is still the one it began at.
+    uint32_t TableSerial = 0;
 
     // The program's folder, holding the files it only reads (rule.ini,
     // chat.ini, the sound pack, the plug-in).

@@ -159,21 +159,12 @@ void ProxyConnect(Context& c)
     // The greeting goes once the connection stands, unless a leave inside
     // the wait ended the handshake (EndProxyHandshake).
     s.ProxyState = ProxySendGreeting;
-    ++s.ProxyWaits;
-    try {
-        platform::WaitUntil(clock, platform::Deadline::InMs(clock, kProxyConnectWaitMs), settled, 20);
-    } catch (...) {
-        --s.ProxyWaits;
-        throw;
-    }
-    --s.ProxyWaits;
+    platform::WaitUntil(clock, platform::Deadline::InMs(clock, kProxyConnectWaitMs), settled, 20);
     if (s.ProxyState != ProxySendGreeting) {
         // The player or the lobby left meanwhile: nothing goes on this
         // connection, which the leave closed, and nothing failed. A connect
         // message of the lobby kept after that leave is acted on at the end
-        // of the next tick.
-        if (s.ConnectKept)
-            c.MainForm->TimerBong->SetEnabled(true);
+        // of the next tick, as after every wait.
         return;
     }
     if (tcp.State() != platform::TcpLink::Connected) {

@@ -277,7 +277,9 @@ void HoldDispatch(Context& c, float seconds)
     platform::WaitUntil(c.plat.clock, platform::Deadline::InMs(c.plat.clock, static_cast<uint32_t>(std::min(ms, 60000.0))));
     --s.DispatchHolds;
     s.TickRunning = inTick;
-    if (!ticking)
+    // A connect message of the lobby kept meanwhile keeps the timer on: the
+    // end of the wait made the tick run, whose end acts on it.
+    if (!ticking && !s.ConnectKept)
         timer.SetEnabled(false);
 }
 

@@ -140,7 +140,11 @@ void OnServerNotice(Context& c, const protocol::GameCmd&)
     s.SchedWatch.Stop();
     s.SchedReady.Stop();
     g.InGame = 0;
+    const uint32_t ownTable = s.TableSerial;
     table::SleepSeconds(c.plat.clock, 2.0f);
+    // A table left meanwhile has nothing to be told any more.
+    if (s.TableSerial != ownTable)
+        return;
     const QString notice =
         GbkText(s.RecvFrame, protocol::server_notice_byte::Text, protocol::server_notice_byte::Text + 200);
     for (int v = 0; v < 4; ++v)

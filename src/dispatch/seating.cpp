@@ -293,8 +293,11 @@ void OnWildTile(Context& c, const protocol::GameCmd& msg)
             window::PlayWave(c, snd.SoundFiles[window::SoundWildStreak], 0);
             window::SetWaveVolume(c, 3000);
         }
+        const uint32_t ownTable = c.core.TableSerial;
         WaitForStreakAnimation(c);
         f.img_lianLaiBack.SetVisible(false);
+        if (c.core.TableSerial != ownTable)
+            return; // the table was left while the streak played
     }
 
     t.PiZiImage = t.WallHead;

@@ -128,7 +128,11 @@ void PlayersQuit(Context& c, const protocol::GameCmd& msg)
     f.Sysmsg[0]->AddItem(names + QStringLiteral("退出了游戏！ ") + TimeOfDay(c));
     f.Sysmsg[1]->AddItem(QStringLiteral("请您退出重新开始游戏."));
     results::OpenHistoryWindowByItself(c);
+    const uint32_t ownTable = c.core.TableSerial;
     table::SleepSeconds(c.plat.clock, 2.0f);
+    // A table left meanwhile has no game to end any more.
+    if (c.core.TableSerial != ownTable)
+        return;
     session::ShowOtherExit(c, QStringLiteral("玩家") + names + QStringLiteral("退出了游戏！游戏结束！"));
     if (g.WatchMode)
         EndWatching(c);

@@ -286,6 +286,7 @@ bool GrowPicture(Context& c, platform::PictureBox* pic, float w, float h, float 
     platform::Clock& clock = c.plat.clock;
     const QPointer<platform::PictureBox> panel(pic);
     const int16_t& closing = c.match.AppClosing;
+    const uint32_t ownTable = c.core.TableSerial;
     panel->hide();
     panel->raise();
     // A panel's first opening makes it ready at its full size before its
@@ -295,18 +296,21 @@ bool GrowPicture(Context& c, platform::PictureBox* pic, float w, float h, float 
     panel->PrepareFirstShow();
     panel->setGeometry(qRound(x0), qRound(y0), qRound(w * 0.1f), qRound(h * 0.1f));
     for (int k = 1; k <= 10; ++k) {
-        // Another handler may close the panel, or the program end, while
-        // events run: then the growth stops and leaves it as they left it.
+        // Another handler may close the panel, the table be left, or the
+        // program end, while events run: then the growth stops and leaves
+        // the panel as they left it (the table's leave, in the first step
+        // too, before the panel showed).
         const bool shown = k > 1;
+        const auto tableLeft = [&] { return c.core.TableSerial != ownTable; };
         platform::WaitUntil(clock, platform::Deadline::InMs(clock, 20),
-                            [&] { return !panel || closing || (shown && panel->isHidden()); });
+                            [&] { return !panel || closing || tableLeft() || (shown && panel->isHidden()); });
         if (!panel)
             return false;
         if (closing) {
             panel->hide();
             return false;
         }
-        if (shown && panel->isHidden())
+        if (tableLeft() || (shown && panel->isHidden()))
             return false;
         const float f = static_cast<float>(k) / 10.0f;
         const float x = k < 10 ? x0 + static_cast<float>(k) * (x1 - x0) / 10.0f : x1;

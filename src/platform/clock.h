@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 
@@ -19,6 +20,19 @@ public:
     // Lets pending window, socket and timer events run, waiting at most
     // maxWaitMs for one to arrive. A fake clock moves its time on instead.
     virtual void processEvents(int maxWaitMs) = 0;
+
+    // The waits that let events run on this clock (WaitUntil) under way now,
+    // nested in one another.
+    int WaitsUnderWay() const { return waitsUnderWay_; }
+    // The step run each time the outermost wait ends (not when a failure
+    // ends it): what the events of the wait left for its end is acted on
+    // there, in one place for every wait of the program.
+    void SetAfterWaits(std::function<void()> step) { afterWaits_ = std::move(step); }
+
+private:
+    friend class WaitUnderWay;
+    int waitsUnderWay_ = 0;
+    std::function<void()> afterWaits_;
 };
 
 // The real clocks, over the monotonic clock and local time; processEvents

@@ -40,18 +40,46 @@ int Deadline::MsLeft() const
     return static_cast<int>(std::min<uint32_t>(spanMs_ - elapsed, INT32_MAX));
 }
 
+// Counts a wait as under way on its clock for as long as it runs, however
+// it ends.
+class WaitUnderWay {
+public:
+    explicit WaitUnderWay(Clock& clock) : clock_(clock) { ++clock_.waitsUnderWay_; }
+    ~WaitUnderWay() { --clock_.waitsUnderWay_; }
+    WaitUnderWay(const WaitUnderWay&) = delete;
+    WaitUnderWay& operator=(const WaitUnderWay&) = delete;
+
+    // The outermost wait has ended: its clock's step after the waits runs.
+    static void Ended(Clock& clock)
+    {
+        if (clock.waitsUnderWay_ == 0 && clock.afterWaits_)
+            clock.afterWaits_();
+    }
+
+private:
+    Clock& clock_;
+};
+
 bool WaitUntil(Clock& clock, const Deadline& deadline, const std::function<bool()>& done, int maxSliceMs)
 {
-    for (;;) {
-        if (done && done())
-            return true;
-        if (deadline.Passed())
-            return false;
-        int slice = deadline.MsLeft();
-        if (maxSliceMs > 0)
-            slice = std::min(slice, maxSliceMs);
-        clock.processEvents(slice);
+    bool ended = false;
+    {
+        WaitUnderWay counted(clock);
+        for (;;) {
+            if (done && done()) {
+                ended = true;
+                break;
+            }
+            if (deadline.Passed())
+                break;
+            int slice = deadline.MsLeft();
+            if (maxSliceMs > 0)
+                slice = std::min(slice, maxSliceMs);
+            clock.processEvents(slice);
+        }
     }
+    WaitUnderWay::Ended(clock);
+    return ended;
 }
 
 } // namespace platform

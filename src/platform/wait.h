@@ -38,7 +38,9 @@ private:
 // until `done` holds or the deadline passes, in slices of at most
 // `maxSliceMs` (0: as long as the deadline allows). `done` is checked before
 // every slice. Returns true when `done` ended the wait, false when the
-// deadline did.
+// deadline did. The wait counts on its clock while it runs
+// (Clock::WaitsUnderWay), and the outermost one ends with the clock's step
+// after the waits (Clock::SetAfterWaits).
 bool WaitUntil(Clock& clock, const Deadline& deadline, const std::function<bool()>& done = nullptr,
                int maxSliceMs = 0);
 

@@ -122,6 +122,10 @@ void InitUdpChannel(Context& c)
         k->SetInterval(kGmClickMs);
         k->SetEnabled(false);
     }
+    // A window still open closes by its own close step, which gives up a
+    // message waiting there for its echo.
+    if (s.FrmGmOpen)
+        FrmGm_Form_Unload(c);
     s.FrmGmOpen = 0;
     s.GmLastSendTime.reset();
 
@@ -172,14 +176,14 @@ void ApplyGmPacket(Context& c, const GmPacket& p)
     s.GmEchoText.clear();
     switch (p.Command) {
     case GmEcho:
-        // An echo answers the message waiting for it; with none waiting (it
-        // was given up with its window at a table left) it is not this
-        // table's.
-        if (p.Flag != 0 && !s.GmLastSentText.isEmpty()) {
+        // An echo answers the message waiting for it, with that message's
+        // check byte. With none waiting (it failed, or was given up with
+        // its window) or another check byte it answers nothing here.
+        if (p.Flag != 0 && !s.GmLastSentText.isEmpty() && p.Check == s.gm_byteCheck) {
             s.GmEchoText = ServiceText(GbkBytesToString(p.Payload.data(), p.Length - 13));
             s.gm_byteCheckRet = p.Check;
             s.GmDisplayText = s.GmEchoText + QStringLiteral("留言如下:") + QLatin1Char('\n') + s.GmLastSentText;
-            s.GmLastSentText.clear();
+            EndWaitingGmMessage(c, GmMessageEnd::Echo);
         }
         break;
     case GmReply:

@@ -193,9 +193,26 @@ void FrmGm_Form_Load(Context& c)
     SendGm(c, BuildGmFetch(s.GmAccount));
 }
 
+void EndWaitingGmMessage(Context& c, GmMessageEnd how)
+{
+    ServicesState& s = c.services;
+    if (s.GmLastSentText.isEmpty())
+        return;
+    s.GmLastSentText.clear();
+    switch (how) {
+    case GmMessageEnd::Echo: s.GmLastSendTime = c.plat.clock.timeGetTime(); break;
+    case GmMessageEnd::Failure:
+        if (s.FrmGm)
+            AppendWarning(*s.FrmGm->TxtInfo, QStringLiteral("\n") + kFailed);
+        break;
+    case GmMessageEnd::WindowClosed: break;
+    }
+}
+
 void FrmGm_Form_Unload(Context& c)
 {
     ServicesState& s = c.services;
+    EndWaitingGmMessage(c, GmMessageEnd::WindowClosed);
     c.plat.udp.Close();
     s.FrmGmOpen = 0;
     if (s.FrmGm) {
@@ -234,16 +251,15 @@ void FrmGm_ImgSend_Click(Context& c)
         s.gm_byteCheckRet.reset();
         SendGm(c, BuildGmMessage(s.GmAccount, platform::gbk::Decode(s.GmUserName), c.core.WindowCaption,
                                  s.gm_byteCheck, text));
-        s.GmLastSentText = text;
+        s.GmLastSentText = text; // waits for its echo
         box.SetMaxLength(0);
         box.clear();
         table::WaitSeconds(c.plat.clock, 1);
+        // A window closed meanwhile gave the message up.
         if (!stillOpen())
             return;
-        if (s.gm_byteCheckRet && *s.gm_byteCheckRet == s.gm_byteCheck)
-            s.GmLastSendTime = c.plat.clock.timeGetTime();
-        else
-            AppendWarning(box, QStringLiteral("\n") + kFailed);
+        // Its echo ended it already, or it failed now.
+        EndWaitingGmMessage(c, GmMessageEnd::Failure);
     }
     box.CaretToEnd();
     table::WaitSeconds(c.plat.clock, 1);

@@ -79,6 +79,18 @@ private:
     int generation_ = 0;
 };
 
+// How the message sent to customer service stops waiting for its echo.
+enum class GmMessageEnd {
+    Echo,        // its echo came within the send's wait: the service has it
+    Failure,     // none came within the wait: the window says the send failed
+    WindowClosed // the window closed meanwhile: the message is given up
+};
+// The one end of the message waiting for its echo (nothing when none
+// waits). Once it has ended, an echo answers no waiting message and is
+// dropped: it is neither shown nor logged, and starts no resend limit.
+// The echo starts the one-minute limit before the next message.
+void EndWaitingGmMessage(Context& c, GmMessageEnd how);
+
 // FrmGm's procedures.
 void FrmGm_Form_Load(Context& c);
 void FrmGm_Form_Unload(Context& c);

@@ -54,13 +54,15 @@ struct ServicesAtTable {
     std::array<uint8_t, 4> GmReplyIdBytes{};
     QString GmDisplayText;
     QString GmEchoText;
+    // The message sent to customer service that waits for its echo (empty:
+    // none waits); EndWaitingGmMessage ends it.
     QString GmLastSentText;
     uint8_t gm_byteCheck = 0;
     std::optional<uint8_t> gm_byteCheckRet;
     int16_t FrmGmOpen = 0;
-    // When the last accepted message left, on the millisecond clock (whose
-    // differences stay right across midnight and its wrap); none before the
-    // first.
+    // When the echo of the last accepted message came, on the millisecond
+    // clock (whose differences stay right across midnight and its wrap);
+    // none before the first.
     std::optional<uint32_t> GmLastSendTime;
 
     // The item bag as the server reports it, and its display stacks: entries

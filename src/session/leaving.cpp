@@ -19,6 +19,7 @@
 #include "core/proxy.h"
 #include "core/reconnect.h"
 #include "core/rings.h"
+#include "platform/clock.h"
 #include "platform/lobby_link.h"
 #include "platform/prop_plugin.h"
 #include "platform/tcp_link.h"
@@ -105,6 +106,7 @@ void CloseTableWindows(Context& c)
 void ResetForNewTable(Context& c)
 {
     window::MainForm& f = *c.MainForm;
+    ++c.core.TableSerial;
     f.TimerKeepAlive->SetEnabled(false);
     EndReconnect(c);
     rewards::ShowDueHandResult(c);
@@ -188,6 +190,7 @@ void Leaving(Context& c, const std::function<void()>& steps)
 {
     core::CoreState& s = c.core;
     ++s.LeavesUnderWay;
+    ++s.TableSerial;
     try {
         steps();
     } catch (...) {
@@ -212,7 +215,14 @@ void ConnectIfKept(Context& c, KeptAt at)
 bool TableBusy(Context& c, KeptAt at)
 {
     const core::CoreState& s = c.core;
-    return s.LeavesUnderWay > 0 || s.DispatchHolds > 0 || s.ProxyWaits > 0 || (s.TickRunning && at != KeptAt::TickEnd);
+    return s.LeavesUnderWay > 0 || c.plat.clock.WaitsUnderWay() > 0 || (s.TickRunning && at != KeptAt::TickEnd);
+}
+
+void AfterWaits(Context& c)
+{
+    const core::CoreState& s = c.core;
+    if (s.ConnectKept && s.LeavesUnderWay == 0)
+        c.MainForm->TimerBong->SetEnabled(true);
 }
 
 void TellLobbyLeft(Context& c, bool connectKeptBefore)

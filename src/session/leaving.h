@@ -33,15 +33,25 @@ void Leaving(Context& c, const std::function<void()>& steps);
 // a leave, at the end of the scheduler's tick.
 enum class KeptAt { Message, LeaveEnd, TickEnd };
 
-// The table is busy: a leave is under way, a frame's handling (or another
-// step of the tick) lets events run, or the connection through the proxy
-// is being waited for. A connect message of the lobby that comes meanwhile
-// is kept until it is done.
+// The table is busy: a leave is under way, a wait lets events run (a
+// frame's handling or another step of the tick, a dispatch hold, the box
+// flights, the match panel's growth, the customer-service send, the wait
+// for the proxy's connection: every wait, counted on the clock), or a tick
+// runs. A connect message of the lobby that comes meanwhile is kept until
+// it is done.
 bool TableBusy(Context& c, KeptAt at);
 
 // Acts on a kept connect message once the table is no longer busy and no
 // 0x400 of the lobby has come behind it (that 0x400 drops it).
 void ConnectIfKept(Context& c, KeptAt at);
+
+// The end of the outermost wait that let events run, for every wait of the
+// program (the clock's step after the waits): a connect message of the
+// lobby kept meanwhile is acted on at the end of the next tick, when no
+// step of the old table waits to go on; the tick is made to run for it,
+// whatever a leave during the wait did to the tick. A leave under way acts
+// on it at its own end instead.
+void AfterWaits(Context& c);
 
 // The client's side of every way back to the lobby: a reconnect armed by the
 // table's login, or one running for a lost link, ends first, then the

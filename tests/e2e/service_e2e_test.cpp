@@ -32,7 +32,7 @@ namespace {
 // layout: the table window lies at the screen's corner, the service window
 // near its lower right corner.
 struct ServiceSpots {
-    QPoint icon, text, send;
+    QPoint icon, text, send, reply;
 };
 
 ServiceSpots SpotsOnTheScreen()
@@ -48,6 +48,7 @@ ServiceSpots SpotsOnTheScreen()
     const QPoint form(probe.f.width() - gm.width() * 3 / 2 + 3, probe.f.height() - gm.height() * 3 / 2);
     s.text = form + gm.TxtInfo->geometry().center();
     s.send = form + CentreOf(gm.ImgSend);
+    s.reply = form + CentreOf(gm.ImgHf);
     return s;
 }
 
@@ -148,5 +149,89 @@ TEST(ServiceEndToEnd, AMessageIsEchoedAndItsAnswerFetchedWhileStrayDatagramsAreI
         ASSERT_TRUE(WaitFor([&] { return LogOf(dataDir).contains(answer); }, 30000)) << LogOf(dataDir).toStdString();
         EXPECT_FALSE(LogOf(dataDir).contains(QStringLiteral("伪造")));
         EXPECT_FALSE(serviceSaw(QStringLiteral("ack 9"))) << "no acknowledgement for the stray reply";
+    });
+}
+
+// The service echoes 1.5 s late (--echo-delay 1500): after the second the
+// client waits for the echo, while the window still shows that the send
+// failed (it closes a second later). The late echo answers no waiting
+// message: the log keeps no message as received, and the player, told that
+// the send failed, sends again at once.
+TEST(ServiceEndToEnd, ALateEchoIsNotTakenForTheMessageTheWindowSaidFailed)
+{
+    const ServiceSpots spots = SpotsOnTheScreen();
+    RunInOwnNetwork([&] {
+        Program service(QStringLiteral(MJ_SERVICEHOST_PROGRAM),
+                        {QStringLiteral("--welcome"), QString(), QStringLiteral("--echo-delay"), QStringLiteral("1500")},
+                        QProcessEnvironment::systemEnvironment());
+        ASSERT_TRUE(service.WaitForLine(QStringLiteral("servicehost listening on"), 30000))
+            << service.Lines().join('\n').toStdString();
+
+        Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
+                       {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--robot-wait"),
+                        QStringLiteral("0"), QStringLiteral("--robot-delay"), QStringLiteral("5000"),
+                        QStringLiteral("--countdown"), QStringLiteral("99"), QStringLiteral("--trace")},
+                       QProcessEnvironment::systemEnvironment());
+        const QString port = TableServerPort(server, 30000);
+        ASSERT_FALSE(port.isEmpty()) << server.Lines().join('\n').toStdString();
+
+        QTemporaryDir runtime;
+        const int vncPort = FreePort();
+        QProcessEnvironment env = IsolatedEnvironment(runtime);
+        env.insert(QStringLiteral("MJCLIENT_SERVICE_HOST"), QStringLiteral("127.0.0.1"));
+        const QString dataDir = env.value(QStringLiteral("MJCLIENT_DATA_DIR"));
+        const std::unique_ptr<Program> lobbyRun = LobbyWithClientOnVnc(port, vncPort, env);
+        Program& lobby = *lobbyRun;
+        RfbInput input;
+        ASSERT_TRUE(input.Connect(vncPort, 30000)) << lobby.Lines().join('\n').toStdString();
+        ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=20"), 30000))
+            << server.Lines().join('\n').toStdString();
+        const auto serviceSaid = [&](const QString& text) {
+            return static_cast<int>(service.Lines().filter(text).size());
+        };
+        const auto tail = [&] {
+            return service.Lines().join('\n').toStdString() + "\n--- log:\n" + LogOf(dataDir).toStdString();
+        };
+        // The icon opens the window (it takes no click while the window is
+        // open); the window asks for a waiting reply, which the service
+        // notes as `line`.
+        const auto openWindow = [&](const QString& line) {
+            return WaitFor(
+                [&] {
+                    input.Click(spots.icon);
+                    return WaitFor([&] { return serviceSaid(line) >= 1; }, 1500);
+                },
+                30000);
+        };
+
+        ASSERT_TRUE(openWindow(QStringLiteral("fetch from alice: nothing waiting"))) << tail();
+        input.Click(spots.text);
+        input.Type("hello desk");
+        input.Click(spots.send);
+        ASSERT_TRUE(WaitFor([&] { return serviceSaid(QStringLiteral("message from alice (alice): hello desk")) == 1; },
+                            30000))
+            << tail();
+        ASSERT_TRUE(WaitFor([&] { return serviceSaid(QStringLiteral("echo sent 1500 ms late")) == 1; }, 30000))
+            << tail();
+
+        // Opened again once it has closed, the window fetches the answer to
+        // the message, which the client shows, logs and acknowledges: it has
+        // read the late echo, which the service sent before.
+        ASSERT_TRUE(openWindow(QStringLiteral("reply 1 to alice"))) << tail();
+        const QString answer = QStringLiteral("您好，您的留言“hello desk”我们已记下，会尽快处理。");
+        ASSERT_TRUE(WaitFor([&] { return serviceSaid(QStringLiteral("ack 1 from alice")) == 1; }, 30000)) << tail();
+        ASSERT_TRUE(WaitFor([&] { return LogOf(dataDir).contains(answer); }, 30000)) << tail();
+        EXPECT_FALSE(LogOf(dataDir).contains(QStringLiteral("留言如下"))) << "the late echo was logged as received\n"
+                                                                           << tail();
+
+        // The player writes again at once: the message goes out.
+        input.Click(spots.reply);
+        input.Click(spots.text);
+        input.Type("hello again");
+        input.Click(spots.send);
+        EXPECT_TRUE(
+            WaitFor([&] { return serviceSaid(QStringLiteral("message from alice (alice): hello again")) == 1; }, 30000))
+            << tail();
+        EXPECT_LT(LineIndex(lobby.Lines(), ClientFailure()), 0);
     });
 }

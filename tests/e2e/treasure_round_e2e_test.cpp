@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <array>
 #include <gtest/gtest.h>
 
@@ -224,6 +225,84 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{"InitShowNext(false), box clicked", "InitShowNext(false)", Pick::Click},
                       RoundCase{"InitShowNext(false), countdown", "InitShowNext(false)", Pick::Countdown}),
     CaseName{});
+
+// The lobby's 0x400 and then its 0x16 come during the round's last pause:
+// the box results are out, the open box flies to the player's seat and the
+// table pauses for a second, the events running meanwhile. The client
+// leaves the table at once, keeps the 0x16 while the pause lasts and then
+// connects to the new table, once: it logs in there and is dealt a hand.
+TEST(TreasureRoundEndToEnd, TheLobbysMovesDuringTheLastPauseLeadToTheNewTableOnce)
+{
+    const QString programFolder = PluginProgramFolder();
+    ASSERT_FALSE(programFolder.isEmpty()) << "no program folder with the plug-in";
+    Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
+                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--preset"),
+                    QStringLiteral(TABLESERVER_PRESETS "/player_discards.preset"), QStringLiteral("--robot-wait"),
+                    QStringLiteral("0"), QStringLiteral("--robot-delay"), QStringLiteral("300"),
+                    QStringLiteral("--countdown"), QStringLiteral("2"), QStringLiteral("--prop-plugin"),
+                    QStringLiteral("0"), QStringLiteral("--prop-score"), QStringLiteral("--trace")},
+                   QProcessEnvironment::systemEnvironment());
+    const QString port = TableServerPort(server);
+    ASSERT_FALSE(port.isEmpty());
+
+    QTemporaryDir runtime;
+    const QString calls = runtime.path() + QStringLiteral("/calls.log");
+    QProcessEnvironment env = IsolatedEnvironment(runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(FreePort()));
+    env.insert(QStringLiteral("MJ_PROP_PLUGIN_LOG"), calls);
+    const std::unique_ptr<Program> lobbyRun = LobbyWithPluginClient(programFolder, port, env);
+    Program& lobby = *lobbyRun;
+    const auto tail = [&] {
+        return LastLines(server, 30) + "\n--- lobby and client:\n" + LastLines(lobby, 30) +
+               "\n--- the plug-in heard:\n" + FileBytes(calls).toStdString();
+    };
+    const auto waitFor = [&](const std::function<bool()>& done, int timeoutMs) {
+        return WaitWhileTheClientRuns(lobby, done, timeoutMs);
+    };
+    const auto at = [&](const QString& pattern, int from = 0) {
+        return LineIndex(server.Lines(), QRegularExpression(pattern), from);
+    };
+
+    // The box results are out (the plug-in's result show ends): the flight
+    // to the seat takes 185 ms, then the pause a second. Both messages come
+    // inside them, the 0x16 within the leave's own wait.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return QString::fromUtf8(FileBytes(calls)).split(QLatin1Char('\n')).contains(QStringLiteral("ShowGif(1, false)"));
+        },
+        60000))
+        << tail();
+    lobby.Write("send 0x400 after 400\nsend 0x16 after 700\n");
+    ASSERT_TRUE(waitFor([&] { return at(QStringLiteral("^IN seat=0 kind=16 .* leave ")) >= 0; }, 30000))
+        << "the client did not leave\n" << tail();
+    const int leave = at(QStringLiteral("^IN seat=0 kind=16 .* leave "));
+
+    // The new table: one connection, a login and the deal.
+    const QString loggedIn = QStringLiteral("^OUT seat=0 kind=18 .* loginreply result=1 ");
+    ASSERT_TRUE(waitFor([&] { return at(loggedIn, leave) >= 0; }, 30000)) << "no login after the leave\n" << tail();
+    const int login = at(loggedIn, leave);
+    ASSERT_TRUE(waitFor([&] { return at(QStringLiteral("^OUT seat=0 kind=1 "), login) >= 0; }, 60000))
+        << "no deal at the new table\n" << tail();
+
+    // Every connection made to the server so far is noted before the
+    // test's own probe connection, which comes after them in its queue.
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port.toUInt()));
+    ASSERT_TRUE(probe.waitForConnected(10000));
+    const QString probed =
+        QStringLiteral("^NOTE seat=- connection from 127\\.0\\.0\\.1:%1$").arg(probe.localPort());
+    ASSERT_TRUE(WaitFor([&] { return at(probed) >= 0; }, 30000)) << tail();
+    const QStringList trace = server.Lines();
+    int connections = 0;
+    for (int i = leave; i < at(probed); ++i)
+        connections += trace[i].contains(QRegularExpression(QStringLiteral("^NOTE seat=- connection from "))) ? 1 : 0;
+    EXPECT_EQ(connections, 1) << tail();
+
+    EXPECT_EQ(lobby.Process().state(), QProcess::Running);
+    EXPECT_LT(LineIndex(lobby.Lines(), ClientFailure()), 0) << tail();
+    lobby.Write("quit\n");
+    lobby.WaitForExit(10000);
+}
 
 namespace {
 

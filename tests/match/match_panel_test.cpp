@@ -8,7 +8,10 @@
 #include "match/match_list_page.h"
 #include "match/match_panel.h"
 
+#include "core/lobby.h"
 #include "core/rings.h"
+#include "core/scheduler.h"
+#include "session/leaving.h"
 #include "support/test_client.h"
 #include "window/main_form.h"
 
@@ -787,6 +790,39 @@ TEST_F(OpenPanelFixture, GrowthStopsWhenThePanelClosesMidway)
         EXPECT_TRUE(f.Pic_matchDetail->isHidden());
         EXPECT_NE(f.Pic_matchDetail->size(), QSize(620, 400));
         EXPECT_EQ(m.panel.MatchPanelOpening, 0u);
+    }
+}
+
+// The lobby takes the client from the table while the panel grows, in its
+// first step, before the panel shows: with its 0x400 the growth stops and
+// leaves the panel as the leave left it (hidden); its 0x16 is acted on once
+// the growth is over, and the new table shows no panel of the old one.
+TEST_F(OpenPanelFixture, TheTableLeftInTheGrowthsFirstStepShowsNoPanel)
+{
+    for (const uint32_t message : {core::LobbyMsgIdle, core::LobbyMsgConnect}) {
+        SCOPED_TRACE(message);
+        f.Pic_matchDetail->hide();
+        ASSERT_TRUE(f.ImgShowMatch.Visible);
+        bool said = false;
+        t.clock.onEvents = [&] {
+            if (!said) {
+                said = true;
+                session::MainWndProc(c, message, 0, 0);
+            }
+        };
+        PressShowMatch();
+        t.clock.onEvents = nullptr;
+        ASSERT_TRUE(said);
+        core::TimerBong_Timer(c);
+        EXPECT_TRUE(f.Pic_matchDetail->isHidden());
+        EXPECT_EQ(t.tcp.connects, message == core::LobbyMsgConnect ? 1 : 0);
+        EXPECT_EQ(m.panel.MatchPanelOpening, 0u);
+        // The next table's match room.
+        m.MatchInstances = {MatchInstance{}};
+        for (const MatchInstance& s : Sessions(7))
+            m.MatchInstances.push_back(s);
+        ASSERT_TRUE(match::CompleteMatchPanel(c));
+        m.MatchDataReady = -1;
     }
 }
 

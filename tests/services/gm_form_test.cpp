@@ -2,6 +2,7 @@
 #include "service_fixture.h"
 
 #include "core/lobby.h"
+#include "core/scheduler.h"
 #include "session/leaving.h"
 #include "support/file_probes.h"
 
@@ -100,10 +101,10 @@ TEST(FrmGm, AMessageWhoseEchoComesBackIsAcceptedShownAndLogged)
     EXPECT_FALSE(w.udp.bound);
 }
 
-// The lobby's 0x16 comes while a message waits for its echo: the window
-// closes by its own close step, and the echo that comes after the move
-// answers nothing of the new table: nothing is shown, logged or kept,
-// whether the window is closed or opened again there.
+// The lobby's 0x16 comes while a message waits for its echo: it is acted
+// on once the send is done (the tick after it), and the echo that comes
+// after the move answers nothing of the new table: nothing is shown,
+// logged or kept, whether the window is closed or opened again there.
 TEST(FrmGm, AMessageWaitingForItsEchoAtTheLobbysConnectIsGivenUpWithTheWindow)
 {
     for (bool openedAgain : {false, true}) {
@@ -117,6 +118,9 @@ TEST(FrmGm, AMessageWaitingForItsEchoAtTheLobbysConnectIsGivenUpWithTheWindow)
         });
         ServiceTable::Click(w.form, w.form->ImgSend);
         ASSERT_FALSE(echo.isEmpty());
+        EXPECT_EQ(w.t.tcp.connects, 0) << "connected inside the send's wait";
+        core::TimerBong_Timer(w.c);
+        EXPECT_EQ(w.t.tcp.connects, 1);
         EXPECT_FALSE(w.form->isVisible());
         EXPECT_EQ(w.c.services.FrmGmOpen, 0);
         if (openedAgain) {
@@ -184,6 +188,104 @@ INSTANTIATE_TEST_SUITE_P(
         SendCase{"After60Seconds", QStringLiteral("hi"), 60, true, false, true, true, QString()},
         SendCase{"Blank", QStringLiteral("   "), -1, true, false, false, false, QStringLiteral("请不要发空消息")},
         SendCase{"LineBreaksOnlyAreSent", QStringLiteral("\n\n"), -1, true, false, true, true, QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What comes back for the message being sent, and when: the message ends
+// once, by its echo within the send's wait, by no echo then (the window says
+// the send failed), or by the window's close. An echo after that end
+// answers no waiting message: what the window shows and the log keeps say
+// what the player was told, and only an echo starts the one-minute limit.
+enum class EchoComes {
+    InTheWait,               // within the send's second
+    WithAnotherCheckByte,    // within it, but not this message's
+    BeforeAReply,            // within it, and a reply right after it
+    AfterTheFailure,         // once the window says the send failed, still open
+    InTheWindowOpenedAgain,  // after the window closed by itself and opened again
+    AfterTheWindowWasClosed, // the player closed the window in the wait and opened it again
+};
+struct EchoCase {
+    const char* name;
+    EchoComes when;
+    bool received; // shown and logged as received, and the resend limit set
+    bool failed;   // the window said the send failed
+};
+void PrintTo(const EchoCase& k, std::ostream* os) { *os << k.name; }
+
+class FrmGmEcho : public ::testing::TestWithParam<EchoCase> {};
+
+TEST_P(FrmGmEcho, TheMessageEndsOnceAndTheWindowAndTheLogSayHow)
+{
+    const EchoCase& k = GetParam();
+    OpenWindow w;
+    w.TakeDatagrams();
+    w.Type(QStringLiteral("hello"));
+    const QString failure = QStringLiteral("消息发送失败");
+    const QString received = QStringLiteral("客服已收到留言如下:\nhello");
+    QByteArray echo;
+    w.t.clock.onEvents = [&] {
+        if (!echo.isEmpty())
+            return;
+        echo = w.EchoOfLastMessage();
+        switch (k.when) {
+        case EchoComes::InTheWait: w.udp.Arrive(echo); break;
+        case EchoComes::WithAnotherCheckByte: {
+            const GmPacket m = ParseGmPacket(w.udp.sent.last());
+            w.udp.Arrive(ServiceDatagram(GmEcho, 1, platform::gbk::Encode(QStringLiteral("客服已收到")) + QByteArray(1, '\0'),
+                                         (m.Check + 1) & 0xFF));
+            break;
+        }
+        case EchoComes::BeforeAReply:
+            w.udp.Arrive(echo);
+            w.udp.Arrive(ReplyDatagram(QByteArray("\x07\x00\x00\x00", 4), QStringLiteral("请稍候"), 1));
+            break;
+        case EchoComes::AfterTheWindowWasClosed:
+            ServiceTable::Click(w.form, w.form->Imgclose);
+            w.f.ImgGm.Enabled = true;
+            w.ClickTable(w.f.ImgGm);
+            w.udp.Arrive(echo);
+            break;
+        default: break;
+        }
+    };
+    if (k.when == EchoComes::AfterTheFailure) {
+        w.t.clock.onEvents = [&] {
+            if (echo.isEmpty() && w.form->TxtInfo->Text().contains(failure)) {
+                echo = w.EchoOfLastMessage();
+                w.udp.Arrive(echo);
+            }
+        };
+    }
+    ServiceTable::Click(w.form, w.form->ImgSend);
+    w.t.clock.onEvents = nullptr;
+    ASSERT_FALSE(echo.isEmpty()) << "the echo never came";
+    // What the window showed when the send was over.
+    const QString shown = w.form->TxtInfo->Text();
+    if (k.when == EchoComes::InTheWindowOpenedAgain) {
+        w.f.ImgGm.Enabled = true;
+        w.ClickTable(w.f.ImgGm);
+        ASSERT_TRUE(w.form->isVisible());
+        w.udp.Arrive(echo);
+    }
+    const QString shownAfter = w.form->TxtInfo->Text();
+
+    if (k.when != EchoComes::AfterTheWindowWasClosed) {
+        EXPECT_EQ(shown.contains(failure), k.failed) << shown.toStdString();
+    }
+    EXPECT_EQ(shown.contains(received) || shownAfter.contains(received), k.received)
+        << shown.toStdString() << " / " << shownAfter.toStdString();
+    EXPECT_EQ(w.LogText().contains(QStringLiteral("留言如下")), k.received) << w.LogText().toStdString();
+    EXPECT_EQ(w.c.services.GmLastSendTime.has_value(), k.received);
+    EXPECT_TRUE(w.c.services.GmLastSentText.isEmpty()) << "the message still waits";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrmGm, FrmGmEcho,
+    ::testing::Values(EchoCase{"EchoInTheWait", EchoComes::InTheWait, true, false},
+                      EchoCase{"EchoWithAnotherCheckByte", EchoComes::WithAnotherCheckByte, false, true},
+                      EchoCase{"EchoBeforeAReply", EchoComes::BeforeAReply, true, false},
+                      EchoCase{"EchoAfterTheFailure", EchoComes::AfterTheFailure, false, true},
+                      EchoCase{"EchoInTheWindowOpenedAgain", EchoComes::InTheWindowOpenedAgain, false, true},
+                      EchoCase{"EchoAfterThePlayerClosedTheWindow", EchoComes::AfterTheWindowWasClosed, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrmGm, ClosingTheWindowDuringTheWaitEndsTheSendThere)
