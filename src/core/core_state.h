@@ -86,8 +86,9 @@ struct CoreAtTable {
     // reconnect's further attempts fail quietly. Cleared when a connection
     // through the proxy stands and when the lobby asks for a new one.
     bool ProxyFailureShown = false;
-    // Set while a direct connection made at start-up or on the lobby's 0x16
-    // waits for the login reply: by when the reply must have come.
+    // Set while a login or reconnect frame waits for the server's answer,
+    // and while a direct connection made at start-up or on the lobby's 0x16
+    // is being made: by when the answer must have come.
     std::optional<platform::Deadline> LoginDeadline;
     // The kind of the login or reconnect frame last written on the
     // connection being made (0: none yet): the login watch ends on the

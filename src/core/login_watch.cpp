@@ -1,6 +1,7 @@
 #include "core/login_watch.h"
 
 #include "core/context.h"
+#include "core/reconnect.h"
 #include "core/rings.h"
 #include "platform/tcp_link.h"
 #include "platform/wait.h"
@@ -32,13 +33,17 @@ void Fail(Context& c, const QString& text)
     // No login is under way on a failed connection: the lobby's 0x303 is
     // answered as at no table.
     s.LoginPending = false;
+    // While the reconnect runs, the failed connection is one of its
+    // attempts: the player reads the reconnect's line, and its timer makes
+    // the next attempt.
+    const bool reconnecting = c.frmReconnect.IfMade() && c.frmReconnect->Loaded;
     f.Sysmsg[0]->Clear();
-    f.Sysmsg[0]->AddItem(text);
+    f.Sysmsg[0]->AddItem(reconnecting ? QStringLiteral("正在重新连接服务器...") : text);
     c.plat.tcp.Close();
     // What the server sent of a frame is of no use now, and would keep the
     // login task from running.
     DropPartialFrame(c);
-    if (!s.SchedLogin.On)
+    if (!s.SchedLogin.On && !reconnecting)
         s.SchedLogin.Start();
     if (!s.SchedWatch.On)
         s.SchedWatch.Start();
@@ -58,6 +63,7 @@ void SendLoginFrame(Context& c)
         s.SendRing.Read = s.SendRing.Write;
     WriteFrame(c, s.LoginFrame);
     s.LoginFrameSent = kind;
+    StartLoginWatch(c);
 }
 
 void EndLoginWatchOnReply(Context& c, uint8_t replyKind)

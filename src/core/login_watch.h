@@ -7,12 +7,13 @@ namespace core {
 struct Context;
 
 // How long a direct connection to the game server may take from its start
-// to the login reply, and again from the login frame to the reply.
+// to the login reply, and how long the server has to answer a login or
+// reconnect frame from the moment it went out.
 constexpr uint32_t kLoginReplyWaitMs = 30000;
 
-// Watches a direct connection made at start-up or on the lobby's 0x16 until
-// the server answers the login: started with the connection, renewed when
-// the login frame goes out.
+// Watches a direct connection made at start-up or on the lobby's 0x16 from
+// its start; SendLoginFrame starts the watch again for every login or
+// reconnect frame, directly and through the proxy.
 void StartLoginWatch(Context& c);
 
 // The table was left: the watch ends.
@@ -31,13 +32,17 @@ void SendLoginFrame(Context& c);
 // reply to a login) leaves the watch to run on.
 void EndLoginWatchOnReply(Context& c, uint8_t replyKind);
 
-// Run every tick while a watch runs. A connection that fails before the login
-// reply (an address that does not resolve, a refused connection, a server
-// that hangs up, or no reply within kLoginReplyWaitMs) is closed and the
-// table's system line says what failed. The login task then tells the lobby
-// every 200 ms that no connection stands (0x16) until the lobby asks for a
-// new one, and the connection watch ends the client once the lobby's window
-// has gone. No reconnect follows: none is armed before a login.
+// Run every tick while a watch runs. A connection that fails before the
+// answer (an address that does not resolve, a refused connection, a server
+// that hangs up, or no answer within kLoginReplyWaitMs) is closed, and no
+// login is pending any more. A login's failure is told in the table's
+// system line; the login task then tells the lobby every 200 ms that no
+// connection stands (0x16) until the lobby asks for a new one, and the
+// connection watch ends the client once the lobby's window has gone. No
+// reconnect follows: none is armed before a login. A reconnect frame's
+// failure is a failed attempt of the reconnect: its window's line stays, the
+// connection watch takes the closed connection as lost, and the reconnect's
+// timer makes the next attempt.
 void LoginWatchTask(Context& c);
 
 } // namespace core

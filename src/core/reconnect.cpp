@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/lobby.h"
+#include "core/login_watch.h"
 #include "core/proxy.h"
 #include "core/rings.h"
 #include "platform/dialogs.h"
@@ -73,10 +74,12 @@ void TimerReconnect_Timer(Context& c)
 
 void TimerCount_Timer(Context& c)
 {
-    if (c.plat.tcp.State() == platform::TcpLink::Connected) {
-        UnloadReconnectWindow(c);
+    // An attempt whose connection stands is under way: the proxy's watch
+    // looks after its handshake and the login watch after its reconnect
+    // frame, and the server's acceptance ends the reconnect. A failed one
+    // closes the connection, and the next attempt follows here.
+    if (c.plat.tcp.State() == platform::TcpLink::Connected)
         return;
-    }
     if (c.core.ReconnectTries <= kReconnectAttempts) {
         ++c.core.ReconnectTries;
         ReconnectServer(c, c.core.LoginFrame);
@@ -103,8 +106,10 @@ void ReconnectServer(Context& c, protocol::GameFrame& frame)
         frame[static_cast<std::size_t>(protocol::frame_byte::ReconnectId + i)] = static_cast<uint8_t>(id >> (8 * i));
     s.DirectConnection = true;
     c.plat.tcp.Close();
-    // Nothing is written on the new connection yet.
+    // Nothing is written on the new connection yet, and nothing waits for
+    // an answer: the watch starts with the frame.
     s.LoginFrameSent = 0;
+    EndLoginWatch(c);
     if (s.ConnectMode == 0) {
         // A frame cut off by the lost link would shift every later frame of
         // the new stream: received bytes go back to the last whole frame.

@@ -161,8 +161,6 @@ void SchedLoginTask(Context& c)
         s.LoginFrame[protocol::frame_byte::EchoToken] = s.EchoToken[0];
         s.LoginFrame[protocol::frame_byte::EchoToken + 1] = s.EchoToken[1];
         SendLoginFrame(c);
-        if (s.LoginDeadline) // the server's time to answer starts again
-            StartLoginWatch(c);
         s.SchedWatch.Start();
         s.SchedLogin.On = false;
         TellPluginLink(c, true);

@@ -9,6 +9,7 @@
 #include "core/exit_windows.h"
 #include "core/lobby.h"
 #include "core/login_watch.h"
+#include "core/reconnect.h"
 #include "core/scheduler.h"
 #include "session/session.h"
 #include "dispatch/arm_helpers.h"
@@ -105,15 +106,14 @@ void OnReconnectReply(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
-    // The server has answered the reconnect frame: a login watch still
-    // running (the lobby asked for a new connection while the player was
-    // logged in, and the reconnect sent its frame in place of the login) has
-    // nothing left to watch. A reconnect reply to a login answers nothing,
-    // and the watch runs on.
+    // The server has answered the reconnect frame: its watch ends. A
+    // reconnect reply to a login answers nothing, and the watch runs on.
     core::EndLoginWatchOnReply(c, protocol::MsgReconnectReply);
     if (msg.Data[3] == 1) {
-        // The client is back at its table: no login is under way any more,
-        // and the lobby's 0x303 is answered as at the table before the loss.
+        // The client is back at its table: the reconnect ends, no login is
+        // under way any more, and the lobby's 0x303 is answered as at the
+        // table before the loss.
+        core::UnloadReconnectWindow(c);
         c.core.LoginPending = false;
         ClearSystemBoxes(f);
         f.Sysmsg[0]->AddItem(QStringLiteral("正在重连服务器，请等待...！"));

@@ -422,9 +422,14 @@ TEST_F(ProxyFixture, AnUnreachableProxyAtStartUpWaitsForTheLobby)
 namespace {
 
 // How the proxy stays gone for the attempts of a reconnect.
+enum class GoneHow {
+    Refuses,      // refuses the connection
+    HangsUp,      // takes the connection and hangs up
+    StaysSilent,  // takes the connection and never answers the greeting
+};
 struct GoneProxyCase {
     const char* name;
-    bool hangsUp; // takes the connection and hangs up, instead of refusing it
+    GoneHow how;
 };
 void PrintTo(const GoneProxyCase& c, std::ostream* os) { *os << c.name; }
 
@@ -435,28 +440,37 @@ class GoneProxyTest : public ProxyFixture, public ::testing::WithParamInterface<
 // A reconnect through a proxy that stays gone: the loss is told once, in a
 // box that does not hold the client up; every further attempt fails quietly
 // under "正在重新连接服务器..." while the lobby hears 0x16, and the
-// reconnect's own timer makes the next attempt (a hang-up the watch finds
-// does not start the reconnect over), until the last attempt ends the
-// client.
+// reconnect's own timer makes the next attempt (a hang-up or a handshake's
+// time running out, which the watch finds, does not start the reconnect
+// over; while a handshake waits, the timer makes no other attempt), until
+// the last attempt ends the client.
 TEST_P(GoneProxyTest, TheReconnectRunsToItsEndWithOneMessage)
 {
-    const bool hangsUp = GetParam().hangsUp;
+    const GoneHow how = GetParam().how;
     t.client.MainForm->show();
     ConnectThroughTheProxy();
     t.client.core.ReconnectArmed = true;
     t.tcp.PeerCloses(); // the connection through the proxy is lost
     TickUntil(t, [this] { return t.client.frmReconnect->Loaded; }, 2000);
     ASSERT_TRUE(t.client.frmReconnect->Loaded);
-    t.clock.onEvents = [this, hangsUp] {
+    t.clock.onEvents = [this, how] {
         if (t.tcp.state == platform::TcpLink::Connecting)
-            t.tcp.state = hangsUp ? platform::TcpLink::Connected : platform::TcpLink::Error;
+            t.tcp.state = how == GoneHow::Refuses ? platform::TcpLink::Error : platform::TcpLink::Connected;
     };
     TimerReconnect_Timer(t.client);
     t.lobby.posted.clear();
     for (int attempt = 0; attempt <= kReconnectAttempts && !t.process.ended; ++attempt) {
         TimerCount_Timer(t.client);
-        if (hangsUp)
+        if (how == GoneHow::HangsUp)
             t.tcp.PeerCloses();
+        if (how == GoneHow::StaysSilent) {
+            // The reconnect's timer comes while the handshake waits.
+            const int connects = t.tcp.connects;
+            TimerCount_Timer(t.client);
+            ASSERT_EQ(t.tcp.connects, connects) << attempt;
+            ASSERT_TRUE(t.client.frmReconnect->Loaded) << attempt;
+            t.clock.Advance(kProxyConnectWaitMs);
+        }
         // The first attempts are given their 3 s; the rest are hurried.
         TickUntil(t, [] { return false; }, attempt < 3 ? 3000 : 100);
         ASSERT_FALSE(t.client.core.SchedWatch.On) << attempt;
@@ -477,7 +491,9 @@ TEST_P(GoneProxyTest, TheReconnectRunsToItsEndWithOneMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Proxy, GoneProxyTest,
-                         ::testing::Values(GoneProxyCase{"refuses", false}, GoneProxyCase{"hangs_up", true}),
+                         ::testing::Values(GoneProxyCase{"refuses", GoneHow::Refuses},
+                                           GoneProxyCase{"hangs_up", GoneHow::HangsUp},
+                                           GoneProxyCase{"stays_silent", GoneHow::StaysSilent}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Once a connection through the proxy stands again, a later loss is told

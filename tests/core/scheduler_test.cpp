@@ -378,7 +378,7 @@ TEST(Scheduler, WatchOpensTheReconnectWindowOrEnds)
     }
 }
 
-TEST(Reconnect, AttemptsWithTheReconnectIdUntilConnected)
+TEST(Reconnect, AttemptsWithTheReconnectIdWhileNoConnectionStands)
 {
     Connected t;
     Client& c = t.client;
@@ -417,11 +417,14 @@ TEST(Reconnect, AttemptsWithTheReconnectIdUntilConnected)
     EXPECT_EQ(f[270], 0);
     EXPECT_EQ(c.MainForm->Sysmsg[0]->List(0), QStringLiteral("正在重新连接服务器..."));
 
+    // The attempt's connection stands: its reconnect frame waits for the
+    // server's answer, and the reconnect makes no other attempt meanwhile.
     t.tcp.state = platform::TcpLink::Connected;
     TimerCount_Timer(c);
     EXPECT_EQ(t.tcp.connects, 1);
-    EXPECT_FALSE(c.frmReconnect->Loaded);
-    EXPECT_FALSE(c.frmReconnect->TimerCount->Enabled());
+    EXPECT_EQ(c.core.ReconnectTries, 1);
+    EXPECT_TRUE(c.frmReconnect->Loaded);
+    EXPECT_TRUE(c.frmReconnect->TimerCount->Enabled());
 }
 
 TEST(Reconnect, GivesUpAfter2001Attempts)
