@@ -99,6 +99,9 @@ struct CoreAtTable {
     int16_t ReconnectCountdown = 0;
     bool QuickLeave = false;
     bool LeaveAfterHand = false;
+    // A way off this table has begun: the client is at no table until the
+    // next one, and a window of this table used meanwhile leaves nothing.
+    bool TableLeft = false;
 
     bool operator==(const CoreAtTable&) const = default;
 };

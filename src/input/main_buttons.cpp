@@ -78,6 +78,9 @@ void Start(Context& c)
     c.Score.HideIfMade();
     HideIfShown(window::MadeRuleWindow(c));
     if (c.core.LeaveAfterHand) {
+        // At no table there is no table to leave.
+        if (c.core.TableLeft)
+            return;
         // Back to the lobby, as every way back goes: the reconnect of this
         // table ends, and the session ends before anything else happens (the
         // connection is closed, so no frame is left half sent).

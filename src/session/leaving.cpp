@@ -56,10 +56,28 @@ void EndReconnect(Context& c)
     core::UnloadReconnectWindow(c);
 }
 
-void Leave(Context& c, bool tableDisplayToo)
+void CloseTableWindows(Context& c);
+
+// The first steps of every way off a table (each way back to the lobby, and
+// the lobby's 0x16 before its new table), before anything lets events run:
+// the table counts as left, so that a window of it used at no table does
+// nothing; its reconnect ends; the hand's sheet that waits on the prop
+// plug-in's round is shown and archived (the reset empties the score window
+// and the archive); and every window beside the table window closes, the
+// exit window unloaded, so that none is left open, or used, at no table.
+void OffTable(Context& c)
 {
+    c.core.TableLeft = true;
     EndReconnect(c);
     rewards::ShowDueHandResult(c);
+    if (c.frmExit.IfMade())
+        core::UnloadExitWindow(c);
+    CloseTableWindows(c);
+}
+
+void Leave(Context& c, bool tableDisplayToo)
+{
+    OffTable(c);
     if (Connected(c)) {
         c.core.SchedWatch.Stop();
         SendLeaveTable(c);
@@ -108,11 +126,7 @@ void ResetForNewTable(Context& c)
     window::MainForm& f = *c.MainForm;
     ++c.core.TableSerial;
     f.TimerKeepAlive->SetEnabled(false);
-    EndReconnect(c);
-    rewards::ShowDueHandResult(c);
-    if (c.frmExit.IfMade())
-        core::UnloadExitWindow(c);
-    CloseTableWindows(c);
+    OffTable(c);
     EndSeatChangeShow(c);
     window::StopPictureAnimation(c);
     // The emoticons beside the seats end with the table, whatever their
@@ -240,10 +254,7 @@ void ResetForLobby(Context& c, bool tableDisplayToo)
 {
     Leaving(c, [&c, tableDisplayToo] {
         // Before the reset lets events run.
-        EndReconnect(c);
-        // The hand's sheet that waits on the prop plug-in's round comes
-        // first: the reset empties the score window and the archive.
-        rewards::ShowDueHandResult(c);
+        OffTable(c);
         ResetSession(c);
         ResetPlayerState(c);
         if (tableDisplayToo)
@@ -253,13 +264,16 @@ void ResetForLobby(Context& c, bool tableDisplayToo)
 
 void frmExit_pbCloseMe_Click(Context& c)
 {
+    // At no table there is no table to leave: the window closes, and the
+    // lobby hears nothing.
+    if (c.core.TableLeft) {
+        core::UnloadExitWindow(c);
+        return;
+    }
     const bool keptBefore = c.core.ConnectKept;
     Leaving(c, [&c, keptBefore] {
         GameState& g = c.game;
-        EndReconnect(c);
-        rewards::ShowDueHandResult(c);
-        if (platform::Form* rules = window::MadeRuleWindow(c); rules && rules->Visible())
-            rules->Hide();
+        OffTable(c);
         c.match.AppClosing = -1;
         if (c.prop.PropPluginState > 0) {
             // The plug-in's failure does not keep the player at the table.
@@ -272,7 +286,6 @@ void frmExit_pbCloseMe_Click(Context& c)
             c.core.SchedWatch.Stop();
         g.TableCleared = 0;
         ResetForLobby(c, true);
-        core::UnloadExitWindow(c);
         TellLobbyLeft(c, keptBefore);
         if (g.PicAniRunning)
             window::StopPictureAnimation(c);
@@ -287,18 +300,26 @@ void ShowOtherExit(Context& c, const QString& notice)
 
 void frmOtherExit_imgOK_Click(Context& c)
 {
+    // At no table the notice's buttons only close it.
+    if (c.core.TableLeft) {
+        c.frmOtherExit.HideIfMade();
+        return;
+    }
     const bool keptBefore = c.core.ConnectKept;
     Leaving(c, [&c, keptBefore] {
         c.game.RoundNo = 0;
         c.game.TableCleared = 0;
         ResetForLobby(c, true);
-        c.frmOtherExit.HideIfMade();
         TellLobbyLeft(c, keptBefore);
     });
 }
 
 void frmOtherExit_imgCancel_Click(Context& c)
 {
+    if (c.core.TableLeft) {
+        c.frmOtherExit.HideIfMade();
+        return;
+    }
     c.core.LeaveAfterHand = true;
     c.game.RoundNo = 0;
     c.frmOtherExit.HideIfMade();

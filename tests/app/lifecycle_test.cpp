@@ -6,8 +6,11 @@
 // fails its row; where a step reads or undoes what an earlier one set, the
 // row shows the order too.
 
+#include "support/drawn_table.h"
 #include "support/fake_prop_plugin.h"
 #include "support/frame_builder.h"
+#include "support/mouse.h"
+#include "support/table_parts.h"
 #include "support/test_client.h"
 
 #include "chat/speak_box.h"
@@ -20,6 +23,7 @@
 #include "core/scheduler.h"
 #include "session/session.h"
 #include "session/startup.h"
+#include "session/table_reset.h"
 #include "input/main_buttons.h"
 #include "match/match.h"
 #include "platform/tcp_link.h"
@@ -1331,3 +1335,367 @@ TEST(HiddenWindows, LeavingMakesNoneJustToClearIt)
         EXPECT_EQ(MadeWindows(l.c), std::vector<std::string>{});
     }
 }
+
+// ---- one state at no table, whatever way the table was left -----------------
+
+namespace {
+
+// Everything of a client at no table: its windows (the table window and
+// every window beside it, shown or hidden), what the table window draws and
+// holds, and every part of the table's state; and what the lobby and the
+// server were told.
+struct NoTable {
+    std::vector<std::string> windows;
+    std::vector<std::string> drawn;
+    TableParts state;
+    std::vector<uint32_t> posted;   // messages posted to the lobby
+    std::vector<uint32_t> commands; // the lobby's window restored or minimised
+    std::vector<GameFrame> written; // frames written to the server
+    bool ended = false;             // the client ended itself
+};
+
+NoTable Seen(Life& l)
+{
+    // What was closed from the event loop (a speech bubble) is gone once
+    // the client is back there.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return {ClientWindows(l.c), DrawnTable(l.c), TablePartsOf(l.c), l.t.lobby.posted, l.t.lobby.commands,
+            l.Sent(),         l.t.process.ended};
+}
+
+// A click on a graphic control of a window, as the player's mouse makes it.
+void ClickOn(QWidget* surface, const platform::GraphicControl& control)
+{
+    testing_support::ClickAt(surface, testing_support::CentreOf(control));
+}
+
+// The seated player opens what the table offers beside it (settings, rules,
+// score and history, the chat window, quick phrases, emoticons, the player
+// card, customer service, the membership panel, the report, the item bag
+// and the prize exchange, the exit window), a lost link's reconnect counts
+// down, a notice, a false-win notice and a speech bubble are up; then every
+// window the table window owns is shown, whatever made it (but the
+// reconnect window, which the program never shows: its reconnect runs
+// hidden).
+void OpenEveryWindow(Life& l)
+{
+    window::MainForm& f = l.f;
+    for (int button : {input::AnNiuSettings, input::AnNiuRules, input::AnNiuScore, input::AnNiuHistory})
+        ClickOn(f.pic1, f.AnNiu[button]);
+    for (const platform::GraphicControl* opens :
+         std::initializer_list<const platform::GraphicControl*>{&f.imgword1, &f.imgword2, &f.Lbchat})
+        ClickOn(f.pic1, *opens);
+    testing_support::MoveOver(f.pic1, testing_support::CentreOf(f.Tou[kOther]));
+    for (platform::Image* opens : {&f.ImgGm, &f.cmdImpeach, &f.Bank, &f.img_vip[kOther]})
+        opens->Click();
+    f.ImgJadeExch.MouseUp(1, 0, 0, 0);
+    core::OpenReconnectWindow(l.c);
+    core::ShowOtherExitWindow(l.c, QStringLiteral("玩家鲍勃退出了游戏！游戏结束！"));
+    l.c.frmZhahu->Show();
+    l.c.chat.SpeakBoxes.push_back(std::make_unique<chat::SpeakBoxForm>(l.c, kOther));
+    l.c.chat.SpeakBoxes.back()->show();
+    ClickOn(f.pic1, f.AnNiu[input::AnNiuExit]);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        for (const QWidget* owner = w->parentWidget(); owner; owner = owner->parentWidget())
+            if (owner == &f && w != l.c.frmReconnect.IfMade()) {
+                w->show();
+                break;
+            }
+}
+
+// The windows a client shows beside its table window.
+std::vector<std::string> ShownBeside(const std::vector<std::string>& windows)
+{
+    std::vector<std::string> shown;
+    for (const std::string& line : windows)
+        if (line.rfind("window MainForm ", 0) != 0 && line.find(" hidden") == std::string::npos)
+            shown.push_back(line);
+    return shown;
+}
+
+// A server notice, which puts the notice window up and sends the leave
+// frame.
+void ServeNotice(Life& l)
+{
+    GameFrame notice = Frame(protocol::MsgServerNotice);
+    PutGbk(notice, protocol::server_notice_byte::Text, QStringLiteral("您的金币不够，请更换房间或充值后继续游戏！"));
+    l.Serve(notice);
+}
+
+// A way off the table, from a seated table with every window open.
+struct WayOff {
+    const char* name;
+    std::function<void(Life&)> take;
+    // What the lobby hears: messages posted, and commands to its window.
+    std::vector<uint32_t> posted;
+    std::vector<uint32_t> commands;
+    // What differs from the exit window's leave, and why (applied to the
+    // way's state before the comparison); null when nothing does.
+    std::function<void(NoTable& way, const NoTable& exit)> mayDiffer = {};
+    // The step this way leaves out on purpose, run once its windows are
+    // seen, so that the rest compares.
+    std::function<void(Life&)> evenOut = {};
+};
+void PrintTo(const WayOff& w, std::ostream* os) { *os << w.name; }
+
+// The exit window's own leave, which the others are compared with.
+void ExitWindowsLeave(Life& l) { ClickOn(l.c.frmExit.get(), l.c.frmExit->pbCloseMe); }
+
+// The exit window marks the client closing (the match's document transfer
+// and clock end as for a client that ends), since a lobby with no other
+// table for the player closes it.
+void AppClosingDiffers(NoTable& way, const NoTable& exit) { way.state.match.AppClosing = exit.state.match.AppClosing; }
+
+// The notice came in a frame, which the ways without one did not read: the
+// receive ring, the frame and message last read, and the counts of the
+// ticks that read it (the tasks' and the speech's) are that frame's; and
+// the notice asked the client to leave after the hand, an ask of the table
+// left that the next table makes new.
+void NoticeDiffers(NoTable& way, const NoTable& exit)
+{
+    AppClosingDiffers(way, exit);
+    core::CoreAtTable& c = way.state.core;
+    const core::CoreAtTable& e = exit.state.core;
+    c.RecvRing = e.RecvRing;
+    c.CurMsg = e.CurMsg;
+    c.RecvFrame = e.RecvFrame;
+    for (auto [task, exits] : {std::pair{&c.SchedLogin, &e.SchedLogin}, std::pair{&c.SchedBlink, &e.SchedBlink},
+                               std::pair{&c.SchedDecision, &e.SchedDecision}, std::pair{&c.SchedReady, &e.SchedReady}})
+        task->Count = exits->Count;
+    way.state.game.SpeakTicks = exit.state.game.SpeakTicks;
+    c.LeaveAfterHand = e.LeaveAfterHand;
+}
+
+const std::vector<WayOff>& WaysOff()
+{
+    static const std::vector<WayOff> ways = {
+        {"TheExitWindowsConfirm", ExitWindowsLeave, {core::LobbyMsgIdle}, {platform::LobbyLink::kScRestore}},
+        {"EscThenTheExitWindowsConfirm",
+         [](Life& l) {
+             // Esc hides the exit window that is up, and opens it again.
+             l.f.pic1->setFocus();
+             QTest::keyClick(l.f.pic1, Qt::Key_Escape);
+             EXPECT_FALSE(l.c.frmExit->Visible());
+             QTest::keyClick(l.f.pic1, Qt::Key_Escape);
+             ASSERT_TRUE(l.c.frmExit->Visible());
+             ExitWindowsLeave(l);
+         },
+         {core::LobbyMsgIdle},
+         {platform::LobbyLink::kScRestore}},
+        {"ANoticesOk",
+         [](Life& l) {
+             ServeNotice(l);
+             ClickOn(l.c.frmOtherExit.get(), l.c.frmOtherExit->imgOK);
+         },
+         {core::LobbyMsgIdle},
+         {platform::LobbyLink::kScRestore},
+         NoticeDiffers},
+        {"TheStartButtonAfterANoticesCancel",
+         [](Life& l) {
+             ServeNotice(l);
+             ClickOn(l.c.frmOtherExit.get(), l.c.frmOtherExit->imgCancel);
+             ClickOn(l.f.pic1, l.f.AnNiu[input::AnNiuStart]);
+         },
+         {core::LobbyMsgIdle},
+         {platform::LobbyLink::kScRestore},
+         NoticeDiffers},
+        // The lobby's leave request, which the client leaves on and answers.
+        {"TheLobbysLeave", [](Life& l) { l.t.lobby.Send(core::LobbyMsgLeave); }, {core::LobbyMsgIdle}, {},
+         AppClosingDiffers},
+        // The lobby's leave now, which the client takes without a word and
+        // with the table's display as it was (the window is minimised).
+        {"TheLobbysLeaveNow", [](Life& l) { l.t.lobby.Send(core::LobbyMsgIdle); }, {}, {}, AppClosingDiffers,
+         [](Life& l) { session::ResetTableDisplay(l.c); }},
+    };
+    return ways;
+}
+
+class OneStateAtNoTable : public ::testing::TestWithParam<WayOff> {};
+
+// Every way off the table closes every window beside the table window (the
+// table window itself is minimised), and reaches the state the exit
+// window's leave reaches, but for what is listed with its reason.
+TEST_P(OneStateAtNoTable, EveryWayReachesTheExitWindowsState)
+{
+    const auto leftBy = [](const WayOff& way) {
+        Life l(ExitWindow);
+        l.SitDown();
+        OpenEveryWindow(l);
+        l.t.lobby.posted.clear();
+        l.t.lobby.commands.clear();
+        l.Sent();
+        way.take(l);
+        NoTable seen = Seen(l);
+        if (way.evenOut) {
+            way.evenOut(l);
+            const NoTable evened = Seen(l);
+            seen.drawn = evened.drawn;
+            seen.state = evened.state;
+        }
+        return seen;
+    };
+    const WayOff& way = GetParam();
+    NoTable seen = leftBy(way);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(ShownBeside(seen.windows), std::vector<std::string>{});
+    EXPECT_NE(std::find(seen.windows.begin(), seen.windows.end(), "window MainForm shown minimised"),
+              seen.windows.end());
+    EXPECT_EQ(seen.posted, way.posted);
+    EXPECT_EQ(seen.commands, way.commands);
+    EXPECT_FALSE(seen.ended);
+
+    const NoTable exit = leftBy(WaysOff().front());
+    if (way.mayDiffer)
+        way.mayDiffer(seen, exit);
+    EXPECT_EQ(testing_support::Difference(exit.windows, seen.windows), "") << "(- the exit window's leave)";
+    EXPECT_EQ(testing_support::Difference(exit.drawn, seen.drawn), "") << "(- the exit window's leave)";
+    EXPECT_TRUE(seen.state == exit.state) << "differs in " << testing_support::PartsThatDiffer(exit.state, seen.state);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, OneStateAtNoTable, ::testing::ValuesIn(WaysOff()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The lobby's 0x16 before its new table closes the same windows beside the
+// table window as the exit window's leave (the table window stays as it was
+// for the new table).
+TEST(OneStateAtNoTableToo, TheLobbysConnectClosesWhatTheExitWindowsLeaveCloses)
+{
+    const auto windowsBeside = [](const std::function<void(Life&)>& take) {
+        Life l(ExitWindow);
+        l.SitDown();
+        OpenEveryWindow(l);
+        take(l);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::vector<std::string> beside;
+        for (const std::string& line : ClientWindows(l.c))
+            if (line.rfind("window MainForm ", 0) != 0)
+                beside.push_back(line);
+        return beside;
+    };
+    const std::vector<std::string> exit = windowsBeside(ExitWindowsLeave);
+    const std::vector<std::string> connect = windowsBeside([](Life& l) { l.t.lobby.Send(core::LobbyMsgConnect); });
+    EXPECT_EQ(testing_support::Difference(exit, connect), "") << "(- the exit window's leave, + the lobby's 0x16)";
+    EXPECT_EQ(ShownBeside(connect), std::vector<std::string>{});
+}
+
+// A window of the table left, used at no table or while the leave lets
+// events run, does nothing: no second leave, nothing to the lobby or the
+// server, the client running and its state whole as without it.
+struct UseAtNoTable {
+    const char* name;
+    uint32_t lobbysWord;                    // the lobby's 0x303 or 0x400 that takes the client off the table
+    std::function<void(Life&)> before = {}; // at the table, before the lobby's word
+    // At the moments the leave lets events run, until it returns true.
+    std::function<bool(Life&)> during = {};
+    std::function<void(Life&)> after = {};  // at no table
+};
+void PrintTo(const UseAtNoTable& u, std::ostream* os) { *os << u.name; }
+
+void OpenExitWindowByItsButton(Life& l) { ClickOn(l.f.pic1, l.f.AnNiu[input::AnNiuExit]); }
+
+// Clicks a control of a window when the window is up; true when it did.
+bool ClickIfUp(QWidget* window, const platform::GraphicControl& control)
+{
+    if (!window->isVisible())
+        return false;
+    ClickOn(window, control);
+    return true;
+}
+
+// The exit window opened at the table and closed by its 取消, so that it
+// is made whether or not it is used at no table.
+void OpenAndCancelTheExitWindow(Life& l)
+{
+    OpenExitWindowByItsButton(l);
+    ClickOn(l.c.frmExit.get(), l.c.frmExit->pbCancel);
+}
+
+const UseAtNoTable kUsesAtNoTable[] = {
+    {"TheExitWindowOpenedAgainByItsButton", core::LobbyMsgIdle, OpenAndCancelTheExitWindow,
+     {},
+     [](Life& l) {
+         OpenExitWindowByItsButton(l);
+         ASSERT_TRUE(l.c.frmExit->Visible());
+         ExitWindowsLeave(l);
+         EXPECT_FALSE(l.c.frmExit->Visible());
+     }},
+    {"TheExitWindowOpenedAgainByEsc", core::LobbyMsgLeave, OpenAndCancelTheExitWindow,
+     {},
+     [](Life& l) {
+         l.f.pic1->setFocus();
+         QTest::keyClick(l.f.pic1, Qt::Key_Escape);
+         ASSERT_TRUE(l.c.frmExit->Visible());
+         ExitWindowsLeave(l);
+         EXPECT_FALSE(l.c.frmExit->Visible());
+     }},
+    {"TheExitWindowUpAtTheLobbysLeaveNow", core::LobbyMsgIdle, OpenExitWindowByItsButton,
+     [](Life& l) { return ClickIfUp(l.c.frmExit.get(), l.c.frmExit->pbCloseMe); }},
+    {"TheExitWindowUpAtTheLobbysLeave", core::LobbyMsgLeave, OpenExitWindowByItsButton,
+     [](Life& l) { return ClickIfUp(l.c.frmExit.get(), l.c.frmExit->pbCloseMe); }},
+    {"ANoticeUpAtTheLobbysLeaveNow", core::LobbyMsgIdle, [](Life& l) { l.c.frmOtherExit->Show(); },
+     [](Life& l) { return ClickIfUp(l.c.frmOtherExit.get(), l.c.frmOtherExit->imgOK); }},
+    {"ANoticesCancelThenTheStartButtonAtNoTable", core::LobbyMsgIdle,
+     [](Life& l) {
+         ServeNotice(l);
+         ClickOn(l.c.frmOtherExit.get(), l.c.frmOtherExit->imgCancel);
+     },
+     {},
+     [](Life& l) { ClickOn(l.f.pic1, l.f.AnNiu[input::AnNiuStart]); }},
+};
+
+class WindowUsedAtNoTable : public ::testing::TestWithParam<UseAtNoTable> {};
+
+TEST_P(WindowUsedAtNoTable, DoesNothing)
+{
+    const UseAtNoTable& use = GetParam();
+    const auto leave = [&use](bool used) {
+        Life l(ExitWindow);
+        l.SitDown();
+        if (use.before)
+            use.before(l);
+        l.Sent();
+        l.t.lobby.posted.clear();
+        l.t.lobby.commands.clear();
+        // (Not again inside its own use, which may let events run too.)
+        bool done = false, using_ = false;
+        if (used && use.during)
+            l.t.clock.onEvents = [&l, &use, &done, &using_] {
+                if (done || using_)
+                    return;
+                using_ = true;
+                done = use.during(l);
+                using_ = false;
+            };
+        l.t.lobby.Send(use.lobbysWord);
+        l.t.clock.onEvents = nullptr;
+        if (use.after) {
+            // The player brings the table window back at no table, and
+            // uses the window of the table there.
+            l.f.showNormal();
+            if (used)
+                use.after(l);
+            l.f.showMinimized();
+        }
+        return Seen(l);
+    };
+    const NoTable without = leave(false);
+    const NoTable with = leave(true);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(with.posted, without.posted);
+    EXPECT_EQ(with.commands, without.commands);
+    EXPECT_EQ(with.written, without.written);
+    EXPECT_FALSE(with.ended);
+    EXPECT_EQ(testing_support::Difference(without.windows, with.windows), "") << "(- not used, + used)";
+    EXPECT_EQ(testing_support::Difference(without.drawn, with.drawn), "") << "(- not used, + used)";
+    EXPECT_TRUE(with.state == without.state)
+        << "differs in " << testing_support::PartsThatDiffer(without.state, with.state);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowUsedAtNoTable, ::testing::ValuesIn(kUsesAtNoTable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

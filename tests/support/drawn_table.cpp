@@ -12,6 +12,7 @@
 #include "window/main_form.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QLineEdit>
 #include <QListWidget>
@@ -356,6 +357,26 @@ std::vector<std::string> DrawnTable(Client& c)
     TableOwnState(out, c, c.Table().state);
     Hand(out, c.game);
     Tasks(out, c);
+    return lines;
+}
+
+std::vector<std::string> ClientWindows(Client& c)
+{
+    window::MainForm& table = *c.MainForm;
+    std::vector<std::string> lines;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isWindow())
+            continue;
+        // Owned: the table window is the window or one of its owners.
+        bool own = false;
+        for (const QWidget* p = w; p && !own; p = p->parentWidget())
+            own = p == &table;
+        if (!own && !w->isVisible())
+            continue;
+        lines.push_back("window " + SurfaceName(w).toStdString() + (w->isVisible() ? " shown" : " hidden") +
+                        (w->isMinimized() ? " minimised" : "") + (own ? "" : " owned by no window"));
+    }
+    std::sort(lines.begin(), lines.end());
     return lines;
 }
 

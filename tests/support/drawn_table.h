@@ -20,6 +20,13 @@ namespace testing_support {
 // difference reads as what differs.
 std::vector<std::string> DrawnTable(Client& c);
 
+// Every top-level window of the client, found by walking the application's
+// top-level widgets, one line a window, in order: the table window and each
+// window it owns, shown or hidden, and every window owned by none (such as
+// a speech bubble) that is shown, which is the client's in a test that holds
+// one client at a time.
+std::vector<std::string> ClientWindows(Client& c);
+
 // The lines of `a` and `b` that differ, as "- line" (only in a) and
 // "+ line" (only in b), at most `limit` of them; empty when they are the
 // same.
