@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QTcpServer>
@@ -97,8 +98,10 @@ bool WaitForPanel(const std::function<bool()>& done, int ms = kLoadLimitMs)
     return done();
 }
 
-// A web server of one page: /page answers a small HTML page, any other path
-// 404 Not Found.
+// A web server of a few pages: /page answers a small HTML page, /reload a
+// page that loads itself again as soon as it has loaded (a hidden page's
+// timers are slowed down, its loads are not), any other path 404 Not Found.
+// It counts the requests for each path.
 class PageServer {
 public:
     PageServer()
@@ -106,31 +109,40 @@ public:
         server_.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* s = server_.nextPendingConnection())
-                QObject::connect(s, &QTcpSocket::readyRead, s, [s] { Answer(s); });
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { Answer(s); });
         });
     }
     QString Url(const QString& path) const
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
     }
+    // The requests for a path (with its query), answered so far.
+    int Requests(const QByteArray& path) const { return requests_.value(path); }
 
 private:
-    static void Answer(QTcpSocket* s)
+    void Answer(QTcpSocket* s)
     {
         const QByteArray request = s->readAll();
+        const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
+        if (line.size() > 1)
+            ++requests_[line[1]];
         const bool console = request.startsWith("GET /console ");
-        const bool found = request.startsWith("GET /page ") || console;
+        const bool reload = request.startsWith("GET /reload");
+        const bool found = request.startsWith("GET /page ") || console || reload;
         // The console page writes control characters to the browser's console.
         const QByteArray body =
             console ? "<html><body><script>console.error('red\\u001b[31m\\ttab\\r\\nline');</script></body></html>"
-            : found ? "<html><body><p>ad</p></body></html>"
-                    : "<html><body>none</body></html>";
+            : reload ? "<html><body><script>addEventListener('load', function () { location.reload(); });</script></body></html>"
+            : found  ? "<html><body><p>ad</p></body></html>"
+                     : "<html><body>none</body></html>";
         s->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
-                 QByteArray("Content-Type: text/html\r\nConnection: close\r\nContent-Length: ") +
+                 QByteArray("Content-Type: text/html\r\nCache-Control: no-store\r\nConnection: close\r\n"
+                            "Content-Length: ") +
                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
         s->disconnectFromHost();
     }
     QTcpServer server_;
+    QHash<QByteArray, int> requests_;
 };
 
 // A client like the tests' own, with the real web panels.
@@ -192,6 +204,37 @@ TEST_F(EnginePanelTest, FirstPanelShowsALoadedPageAndHidesOnAnError)
     ASSERT_TRUE(window::NavigateWebPanel(t.client, 1, server.Url(QStringLiteral("/missing"))));
     ASSERT_TRUE(WaitForPanel([&] { return t.client.window.WebNavError != 0; })) << "no error for a missing page";
     EXPECT_TRUE(panel.isHidden());
+}
+
+// A page that goes on by itself (here it loads itself again and again)
+// goes on while its panel is hidden; emptied, as a new table empties the
+// panels, it stops: it makes no more requests, while another panel's page
+// of the same kind makes several.
+TEST_F(EnginePanelTest, AnEmptiedPanelsPageMakesNoMoreRequests)
+{
+    PageServer server;
+    EngineClient t;
+    window::LayoutPlayControls(t.client);
+    window::MainForm& f = *t.client.MainForm;
+    f.show();
+    ASSERT_TRUE(window::NavigateWebPanel(t.client, 1, server.Url(QStringLiteral("/reload?first"))));
+    ASSERT_TRUE(WaitForPanel([&] { return server.Requests("/reload?first") >= 2; })) << "the page did not reload";
+    window::HideWebPanel(t.client, 1);
+    const int hidden = server.Requests("/reload?first");
+    ASSERT_TRUE(WaitForPanel([&] { return server.Requests("/reload?first") >= hidden + 2; }))
+        << "the hidden page stopped by itself";
+
+    window::EmptyWebPanels(t.client);
+    EXPECT_TRUE(f.WebBrowser1->isHidden());
+    EXPECT_TRUE(f.WebBrowser1->LocationURL().isEmpty());
+    EXPECT_EQ(EngineViewOf(*f.WebBrowser1), nullptr);
+    // A request already on its way when the page stopped has come once the
+    // other page has made its first.
+    ASSERT_TRUE(window::NavigateWebPanel(t.client, 2, server.Url(QStringLiteral("/reload?second"))));
+    ASSERT_TRUE(WaitForPanel([&] { return server.Requests("/reload?second") >= 1; }));
+    const int emptied = server.Requests("/reload?first");
+    ASSERT_TRUE(WaitForPanel([&] { return server.Requests("/reload?second") >= 10; }));
+    EXPECT_EQ(server.Requests("/reload?first"), emptied) << "the emptied panel's page went on";
 }
 
 namespace {
