@@ -8,12 +8,15 @@
 #include "platform/web_panel_module.h"
 
 #include "app/client.h"
+#include "core/lobby.h"
+#include "session/startup.h"
 #include "support/fake_prop_plugin.h"
 #include "support/fakes.h"
 #include "support/panel_fakes.h"
 #include "support/test_client.h"
 #include "window/layout.h"
 #include "window/main_form.h"
+#include "window/pictures.h"
 #include "window/web_panels.h"
 
 #include <QDir>
@@ -206,35 +209,36 @@ TEST_F(EnginePanelTest, FirstPanelShowsALoadedPageAndHidesOnAnError)
     EXPECT_TRUE(panel.isHidden());
 }
 
-// A page that goes on by itself (here it loads itself again and again)
-// goes on while its panel is hidden; emptied, as a new table empties the
-// panels, it stops: it makes no more requests, while another panel's page
-// of the same kind makes several.
-TEST_F(EnginePanelTest, AnEmptiedPanelsPageMakesNoMoreRequests)
+// The old table's page goes with its table. A page that goes on by itself
+// (here it loads itself again and again) makes no more requests once the
+// lobby has sent the client to a new table, while another page of the same
+// kind makes several.
+TEST_F(EnginePanelTest, TheOldTablesPageMakesNoRequestsAtTheNewTable)
 {
     PageServer server;
     EngineClient t;
-    window::LayoutPlayControls(t.client);
+    t.lobby.title = QStringLiteral("Olvenhall");
+    t.client.core.LobbyTitle = t.lobby.title;
+    window::InitPicIds(t.client);
+    ASSERT_TRUE(session::Form_Load(t.client, QStringLiteral("alice$key$127.0.0.1$7000$本地$0$$0$$$1$Olvenhall$Table 1$0$0$"),
+                                   QSize(1280, 1024)));
     window::MainForm& f = *t.client.MainForm;
     f.show();
-    ASSERT_TRUE(window::NavigateWebPanel(t.client, 1, server.Url(QStringLiteral("/reload?first"))));
-    ASSERT_TRUE(WaitForPanel([&] { return server.Requests("/reload?first") >= 2; })) << "the page did not reload";
-    window::HideWebPanel(t.client, 1);
-    const int hidden = server.Requests("/reload?first");
-    ASSERT_TRUE(WaitForPanel([&] { return server.Requests("/reload?first") >= hidden + 2; }))
-        << "the hidden page stopped by itself";
+    // The old table's advertisement, as its login reply names it.
+    ASSERT_TRUE(window::NavigateWebPanel(t.client, 1, server.Url(QStringLiteral("/reload?old"))));
+    ASSERT_TRUE(WaitForPanel([&] { return server.Requests("/reload?old") >= 2; })) << "the page did not reload";
 
-    window::EmptyWebPanels(t.client);
+    t.lobby.Send(core::LobbyMsgConnect);
     EXPECT_TRUE(f.WebBrowser1->isHidden());
     EXPECT_TRUE(f.WebBrowser1->LocationURL().isEmpty());
     EXPECT_EQ(EngineViewOf(*f.WebBrowser1), nullptr);
     // A request already on its way when the page stopped has come once the
     // other page has made its first.
-    ASSERT_TRUE(window::NavigateWebPanel(t.client, 2, server.Url(QStringLiteral("/reload?second"))));
-    ASSERT_TRUE(WaitForPanel([&] { return server.Requests("/reload?second") >= 1; }));
-    const int emptied = server.Requests("/reload?first");
-    ASSERT_TRUE(WaitForPanel([&] { return server.Requests("/reload?second") >= 10; }));
-    EXPECT_EQ(server.Requests("/reload?first"), emptied) << "the emptied panel's page went on";
+    ASSERT_TRUE(window::NavigateWebPanel(t.client, 2, server.Url(QStringLiteral("/reload?other"))));
+    ASSERT_TRUE(WaitForPanel([&] { return server.Requests("/reload?other") >= 1; }));
+    const int moved = server.Requests("/reload?old");
+    ASSERT_TRUE(WaitForPanel([&] { return server.Requests("/reload?other") >= 10; }));
+    EXPECT_EQ(server.Requests("/reload?old"), moved) << "the old table's page went on at the new table";
 }
 
 namespace {
