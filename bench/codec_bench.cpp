@@ -48,6 +48,7 @@ struct NullProcess : platform::Process {
 struct NullWebPanel : platform::WebPanel {
     using WebPanel::WebPanel;
     QString LocationURL() const override { return {}; }
+    void Empty() override {}
     void Load(const QUrl&) override {}
 };
 struct NullWebPanels : platform::WebPanels {

@@ -65,10 +65,20 @@ private:
 
 // A ring of whole frames: 0x22000 bytes, read and written by whole frames at
 // multiples of 272 (the receive side is filled byte by byte, but read by
-// whole frames only).
-class FrameRing : public ByteRing {
+// whole frames only). Its frame slots lie within that size, so it is a
+// ring of bytes only inside: it takes the value of a frame ring alone,
+// never that of a ring of another size.
+class FrameRing : private ByteRing {
 public:
     FrameRing() : ByteRing(kRingSize) {}
+
+    using ByteRing::Append;
+    using ByteRing::Data;
+    using ByteRing::Read;
+    using ByteRing::Size;
+    using ByteRing::Waiting;
+    using ByteRing::Write;
+    bool operator==(const FrameRing& other) const = default;
 
     bool HasFrame() const { return Waiting() >= protocol::kFrameSize; }
     // At most 511 frames can wait: a 512th would make Write reach Read.

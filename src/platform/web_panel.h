@@ -19,8 +19,12 @@ public:
     // address with a host is refused: NavigateError follows from the event
     // loop, as for a page that fails.
     void Navigate(const QString& address);
-    // The address of the page shown or being loaded; empty before the first.
+    // The address of the page shown or being loaded; empty before the first
+    // and once emptied.
     virtual QString LocationURL() const = 0;
+    // Stops the page and empties the panel: it loads and shows nothing, and
+    // reports nothing more of that page, until it is sent to the next one.
+    virtual void Empty() = 0;
 
     // The address as a web address, or an empty QUrl when it is not one.
     static QUrl WebAddress(const QString& address);

@@ -92,6 +92,15 @@ QString ModuleWebPanel::LocationURL() const
     return requested_.toString();
 }
 
+void ModuleWebPanel::Empty()
+{
+    // A page can go on by itself (a reload, a script's requests) and would
+    // report its end late: the view, which holds it, is let go. The next page
+    // makes a new view.
+    view_.reset();
+    requested_ = QUrl();
+}
+
 bool ModuleWebPanel::MakeView()
 {
     if (view_)

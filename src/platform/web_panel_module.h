@@ -45,6 +45,8 @@ public:
     ModuleWebPanel(WebEngineModule& module, QWidget* parent = nullptr, const QString& name = QString());
     ~ModuleWebPanel() override;
     QString LocationURL() const override;
+    // The engine's view goes, and its page with it.
+    void Empty() override;
 
 protected:
     void Load(const QUrl& url) override;

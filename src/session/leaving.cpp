@@ -33,6 +33,7 @@
 #include "window/notice_forms.h"
 #include "window/pictures.h"
 #include "window/settings_form.h"
+#include "window/sound.h"
 #include "window/web_panels.h"
 
 namespace session {
@@ -119,8 +120,8 @@ void CloseTableWindows(Context& c)
 // reset empties them (the table window stays as it is), the table is
 // cleared, and then every subsystem's state of the table is made new as a
 // whole, with what a table starts with from the run, as at the start-up.
-// The avatars, the system lines, the chat box and the advertisement panel
-// start as at the start-up.
+// The avatars, the system lines, the chat box, the background tune and the
+// web panels start as at the start-up.
 void ResetForNewTable(Context& c)
 {
     window::MainForm& f = *c.MainForm;
@@ -135,7 +136,7 @@ void ResetForNewTable(Context& c)
     chat::EmptyEmoticonCells(c);
     for (widgets::AniGifControl* cell : f.ucAni_BBQS)
         cell->hide();
-    window::HideWebPanel(c, 1);
+    window::EmptyWebPanels(c); // their pages stop
     match::InitMatch(c); // a match-info transfer of the old table stops
     c.match.SortPrint.Cls(); // and the ranking panel's lines go
     f.moveWord1->Clear();    // as do the old server's notices on the marquee
@@ -159,6 +160,7 @@ void ResetForNewTable(Context& c)
     f.Sysmsg[0]->AddItem(QStringLiteral("正在连接服务器..."));
     // The chat box starts empty, as the new login reply leaves it.
     f.Chat->SetText(QString());
+    window::StartTableTune(c);
 }
 
 // A new table of the lobby's connect message, directly or through the

@@ -410,12 +410,9 @@ bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
         window::SoundState& snd = c.window.Sound;
         snd.MusicOn = snd.EffectsOn = snd.SoundOn = -1;
         window::InitSoundPaths(c);
-        if (snd.SoundOn) {
+        if (snd.SoundOn)
             window::InitDirectSound(c);
-            window::StopWave(c);
-            window::PlayWave(c, snd.SoundFiles[window::SoundMusic], 1);
-            window::SetWaveVolume(c, 3000);
-        }
+        window::StartTableTune(c);
 
         f.TimerShuffle->SetEnabled(false);
         f.LblShuffle.SetVisible(false);

@@ -93,6 +93,12 @@ void MoveWord::Clear()
     count_ = 0;
     steps_ = 0;
     serial_ = 0;
+    // Drawing the empty surface costs as much as a step; a hidden marquee
+    // (the table's never shows) draws it only when shown.
+    if (isHidden()) {
+        clearedUndrawn_ = true;
+        return;
+    }
     PrintText(QString(), 0, 0);
 }
 
@@ -120,6 +126,7 @@ void MoveWord::StepTimer_Timer()
 
 void MoveWord::PrintText(const QString& text, int32_t fColor, int32_t rColor)
 {
+    clearedUndrawn_ = false;
     FitSurface();
     surface_.fill(QColor(255, 0, 0));
     if (!surface_.isNull()) {
@@ -170,6 +177,12 @@ void MoveWord::resizeEvent(QResizeEvent*)
 {
     FitSurface();
     Show();
+}
+
+void MoveWord::showEvent(QShowEvent*)
+{
+    if (clearedUndrawn_)
+        PrintText(QString(), 0, 0);
 }
 
 // The surface follows the marquee's size: what it held stays at the top

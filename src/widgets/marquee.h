@@ -58,7 +58,9 @@ public:
 
     // Empties the marquee as it was made: no message waits or scrolls, the
     // step timer stops until the next Add starts it, and serials count from
-    // 1 again. The layout (size, font, speed, background) stays.
+    // 1 again. The layout (size, font, speed, background) stays. A hidden
+    // marquee shows nothing: its empty surface is drawn when it is next
+    // shown, unless a step draws first.
     void Clear();
 
     // Raised with a message's serial once it has scrolled out completely.
@@ -83,6 +85,7 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FitSurface();
@@ -99,6 +102,8 @@ private:
     int16_t speed_ = 100;
     bool shadow_ = false;
     bool timerStarted_ = false;
+    // Cleared while hidden: the surface still holds what was drawn before.
+    bool clearedUndrawn_ = false;
     platform::Picture back_;
     QFont font_;
     QImage surface_;

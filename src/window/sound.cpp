@@ -68,6 +68,16 @@ void StopWave(Context& c)
         s.SoundOn = kSoundOff;
 }
 
+void StartTableTune(Context& c)
+{
+    SoundState& s = c.window.Sound;
+    if (!s.SoundOn || !s.MusicOn)
+        return;
+    StopWave(c);
+    PlayWave(c, s.SoundFiles[SoundMusic], 1);
+    SetWaveVolume(c, 3000);
+}
+
 void StopMusic(Context&)
 {
     // The tune is a wave on the shared buffer; no music segment is ever

@@ -64,6 +64,10 @@ void InitDirectSound(Context& c);
 void PlayWave(Context& c, const QString& path, int16_t looping);
 // Stops the shared buffer and rewinds it.
 void StopWave(Context& c);
+// The background tune a table starts with, as the start-up and a new table
+// play it: on the shared buffer from its start, looping, at full volume,
+// while the sound and the music are on.
+void StartTableTune(Context& c);
 // Stops the background segment of the music player; none is ever loaded.
 void StopMusic(Context& c);
 // Volume of the shared buffer: v - 3000 hundredths of a decibel for v in

@@ -99,4 +99,13 @@ void HideWebPanel(Context& c, int panel)
         w->hide();
 }
 
+void EmptyWebPanels(Context& c)
+{
+    for (int panel : {1, 2}) {
+        HideWebPanel(c, panel);
+        if (platform::WebPanel* w = WidgetOf(c, panel))
+            w->Empty();
+    }
+}
+
 } // namespace window

@@ -31,5 +31,8 @@ void WebBrowser2_NavigateError(Context& c);
 bool NavigateWebPanel(Context& c, int panel, const QString& address);
 
 void HideWebPanel(Context& c, int panel);
+// Both panels hidden and emptied, as a table that never had a page has
+// them: their pages stop and make no more requests.
+void EmptyWebPanels(Context& c);
 
 } // namespace window

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace core;
@@ -284,6 +287,10 @@ TEST(Rings, OtherPlacesAreAnotherRingWhateverTheBytes)
     EXPECT_FALSE(a == b);
     // Empty at other places.
     EXPECT_FALSE(SmallRing(2, 2) == SmallRing(5, 5));
+    // The same storage and write place, another read place: the longer
+    // range holds the shorter one's bytes.
+    EXPECT_FALSE(SmallRing(3, 9) == SmallRing(5, 9));
+    EXPECT_FALSE(SmallRing(5, 9) == SmallRing(3, 9));
     // Another size.
     EXPECT_FALSE(ByteRing(16) == ByteRing(17));
 }
@@ -330,6 +337,64 @@ TEST(Rings, ANewTableKeepsTheRingsStorage)
     EXPECT_TRUE(s.SendRing == fresh.SendRing);
     EXPECT_TRUE(s.ProxyRing == fresh.ProxyRing);
     // A fresh table's value took no storage to make.
-    for (const ByteRing* r : std::initializer_list<const ByteRing*>{&fresh.RecvRing, &fresh.SendRing, &fresh.ProxyRing})
-        EXPECT_EQ(r->Data(), nullptr);
+    for (const uint8_t* r : {fresh.RecvRing.Data(), fresh.SendRing.Data(), fresh.ProxyRing.Data()})
+        EXPECT_EQ(r, nullptr);
+}
+
+// A ring given the value of a ring of another size, smaller or larger,
+// holds it whole in storage of that size, the bytes waiting at the larger
+// ring's far end and across its end too.
+TEST(Rings, ARingGivenAnotherSizesValueHoldsItInStorageOfThatSize)
+{
+    struct Case {
+        int32_t size, otherSize;
+    };
+    for (const Case k : {Case{16, 1024}, Case{1024, 16}, Case{kProxyRingSize, kRingSize}}) {
+        SCOPED_TRACE(std::to_string(k.size) + " given " + std::to_string(k.otherSize));
+        ByteRing other(k.otherSize);
+        // Bytes waiting from 5 before the end to 7 past it.
+        other.Read = other.Write = k.otherSize - 5;
+        std::vector<uint8_t> waiting(12);
+        std::iota(waiting.begin(), waiting.end(), uint8_t{1});
+        ASSERT_TRUE(other.Append(waiting.data(), 12));
+        ByteRing ring(k.size);
+        std::fill_n(ring.Data(), k.size, uint8_t{0xEE});
+        ring = other;
+        EXPECT_EQ(ring.Size(), k.otherSize);
+        EXPECT_TRUE(ring == other);
+        std::vector<uint8_t> taken(12);
+        EXPECT_EQ(ring.Take(taken.data(), 12), 12);
+        EXPECT_EQ(taken, waiting);
+        // And it goes on as a ring of that size.
+        EXPECT_TRUE(ring.Append(waiting.data(), 12));
+        EXPECT_EQ(ring.Waiting(), 12);
+    }
+}
+
+// A frame ring's frame slots lie within its own size: it is given the value
+// of a frame ring only, never that of a ring of another size (whose places
+// and storage would put its next frame past its storage).
+TEST(Rings, AFrameRingIsGivenAFrameRingsValueOnly)
+{
+    EXPECT_FALSE((std::is_convertible_v<FrameRing&, ByteRing&>)) << "a frame ring takes any ring's value";
+    EXPECT_FALSE((std::is_assignable_v<FrameRing&, const ByteRing&>));
+    // A frame ring's own copy: frames waiting across the end, and the next
+    // frame written at its place.
+    FrameRing ring;
+    ring.Read = ring.Write = kRingSize - kFrameSize;
+    const QByteArray stream = NumberedStream(3);
+    ASSERT_TRUE(ring.Append(reinterpret_cast<const uint8_t*>(stream.constData()), stream.size()));
+    FrameRing copy;
+    copy.Data();
+    copy = ring;
+    EXPECT_TRUE(copy == ring);
+    QByteArray read;
+    while (copy.HasFrame()) {
+        read += QByteArray(reinterpret_cast<const char*>(copy.FrontFrame()), kFrameSize);
+        copy.PopFrame();
+    }
+    EXPECT_EQ(read, stream);
+    std::fill_n(copy.FrameSlot(), kFrameSize, uint8_t{7});
+    copy.CommitFrame();
+    EXPECT_TRUE(copy.HasFrame());
 }

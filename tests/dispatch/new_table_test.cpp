@@ -95,13 +95,15 @@ struct TableKind {
 // What counts before the seating lays the table out: the windows open
 // beside the table window (which a way back leaves minimised until the
 // players sit down, and a fresh start shows), the system lines and the
-// other text boxes and lists, the hand's flow and the scheduler's tasks.
+// other text boxes and lists, the hand's flow, the sound and the
+// scheduler's tasks.
 std::vector<std::string> BesideTheTable(const std::vector<std::string>& lines)
 {
     std::vector<std::string> kept;
     for (const std::string& line : lines)
         if ((line.rfind("window ", 0) == 0 && line.rfind("window table ", 0) != 0) || line.rfind("hand ", 0) == 0 ||
-            line.rfind("task ", 0) == 0 || line.rfind("list ", 0) == 0 || line.rfind("text box ", 0) == 0)
+            line.rfind("task ", 0) == 0 || line.rfind("list ", 0) == 0 || line.rfind("text box ", 0) == 0 ||
+            line.rfind("sound ", 0) == 0)
             kept.push_back(line);
     return kept;
 }
@@ -133,6 +135,9 @@ public:
                 onFrame(place, true);
         };
         t.tcp.onConnect = [this] { connectionMade_ = true; };
+        // The tune and the effects play whether the build made the sound
+        // pack or not.
+        t.sound.everyFilePlays = true;
         c.core.Hooks.TickEnd.push_back([this] { NoteConnection(); });
     }
 

@@ -8,18 +8,22 @@
 #include "platform/web_panel_module.h"
 
 #include "app/client.h"
+#include "core/lobby.h"
+#include "session/startup.h"
 #include "support/fake_prop_plugin.h"
 #include "support/fakes.h"
 #include "support/panel_fakes.h"
 #include "support/test_client.h"
 #include "window/layout.h"
 #include "window/main_form.h"
+#include "window/pictures.h"
 #include "window/web_panels.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QTcpServer>
@@ -97,8 +101,10 @@ bool WaitForPanel(const std::function<bool()>& done, int ms = kLoadLimitMs)
     return done();
 }
 
-// A web server of one page: /page answers a small HTML page, any other path
-// 404 Not Found.
+// A web server of a few pages: /page answers a small HTML page, /reload a
+// page that loads itself again as soon as it has loaded (a hidden page's
+// timers are slowed down, its loads are not), any other path 404 Not Found.
+// It counts the requests for each path.
 class PageServer {
 public:
     PageServer()
@@ -106,31 +112,40 @@ public:
         server_.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* s = server_.nextPendingConnection())
-                QObject::connect(s, &QTcpSocket::readyRead, s, [s] { Answer(s); });
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { Answer(s); });
         });
     }
     QString Url(const QString& path) const
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
     }
+    // The requests for a path (with its query), answered so far.
+    int Requests(const QByteArray& path) const { return requests_.value(path); }
 
 private:
-    static void Answer(QTcpSocket* s)
+    void Answer(QTcpSocket* s)
     {
         const QByteArray request = s->readAll();
+        const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
+        if (line.size() > 1)
+            ++requests_[line[1]];
         const bool console = request.startsWith("GET /console ");
-        const bool found = request.startsWith("GET /page ") || console;
+        const bool reload = request.startsWith("GET /reload");
+        const bool found = request.startsWith("GET /page ") || console || reload;
         // The console page writes control characters to the browser's console.
         const QByteArray body =
             console ? "<html><body><script>console.error('red\\u001b[31m\\ttab\\r\\nline');</script></body></html>"
-            : found ? "<html><body><p>ad</p></body></html>"
-                    : "<html><body>none</body></html>";
+            : reload ? "<html><body><script>addEventListener('load', function () { location.reload(); });</script></body></html>"
+            : found  ? "<html><body><p>ad</p></body></html>"
+                     : "<html><body>none</body></html>";
         s->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
-                 QByteArray("Content-Type: text/html\r\nConnection: close\r\nContent-Length: ") +
+                 QByteArray("Content-Type: text/html\r\nCache-Control: no-store\r\nConnection: close\r\n"
+                            "Content-Length: ") +
                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
         s->disconnectFromHost();
     }
     QTcpServer server_;
+    QHash<QByteArray, int> requests_;
 };
 
 // A client like the tests' own, with the real web panels.
@@ -192,6 +207,38 @@ TEST_F(EnginePanelTest, FirstPanelShowsALoadedPageAndHidesOnAnError)
     ASSERT_TRUE(window::NavigateWebPanel(t.client, 1, server.Url(QStringLiteral("/missing"))));
     ASSERT_TRUE(WaitForPanel([&] { return t.client.window.WebNavError != 0; })) << "no error for a missing page";
     EXPECT_TRUE(panel.isHidden());
+}
+
+// The old table's page goes with its table. A page that goes on by itself
+// (here it loads itself again and again) makes no more requests once the
+// lobby has sent the client to a new table, while another page of the same
+// kind makes several.
+TEST_F(EnginePanelTest, TheOldTablesPageMakesNoRequestsAtTheNewTable)
+{
+    PageServer server;
+    EngineClient t;
+    t.lobby.title = QStringLiteral("Olvenhall");
+    t.client.core.LobbyTitle = t.lobby.title;
+    window::InitPicIds(t.client);
+    ASSERT_TRUE(session::Form_Load(t.client, QStringLiteral("alice$key$127.0.0.1$7000$本地$0$$0$$$1$Olvenhall$Table 1$0$0$"),
+                                   QSize(1280, 1024)));
+    window::MainForm& f = *t.client.MainForm;
+    f.show();
+    // The old table's advertisement, as its login reply names it.
+    ASSERT_TRUE(window::NavigateWebPanel(t.client, 1, server.Url(QStringLiteral("/reload?old"))));
+    ASSERT_TRUE(WaitForPanel([&] { return server.Requests("/reload?old") >= 2; })) << "the page did not reload";
+
+    t.lobby.Send(core::LobbyMsgConnect);
+    EXPECT_TRUE(f.WebBrowser1->isHidden());
+    EXPECT_TRUE(f.WebBrowser1->LocationURL().isEmpty());
+    EXPECT_EQ(EngineViewOf(*f.WebBrowser1), nullptr);
+    // A request already on its way when the page stopped has come once the
+    // other page has made its first.
+    ASSERT_TRUE(window::NavigateWebPanel(t.client, 2, server.Url(QStringLiteral("/reload?other"))));
+    ASSERT_TRUE(WaitForPanel([&] { return server.Requests("/reload?other") >= 1; }));
+    const int moved = server.Requests("/reload?old");
+    ASSERT_TRUE(WaitForPanel([&] { return server.Requests("/reload?other") >= 10; }));
+    EXPECT_EQ(server.Requests("/reload?old"), moved) << "the old table's page went on at the new table";
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "support/drawn_table.h"
 
+#include "support/fakes.h"
 #include "app/client.h"
 #include "match/match_results.h"
 #include "platform/controls.h"
@@ -10,6 +11,7 @@
 #include "widgets/marquee.h"
 #include "widgets/sprite_sheet.h"
 #include "window/main_form.h"
+#include "window/sound.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -179,6 +181,34 @@ void Hand(Lines& out, const GameState& g)
     out.Add("hand side counts ", g.SideCountA, ' ', g.SideCountB, ' ', g.SideCountC, ' ', g.SideSeatCounts);
 }
 
+// What the sound plays: the shared buffer (the tune, the effects and the
+// voices of play) and the four chat-phrase channels, each with the file it
+// holds, whether it plays, once or looping, and its volume, as the test's
+// recording device was asked. A seat's voice counts as a voice: its folder
+// is drawn from the time of day.
+void Sound(Lines& out, Client& c)
+{
+    const auto* device = dynamic_cast<const RecordingSoundDevice*>(&c.plat.sound);
+    const window::SoundState& s = c.window.Sound;
+    const auto put = [&](const std::string& name, const platform::SoundBuffer* buffer) {
+        const RecordingSoundDevice::BufferLog* log = device && buffer ? device->LogOf(buffer) : nullptr;
+        if (!buffer)
+            out.Add("sound ", name, " none");
+        else if (!log)
+            out.Add("sound ", name, " a buffer");
+        else
+            out.Add("sound ", name, ' ',
+                    !s.VoicePath.isEmpty() && log->path.startsWith(s.VoicePath) ? QStringLiteral("a voice") : log->path,
+                    !log->playing ? " stopped"
+                    : log->looping ? " playing looping"
+                                   : " playing once",
+                    " volume ", log->volume ? QString::number(*log->volume) : QStringLiteral("as made"));
+    };
+    put("shared", s.SharedBuffer.get());
+    for (std::size_t k = 0; k < s.ChannelBuffers.size(); ++k)
+        put("channel " + std::to_string(k), s.ChannelBuffers[k].get());
+}
+
 void Tasks(Lines& out, Client& c)
 {
     core::CoreState& s = c.core;
@@ -250,6 +280,8 @@ QString Holds(const QWidget* w)
     }
     if (const auto* a = qobject_cast<const widgets::AniGifControl*>(w))
         return a->FrameCount() == 0 ? QString() : QStringLiteral("animation ") + AnimationHolds(*a);
+    if (const auto* panel = qobject_cast<const platform::WebPanel*>(w))
+        return panel->LocationURL().isEmpty() ? QString() : QStringLiteral("page \"%1\"").arg(panel->LocationURL());
     if (const auto* marquee = qobject_cast<const widgets::MoveWord*>(w)) {
         if (marquee->Current().serial == 0 && marquee->Waiting() == 0 && !marquee->StepTimer->isActive())
             return QString();
@@ -263,15 +295,13 @@ QString Holds(const QWidget* w)
 }
 
 // What a shown windowed control shows beside its place: a surface its
-// picture, a web panel its page, an animated picture what it plays (or
-// that it holds nothing), a sprite its cell. (A marquee's message is what
-// it holds, shown or not.)
+// picture, an animated picture what it plays (or that it holds nothing), a
+// sprite its cell. (A web panel's page and a marquee's message are what
+// they hold, shown or not.)
 QString Shows(const QWidget* w)
 {
     if (const auto* box = qobject_cast<const platform::PictureBox*>(w))
         return QStringLiteral(" picture %1").arg(box->GetPicture().resourceId);
-    if (const auto* panel = qobject_cast<const platform::WebPanel*>(w))
-        return QStringLiteral(" page \"%1\"").arg(panel->LocationURL());
     if (const auto* a = qobject_cast<const widgets::AniGifControl*>(w))
         return QStringLiteral(" animation ") + AnimationHolds(*a);
     if (const auto* sprite = qobject_cast<const widgets::Apng*>(w))
@@ -297,8 +327,9 @@ bool InsideAControl(const QWidget* w, const QWidget& window)
 // Every windowed control of the table window, found by walking its
 // children, numbered by name in the order made: a shown one with its place
 // and what it shows, a hidden one as hidden; and a text box, list,
-// animated picture or marquee with what it holds, shown or not, so that
-// what a later showing would bring back counts too.
+// animated picture, web panel or marquee with what it holds, shown or not,
+// so that what a later showing would bring back (or a hidden page's
+// requests) counts too.
 void WindowedControls(Lines& out, Client& c)
 {
     window::MainForm& f = *c.MainForm;
@@ -356,6 +387,7 @@ std::vector<std::string> DrawnTable(Client& c)
     Seats(out, c.game);
     TableOwnState(out, c, c.Table().state);
     Hand(out, c.game);
+    Sound(out, c);
     Tasks(out, c);
     return lines;
 }

@@ -13,9 +13,11 @@ namespace testing_support {
 // windowed control of the table window, found by walking its children
 // (panels with their pictures, text boxes, lists, animated pictures,
 // sprites, web panels: shown or hidden, where and what they show; and what
-// a text box, list, animated picture or panel's print layer holds, shown or
-// not), the windows it has open, the seats' records, the table's own state
-// and the game state of the hand.
+// a text box, list, animated picture, web panel, marquee or panel's print
+// layer holds, shown or not), the table's own pointer, the windows it has
+// open, the seats' records, the table's own state, the game state of the
+// hand, what the sound plays (on the tests' recording sound device) and the
+// scheduler's tasks.
 // Names (of controls, fields, windows) start each line, so that a
 // difference reads as what differs.
 std::vector<std::string> DrawnTable(Client& c);

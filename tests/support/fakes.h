@@ -240,7 +240,7 @@ public:
     std::unique_ptr<platform::SoundBuffer> CreateBufferFromFile(const QString& path) override
     {
         ++createRequests;
-        if (!platform::IsPlayableWaveFile(path))
+        if (!everyFilePlays && !platform::IsPlayableWaveFile(path))
             return nullptr;
         auto log = std::make_shared<BufferLog>();
         log->path = path;
@@ -258,6 +258,16 @@ public:
         return out;
     }
 
+    // What a buffer of this device was asked to do; null for any other.
+    const BufferLog* LogOf(const platform::SoundBuffer* buffer) const
+    {
+        const auto* own = dynamic_cast<const Buffer*>(buffer);
+        return own && &own->device_ == this ? own->log_.get() : nullptr;
+    }
+
+    // Takes every path as a playable wave file, whether the file is there
+    // or not (for tests that must not depend on the sound pack).
+    bool everyFilePlays = false;
     bool openWorks = true;
     bool stopWorks = true;
     bool positionWorks = true;
@@ -306,6 +316,7 @@ private:
         }
 
     private:
+        friend class RecordingSoundDevice;
         RecordingSoundDevice& device_;
         std::shared_ptr<BufferLog> log_;
     };

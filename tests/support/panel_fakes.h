@@ -20,6 +20,11 @@ class FakeWebPanel : public platform::WebPanel {
 public:
     using WebPanel::WebPanel;
     QString LocationURL() const override { return location.toString(); }
+    void Empty() override
+    {
+        location = QUrl();
+        ++empties;
+    }
 
     // The page being loaded finishes, or fails with a status.
     void Complete() { emit DocumentComplete(location.toString()); }
@@ -27,6 +32,7 @@ public:
 
     QUrl location;
     QList<QUrl> loads;
+    int empties = 0;
 
 protected:
     void Load(const QUrl& url) override

@@ -161,33 +161,64 @@ TEST(Marquee, TheTimerStartsAtTheFirstAddOnlyWithAPositiveSpeed)
 }
 
 // Cleared in the middle of a message, with others waiting: nothing scrolls
-// on and no end is reported; the next message is the first again.
+// on and no end is reported; the next message is the first again. A shown
+// marquee shows nothing at once; a hidden one leaves its surface undrawn
+// (drawing it costs a step) and shows nothing once it is shown.
 TEST(Marquee, ClearEmptiesItAsMade)
+{
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        MeasuredMarquee m;
+        m.resize(120, 30);
+        m.SetFontSize(12);
+        if (shown)
+            m.show();
+        m.Add(QStringLiteral("one"));
+        m.Add(QStringLiteral("two"));
+        Tick(m, 10);
+        ASSERT_EQ(m.Current().text, QStringLiteral("one"));
+        ASSERT_TRUE(m.StepTimer->isActive());
+        ASSERT_TRUE(ShowsAnything(m));
+        const QImage before = m.SurfaceImage();
+
+        m.Clear();
+        EXPECT_FALSE(m.StepTimer->isActive());
+        EXPECT_EQ(m.Waiting(), 0);
+        EXPECT_EQ(m.Current().serial, 0);
+        EXPECT_TRUE(m.Current().text.isEmpty());
+        EXPECT_EQ(m.Count(), 0);
+        if (!shown) {
+            EXPECT_EQ(m.SurfaceImage(), before) << "drawn while hidden";
+            m.show();
+        }
+        EXPECT_FALSE(ShowsAnything(m));
+        const Ticked idle = Tick(m, 40);
+        EXPECT_TRUE(idle.ended.empty());
+        EXPECT_FALSE(ShowsAnything(m));
+
+        EXPECT_EQ(m.Add(QStringLiteral("three")), 1);
+        EXPECT_TRUE(m.StepTimer->isActive());
+        const Ticked after = Tick(m, 1);
+        EXPECT_EQ(after.shown, (std::vector<QString>{QStringLiteral("three")}));
+        EXPECT_TRUE(ShowsAnything(m));
+    }
+}
+
+// Cleared while hidden, a marquee whose next message is drawn by a step
+// before it is shown shows that message, not an empty surface.
+TEST(Marquee, AStepAfterAHiddenClearDrawsAsUsual)
 {
     MeasuredMarquee m;
     m.resize(120, 30);
-    m.SetFontSize(12);
     m.Add(QStringLiteral("one"));
+    Tick(m, 10);
+    m.Clear();
     m.Add(QStringLiteral("two"));
     Tick(m, 10);
-    ASSERT_EQ(m.Current().text, QStringLiteral("one"));
-    ASSERT_TRUE(m.StepTimer->isActive());
-
-    m.Clear();
-    EXPECT_FALSE(m.StepTimer->isActive());
-    EXPECT_EQ(m.Waiting(), 0);
-    EXPECT_EQ(m.Current().serial, 0);
-    EXPECT_TRUE(m.Current().text.isEmpty());
-    EXPECT_EQ(m.Count(), 0);
-    EXPECT_FALSE(ShowsAnything(m));
-    const Ticked idle = Tick(m, 40);
-    EXPECT_TRUE(idle.ended.empty());
-    EXPECT_FALSE(ShowsAnything(m));
-
-    EXPECT_EQ(m.Add(QStringLiteral("three")), 1);
-    EXPECT_TRUE(m.StepTimer->isActive());
-    const Ticked after = Tick(m, 1);
-    EXPECT_EQ(after.shown, (std::vector<QString>{QStringLiteral("three")}));
+    const QImage drawn = m.SurfaceImage();
+    m.show();
+    EXPECT_EQ(m.SurfaceImage(), drawn);
+    EXPECT_TRUE(ShowsAnything(m));
 }
 
 TEST(Marquee, TheTimerScrollsByItself)

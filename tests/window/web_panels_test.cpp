@@ -126,6 +126,27 @@ TEST(WebPanels, APageOfTheTableLeftEndsWithoutAWord)
     }
 }
 
+// A new table's panels: both hidden, their pages stopped and emptied, the
+// first panel's state as a table without an advertisement has it.
+TEST(WebPanels, EmptiedPanelsHideAndHoldNoPage)
+{
+    Panels t;
+    ASSERT_TRUE(window::NavigateWebPanel(t.client, 1, kPage));
+    t.first().Complete();
+    ASSERT_TRUE(window::NavigateWebPanel(t.client, 2, kPage + QStringLiteral("?seats")));
+    ASSERT_FALSE(t.f.WebBrowser1->isHidden());
+    ASSERT_FALSE(t.f.WebBrowser2->isHidden());
+
+    window::EmptyWebPanels(t.client);
+    for (FakeWebPanel* panel : {&t.first(), &t.second()}) {
+        EXPECT_TRUE(panel->isHidden()) << panel->objectName().toStdString();
+        EXPECT_EQ(panel->empties, 1) << panel->objectName().toStdString();
+        EXPECT_TRUE(panel->LocationURL().isEmpty()) << panel->objectName().toStdString();
+    }
+    EXPECT_EQ(t.client.window.WebBrowser1Panel.Shown, 0);
+    EXPECT_EQ(t.client.window.WebBrowser2Panel.Shown, 0);
+}
+
 TEST(WebPanels, SecondPanelHidesOnAnErrorOnly)
 {
     Panels t;
