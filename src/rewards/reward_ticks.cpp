@@ -142,7 +142,10 @@ void FinishRewardSequence(Context& c)
         HideJadeDisplay(c);
         HidePrizeDisplay(c);
         r.FinishPending = 0;
-        core::SendReady(c);
+        // Once the next hand has started the ready is late: the server
+        // readied the seat itself.
+        if (!c.game.HandUnderWay)
+            core::SendReady(c);
     }
 }
 

@@ -61,4 +61,14 @@ void ReadyCountdownEnded(Context& c)
     c.core.SchedReady.On = false;
 }
 
+void NextHandStarts(Context& c)
+{
+    c.game.HandUnderWay = -1;
+    if (c.core.SchedReady.On) {
+        c.core.SchedReady.Stop();
+        core::HideCountdown(c);
+    }
+    core::EndReadyPrompt(c);
+}
+
 } // namespace session
