@@ -4,8 +4,9 @@
 // machine: the client connects to the relay as to the server, and each of
 // its connections is joined to one of the relay's own to the server.
 // Connections are numbered from 0 as they come. What the server sends on
-// the held one waits in the relay until Release(); Cut() ends every
-// connection through the relay at once, as a lost link does;
+// the held one waits in the relay until Release(), and so does, once
+// HoldFromKind() is asked, what it sends from its next frame of a kind on;
+// Cut() ends every connection through the relay at once, as a lost link does;
 // RepeatToClient() sends the client a frame of the server once more, as if
 // the server had sent it again.
 #include <QHash>
@@ -42,14 +43,21 @@ public:
     quint16 Port() const { return listener_.serverPort(); }
     int Connections() const { return static_cast<int>(pairs_.size()); }
 
-    // What the server sent on the held connection goes to the client, and
-    // from now on at once.
+    // What the server sent on the held connection, or from the frame that
+    // HoldFromKind() waited for, goes to the client, and from now on at once.
     void Release()
     {
         held_ = -1;
-        for (auto& p : pairs_)
-            ToClient(*p, std::exchange(p->waiting, QByteArray()));
+        holdKind_ = -1;
+        for (auto& p : pairs_) {
+            p->holding = false;
+            ToClient(*p, std::exchange(p->incoming, QByteArray()) + std::exchange(p->waiting, QByteArray()));
+        }
     }
+
+    // From the next frame of kind `kind` the server sends on, its frames
+    // wait in the relay until Release(); those before it go on.
+    void HoldFromKind(int kind) { holdKind_ = kind; }
 
     // The last frame of kind `kind` that the server sent on the newest
     // connection goes to the client once more, at the next boundary between
@@ -89,7 +97,40 @@ private:
         QByteArray frame;                 // the server's frame being forwarded, so far
         QHash<int, QByteArray> lastOfKind; // the last whole frame of each kind forwarded
         QByteArray repeats;               // frames to repeat at the next boundary
+        QByteArray incoming;              // the server's bytes not yet looked at for HoldFromKind
+        bool holding = false;             // the frame of HoldFromKind came: all waits
     };
+
+    // The server's bytes: to the client, or to wait when held.
+    void FromServer(Pair& p, int n, QByteArray bytes)
+    {
+        if (n == held_ || p.holding) {
+            p.waiting += bytes;
+            return;
+        }
+        if (holdKind_ < 0 && p.incoming.isEmpty()) {
+            ToClient(p, bytes);
+            return;
+        }
+        p.incoming += bytes;
+        while (!p.incoming.isEmpty() && holdKind_ >= 0) {
+            const qsizetype into = p.forwarded % kFrameBytes;
+            if (into == 0) {
+                // A frame starts: its kind decides once it has come.
+                if (p.incoming.size() <= kKindByte)
+                    return;
+                if (static_cast<uint8_t>(p.incoming[kKindByte]) == holdKind_) {
+                    p.holding = true;
+                    p.waiting += std::exchange(p.incoming, QByteArray());
+                    return;
+                }
+            }
+            const QByteArray part = p.incoming.left(kFrameBytes - into);
+            p.incoming.remove(0, part.size());
+            ToClient(p, part);
+        }
+        ToClient(p, std::exchange(p.incoming, QByteArray()));
+    }
 
     // The server's bytes to the client, with the frames to repeat put in
     // between two of the server's frames.
@@ -128,12 +169,8 @@ private:
             };
             QObject::connect(c, &QTcpSocket::readyRead, c, toServer);
             QObject::connect(&p->server, &QTcpSocket::connected, c, toServer);
-            QObject::connect(&p->server, &QTcpSocket::readyRead, c, [this, p, n] {
-                if (n == held_)
-                    p->waiting += p->server.readAll();
-                else
-                    ToClient(*p, p->server.readAll());
-            });
+            QObject::connect(&p->server, &QTcpSocket::readyRead, c,
+                             [this, p, n] { FromServer(*p, n, p->server.readAll()); });
             QObject::connect(c, &QTcpSocket::disconnected, c, [p] { p->server.disconnectFromHost(); });
             QObject::connect(&p->server, &QTcpSocket::disconnected, c, [p] { p->client->disconnectFromHost(); });
             p->server.connectToHost(QHostAddress::LocalHost, serverPort_);
@@ -143,6 +180,7 @@ private:
     QTcpServer listener_;
     quint16 serverPort_;
     int held_;
+    int holdKind_ = -1;
     std::vector<std::unique_ptr<Pair>> pairs_;
     bool listening_ = false;
 };
