@@ -15,8 +15,10 @@
 // frame refused (a table wiped under the hand makes the client's next
 // frame wrong), every turn of the player answered by the client (the
 // server never says "no answer in time; the server acts for the seat"),
-// and the client running, with no failure written; without the plug-in
-// also the prompt's lines gone at every start.
+// and the client running, with no failure written. Without the plug-in the
+// relay holds each hand's results until the test has looked at the upper
+// system box: the lines of the wait before the hand (the prompt after the
+// last hand, or the seating's) are gone from it.
 #include "support/case_name.h"
 #include "support/processes.h"
 #include "plugin_program.h"
@@ -153,14 +155,39 @@ TEST_P(NextHandEndToEnd, TheHandUnderWayIsPlayedToItsEndByTheClient)
         return WaitWhileTheClientRuns(lobby, done, timeoutMs);
     };
     const QString handEnded = QStringLiteral("^NOTE seat=\\S+ hand (won|drawn)");
+    // What the upper system box showed last (the client prints it when it
+    // changes): the wait's lines go at every hand's start.
+    const auto systemBoxShown = [&] {
+        const QStringList shown = lobby.Lines().filter(QRegularExpression(QStringLiteral("^system box 0: ")));
+        return shown.isEmpty() ? QString() : shown.last();
+    };
+    const QString prompt = QStringLiteral("system box 0: 请点击【继续】按钮继续游戏！");
+    const QString seating = QStringLiteral("system box 0: 游戏将在15秒内开始");
 
+    // Without the plug-in each hand's results wait in the relay until the
+    // test has seen the hand as the client played it.
+    if (!plugin)
+        relay.HoldFromKind(protocol::MsgSeatResult);
     for (int hand = 1; hand <= kHandsPlayed; ++hand) {
         ASSERT_TRUE(waitFor([&] { return said(handEnded) >= hand; }, 150000)) << "hand " << hand << "\n" << tail();
-        if (hand == kHandsPlayed)
+        EXPECT_NE(systemBoxShown(), seating) << "hand " << hand;
+        if (!plugin) {
+            EXPECT_NE(systemBoxShown(), prompt) << "hand " << hand;
+        }
+        if (hand == kHandsPlayed) {
+            relay.Release();
             break;
+        }
         switch (k.between) {
+        case Between::ServerWaits:
+            relay.Release();
+            relay.HoldFromKind(protocol::MsgSeatResult, protocol::MsgDeal);
+            break;
         case Between::LinkLost:
+            // The results come with the next hand once the client is back.
             relay.Cut();
+            relay.Release();
+            relay.HoldFromKind(protocol::MsgSeatResult, protocol::MsgDeal);
             ASSERT_TRUE(waitFor([&] { return said(QStringLiteral("^NOTE seat=0 reconnected")) >= hand; }, 30000))
                 << tail();
             break;
@@ -173,10 +200,13 @@ TEST_P(NextHandEndToEnd, TheHandUnderWayIsPlayedToItsEndByTheClient)
             const int from = static_cast<int>(lobby.Lines().size());
             ASSERT_TRUE(waitFor([&] { return said(QStringLiteral("^OUT seat=0 kind=1 ")) > hand; }, 30000)) << tail();
             ASSERT_TRUE(waitFor([&] { return SheetShownFrom(lobby.Lines(), from); }, 30000)) << tail();
+            // The sheet came for the hand under way: no prompt for the next.
+            EXPECT_LT(LineIndex(lobby.Lines(), QRegularExpression(QLatin1Char('^') + prompt), from), 0)
+                << "hand " << hand;
             relay.Release();
             break;
         }
-        default:
+        case Between::DealDuringTheBoxes:
             break;
         }
     }
@@ -190,15 +220,6 @@ TEST_P(NextHandEndToEnd, TheHandUnderWayIsPlayedToItsEndByTheClient)
     for (const QString& line : trace)
         for (const char* fault : {" refused ", "no answer in time", "dropped"})
             EXPECT_FALSE(line.contains(QLatin1String(fault))) << line.toStdString();
-    if (!plugin) {
-        // The prompt's lines gave way at every next hand's start: the upper
-        // system box shows its line anew at every hand's end (it is printed
-        // when it changes), the last one's too.
-        EXPECT_TRUE(WaitFor(
-            [&] { return lobby.Lines().filter(QStringLiteral("system box 0: 请点击【继续】按钮继续游戏！")).size() >= kHandsPlayed; },
-            30000))
-            << tail();
-    }
     if (k.serverReadies) {
         EXPECT_EQ(StartsTheServerReadied(trace), kHandsPlayed - 1) << "a start the client readied for";
     }

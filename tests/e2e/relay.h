@@ -49,15 +49,26 @@ public:
     {
         held_ = -1;
         holdKind_ = -1;
+        holdAfter_ = -1;
         for (auto& p : pairs_) {
             p->holding = false;
-            ToClient(*p, std::exchange(p->incoming, QByteArray()) + std::exchange(p->waiting, QByteArray()));
+            const QByteArray bytes = std::exchange(p->incoming, QByteArray()) + std::exchange(p->waiting, QByteArray());
+            // A connection cut meanwhile takes nothing more.
+            if (p->client->state() == QAbstractSocket::ConnectedState)
+                ToClient(*p, bytes);
         }
     }
 
-    // From the next frame of kind `kind` the server sends on, its frames
-    // wait in the relay until Release(); those before it go on.
-    void HoldFromKind(int kind) { holdKind_ = kind; }
+    // From the next frame of kind `kind` the server sends on (with `after`,
+    // the next one that comes after a frame of that kind), its frames wait
+    // in the relay until Release(); those before it go on.
+    void HoldFromKind(int kind, int after = -1)
+    {
+        holdKind_ = kind;
+        holdAfter_ = after;
+        for (auto& p : pairs_)
+            p->afterSeen = after < 0;
+    }
 
     // The last frame of kind `kind` that the server sent on the newest
     // connection goes to the client once more, at the next boundary between
@@ -99,6 +110,7 @@ private:
         QByteArray repeats;               // frames to repeat at the next boundary
         QByteArray incoming;              // the server's bytes not yet looked at for HoldFromKind
         bool holding = false;             // the frame of HoldFromKind came: all waits
+        bool afterSeen = true;            // the frame HoldFromKind waits for first has passed
     };
 
     // The server's bytes: to the client, or to wait when held.
@@ -119,11 +131,14 @@ private:
                 // A frame starts: its kind decides once it has come.
                 if (p.incoming.size() <= kKindByte)
                     return;
-                if (static_cast<uint8_t>(p.incoming[kKindByte]) == holdKind_) {
+                const int kind = static_cast<uint8_t>(p.incoming[kKindByte]);
+                if (kind == holdKind_ && p.afterSeen) {
                     p.holding = true;
                     p.waiting += std::exchange(p.incoming, QByteArray());
                     return;
                 }
+                if (kind == holdAfter_)
+                    p.afterSeen = true;
             }
             const QByteArray part = p.incoming.left(kFrameBytes - into);
             p.incoming.remove(0, part.size());
@@ -159,6 +174,7 @@ private:
             const int n = Connections();
             auto pair = std::make_unique<Pair>();
             Pair* p = pair.get();
+            p->afterSeen = holdAfter_ < 0;
             p->client = c;
             pairs_.push_back(std::move(pair));
             // What the client sends before the server's connection stands
@@ -181,6 +197,7 @@ private:
     quint16 serverPort_;
     int held_;
     int holdKind_ = -1;
+    int holdAfter_ = -1;
     std::vector<std::unique_ptr<Pair>> pairs_;
     bool listening_ = false;
 };
