@@ -116,9 +116,6 @@ void OnUserLeft(Context& c, const protocol::GameCmd& msg)
         g.GameRunning = 0;
         g.AnNiuPressed[2] = 0;
         g.InGame = 0;
-        // The hand under way, if any, ends with the game: the table waits
-        // for the players' readies again.
-        g.HandUnderWay = 0;
         c.rewards.BuyDeferred = 0;
         g.AnNiuClicked = 0;
         g.TableCleared = 0;

@@ -8,6 +8,8 @@
 #include "widgets/sprite_sheet.h"
 #include "window/main_form.h"
 
+#include <utility>
+
 namespace rewards {
 namespace {
 
@@ -121,6 +123,7 @@ void SkipRewardRolls(Context& c)
         r.LotteryPending = 0;
     }
     r.FinishPending = -1;
+    r.FinishReadyDue = -1;
     r.RewardStepTick = t;
 }
 
@@ -142,9 +145,7 @@ void FinishRewardSequence(Context& c)
         HideJadeDisplay(c);
         HidePrizeDisplay(c);
         r.FinishPending = 0;
-        // Once the next hand has started the ready is late: the server
-        // readied the seat itself.
-        if (!c.game.HandUnderWay)
+        if (std::exchange(r.FinishReadyDue, 0))
             core::SendReady(c);
     }
 }

@@ -4,7 +4,7 @@
 // steps once per tick while their flag is set: the jade reward, then the
 // lottery roll, then the score window. The start button cuts the sequence
 // short in steps two seconds apart and sends the ready command at its end,
-// unless the next hand has started meanwhile.
+// unless the next hand has started since the button was pressed.
 namespace rewards {
 
 struct Context;

@@ -69,6 +69,10 @@ void NextHandStarts(Context& c)
         core::HideCountdown(c);
     }
     core::EndReadyPrompt(c);
+    // After a hand (before the first one the start button is the player's
+    // own 开始, and its ready stays as it was).
+    if (c.game.HandStartedFlag)
+        c.rewards.FinishReadyDue = 0;
 }
 
 } // namespace session

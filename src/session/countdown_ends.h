@@ -21,10 +21,11 @@ void ReadyCountdownEnded(Context& c);
 // last hand's sheet, its treasure boxes' end and the start came. The ready
 // countdown stops without a ready (the server readied the seat itself) and
 // its clock goes, so that it neither clears the new hand's table nor runs on
-// the turn's countdown; the prompt's lines give way. What comes of the last
-// hand from now on (GameState::HandUnderWay until this hand's end) sends no
-// ready: its sheet is shown as for a hand under way, and a reward sequence
-// finishes without its ready.
+// the turn's countdown; the prompt's lines give way; the start button's
+// reward sequence after the last hand, if it still runs, finishes without
+// its ready. A sheet of
+// the last hand that comes from now on (GameState::HandUnderWay until this
+// hand's end) is shown as for a hand under way, with no prompt and no ready.
 void NextHandStarts(Context& c);
 
 } // namespace session
