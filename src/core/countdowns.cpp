@@ -15,6 +15,10 @@ namespace {
 constexpr int32_t kGreen = 0xFF00;
 constexpr int32_t kRed = 0xFF;
 
+// The two lines of the wait for the next hand.
+const QString kContinueLine = QStringLiteral("请点击【继续】按钮继续游戏！");
+const QString kStartsSoonLine = QStringLiteral("游戏将在15秒内开始");
+
 // A step is due once a second has passed since the last one, on the
 // monotonic millisecond clock (cheap to read every tick, and unmoved by
 // midnight or a change of the local time). A due step sets the mark.
@@ -85,13 +89,28 @@ void ShowReadyPrompt(Context& c)
     // promising another game.
     const bool leaving = c.core.LeaveAfterHand;
     f.Sysmsg[0]->Clear();
-    f.Sysmsg[0]->AddItem(leaving ? QStringLiteral("请点击【继续】按钮返回游戏大厅！")
-                                 : QStringLiteral("请点击【继续】按钮继续游戏！"));
+    f.Sysmsg[0]->AddItem(leaving ? QStringLiteral("请点击【继续】按钮返回游戏大厅！") : kContinueLine);
     c.game.AnNiuPressed[2] = 0;
     c.game.TableCleared = 0;
     f.Sysmsg[1]->Clear();
     f.Sysmsg[1]->AddItem(leaving ? QStringLiteral("本桌游戏无法继续，点击【继续】按钮返回游戏大厅")
-                                 : QStringLiteral("游戏将在15秒内开始"));
+                                 : kStartsSoonLine);
+}
+
+void EndReadyPrompt(Context& c)
+{
+    auto& box = c.MainForm->Sysmsg;
+    for (platform::ListBox* b : box)
+        for (int i = b->ListCount() - 1; i >= 0; --i)
+            if (const QString line = b->List(i); line == kContinueLine || line == kStartsSoonLine)
+                delete b->takeItem(i);
+    // A line left in the lower box moves up, as the next line would fill
+    // the upper one first.
+    if (box[0]->ListCount() == 0 && box[1]->ListCount() > 0) {
+        const QString line = box[1]->List(0);
+        box[1]->Clear();
+        box[0]->AddItem(line);
+    }
 }
 
 void StartReadyCountdown(Context& c, int16_t seconds, table::ClockColour colour)

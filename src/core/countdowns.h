@@ -27,6 +27,11 @@ void SendReady(Context& c);
 // within 15 seconds; the Continue button is up and the table not cleared.
 void ShowReadyPrompt(Context& c);
 
+// The next hand has started: the lines of the wait for it (ShowReadyPrompt's,
+// or the seating's "游戏将在15秒内开始") leave the system boxes; a line
+// left below them moves up.
+void EndReadyPrompt(Context& c);
+
 // Starts the ready countdown at `seconds` and shows it on the clock; a
 // spectator has none.
 void StartReadyCountdown(Context& c, int16_t seconds, table::ClockColour colour);

@@ -90,6 +90,7 @@ void OnSeatResult(Context& c, const protocol::GameCmd& msg)
     const protocol::GameFrame& frame = s.RecvFrame;
 
     ArmHoldBack(c);
+    g.HandUnderWay = 0;
     s.KeepAliveHold = true;
     if (g.ZhahuShown) {
         c.frmZhahu.HideIfMade();

@@ -3,6 +3,7 @@
 #include "dispatch/arms.h"
 
 #include "dispatch/context.h"
+#include "session/countdown_ends.h"
 #include "session/table_reset.h"
 #include "dispatch/hold_back.h"
 #include "core/exit_windows.h"
@@ -129,6 +130,10 @@ void OnHandStart(Context& c, const protocol::GameCmd& msg)
             throw FrameFault("die value outside 1 to 6");
 
     ReleaseHeldFrames(c);
+    // The wait between hands ends here, before anything lets events run: a
+    // treasure round of the last hand that ends during this hand's start
+    // finds the hand under way.
+    session::NextHandStarts(c);
 
     s.KeepAliveHold = false;
     g.HandStartedFlag = 1;

@@ -30,7 +30,7 @@ enum class AfterSheet {
     // The table waits between hands: the prompt for the next hand and the
     // ready countdown, the hand over for the table.
     NextHandPrompt,
-    // The next hand is dealt already (the sheet waited on the prop
+    // The next hand has started already (the sheet waited on the prop
     // plug-in's round): the sheet is shown and archived, and the table,
     // which plays that hand, is left as it is.
     HandUnderWay,

@@ -8,6 +8,8 @@
 #include "widgets/sprite_sheet.h"
 #include "window/main_form.h"
 
+#include <utility>
+
 namespace rewards {
 namespace {
 
@@ -121,6 +123,7 @@ void SkipRewardRolls(Context& c)
         r.LotteryPending = 0;
     }
     r.FinishPending = -1;
+    r.FinishReadyDue = -1;
     r.RewardStepTick = t;
 }
 
@@ -142,7 +145,8 @@ void FinishRewardSequence(Context& c)
         HideJadeDisplay(c);
         HidePrizeDisplay(c);
         r.FinishPending = 0;
-        core::SendReady(c);
+        if (std::exchange(r.FinishReadyDue, 0))
+            core::SendReady(c);
     }
 }
 

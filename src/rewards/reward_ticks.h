@@ -3,7 +3,8 @@
 // The hand-end reward sequence and the reward animations the scheduler
 // steps once per tick while their flag is set: the jade reward, then the
 // lottery roll, then the score window. The start button cuts the sequence
-// short in steps two seconds apart and sends the ready command at its end.
+// short in steps two seconds apart and sends the ready command at its end,
+// unless the next hand has started since the button was pressed.
 namespace rewards {
 
 struct Context;

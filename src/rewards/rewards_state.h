@@ -64,6 +64,9 @@ struct RewardsAtTable {
     int16_t MyPrizeRolling = 0;
     int16_t JadeRewardActive = 0;
     int16_t FinishPending = 0;
+    // The ready the start button's sequence sends at its end; the next
+    // hand's start, when it comes first, takes it back.
+    int16_t FinishReadyDue = 0;
     int16_t PoolRolling = 0;
 
     // The prize pool on the betting strip and its digit-by-digit roll.

@@ -181,9 +181,12 @@ void ShowDueHandResult(Context& c, RoundEnd how)
         c.rewards.PropHandEndDue = 0;
     }
     // A drawn hand's sheet or the score sheet, as the hand ended (a table
-    // cleared since has no drawn hand any more).
+    // cleared since has no drawn hand any more). Once the next hand has
+    // started, however the round ended, the sheet is shown as for the hand
+    // under way: the wait between hands is over.
+    const bool underWay = how == RoundEnd::NextDeal || c.game.HandUnderWay;
     const results::AfterSheet after =
-        how == RoundEnd::NextDeal ? results::AfterSheet::HandUnderWay : results::AfterSheet::NextHandPrompt;
+        underWay ? results::AfterSheet::HandUnderWay : results::AfterSheet::NextHandPrompt;
     if (c.results.KeptHand->Drawn)
         ShowDrawnHandResult(c, after);
     else

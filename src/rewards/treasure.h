@@ -72,7 +72,8 @@ enum class RoundEnd {
 // stops where it is (but at its own end), the sheet of the hand as it
 // ended (results::KeptHand, with the prop results the plug-in has given)
 // is shown and archived, and so are the windows a status opened meanwhile
-// (results::OpenWindowsDueWithSheet). Then, but at the next deal, the
+// (results::OpenWindowsDueWithSheet). Then, unless the next hand has
+// started (its deal cut the round, or the round ended after its start), the
 // prompt for the next hand and the ready countdown. Every step that drops
 // the kept hand comes through here first. Nothing when no sheet waits: no
 // sheet is ever built from the table as it is then.

@@ -61,4 +61,18 @@ void ReadyCountdownEnded(Context& c)
     c.core.SchedReady.On = false;
 }
 
+void NextHandStarts(Context& c)
+{
+    c.game.HandUnderWay = -1;
+    if (c.core.SchedReady.On) {
+        c.core.SchedReady.Stop();
+        core::HideCountdown(c);
+    }
+    core::EndReadyPrompt(c);
+    // After a hand (before the first one the start button is the player's
+    // own 开始, and its ready stays as it was).
+    if (c.game.HandStartedFlag)
+        c.rewards.FinishReadyDue = 0;
+}
+
 } // namespace session

@@ -38,6 +38,10 @@ struct GameAtTable {
     // The hand in play.
     int16_t GamePhase = 0;
     int16_t InGame = 0;
+    // From a hand's start (kind 4) to its end (its seat results, kind 9):
+    // a sheet of the hand before that comes now is too late for the wait
+    // between hands, which that start ended.
+    int16_t HandUnderWay = 0;
     int16_t WinnerView = -1;
     int16_t ResultFrameCount = 0;
     int32_t WealthMultiplier = 0;

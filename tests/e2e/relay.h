@@ -4,8 +4,9 @@
 // machine: the client connects to the relay as to the server, and each of
 // its connections is joined to one of the relay's own to the server.
 // Connections are numbered from 0 as they come. What the server sends on
-// the held one waits in the relay until Release(); Cut() ends every
-// connection through the relay at once, as a lost link does;
+// the held one waits in the relay until Release(), and so does, once
+// HoldFromKind() is asked, what it sends from its next frame of a kind on;
+// Cut() ends every connection through the relay at once, as a lost link does;
 // RepeatToClient() sends the client a frame of the server once more, as if
 // the server had sent it again.
 #include <QHash>
@@ -42,13 +43,31 @@ public:
     quint16 Port() const { return listener_.serverPort(); }
     int Connections() const { return static_cast<int>(pairs_.size()); }
 
-    // What the server sent on the held connection goes to the client, and
-    // from now on at once.
+    // What the server sent on the held connection, or from the frame that
+    // HoldFromKind() waited for, goes to the client, and from now on at once.
     void Release()
     {
         held_ = -1;
+        holdKind_ = -1;
+        holdAfter_ = -1;
+        for (auto& p : pairs_) {
+            p->holding = false;
+            const QByteArray bytes = std::exchange(p->incoming, QByteArray()) + std::exchange(p->waiting, QByteArray());
+            // A connection cut meanwhile takes nothing more.
+            if (p->client->state() == QAbstractSocket::ConnectedState)
+                ToClient(*p, bytes);
+        }
+    }
+
+    // From the next frame of kind `kind` the server sends on (with `after`,
+    // the next one that comes after a frame of that kind), its frames wait
+    // in the relay until Release(); those before it go on.
+    void HoldFromKind(int kind, int after = -1)
+    {
+        holdKind_ = kind;
+        holdAfter_ = after;
         for (auto& p : pairs_)
-            ToClient(*p, std::exchange(p->waiting, QByteArray()));
+            p->afterSeen = after < 0;
     }
 
     // The last frame of kind `kind` that the server sent on the newest
@@ -89,7 +108,44 @@ private:
         QByteArray frame;                 // the server's frame being forwarded, so far
         QHash<int, QByteArray> lastOfKind; // the last whole frame of each kind forwarded
         QByteArray repeats;               // frames to repeat at the next boundary
+        QByteArray incoming;              // the server's bytes not yet looked at for HoldFromKind
+        bool holding = false;             // the frame of HoldFromKind came: all waits
+        bool afterSeen = true;            // the frame HoldFromKind waits for first has passed
     };
+
+    // The server's bytes: to the client, or to wait when held.
+    void FromServer(Pair& p, int n, QByteArray bytes)
+    {
+        if (n == held_ || p.holding) {
+            p.waiting += bytes;
+            return;
+        }
+        if (holdKind_ < 0 && p.incoming.isEmpty()) {
+            ToClient(p, bytes);
+            return;
+        }
+        p.incoming += bytes;
+        while (!p.incoming.isEmpty() && holdKind_ >= 0) {
+            const qsizetype into = p.forwarded % kFrameBytes;
+            if (into == 0) {
+                // A frame starts: its kind decides once it has come.
+                if (p.incoming.size() <= kKindByte)
+                    return;
+                const int kind = static_cast<uint8_t>(p.incoming[kKindByte]);
+                if (kind == holdKind_ && p.afterSeen) {
+                    p.holding = true;
+                    p.waiting += std::exchange(p.incoming, QByteArray());
+                    return;
+                }
+                if (kind == holdAfter_)
+                    p.afterSeen = true;
+            }
+            const QByteArray part = p.incoming.left(kFrameBytes - into);
+            p.incoming.remove(0, part.size());
+            ToClient(p, part);
+        }
+        ToClient(p, std::exchange(p.incoming, QByteArray()));
+    }
 
     // The server's bytes to the client, with the frames to repeat put in
     // between two of the server's frames.
@@ -118,6 +174,7 @@ private:
             const int n = Connections();
             auto pair = std::make_unique<Pair>();
             Pair* p = pair.get();
+            p->afterSeen = holdAfter_ < 0;
             p->client = c;
             pairs_.push_back(std::move(pair));
             // What the client sends before the server's connection stands
@@ -128,12 +185,8 @@ private:
             };
             QObject::connect(c, &QTcpSocket::readyRead, c, toServer);
             QObject::connect(&p->server, &QTcpSocket::connected, c, toServer);
-            QObject::connect(&p->server, &QTcpSocket::readyRead, c, [this, p, n] {
-                if (n == held_)
-                    p->waiting += p->server.readAll();
-                else
-                    ToClient(*p, p->server.readAll());
-            });
+            QObject::connect(&p->server, &QTcpSocket::readyRead, c,
+                             [this, p, n] { FromServer(*p, n, p->server.readAll()); });
             QObject::connect(c, &QTcpSocket::disconnected, c, [p] { p->server.disconnectFromHost(); });
             QObject::connect(&p->server, &QTcpSocket::disconnected, c, [p] { p->client->disconnectFromHost(); });
             p->server.connectToHost(QHostAddress::LocalHost, serverPort_);
@@ -143,6 +196,8 @@ private:
     QTcpServer listener_;
     quint16 serverPort_;
     int held_;
+    int holdKind_ = -1;
+    int holdAfter_ = -1;
     std::vector<std::unique_ptr<Pair>> pairs_;
     bool listening_ = false;
 };

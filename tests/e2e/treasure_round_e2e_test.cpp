@@ -27,6 +27,7 @@
 #include "support/case_name.h"
 #include "support/processes.h"
 #include "support/rfb_client.h"
+#include "plugin_program.h"
 #include "relay.h"
 #include "screen_client.h"
 
@@ -48,19 +49,6 @@ enum class Pick {
     Countdown, // nobody clicks: the boxes' countdown picks one after 5 s
 };
 
-// The stand-in lobby starting the copy of the client in `programFolder`
-// (beside the logging plug-in) for alice at the table server's `port`:
-// field 14 = 1, the command line allows the plug-in (only the server says
-// whether the table has it); field 11, whether the player is hosted.
-std::unique_ptr<Program> LobbyWithPluginClient(const QString& programFolder, const QString& port,
-                                               const QProcessEnvironment& env, bool hosted = false)
-{
-    return LobbyWithClient(QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$%2$E2E Lobby$Table$1$0$")
-                               .arg(port, hosted ? QStringLiteral("1") : QStringLiteral("0")),
-                           env, QStringLiteral("E2E Lobby"), QStringLiteral("1024x768"),
-                           programFolder + QStringLiteral("/mjclient"));
-}
-
 struct RoundCase {
     const char* name;
     const char* fails; // the call the plug-in fails at, as it writes it down; "" none
@@ -71,27 +59,6 @@ struct RoundCase {
 void PrintTo(const RoundCase& k, std::ostream* os) { *os << k.name; }
 
 const QString kPluginStopped = QStringLiteral("prop plug-in stopped after a failure: ");
-
-// A program folder of the built client (ClientUnderTest) with the logging
-// plug-in in it: the client looks for its plug-in beside itself. Made once
-// for the run.
-QString PluginProgramFolder()
-{
-    static QTemporaryDir folder;
-    static const bool made = [] {
-        const QFileInfo program(ClientUnderTest());
-        const QDir built = program.dir();
-        QStringList files{program.fileName()};
-        files += built.entryList({QStringLiteral("*.so"), QStringLiteral("*.ini"), QStringLiteral("*.xml")},
-                                 QDir::Files);
-        for (const QString& name : files)
-            if (!QFile::copy(built.filePath(name), folder.filePath(name)))
-                return false;
-        return QDir(folder.path()).mkpath(QStringLiteral("plugin/tools")) &&
-               QFile::copy(QStringLiteral(MJ_LOGGING_PLUGIN), folder.filePath(QStringLiteral("plugin/tools/Tamsel.so")));
-    }();
-    return made ? folder.path() : QString();
-}
 
 // Where box 2 of the local seat lies on a 1024 x 768 screen: the plug-in
 // puts box k of the local seat at (200 + 80 k, 300) of the table picture,

@@ -520,6 +520,9 @@ TEST_P(RoundCutShort, TheSheetIsTheHandsAsItEndedAndNothingOfTheRoundFollows)
     if (k.handUnderWay) {
         EXPECT_EQ(t.c.game.Players[0].HandCount, 12) << "the hand dealt was cleared";
         EXPECT_EQ(t.c.game.InGame, -1);
+        // The last hand's winner, whose settlement the table still holds,
+        // is not the winner of the hand under way.
+        EXPECT_EQ(t.c.game.WinnerView, -1);
     }
     EXPECT_FALSE(t.FrameFailureShown());
     EXPECT_FALSE(t.process.ended);

@@ -541,6 +541,10 @@ TEST(Program, ReadyWaitOption)
 
     for (const QString& wait : {QStringLiteral("-1"), QStringLiteral("3601"), QStringLiteral("x")})
         ExpectRefused({QStringLiteral("--ready-wait"), wait}, "tableserver: --ready-wait");
+    for (const QString& grace : {QStringLiteral("-1"), QStringLiteral("3601"), QStringLiteral("x")})
+        ExpectRefused({QStringLiteral("--grace"), grace}, "tableserver: --grace");
+    for (const QString& draws : {QStringLiteral("-1"), QStringLiteral("1001"), QStringLiteral("x")})
+        ExpectRefused({QStringLiteral("--hand-draws"), draws}, "tableserver: --hand-draws");
 }
 
 TEST(Program, PresetGameOverTheSocket)

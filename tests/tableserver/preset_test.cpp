@@ -144,7 +144,7 @@ TEST(PresetFile, TheGamesOfThePresetFolderAreWellFormed)
 {
     for (const char* name :
          {"client_win.preset", "robot_win.preset", "drawn.preset", "robbed_kong.preset", "player_discards.preset",
-          "two_players.preset"}) {
+          "two_players.preset", "single_kong.preset"}) {
         std::string error;
         const std::string text = ReadPreset(name);
         ASSERT_FALSE(text.empty()) << name;
@@ -321,6 +321,11 @@ TEST(PresetGame, ThePresetGamesEndAsTheirFilesSay)
           {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 5D 6D"}}},
         {"two_players.preset",
          {{0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "2B 2B 2B 5B 5B 5B 3C 3C 3C 4D 4D 4D 7C 7C"}}},
+        {"single_kong.preset",
+         {{0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 5D 6D"},
+          {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 5D 6D"},
+          {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 5D 6D"},
+          {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 5D 6D"}}},
     };
     for (const GameCase& c : cases) {
         SCOPED_TRACE(c.file);
@@ -409,5 +414,29 @@ TEST(PresetGame, AKongNobodyRobsStandsAndItsSeatDrawsFromTheTail)
     EXPECT_TRUE(std::none_of(r.begin(), r.end(), [](const protocol::GameFrame& f) {
         return Kind(f) == protocol::MsgOperation && DataLow(f, 0) >= protocol::OpWin && SeatOf(f) == 1;
     }));
+    EXPECT_TRUE(table.Finished());
+}
+
+TEST(PresetGame, EveryHandOfTheSingleKongGameOffersThePlayerTheKongAtItsFirstTurn)
+{
+    std::string error;
+    TableConfig config;
+    config.robotWaitMs = 0;
+    config.robotDelayMs = 0;
+    config.hands = 4;
+    config.preset = *ParsePreset(ReadPreset("single_kong.preset"), error);
+    Table table(config);
+    SeatPlayer p;
+    table.Login("alice", 0);
+    ts_test::Pump(table, {&p}, 0);
+    const auto hands = SplitHands(p.received);
+    ASSERT_EQ(hands.size(), 4u);
+    for (const auto& hand : hands) {
+        const auto prompt = std::find_if(hand.begin(), hand.end(), [](const protocol::GameFrame& f) {
+            return Kind(f) == protocol::MsgTurnPrompt && SeatOf(f) == 1;
+        });
+        ASSERT_NE(prompt, hand.end());
+        EXPECT_TRUE(DataLow(*prompt, 0) & protocol::OpSpecialKong);
+    }
     EXPECT_TRUE(table.Finished());
 }

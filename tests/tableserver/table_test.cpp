@@ -430,6 +430,51 @@ TEST(BetweenHands, ReadyMarksThenTheNextHand)
     }
 }
 
+// --hand-draws: a hand that nobody has won after that many turns' draws
+// from the wall's head ends drawn with tiles left in the wall; without it,
+// only an empty wall draws the hand.
+TEST(HandDraws, AHandNobodyWonEndsDrawnAfterItsDraws)
+{
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+        for (int limit : {0, 4}) {
+            TableConfig c = Quick(seed);
+            c.hands = 1;
+            c.handDraws = limit;
+            Table t(c);
+            SeatPlayer p;
+            p.claimOps = 0;
+            t.Login("alice", 0);
+            ts_test::Pump(t, {&p}, 0);
+            ASSERT_TRUE(t.Finished()) << seed;
+            const std::vector<Note> notes = t.TakeNotes();
+            // The turns' draws after the deal (the wild tile ends it): a draw
+            // right after a kong of the drawing seat comes from the tail.
+            int headDraws = 0;
+            bool dealt = false;
+            const protocol::GameFrame* before = nullptr;
+            for (const protocol::GameFrame& f : p.received) {
+                if (ts_test::Kind(f) == protocol::MsgWildTile)
+                    dealt = true;
+                else if (dealt && ts_test::Kind(f) == protocol::MsgDraw)
+                    headDraws += before && ts_test::Kind(*before) == protocol::MsgOperation &&
+                                         ts_test::SeatOf(*before) == ts_test::SeatOf(f)
+                                     ? 0
+                                     : 1;
+                before = &f;
+            }
+            if (limit == 0) {
+                EXPECT_TRUE(HasNote(notes, "hand won") || t.CurrentWall().Empty()) << seed;
+                continue;
+            }
+            EXPECT_LE(headDraws, limit) << seed;
+            if (HasNote(notes, "hand drawn")) {
+                EXPECT_EQ(headDraws, limit) << seed;
+                EXPECT_FALSE(t.CurrentWall().Empty()) << seed;
+            }
+        }
+    }
+}
+
 TEST(BetweenHands, SilentClientCountsAsReadyAfterAWhile)
 {
     TableConfig c = Quick();

@@ -85,6 +85,14 @@ int main(int argc, char** argv)
         {QStringLiteral("countdown"),
          QStringLiteral("Seconds a turn prompt gives a player to decide (2-99)."), QStringLiteral("SECONDS"),
          QStringLiteral("15")},
+        {QStringLiteral("grace"),
+         QStringLiteral("For tests: seconds after a turn's countdown before the server acts for a connected player "
+                        "that has not answered."),
+         QStringLiteral("SECONDS"), QStringLiteral("10")},
+        {QStringLiteral("hand-draws"),
+         QStringLiteral("For tests: a hand nobody has won after N draws from the wall (the deal not counted) ends "
+                        "drawn (0: once the wall is empty)."),
+         QStringLiteral("N"), QStringLiteral("0")},
         {QStringLiteral("ready-wait"),
          QStringLiteral("Seconds after a hand before a player that has not readied counts as ready (0: at once)."),
          QStringLiteral("SECONDS"), QStringLiteral("30")},
@@ -157,7 +165,7 @@ int main(int argc, char** argv)
     qint64 port = 0, seed = QDateTime::currentMSecsSinceEpoch() & 0x7FFFFFFF, hands = 0, wait = 5, delay = 700,
            countdown = 15, robotReady = 0, reportFee = 0, matchLead = 60, matchHands = 2,
            matchHandTime = tableserver::kMatchSecondsPerHand, cigarettePrice = 200, autoSign = 0, rewards = 0,
-           robotChat = 0, autoBuy = 0, robotQuits = 0, readyWait = 30;
+           robotChat = 0, autoBuy = 0, robotQuits = 0, readyWait = 30, grace = 10, handDraws = 0;
     if (!ReadNumber(p, QStringLiteral("port"), 0, 65535, port)
         || !ReadNumber(p, QStringLiteral("seed"), 0, INT64_MAX, seed)
         || !ReadNumber(p, QStringLiteral("hands"), 0, 1000000, hands)
@@ -166,6 +174,8 @@ int main(int argc, char** argv)
         || !ReadNumber(p, QStringLiteral("robot-ready"), 0, 3600, robotReady)
         || !ReadNumber(p, QStringLiteral("countdown"), 2, 99, countdown)
         || !ReadNumber(p, QStringLiteral("ready-wait"), 0, 3600, readyWait)
+        || !ReadNumber(p, QStringLiteral("grace"), 0, 3600, grace)
+        || !ReadNumber(p, QStringLiteral("hand-draws"), 0, 1000, handDraws)
         || !ReadNumber(p, QStringLiteral("report-fee"), 0, INT64_MAX, reportFee)
         || !ReadNumber(p, QStringLiteral("match-lead"), 1, 86400, matchLead)
         || !ReadNumber(p, QStringLiteral("match-hands"), 1, 1000, matchHands)
@@ -188,6 +198,8 @@ int main(int argc, char** argv)
     o.table.robotReadyMs = static_cast<int>(robotReady * 1000);
     o.table.countdownSeconds = static_cast<int>(countdown);
     o.table.readyWaitMs = static_cast<int>(readyWait * 1000);
+    o.table.graceMs = static_cast<int>(grace * 1000);
+    o.table.handDraws = static_cast<int>(handDraws);
     o.table.reportFee = static_cast<uint64_t>(reportFee);
     o.table.match.on = p.isSet(QStringLiteral("match"));
     o.table.match.signUpSeconds = static_cast<int>(matchLead);

@@ -722,6 +722,7 @@ void Table::StartHand(int64_t now)
         dice = *script_->dice;
     dice_ = dice;
     tailDraws_ = 0;
+    headDraws_ = 0;
     for (Seat& s : seats_) {
         s.hand = SeatHand{};
         s.ready = false;
@@ -855,13 +856,14 @@ void Table::DrawFor(int seat, bool fromTail, int64_t now)
 
 void Table::NextDraw(int seat, int64_t now)
 {
-    if (wall_.Empty()) {
+    if (wall_.Empty() || (config_.handDraws > 0 && headDraws_ >= config_.handDraws)) {
         HandOutcome drawn;
         drawn.banker = banker_;
         drawn.stake = config_.stake;
         EndHand(drawn, now);
         return;
     }
+    ++headDraws_;
     DrawFor(seat, false, now);
 }
 

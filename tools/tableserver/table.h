@@ -31,8 +31,11 @@ struct TableConfig {
     int robotReadyMs = 0;
     int countdownSeconds = 15;  // the countdown a turn prompt shows
     uint64_t reportFee = 0;     // above 0: every hand offers every seat to report a cheater for this fee
-    int graceMs = 10000;        // after the countdown, the server acts for a silent client
+    int graceMs = 10000;        // after the countdown, the server acts for a silent client (--grace)
     int readyWaitMs = 30000;    // between hands, a silent client counts as ready after this (--ready-wait)
+    // For tests: above 0, a hand nobody has won after this many draws from
+    // the wall's head (the deal's not counted) ends drawn (--hand-draws).
+    int handDraws = 0;
     int stake = 10;
     int64_t startCoins = 10000;
     // For tests: the wall of every hand, ring position 0 first (the head
@@ -290,6 +293,7 @@ private:
     std::vector<Watcher> watchers_;
     std::array<int, 4> dice_{};
     int tailDraws_ = 0;
+    int headDraws_ = 0; // draws from the head since the deal
     void SendWatcher(int watcher, protocol::GameFrame frame);
     void SendWatchers(const protocol::GameFrame& frame);
     void SeatWatcher(int watcher); // the four user records

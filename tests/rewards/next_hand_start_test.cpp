@@ -1,0 +1,218 @@
+// The next hand's start ends the wait between hands, whatever order the
+// last hand's sheet, its treasure boxes' end and the start come in: no
+// ready goes out for the hand under way, its table is not cleared, its turn
+// keeps its countdown and buttons, the prompt's lines go, and the player's
+// turn is answered by the client. The server readied the seat itself here
+// (its ready wait ran out, or it dealt on a reconnect), before the client's
+// ready countdown (15 s, hosted 3 s) ran out.
+#include "plugin_table.h"
+
+#include "results/result_forms.h"
+
+#include <ostream>
+
+namespace next_hand_start_test {
+
+using protocol::GameFrame;
+using rewards_test::Table;
+
+// The last hand, begun and ended as the server plays it: its start (and the
+// plug-in's score frame after it, at a table with the plug-in), then bob's
+// self-drawn win of 30 or a drawn hand.
+void PlayLastHand(Table& t, bool drawn)
+{
+    t.Receive(testing_support::HandStartFrame(1, {1, 2, 0, 0}));
+    t.Receive(testing_support::ServerFrame(protocol::MsgPropPluginScore));
+    if (drawn) {
+        t.DrawnHand();
+        return;
+    }
+    for (int bit : {1, 2, 4, 8})
+        t.Receive(testing_support::SeatResultFrame(bit, bit == 2 ? 30 : 10, bit == 2 ? 1 : 0, bit == 2 ? 3 : 253,
+                                                   QStringLiteral("自摸")));
+    for (int bit : {1, 2, 4, 8}) {
+        const bool winner = bit == 2;
+        // Rows 0-15 four at a time: the win type, a hard win and the
+        // self-draw (rows 5, 10), the banker (row 9), the base stake (row
+        // 11) and coins (row 13).
+        const std::array<std::array<int, 4>, 4> rows{{{winner ? 1 : 0, 0, 0, 0},
+                                                      {0, winner ? 1 : 0, 0, 0},
+                                                      {0, bit == 1 ? 1 : 0, winner ? 1 : 0, 10},
+                                                      {0, 1, 0, 0}}};
+        for (int k = 0; k < 4; ++k)
+            t.Receive(testing_support::SettlementFrame(bit, k, rows[static_cast<std::size_t>(k)], winner ? 30 : 10,
+                                                       winner, winner ? 30 : 10));
+    }
+}
+
+// The server readies the local seat itself, opens the next game's hand
+// (alice, bit 1, deals) and starts it.
+void NextHandStarts(Table& t)
+{
+    t.Receive(testing_support::ReadyFrame("alice"));
+    t.Receive(testing_support::TableStatusFrame(2, 1));
+    t.Receive(testing_support::HandStartFrame(1, {3, 3, 0, 0}));
+}
+
+// The deal of the hand under way: twelve tiles, the banker's two more, and
+// the player's first turn, whose countdown runs 30 s.
+void Dealt(Table& t)
+{
+    t.Receive(testing_support::DealFrame(
+        12, {0x13, 0x85, 0x21, 0x41, 0x15, 0x89, 0x23, 0x42, 0x11, 0x81, 0x29, 0x47}));
+    if (t.allowPlugin)
+        t.Receive(testing_support::ServerFrame(protocol::MsgPropPluginScore));
+    t.Receive(testing_support::DrawFrame(1, 0x12));
+    t.Receive(testing_support::DrawFrame(1, 0x24));
+    t.Receive(testing_support::PromptFrame(1, 5, protocol::OpPass, 30));
+}
+
+// The boxes' round is over: nothing of it runs or waits any more.
+bool RoundOver(const Table& t)
+{
+    const rewards::RewardsState& r = t.c.rewards;
+    return !r.PropHandEndDue && !r.TreasureCountdownOn && !r.PropTimerOn && !r.TreasureRoundOn;
+}
+
+bool PromptLineShown(const Table& t)
+{
+    for (const platform::ListBox* box : t.f.Sysmsg)
+        for (int i = 0; i < box->ListCount(); ++i)
+            if (box->List(i) == QStringLiteral("请点击【继续】按钮继续游戏！") ||
+                box->List(i) == QStringLiteral("游戏将在15秒内开始"))
+                return true;
+    return false;
+}
+
+bool ScoreWindowShown(const Table& t)
+{
+    const results::ScoreForm* score = t.c.Score.IfMade();
+    return score && score->Visible();
+}
+
+// How the last hand's end and the next hand's start come.
+enum class Order {
+    // No plug-in: the sheet at the settlement, the others' readies, the start.
+    SheetThenStart,
+    // No plug-in: the sheet, the player's 继续 (whose reward sequence sends
+    // the ready at its end, steps of 2 s later), the start before that end.
+    StartButtonThenStart,
+    // The others ready while the boxes are up, the round ends by itself and
+    // its sheet shows, then the start.
+    SheetAfterTheReadies,
+    // The start comes while the boxes are up, and the round ends by itself
+    // before the deal.
+    RoundEndsAfterTheStart,
+    // The start and the deal come while the boxes are up: the deal cuts
+    // the round.
+    RoundCutByTheDeal,
+};
+
+struct Case {
+    const char* name;
+    Order order;
+    bool hosted = false;
+    bool drawn = false;
+};
+void PrintTo(const Case& k, std::ostream* os) { *os << k.name; }
+
+class NextHandStart : public ::testing::TestWithParam<Case> {};
+
+TEST_P(NextHandStart, EndsTheWaitBetweenHandsAndTheHandPlaysOn)
+{
+    const Case& k = GetParam();
+    const bool plugin = k.order != Order::SheetThenStart && k.order != Order::StartButtonThenStart;
+    Table t(plugin);
+    t.Seat();
+    if (k.hosted)
+        t.c.game.AutoPlay = -1;
+    PlayLastHand(t, k.drawn);
+    if (!plugin) {
+        ASSERT_TRUE(t.c.core.SchedReady.On) << "no ready countdown after the sheet";
+        if (k.order == Order::StartButtonThenStart) {
+            QTest::mouseClick(t.f.pic1, Qt::LeftButton, {}, testing_support::CentreOf(t.f.AnNiu[2]), 20);
+            ASSERT_TRUE(t.c.rewards.FinishPending) << "继续 started no reward sequence";
+        }
+        t.OthersReady();
+    } else {
+        ASSERT_TRUE(t.BoxesOffered());
+        t.OthersReady();
+    }
+    switch (k.order) {
+    case Order::SheetAfterTheReadies:
+        ASSERT_TRUE(t.RunUntil([&t] { return RoundOver(t); }, 30000));
+        ASSERT_TRUE(t.c.core.SchedReady.On) << "the sheet started no ready countdown";
+        NextHandStarts(t);
+        break;
+    case Order::RoundEndsAfterTheStart:
+        NextHandStarts(t);
+        ASSERT_TRUE(t.RunUntil([&t] { return RoundOver(t); }, 30000));
+        // The sheet shows at once, as for the hand under way.
+        EXPECT_TRUE(ScoreWindowShown(t));
+        break;
+    default:
+        NextHandStarts(t);
+        break;
+    }
+    Dealt(t);
+    if (t.allowPlugin) {
+        ASSERT_TRUE(RoundOver(t));
+        EXPECT_FALSE(t.BoxesOffered());
+    }
+    const int answersBefore = t.tcp.FramesSent(protocol::CmdDiscard) + t.tcp.FramesSent(protocol::CmdOperation);
+
+    // Well past the end of the ready countdown (15 s; hosted 3 s), inside
+    // the turn's 30 s.
+    t.Run(20000);
+    const GameState& g = t.c.game;
+    EXPECT_FALSE(t.ReadySent()) << "a ready for the hand under way";
+    EXPECT_FALSE(t.c.core.SchedReady.On);
+    EXPECT_FALSE(PromptLineShown(t));
+    EXPECT_EQ(g.Players[0].HandCount, 14) << "the hand under way was cleared";
+    EXPECT_EQ(g.InGame, -1);
+    // The last hand's winner is not this hand's.
+    EXPECT_EQ(g.WinnerView, -1);
+    // The turn keeps its clock, counting its own seconds alone, and its
+    // buttons; the score window gave way to it.
+    EXPECT_TRUE(t.c.core.SchedDecision.On);
+    EXPECT_TRUE(t.f.Time_Img.Visible);
+    EXPECT_TRUE(t.f.Number.Visible);
+    EXPECT_GE(g.Countdown, 8);
+    for (int b = 0; b < 5; ++b)
+        EXPECT_TRUE(t.f.Operation[b].Visible) << "button " << b;
+    EXPECT_TRUE(t.f.Operation[4].Enabled);
+    EXPECT_FALSE(ScoreWindowShown(t));
+    // The start button of the wait that is over neither readies nor clears.
+    QTest::mouseClick(t.f.pic1, Qt::LeftButton, {}, testing_support::CentreOf(t.f.AnNiu[2]), 20);
+    t.Run(5000);
+    EXPECT_FALSE(t.ReadySent());
+    EXPECT_EQ(g.Players[0].HandCount, 14);
+    EXPECT_TRUE(t.c.core.SchedDecision.On);
+    EXPECT_TRUE(t.f.Time_Img.Visible);
+
+    // The client answers its turn when the countdown runs out.
+    EXPECT_TRUE(t.RunUntil(
+        [&t, answersBefore] {
+            return t.tcp.FramesSent(protocol::CmdDiscard) + t.tcp.FramesSent(protocol::CmdOperation) > answersBefore;
+        },
+        10000));
+    EXPECT_FALSE(t.FrameFailureShown());
+    EXPECT_FALSE(t.process.ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, NextHandStart,
+    ::testing::Values(Case{"sheet_then_start", Order::SheetThenStart},
+                      Case{"sheet_then_start_hosted", Order::SheetThenStart, true},
+                      Case{"drawn_sheet_then_start", Order::SheetThenStart, false, true},
+                      Case{"start_button_then_start", Order::StartButtonThenStart},
+                      Case{"sheet_after_the_readies", Order::SheetAfterTheReadies},
+                      Case{"sheet_after_the_readies_hosted", Order::SheetAfterTheReadies, true},
+                      Case{"round_ends_after_the_start", Order::RoundEndsAfterTheStart},
+                      Case{"round_ends_after_the_start_hosted", Order::RoundEndsAfterTheStart, true},
+                      Case{"drawn_round_ends_after_the_start", Order::RoundEndsAfterTheStart, false, true},
+                      Case{"round_cut_by_the_deal_hosted", Order::RoundCutByTheDeal, true},
+                      Case{"drawn_round_cut_by_the_deal", Order::RoundCutByTheDeal, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace next_hand_start_test
