@@ -33,19 +33,20 @@ check() { # NAMED ARGS...: scripts/run ARGS names the option NAMED
   fi
 }
 
-for option in --name --port --seed --preset; do
+for option in --name --port --seed --preset --ready-wait; do
   check "$option" "$option"
   check "$option" "$option" --watch
   check "$option" --watch "$option"
 done
 check --port --name alice --port
 check --seed --port 7000 --seed --seat-again
+check --ready-wait --ready-wait --seed 4
 
 # A known option with its value still passes the parsing (and reaches the
 # set-up).
-out="$("$tree/scripts/run" --name alice --port 7000 --watch 2>&1)"
+out="$("$tree/scripts/run" --name alice --port 7000 --ready-wait 5 --watch 2>&1)"
 if ! grep -q 'setup reached' <<<"$out"; then
-  echo "FAIL: scripts/run --name alice --port 7000 --watch did not get past its options:"
+  echo "FAIL: scripts/run --name alice --port 7000 --ready-wait 5 --watch did not get past its options:"
   echo "$out" | sed 's/^/    /'
   failures=$((failures + 1))
 fi
