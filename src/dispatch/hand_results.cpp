@@ -91,6 +91,7 @@ void OnSeatResult(Context& c, const protocol::GameCmd& msg)
 
     ArmHoldBack(c);
     g.HandUnderWay = 0;
+    g.LastHandOnTable = -1;
     s.KeepAliveHold = true;
     if (g.ZhahuShown) {
         c.frmZhahu.HideIfMade();

@@ -6,6 +6,7 @@
 #include "window/seat_change.h"
 #include "core/exit_windows.h"
 #include "core/lobby.h"
+#include "session/countdown_ends.h"
 #include "session/session.h"
 #include "session/startup.h"
 #include "dispatch/arm_helpers.h"
@@ -145,6 +146,9 @@ void GameStarts(Context& c, const protocol::GameCmd& msg)
     const uint8_t banker = msg.Seat & 0x0F;
     if (!IsSeatBit(banker))
         throw FrameFault("banker's seat bit names no seat");
+    // The status that opens a hand: the wait between hands ends before the
+    // banker is marked.
+    session::NextHandStarts(c);
     const int b = table::BitIndex(banker);
     f.Zhuang.SetCaption(QStringLiteral("北西南东北西南").mid(b, 1));
     for (table::PlayerRecord& p : g.Players)

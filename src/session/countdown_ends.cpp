@@ -63,12 +63,23 @@ void ReadyCountdownEnded(Context& c)
 
 void NextHandStarts(Context& c)
 {
-    c.game.HandUnderWay = -1;
+    GameState& g = c.game;
+    g.HandUnderWay = -1;
     if (c.core.SchedReady.On) {
         c.core.SchedReady.Stop();
         core::HideCountdown(c);
     }
     core::EndReadyPrompt(c);
+    // The start button's wait is over: pressed now it would ready for the
+    // hand under way and clear its table.
+    if (!g.WatchMode && !g.AnNiuPressed[2]) {
+        window::LoadGifResource(g.PicIds.AnNiuPicIds[6], QStringLiteral("GIF"), c.MainForm->AnNiu[2]);
+        g.AnNiuPressed[2] = -1;
+    }
+    // The last hand's table, when neither a ready nor the other seats'
+    // marks cleared it (the server dealt first), goes as the ready clears it.
+    if (g.LastHandOnTable)
+        ClearTable(c);
     // After a hand (before the first one the start button is the player's
     // own 开始, and its ready stays as it was).
     if (c.game.HandStartedFlag)

@@ -16,16 +16,19 @@ void DecisionTimedOut(Context& c);
 // hidden.
 void ReadyCountdownEnded(Context& c);
 
-// The next hand has started (kind 4): the one place where the wait between
-// hands ends, whatever of it is still under way and in whatever order the
-// last hand's sheet, its treasure boxes' end and the start came. The ready
-// countdown stops without a ready (the server readied the seat itself) and
-// its clock goes, so that it neither clears the new hand's table nor runs on
-// the turn's countdown; the prompt's lines give way; the start button's
-// reward sequence after the last hand, if it still runs, finishes without
-// its ready. A sheet of
-// the last hand that comes from now on (GameState::HandUnderWay until this
-// hand's end) is shown as for a hand under way, with no prompt and no ready.
+// The next hand starts (the table status that opens it, then its start,
+// kind 4; the second call finds nothing left to end): the one place where
+// the wait between hands ends, whatever of it is still under way and in
+// whatever order the last hand's sheet, its treasure boxes' end and the
+// start came. The ready countdown stops without a ready (the server readied
+// the seat itself) and its clock goes, so that it neither clears the new
+// hand's table nor runs on the turn's countdown; the prompt's lines give
+// way; the start button no longer readies; the last hand's table, if nothing
+// cleared it yet, is cleared as a ready clears it; the start button's reward
+// sequence after the last hand, if it still runs, finishes without its
+// ready. A sheet of the last hand that comes from now on
+// (GameState::HandUnderWay until this hand's end) is shown as for a hand
+// under way, with no prompt and no ready.
 void NextHandStarts(Context& c);
 
 } // namespace session

@@ -60,6 +60,7 @@ void ClearTable(Context& c)
     ResetTableDisplay(c);
     ResetPlayerState(c);
     c.game.TableCleared = -1;
+    c.game.LastHandOnTable = 0;
 }
 
 void OnDealStarted(Context& c)

@@ -42,6 +42,9 @@ struct GameAtTable {
     // a sheet of the hand before that comes now is too late for the wait
     // between hands, which that start ended.
     int16_t HandUnderWay = 0;
+    // From a hand's end (its seat results) to the table's clear: the last
+    // hand's tiles, winner and amounts are still on the table.
+    int16_t LastHandOnTable = 0;
     int16_t WinnerView = -1;
     int16_t ResultFrameCount = 0;
     int32_t WealthMultiplier = 0;

@@ -3,7 +3,8 @@
 // hand before the client's ready countdown (15 s, hosted 3 s) has run out:
 // its ready wait is shorter (--ready-wait 1, 3, 8), the link is lost
 // between hands (the relay cuts it; the server readies the lost seat and
-// deals once the client is back), or the hand ends in the prop plug-in's
+// deals once the client is back), no seat's ready mark reaches the client
+// (the relay drops them), or the hand ends in the prop plug-in's
 // treasure boxes, whose round ends by itself just after the next hand's
 // start (the relay holds the deal until the client shows the sheet) or is
 // cut by the deal during its countdown. The hands are shuffled by the
@@ -37,6 +38,7 @@ namespace {
 // What happens between two hands.
 enum class Between {
     ServerWaits,            // the server deals when its ready wait runs out
+    MarksLost,              // the same, and no seat's ready mark reaches the client
     LinkLost,               // the relay cuts the link once the hand has ended
     RoundEndsAfterTheStart, // the deal waits in the relay until the boxes' round has ended by itself
     DealDuringTheBoxes,     // the deal comes during the boxes' countdown
@@ -179,6 +181,11 @@ TEST_P(NextHandEndToEnd, TheHandUnderWayIsPlayedToItsEndByTheClient)
             break;
         }
         switch (k.between) {
+        case Between::MarksLost:
+            // Nothing but the start ends the wait: neither the client's ready
+            // nor the other seats' marks clear the last hand's table.
+            relay.DropKind(protocol::MsgPlayerReady);
+            [[fallthrough]];
         case Between::ServerWaits:
             relay.Release();
             relay.HoldFromKind(protocol::MsgSeatResult, protocol::MsgDeal);
@@ -237,6 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NextHandCase{"ready_wait_1", false, 1, Between::ServerWaits, true},
         NextHandCase{"ready_wait_1_hosted", true, 1, Between::ServerWaits, true},
+        NextHandCase{"ready_marks_lost", false, 1, Between::MarksLost, true},
         NextHandCase{"ready_wait_3", false, 3, Between::ServerWaits, true},
         // The hosted client's 3 s and the server's run out together.
         NextHandCase{"ready_wait_3_hosted", true, 3, Between::ServerWaits, false},

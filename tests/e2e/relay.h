@@ -8,7 +8,8 @@
 // HoldFromKind() is asked, what it sends from its next frame of a kind on;
 // Cut() ends every connection through the relay at once, as a lost link does;
 // RepeatToClient() sends the client a frame of the server once more, as if
-// the server had sent it again.
+// the server had sent it again; DropKind() keeps the server's frames of a
+// kind from the client, as if they had gone out while its link was down.
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
@@ -70,6 +71,9 @@ public:
             p->afterSeen = after < 0;
     }
 
+    // From now on the server's frames of kind `kind` never reach the client.
+    void DropKind(int kind) { dropKind_ = kind; }
+
     // The last frame of kind `kind` that the server sent on the newest
     // connection goes to the client once more, at the next boundary between
     // two of the server's frames (the server's frames are 272 bytes each).
@@ -120,18 +124,25 @@ private:
             p.waiting += bytes;
             return;
         }
-        if (holdKind_ < 0 && p.incoming.isEmpty()) {
+        if (holdKind_ < 0 && dropKind_ < 0 && p.incoming.isEmpty()) {
             ToClient(p, bytes);
             return;
         }
         p.incoming += bytes;
-        while (!p.incoming.isEmpty() && holdKind_ >= 0) {
+        while (!p.incoming.isEmpty() && (holdKind_ >= 0 || dropKind_ >= 0)) {
             const qsizetype into = p.forwarded % kFrameBytes;
             if (into == 0) {
                 // A frame starts: its kind decides once it has come.
                 if (p.incoming.size() <= kKindByte)
                     return;
                 const int kind = static_cast<uint8_t>(p.incoming[kKindByte]);
+                if (kind == dropKind_) {
+                    // A frame dropped goes once it has come whole.
+                    if (p.incoming.size() < kFrameBytes)
+                        return;
+                    p.incoming.remove(0, kFrameBytes);
+                    continue;
+                }
                 if (kind == holdKind_ && p.afterSeen) {
                     p.holding = true;
                     p.waiting += std::exchange(p.incoming, QByteArray());
@@ -197,6 +208,7 @@ private:
     quint16 serverPort_;
     int held_;
     int holdKind_ = -1;
+    int dropKind_ = -1;
     int holdAfter_ = -1;
     std::vector<std::unique_ptr<Pair>> pairs_;
     bool listening_ = false;

@@ -8,7 +8,10 @@
 #include "plugin_table.h"
 
 #include "results/result_forms.h"
+#include "support/drawn_table.h"
+#include "support/table_parts.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace next_hand_start_test {
@@ -113,6 +116,10 @@ struct Case {
     Order order;
     bool hosted = false;
     bool drawn = false;
+    // The other seats' ready marks come before the start; without them (a
+    // link lost between hands, whose readies went out while it was down)
+    // nothing clears the table before the start.
+    bool othersReadyShown = true;
 };
 void PrintTo(const Case& k, std::ostream* os) { *os << k.name; }
 
@@ -133,11 +140,11 @@ TEST_P(NextHandStart, EndsTheWaitBetweenHandsAndTheHandPlaysOn)
             QTest::mouseClick(t.f.pic1, Qt::LeftButton, {}, testing_support::CentreOf(t.f.AnNiu[2]), 20);
             ASSERT_TRUE(t.c.rewards.FinishPending) << "继续 started no reward sequence";
         }
-        t.OthersReady();
     } else {
         ASSERT_TRUE(t.BoxesOffered());
-        t.OthersReady();
     }
+    if (k.othersReadyShown)
+        t.OthersReady();
     switch (k.order) {
     case Order::SheetAfterTheReadies:
         ASSERT_TRUE(t.RunUntil([&t] { return RoundOver(t); }, 30000));
@@ -205,6 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"sheet_then_start", Order::SheetThenStart},
                       Case{"sheet_then_start_hosted", Order::SheetThenStart, true},
                       Case{"drawn_sheet_then_start", Order::SheetThenStart, false, true},
+                      Case{"start_without_the_others_ready", Order::SheetThenStart, false, false, false},
+                      Case{"round_cut_without_the_others_ready", Order::RoundCutByTheDeal, false, false, false},
                       Case{"start_button_then_start", Order::StartButtonThenStart},
                       Case{"sheet_after_the_readies", Order::SheetAfterTheReadies},
                       Case{"sheet_after_the_readies_hosted", Order::SheetAfterTheReadies, true},
@@ -214,5 +223,60 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"round_cut_by_the_deal_hosted", Order::RoundCutByTheDeal, true},
                       Case{"drawn_round_cut_by_the_deal", Order::RoundCutByTheDeal, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A start the server makes without the other seats' ready marks reaching
+// the client (they went out while its link was down) leaves the client as
+// the start after them does, once dealt: what it draws and every part of its
+// state. The table without them takes frames no seat answers to in their
+// place, so that both tables' clocks stay together.
+class StartWithoutTheMarks : public ::testing::TestWithParam<Case> {};
+
+TEST_P(StartWithoutTheMarks, LeavesTheClientAsTheStartAfterThem)
+{
+    const Case& k = GetParam();
+    Table marked(false);
+    Table unmarked(false);
+    for (Table* t : {&marked, &unmarked}) {
+        t->Seat();
+        if (k.hosted)
+            t->c.game.AutoPlay = -1;
+        PlayLastHand(*t, k.drawn);
+        ASSERT_TRUE(t->c.core.SchedReady.On);
+    }
+    marked.OthersReady();
+    for (int i = 0; i < 3; ++i)
+        unmarked.Receive(testing_support::ReadyFrame("nobody"));
+    ASSERT_EQ(marked.c.game.TableCleared, -1) << "the marks cleared no table";
+    ASSERT_EQ(unmarked.c.game.TableCleared, 0);
+    for (Table* t : {&marked, &unmarked}) {
+        NextHandStarts(*t);
+        Dealt(*t);
+    }
+    // The other seats' marks, hidden in both at the start, stand where the
+    // marks shown were brought to the front: they are read apart.
+    const auto withoutMarks = [](std::vector<std::string> lines) {
+        const std::vector<std::string> marks{"control pic1 OK[1] hidden", "control pic1 OK[2] hidden",
+                                             "control pic1 OK[3] hidden"};
+        for (const std::string& mark : marks) {
+            const auto at = std::find(lines.begin(), lines.end(), mark);
+            EXPECT_NE(at, lines.end()) << mark;
+            if (at != lines.end())
+                lines.erase(at);
+        }
+        return lines;
+    };
+    const std::vector<std::string> drawn = withoutMarks(testing_support::DrawnTable(unmarked.c));
+    const std::vector<std::string> reference = withoutMarks(testing_support::DrawnTable(marked.c));
+    EXPECT_TRUE(drawn == reference) << testing_support::Difference(drawn, reference);
+    const testing_support::TableParts a = testing_support::TablePartsOf(unmarked.c);
+    const testing_support::TableParts b = testing_support::TablePartsOf(marked.c);
+    EXPECT_TRUE(a == b) << testing_support::PartsThatDiffer(a, b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hands, StartWithoutTheMarks,
+                         ::testing::Values(Case{"won", Order::SheetThenStart},
+                                           Case{"won_hosted", Order::SheetThenStart, true},
+                                           Case{"drawn", Order::SheetThenStart, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace next_hand_start_test
