@@ -440,9 +440,7 @@ void Play(const Game& g, bool plugin, Played& run)
     QTemporaryDir runtime;
     const QString archive = runtime.path() + QStringLiteral("/data/info.zq");
     const QString calls = runtime.path() + QStringLiteral("/calls.log");
-    QProcessEnvironment env = IsolatedEnvironment(runtime);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(FreePort()));
-    env.insert(QStringLiteral("MJCLIENT_TRACE_SHOWN"), QStringLiteral("1"));
+    QProcessEnvironment env = TracingClientEnvironment(runtime);
     env.insert(QStringLiteral("MJ_PROP_PLUGIN_LOG"), calls);
     if (*g.steps)
         env.insert(QStringLiteral("MJ_PROP_PLUGIN_STEPS"), QString::fromLatin1(g.steps));
