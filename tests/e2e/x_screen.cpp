@@ -158,6 +158,13 @@ bool XScreen::Start(QSize size, int timeoutMs)
     return display_ && XTestQueryExtension(Dpy(display_), &event, &error, &major, &minor);
 }
 
+QProcessEnvironment XScreen::OnThisScreen(QProcessEnvironment env) const
+{
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), name_);
+    return env;
+}
+
 std::string XScreen::Lines() const { return server_ ? server_->Lines().join('\n').toStdString() : std::string(); }
 
 // Each event leaves at once, and the server queues it for the client in
