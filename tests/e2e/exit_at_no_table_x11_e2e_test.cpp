@@ -54,9 +54,7 @@ TEST_P(ExitWindowAtNoTableOnX11, ItsConfirmLeavesNothingAndTellsTheLobbyNothing)
     ASSERT_FALSE(port.isEmpty());
 
     QTemporaryDir runtime;
-    QProcessEnvironment env = IsolatedEnvironment(runtime);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), screen.Name());
+    const QProcessEnvironment env = screen.OnThisScreen(IsolatedEnvironment(runtime));
     Program lobby(QStringLiteral(MJ_LOBBY_PROGRAM),
                   {QStringLiteral("--title"), QStringLiteral("E2E Lobby"), QStringLiteral("--title"),
                    QStringLiteral("Olvenhall"), QStringLiteral("--client"), ClientUnderTest(),

@@ -125,9 +125,7 @@ TEST_P(NextHandEndToEnd, TheHandUnderWayIsPlayedToItsEndByTheClient)
 
     QTemporaryDir runtime;
     const QString calls = runtime.path() + QStringLiteral("/calls.log");
-    QProcessEnvironment env = IsolatedEnvironment(runtime);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(FreePort()));
-    env.insert(QStringLiteral("MJCLIENT_TRACE_SHOWN"), QStringLiteral("1"));
+    QProcessEnvironment env = TracingClientEnvironment(runtime);
     std::unique_ptr<Program> lobbyRun;
     if (plugin) {
         ASSERT_FALSE(PluginProgramFolder().isEmpty()) << "no program folder with the plug-in";

@@ -52,6 +52,17 @@ inline std::unique_ptr<Program> LobbyWithClientOnVnc(const QString& port, int vn
     return LobbyWithClient(QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$0$E2E Lobby$Table$0$0$").arg(port), env);
 }
 
+// The environment of a client whose files lie under `runtime`, drawing on
+// a 1024 x 768 VNC screen of its own that nothing connects to, and printing
+// what it shows the player (MJCLIENT_TRACE_SHOWN).
+inline QProcessEnvironment TracingClientEnvironment(const QTemporaryDir& runtime)
+{
+    QProcessEnvironment env = IsolatedEnvironment(runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(FreePort()));
+    env.insert(QStringLiteral("MJCLIENT_TRACE_SHOWN"), QStringLiteral("1"));
+    return env;
+}
+
 // Where the player clicks on a 1024 x 768 screen, taken from the client's
 // own layout: the table window lies at the screen's corner.
 struct TableSpots {

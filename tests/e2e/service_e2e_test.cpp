@@ -58,6 +58,47 @@ QString LogOf(const QString& dataDir)
     return log.open(QIODevice::ReadOnly) ? platform::gbk::Decode(log.readAll()) : QString();
 }
 
+// The customer-service host started with `serviceArgs`, a table server
+// with slow robots and long countdowns, and the client the lobby started
+// for it on a VNC screen, with the service's host on the loopback; the
+// player's mouse and keys on that screen. Start() fails the test unless
+// every one is up and the client has its own user-info frame, which
+// switches the service on and shows its icon.
+struct ServiceRun {
+    std::unique_ptr<Program> service;
+    std::unique_ptr<Program> server;
+    QTemporaryDir runtime;
+    QString dataDir;
+    std::unique_ptr<Program> lobby;
+    RfbInput input;
+
+    void Start(const QStringList& serviceArgs)
+    {
+        service = std::make_unique<Program>(QStringLiteral(MJ_SERVICEHOST_PROGRAM), serviceArgs,
+                                            QProcessEnvironment::systemEnvironment());
+        ASSERT_TRUE(service->WaitForLine(QStringLiteral("servicehost listening on"), 30000))
+            << service->Lines().join('\n').toStdString();
+
+        server = std::make_unique<Program>(
+            QStringLiteral(MJ_TABLESERVER_PROGRAM),
+            QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--robot-wait"),
+                        QStringLiteral("0"), QStringLiteral("--robot-delay"), QStringLiteral("5000"),
+                        QStringLiteral("--countdown"), QStringLiteral("99"), QStringLiteral("--trace")},
+            QProcessEnvironment::systemEnvironment());
+        const QString port = TableServerPort(*server, 30000);
+        ASSERT_FALSE(port.isEmpty()) << server->Lines().join('\n').toStdString();
+
+        const int vncPort = FreePort();
+        QProcessEnvironment env = IsolatedEnvironment(runtime);
+        env.insert(QStringLiteral("MJCLIENT_SERVICE_HOST"), QStringLiteral("127.0.0.1"));
+        dataDir = env.value(QStringLiteral("MJCLIENT_DATA_DIR"));
+        lobby = LobbyWithClientOnVnc(port, vncPort, env);
+        ASSERT_TRUE(input.Connect(vncPort, 30000)) << lobby->Lines().join('\n').toStdString();
+        ASSERT_TRUE(server->WaitForLine(QStringLiteral("OUT seat=0 kind=20"), 30000))
+            << server->Lines().join('\n').toStdString();
+    }
+};
+
 } // namespace
 
 // The customer-service port is fixed (4001); the test runs in a network of
@@ -66,31 +107,11 @@ TEST(ServiceEndToEnd, AMessageIsEchoedAndItsAnswerFetchedWhileStrayDatagramsAreI
 {
     const ServiceSpots spots = SpotsOnTheScreen();
     RunInOwnNetwork([&] {
-        Program service(QStringLiteral(MJ_SERVICEHOST_PROGRAM), {QStringLiteral("--welcome"), QString()},
-                        QProcessEnvironment::systemEnvironment());
-        ASSERT_TRUE(service.WaitForLine(QStringLiteral("servicehost listening on"), 30000))
-            << service.Lines().join('\n').toStdString();
-
-        Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
-                       {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--robot-wait"),
-                        QStringLiteral("0"), QStringLiteral("--robot-delay"), QStringLiteral("5000"),
-                        QStringLiteral("--countdown"), QStringLiteral("99"), QStringLiteral("--trace")},
-                       QProcessEnvironment::systemEnvironment());
-        const QString port = TableServerPort(server, 30000);
-        ASSERT_FALSE(port.isEmpty()) << server.Lines().join('\n').toStdString();
-
-        QTemporaryDir runtime;
-        const int vncPort = FreePort();
-        QProcessEnvironment env = IsolatedEnvironment(runtime);
-        env.insert(QStringLiteral("MJCLIENT_SERVICE_HOST"), QStringLiteral("127.0.0.1"));
-        const QString dataDir = env.value(QStringLiteral("MJCLIENT_DATA_DIR"));
-        const std::unique_ptr<Program> lobbyRun = LobbyWithClientOnVnc(port, vncPort, env);
-        Program& lobby = *lobbyRun;
-        RfbInput input;
-        ASSERT_TRUE(input.Connect(vncPort, 30000)) << lobby.Lines().join('\n').toStdString();
-        // The own user-info frame switches the service on and shows the icon.
-        ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=20"), 30000))
-            << server.Lines().join('\n').toStdString();
+        ServiceRun run;
+        ASSERT_NO_FATAL_FAILURE(run.Start({QStringLiteral("--welcome"), QString()}));
+        Program& service = *run.service;
+        RfbInput& input = run.input;
+        const QString& dataDir = run.dataDir;
         const auto serviceSaw = [&](const QString& text) { return service.Lines().join('\n').contains(text); };
 
         // The icon opens the window, which asks for a waiting reply.
@@ -161,31 +182,13 @@ TEST(ServiceEndToEnd, ALateEchoIsNotTakenForTheMessageTheWindowSaidFailed)
 {
     const ServiceSpots spots = SpotsOnTheScreen();
     RunInOwnNetwork([&] {
-        Program service(QStringLiteral(MJ_SERVICEHOST_PROGRAM),
-                        {QStringLiteral("--welcome"), QString(), QStringLiteral("--echo-delay"), QStringLiteral("1500")},
-                        QProcessEnvironment::systemEnvironment());
-        ASSERT_TRUE(service.WaitForLine(QStringLiteral("servicehost listening on"), 30000))
-            << service.Lines().join('\n').toStdString();
-
-        Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
-                       {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--robot-wait"),
-                        QStringLiteral("0"), QStringLiteral("--robot-delay"), QStringLiteral("5000"),
-                        QStringLiteral("--countdown"), QStringLiteral("99"), QStringLiteral("--trace")},
-                       QProcessEnvironment::systemEnvironment());
-        const QString port = TableServerPort(server, 30000);
-        ASSERT_FALSE(port.isEmpty()) << server.Lines().join('\n').toStdString();
-
-        QTemporaryDir runtime;
-        const int vncPort = FreePort();
-        QProcessEnvironment env = IsolatedEnvironment(runtime);
-        env.insert(QStringLiteral("MJCLIENT_SERVICE_HOST"), QStringLiteral("127.0.0.1"));
-        const QString dataDir = env.value(QStringLiteral("MJCLIENT_DATA_DIR"));
-        const std::unique_ptr<Program> lobbyRun = LobbyWithClientOnVnc(port, vncPort, env);
-        Program& lobby = *lobbyRun;
-        RfbInput input;
-        ASSERT_TRUE(input.Connect(vncPort, 30000)) << lobby.Lines().join('\n').toStdString();
-        ASSERT_TRUE(server.WaitForLine(QStringLiteral("OUT seat=0 kind=20"), 30000))
-            << server.Lines().join('\n').toStdString();
+        ServiceRun run;
+        ASSERT_NO_FATAL_FAILURE(
+            run.Start({QStringLiteral("--welcome"), QString(), QStringLiteral("--echo-delay"), QStringLiteral("1500")}));
+        Program& service = *run.service;
+        Program& lobby = *run.lobby;
+        RfbInput& input = run.input;
+        const QString& dataDir = run.dataDir;
         const auto serviceSaid = [&](const QString& text) {
             return static_cast<int>(service.Lines().filter(text).size());
         };

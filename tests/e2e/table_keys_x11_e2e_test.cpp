@@ -68,9 +68,7 @@ TEST(TableKeysOnX11, EscAfterAClickOnTheBareTableOpensTheExitDialog)
     ASSERT_FALSE(port.isEmpty());
 
     QTemporaryDir runtime;
-    QProcessEnvironment env = IsolatedEnvironment(runtime);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), screen.Name());
+    const QProcessEnvironment env = screen.OnThisScreen(IsolatedEnvironment(runtime));
     const std::unique_ptr<Program> lobbyRun =
         LobbyWithClient(QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$0$E2E Lobby$Table$0$0$").arg(port), env);
     Program& lobby = *lobbyRun;

@@ -71,6 +71,21 @@ QPoint LocalBoxOnTheScreen()
     return probe.f.pic1->pos() + QPoint(200 + 80 * 2 + 30, 300 + 25);
 }
 
+// The table server of the rounds: the preset's short hands, robots seated
+// at once that play after 0.3 s, a 2 s decision countdown that runs out
+// for the player, and the plug-in at the table with its score frame after
+// each deal.
+QStringList BoxRoundServerArgs()
+{
+    return {QStringLiteral("--port"),        QStringLiteral("0"),
+            QStringLiteral("--preset"),      QStringLiteral(TABLESERVER_PRESETS "/player_discards.preset"),
+            QStringLiteral("--robot-wait"),  QStringLiteral("0"),
+            QStringLiteral("--robot-delay"), QStringLiteral("300"),
+            QStringLiteral("--countdown"),   QStringLiteral("2"),
+            QStringLiteral("--prop-plugin"), QStringLiteral("0"),
+            QStringLiteral("--prop-score"),  QStringLiteral("--trace")};
+}
+
 class TreasureRoundEndToEnd : public ::testing::TestWithParam<RoundCase> {};
 
 } // namespace
@@ -82,12 +97,7 @@ TEST_P(TreasureRoundEndToEnd, TheHandEndsWithItsSheetAndTheReady)
     ASSERT_FALSE(programFolder.isEmpty()) << "no program folder with the plug-in";
     const QPoint box = LocalBoxOnTheScreen();
 
-    Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
-                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--preset"),
-                    QStringLiteral(TABLESERVER_PRESETS "/player_discards.preset"), QStringLiteral("--robot-wait"),
-                    QStringLiteral("0"), QStringLiteral("--robot-delay"), QStringLiteral("300"),
-                    QStringLiteral("--countdown"), QStringLiteral("2"), QStringLiteral("--prop-plugin"),
-                    QStringLiteral("0"), QStringLiteral("--prop-score"), QStringLiteral("--trace")},
+    Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM), BoxRoundServerArgs(),
                    QProcessEnvironment::systemEnvironment());
     const QString port = TableServerPort(server);
     ASSERT_FALSE(port.isEmpty());
@@ -202,12 +212,7 @@ TEST(TreasureRoundEndToEnd, TheLobbysMovesDuringTheLastPauseLeadToTheNewTableOnc
 {
     const QString programFolder = PluginProgramFolder();
     ASSERT_FALSE(programFolder.isEmpty()) << "no program folder with the plug-in";
-    Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
-                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--preset"),
-                    QStringLiteral(TABLESERVER_PRESETS "/player_discards.preset"), QStringLiteral("--robot-wait"),
-                    QStringLiteral("0"), QStringLiteral("--robot-delay"), QStringLiteral("300"),
-                    QStringLiteral("--countdown"), QStringLiteral("2"), QStringLiteral("--prop-plugin"),
-                    QStringLiteral("0"), QStringLiteral("--prop-score"), QStringLiteral("--trace")},
+    Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM), BoxRoundServerArgs(),
                    QProcessEnvironment::systemEnvironment());
     const QString port = TableServerPort(server);
     ASSERT_FALSE(port.isEmpty());
@@ -435,9 +440,7 @@ void Play(const Game& g, bool plugin, Played& run)
     QTemporaryDir runtime;
     const QString archive = runtime.path() + QStringLiteral("/data/info.zq");
     const QString calls = runtime.path() + QStringLiteral("/calls.log");
-    QProcessEnvironment env = IsolatedEnvironment(runtime);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(FreePort()));
-    env.insert(QStringLiteral("MJCLIENT_TRACE_SHOWN"), QStringLiteral("1"));
+    QProcessEnvironment env = TracingClientEnvironment(runtime);
     env.insert(QStringLiteral("MJ_PROP_PLUGIN_LOG"), calls);
     if (*g.steps)
         env.insert(QStringLiteral("MJ_PROP_PLUGIN_STEPS"), QString::fromLatin1(g.steps));

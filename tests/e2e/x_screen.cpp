@@ -21,44 +21,37 @@ Display* Dpy(void* d) { return static_cast<Display*>(d); }
 // has just gone fails, and the lookup simply finds nothing there.
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
+// A text property of the window, of the type `type` (AnyPropertyType: of
+// whatever type it has): as UTF-8 when it says so, otherwise as Latin-1;
+// empty when it has none of that type.
+QString TextProperty(Display* d, Window w, Atom property, Atom type)
+{
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom actual = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* value = nullptr;
+    QString text;
+    if (XGetWindowProperty(d, w, property, 0, 1024, False, type, &actual, &format, &items, &after, &value) ==
+            Success &&
+        value) {
+        const auto* bytes = reinterpret_cast<const char*>(value);
+        text = actual == utf8 ? QString::fromUtf8(bytes, static_cast<int>(items))
+                              : QString::fromLatin1(bytes, static_cast<int>(items));
+        XFree(value);
+    }
+    return text;
+}
+
 // The window's own title (_NET_WM_NAME); empty when it has none.
 QString OwnTitle(Display* d, Window w)
 {
-    const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* name = nullptr;
-    QString title;
-    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &items, &after, &name) == Success &&
-        name) {
-        title = QString::fromUtf8(reinterpret_cast<const char*>(name), static_cast<int>(items));
-        XFree(name);
-    }
-    return title;
+    return TextProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False));
 }
 
 // The window's WM_NAME, as UTF-8 when it says so, otherwise as Latin-1;
 // empty when it has none.
-QString OldStyleTitle(Display* d, Window w)
-{
-    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* name = nullptr;
-    QString title;
-    if (XGetWindowProperty(d, w, XA_WM_NAME, 0, 1024, False, AnyPropertyType, &type, &format, &items, &after,
-                           &name) == Success &&
-        name) {
-        const auto* text = reinterpret_cast<const char*>(name);
-        title = type == utf8 ? QString::fromUtf8(text, static_cast<int>(items))
-                             : QString::fromLatin1(text, static_cast<int>(items));
-        XFree(name);
-    }
-    return title;
-}
+QString OldStyleTitle(Display* d, Window w) { return TextProperty(d, w, XA_WM_NAME, AnyPropertyType); }
 
 // The title of a window, or of the first window under it that has one;
 // empty when none has.
@@ -163,6 +156,13 @@ bool XScreen::Start(QSize size, int timeoutMs)
     display_ = XOpenDisplay(name_.toLatin1().constData());
     int event = 0, error = 0, major = 0, minor = 0;
     return display_ && XTestQueryExtension(Dpy(display_), &event, &error, &major, &minor);
+}
+
+QProcessEnvironment XScreen::OnThisScreen(QProcessEnvironment env) const
+{
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), name_);
+    return env;
 }
 
 std::string XScreen::Lines() const { return server_ ? server_->Lines().join('\n').toStdString() : std::string(); }

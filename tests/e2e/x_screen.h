@@ -33,6 +33,8 @@ public:
     bool StartWindowManager(int timeoutMs);
     // The display name for a client's DISPLAY, such as ":3".
     QString Name() const { return name_; }
+    // The environment with a client on this screen instead of offscreen.
+    QProcessEnvironment OnThisScreen(QProcessEnvironment env) const;
     // Server output, for a failure message.
     std::string Lines() const;
 

@@ -180,6 +180,28 @@ struct Table {
             for (int bit : {1, 2, 4, 8})
                 Receive(testing_support::SettlementFrame(bit, k, {0, 0, 0, 0}, bit == 1 ? 40 : 0, bit == 1));
     }
+    // Bob's self-drawn win of 30 against 10 from each other seat, alice
+    // (bit 1) the banker: the four seat results and the sixteen settlement
+    // frames.
+    void BobWinsSelfDrawn()
+    {
+        for (int bit : {1, 2, 4, 8})
+            Receive(testing_support::SeatResultFrame(bit, bit == 2 ? 30 : 10, bit == 2 ? 1 : 0, bit == 2 ? 3 : 253,
+                                                     QStringLiteral("自摸")));
+        for (int bit : {1, 2, 4, 8}) {
+            const bool winner = bit == 2;
+            // Rows 0-15 four at a time: the win type, a hard win and the
+            // self-draw (rows 5, 10), the banker (row 9), the base stake
+            // (row 11) and coins (row 13).
+            const std::array<std::array<int, 4>, 4> rows{{{winner ? 1 : 0, 0, 0, 0},
+                                                          {0, winner ? 1 : 0, 0, 0},
+                                                          {0, bit == 1 ? 1 : 0, winner ? 1 : 0, 10},
+                                                          {0, 1, 0, 0}}};
+            for (int k = 0; k < 4; ++k)
+                Receive(testing_support::SettlementFrame(bit, k, rows[static_cast<std::size_t>(k)], winner ? 30 : 10,
+                                                         winner, winner ? 30 : 10));
+        }
+    }
     // A hand whose prop result the plug-in has: its score frame, then a
     // drawn hand; the next tick asks the plug-in for the result.
     void HandWithPropResult()

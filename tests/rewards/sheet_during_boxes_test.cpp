@@ -96,22 +96,7 @@ void StartHand(Table& t)
 void PlayHand(Table& t)
 {
     StartHand(t);
-    for (int bit : {1, 2, 4, 8})
-        t.Receive(testing_support::SeatResultFrame(bit, bit == 2 ? 30 : 10, bit == 2 ? 1 : 0, bit == 2 ? 3 : 253,
-                                                   QStringLiteral("自摸")));
-    for (int bit : {1, 2, 4, 8}) {
-        const bool winner = bit == 2;
-        // Rows 0-15 four at a time: the win type, a hard win and the
-        // self-draw (rows 5, 10), the banker (row 9), the base stake (row
-        // 11) and coins (row 13).
-        const std::array<std::array<int, 4>, 4> rows{{{winner ? 1 : 0, 0, 0, 0},
-                                                      {0, winner ? 1 : 0, 0, 0},
-                                                      {0, bit == 1 ? 1 : 0, winner ? 1 : 0, 10},
-                                                      {0, 1, 0, 0}}};
-        for (int k = 0; k < 4; ++k)
-            t.Receive(testing_support::SettlementFrame(bit, k, rows[static_cast<std::size_t>(k)], winner ? 30 : 10,
-                                                       winner, winner ? 30 : 10));
-    }
+    t.BobWinsSelfDrawn();
 }
 
 // The box results came: their last line, the local seat's item, is in the

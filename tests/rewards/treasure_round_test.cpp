@@ -12,6 +12,7 @@
 #include "rewards/prop_round.h"
 #include "rewards/treasure.h"
 #include "support/button_fixture.h"
+#include "support/treasure_round.h"
 #include "input/main_buttons.h"
 #include "core/lobby.h"
 #include "core/scheduler.h"
@@ -26,33 +27,15 @@ using testing_support::ButtonTable;
 
 namespace {
 
-constexpr int kOpenX = 512;
-constexpr int kOpenY = 384;
+constexpr int kOpenX = testing_support::kTreasureOpenX;
+constexpr int kOpenY = testing_support::kTreasureOpenY;
 
 // A shown table whose plug-in runs with treasure boxes and has just handed
 // over the local seat's prop result: a gain of 30 coins and one item.
 struct BoxTable : ButtonTable {
     explicit BoxTable(int16_t interval = 100, int16_t steps = 3)
     {
-        c.rewards.PropPluginState = 2;
-        c.rewards.PropPluginReady = -1;
-        for (int k = 0; k < 15; ++k)
-            rewards::LoadBox(c, k);
-        platform::PropPlugin::BaoInfo& bao = c.rewards.PropBaoInfo;
-        for (int k = 0; k < 15; ++k)
-            bao.BoxPositions[static_cast<std::size_t>(k)] = {200 + 80 * (k % 5), 420 + 60 * (k / 5)};
-        bao.BoxOpenPoint = {kOpenX, kOpenY};
-        bao.SeatPrizePoints = {{{480, 600}, {850, 350}, {480, 100}, {100, 350}}};
-        bao.PropNoticePoint = {512, 160};
-        bao.PropTimerSettings = {interval, steps};
-        bao.ClosedBoxSize = {60, 50};
-        bao.OpenBoxSize = {70, 60};
-        c.rewards.PropSeatEntries[0][0] = QStringLiteral("我：");
-        c.rewards.PropSeatEntries[1][0] = QStringLiteral("钻石×1");
-        c.rewards.PropCoinDelta[0] = 30;
-        c.rewards.PropSeatNames[0] = QStringLiteral("使用道具");
-        // The hand's end kept for its sheet, which waits on the round.
-        results::KeepHandForSheet(c, false);
+        testing_support::HandOverPropResult(c, interval, steps);
     }
     // Box k; one that is not loaded fails the test here rather than be
     // read through a null element.

@@ -22,6 +22,7 @@
 #include "support/drawn_table.h"
 #include "support/program_clock.h"
 #include "support/table_parts.h"
+#include "support/treasure_round.h"
 #include "window/layout.h"
 
 #include <QTemporaryDir>
@@ -65,25 +66,7 @@ struct WaitingTable : ButtonTable {
 // round: boxes laid, one result step.
 void TreasureRound(WaitingTable& w)
 {
-    Client& c = w.c;
-    c.rewards.PropPluginState = 2;
-    c.rewards.PropPluginReady = -1;
-    for (int k = 0; k < 15; ++k)
-        rewards::LoadBox(c, k);
-    platform::PropPlugin::BaoInfo& bao = c.rewards.PropBaoInfo;
-    for (int k = 0; k < 15; ++k)
-        bao.BoxPositions[static_cast<std::size_t>(k)] = {200 + 80 * (k % 5), 420 + 60 * (k / 5)};
-    bao.BoxOpenPoint = {512, 384};
-    bao.SeatPrizePoints = {{{480, 600}, {850, 350}, {480, 100}, {100, 350}}};
-    bao.PropNoticePoint = {512, 160};
-    bao.PropTimerSettings = {100, 1};
-    bao.ClosedBoxSize = {60, 50};
-    bao.OpenBoxSize = {70, 60};
-    c.rewards.PropSeatEntries[0][0] = QStringLiteral("我：");
-    c.rewards.PropSeatEntries[1][0] = QStringLiteral("钻石×1");
-    c.rewards.PropCoinDelta[0] = 30;
-    c.rewards.PropSeatNames[0] = QStringLiteral("使用道具");
-    results::KeepHandForSheet(c, false);
+    testing_support::HandOverPropResult(w.c, 100, 1);
 }
 
 // A match room whose list the match button opens.

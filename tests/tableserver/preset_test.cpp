@@ -301,6 +301,33 @@ void CheckHand(const HandWant& want, const std::vector<protocol::GameFrame>& han
     }
 }
 
+// A game of the preset folder played to its end: robots without waits and
+// a scripted player at seat 0 that takes the operations `claimOps` names
+// when offered.
+struct PlayedPreset {
+    Table table;
+    SeatPlayer p;
+
+    PlayedPreset(const std::string& file, int hands, int claimOps = 0) : table(ConfigFor(file, hands))
+    {
+        p.claimOps = claimOps;
+        table.Login("alice", 0);
+        ts_test::Pump(table, {&p}, 0);
+    }
+
+private:
+    static TableConfig ConfigFor(const std::string& file, int hands)
+    {
+        std::string error;
+        TableConfig config;
+        config.robotWaitMs = 0;
+        config.robotDelayMs = 0;
+        config.hands = hands;
+        config.preset = ParsePreset(ReadPreset(file), error).value();
+        return config;
+    }
+};
+
 } // namespace
 
 TEST(PresetGame, ThePresetGamesEndAsTheirFilesSay)
@@ -358,18 +385,8 @@ TEST(PresetGame, ThePresetGamesEndAsTheirFilesSay)
 
 TEST(PresetGame, TheRobbedKongIsAnnouncedBeforeTheRobberIsAsked)
 {
-    std::string error;
-    TableConfig config;
-    config.robotWaitMs = 0;
-    config.robotDelayMs = 0;
-    config.hands = 1;
-    config.preset = *ParsePreset(ReadPreset("robbed_kong.preset"), error);
-    Table table(config);
-    SeatPlayer p;
-    p.claimOps = protocol::OpWin;
-    table.Login("alice", 0);
-    ts_test::Pump(table, {&p}, 0);
-    const auto& r = p.received;
+    PlayedPreset game("robbed_kong.preset", 1, protocol::OpWin);
+    const auto& r = game.p.received;
     const auto kong = std::find_if(r.begin(), r.end(), [](const protocol::GameFrame& f) {
         return Kind(f) == protocol::MsgOperation && DataLow(f, 0) == protocol::OpSpecialKong;
     });
@@ -385,25 +402,16 @@ TEST(PresetGame, TheRobbedKongIsAnnouncedBeforeTheRobberIsAsked)
     EXPECT_EQ(Kind(*(kong + 2)), protocol::MsgOperation);
     EXPECT_EQ(DataLow(*(kong + 2), 0), protocol::OpWin);
     // The settled coins follow the amounts.
-    EXPECT_EQ(table.Coins(0), 10030);
-    EXPECT_EQ(table.Coins(2), 9970);
+    EXPECT_EQ(game.table.Coins(0), 10030);
+    EXPECT_EQ(game.table.Coins(2), 9970);
 }
 
 TEST(PresetGame, AKongNobodyRobsStandsAndItsSeatDrawsFromTheTail)
 {
     // The same game with a seat 0 that passes its offers: the kong stands,
     // seat 2 draws its replacement and the hand goes on.
-    std::string error;
-    TableConfig config;
-    config.robotWaitMs = 0;
-    config.robotDelayMs = 0;
-    config.hands = 1;
-    config.preset = *ParsePreset(ReadPreset("robbed_kong.preset"), error);
-    Table table(config);
-    SeatPlayer p;
-    table.Login("alice", 0);
-    ts_test::Pump(table, {&p}, 0);
-    const auto& r = p.received;
+    PlayedPreset game("robbed_kong.preset", 1);
+    const auto& r = game.p.received;
     const auto kong = std::find_if(r.begin(), r.end(), [](const protocol::GameFrame& f) {
         return Kind(f) == protocol::MsgOperation && DataLow(f, 0) == protocol::OpSpecialKong && SeatOf(f) == 4;
     });
@@ -414,22 +422,13 @@ TEST(PresetGame, AKongNobodyRobsStandsAndItsSeatDrawsFromTheTail)
     EXPECT_TRUE(std::none_of(r.begin(), r.end(), [](const protocol::GameFrame& f) {
         return Kind(f) == protocol::MsgOperation && DataLow(f, 0) >= protocol::OpWin && SeatOf(f) == 1;
     }));
-    EXPECT_TRUE(table.Finished());
+    EXPECT_TRUE(game.table.Finished());
 }
 
 TEST(PresetGame, EveryHandOfTheSingleKongGameOffersThePlayerTheKongAtItsFirstTurn)
 {
-    std::string error;
-    TableConfig config;
-    config.robotWaitMs = 0;
-    config.robotDelayMs = 0;
-    config.hands = 4;
-    config.preset = *ParsePreset(ReadPreset("single_kong.preset"), error);
-    Table table(config);
-    SeatPlayer p;
-    table.Login("alice", 0);
-    ts_test::Pump(table, {&p}, 0);
-    const auto hands = SplitHands(p.received);
+    PlayedPreset game("single_kong.preset", 4);
+    const auto hands = SplitHands(game.p.received);
     ASSERT_EQ(hands.size(), 4u);
     for (const auto& hand : hands) {
         const auto prompt = std::find_if(hand.begin(), hand.end(), [](const protocol::GameFrame& f) {
@@ -438,5 +437,5 @@ TEST(PresetGame, EveryHandOfTheSingleKongGameOffersThePlayerTheKongAtItsFirstTur
         ASSERT_NE(prompt, hand.end());
         EXPECT_TRUE(DataLow(*prompt, 0) & protocol::OpSpecialKong);
     }
-    EXPECT_TRUE(table.Finished());
+    EXPECT_TRUE(game.table.Finished());
 }
