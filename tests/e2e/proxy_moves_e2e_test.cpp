@@ -250,11 +250,13 @@ TEST_P(LeaveDuringTheHandshake, NoSeatIsHeldAndALaterConnectPlays)
     ASSERT_TRUE(t.AnswersAtNoTable()) << t.Tail();
 
     // Every connection the proxy made to the server for it closes, and none
-    // held a seat: a login there was followed by its leave frame.
+    // held a seat: a login there was followed by its leave frame. The
+    // logins are the login frames the server took: a leave can reach it
+    // before it has answered the login, which it then never answers.
     const int noted = t.EveryConnectionNoted();
     ASSERT_GE(noted, 0) << t.Tail();
     ASSERT_EQ(t.ConnectionsLeftOpen(mark, noted), "") << "a connection stays open\n" << t.Tail();
-    const int logins = t.Count(server, kLoggedIn, mark);
+    const int logins = t.Count(server, kLogin, mark);
     EXPECT_EQ(t.Count(server, kLeaveFrame, mark), logins) << t.Tail();
     EXPECT_LT(t.At(server, QStringLiteral("^NOTE seat=\\d disconnected$"), mark), 0)
         << "the new table holds the client's seat as a lost link\n"
