@@ -25,8 +25,7 @@ void ClearTableWhenAllReady(Context& c)
     window::MainForm& f = *c.MainForm;
     if (g.HandStartedFlag <= 0 || !f.OK[1].Visible || !f.OK[2].Visible || !f.OK[3].Visible)
         return;
-    window::LoadGifResource(c.game.PicIds.AnNiuPicIds[6], QStringLiteral("GIF"), f.AnNiu[2]);
-    g.AnNiuPressed[2] = -1;
+    session::EndStartButtonWait(c);
     session::ClearTable(c);
 }
 

@@ -95,8 +95,7 @@ void OnSeatName(Context& c, const protocol::GameCmd&)
 
     if (g.GamePhase == 4) {
         g.GamePhase = 0;
-        window::LoadGifResource(c.game.PicIds.AnNiuPicIds[6], QStringLiteral("GIF"), f.AnNiu[2]);
-        g.AnNiuPressed[2] = -1;
+        session::EndStartButtonWait(c);
         g.LayoutInProgress = 0;
 
         int own = -1;

@@ -49,8 +49,7 @@ void ReadyCountdownEnded(Context& c)
     window::MainForm& f = *c.MainForm;
     core::HideCountdown(c);
     if (!g.TableCleared) {
-        window::LoadGifResource(c.game.PicIds.AnNiuPicIds[6], QStringLiteral("GIF"), f.AnNiu[2]);
-        g.AnNiuPressed[2] = -1;
+        EndStartButtonWait(c);
         ClearTable(c);
     }
     rewards::RefreshChipBoxAtReady(c);
@@ -72,10 +71,8 @@ void NextHandStarts(Context& c)
     core::EndReadyPrompt(c);
     // The start button's wait is over: pressed now it would ready for the
     // hand under way and clear its table.
-    if (!g.WatchMode && !g.AnNiuPressed[2]) {
-        window::LoadGifResource(g.PicIds.AnNiuPicIds[6], QStringLiteral("GIF"), c.MainForm->AnNiu[2]);
-        g.AnNiuPressed[2] = -1;
-    }
+    if (!g.WatchMode && !g.AnNiuPressed[2])
+        EndStartButtonWait(c);
     // The last hand's table, when neither a ready nor the other seats'
     // marks cleared it (the server dealt first), goes as the ready clears it.
     if (g.LastHandOnTable)

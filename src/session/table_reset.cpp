@@ -8,6 +8,8 @@
 #include "match/match.h"
 #include "results/context.h"
 #include "table/reset.h"
+#include "window/main_form.h"
+#include "window/pictures.h"
 
 namespace session {
 
@@ -61,6 +63,12 @@ void ClearTable(Context& c)
     ResetPlayerState(c);
     c.game.TableCleared = -1;
     c.game.LastHandOnTable = 0;
+}
+
+void EndStartButtonWait(Context& c)
+{
+    window::LoadGifResource(c.game.PicIds.AnNiuPicIds[6], QStringLiteral("GIF"), c.MainForm->AnNiu[2]);
+    c.game.AnNiuPressed[2] = -1;
 }
 
 void OnDealStarted(Context& c)

@@ -21,6 +21,10 @@ void ResetPlayerState(Context& c);
 // table marked as cleared.
 void ClearTable(Context& c);
 
+// The start button's wait for the player's ready is over: the button shows
+// pressed and no longer readies.
+void EndStartButtonWait(Context& c);
+
 // The table's deal is laid out: tells the lobby that a hand starts and
 // forgets the last hand's claim choices, shown wall tiles and other seats'
 // concealed kongs.
