@@ -9,7 +9,9 @@
 // Cut() ends every connection through the relay at once, as a lost link does;
 // RepeatToClient() sends the client a frame of the server once more, as if
 // the server had sent it again; DropKind() keeps the server's frames of a
-// kind from the client, as if they had gone out while its link was down.
+// kind from the client, as if they had gone out while its link was down;
+// Refuse() closes every connection that comes at once, until Accept(), as
+// while the link stays down.
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
@@ -100,6 +102,13 @@ public:
         }
     }
 
+    // From now on every connection that comes is closed as it comes, and
+    // never reaches the server (nor gets a number), until Accept().
+    void Refuse() { refusing_ = true; }
+    void Accept() { refusing_ = false; }
+    // The connections closed so far because they came while refused.
+    int Refused() const { return refused_; }
+
 private:
     static constexpr qsizetype kFrameBytes = 272;
     static constexpr int kKindByte = 3;
@@ -182,6 +191,12 @@ private:
     void Join()
     {
         while (QTcpSocket* c = listener_.nextPendingConnection()) {
+            if (refusing_) {
+                ++refused_;
+                c->abort();
+                c->deleteLater();
+                continue;
+            }
             const int n = Connections();
             auto pair = std::make_unique<Pair>();
             Pair* p = pair.get();
@@ -210,6 +225,8 @@ private:
     int holdKind_ = -1;
     int dropKind_ = -1;
     int holdAfter_ = -1;
+    bool refusing_ = false;
+    int refused_ = 0;
     std::vector<std::unique_ptr<Pair>> pairs_;
     bool listening_ = false;
 };
