@@ -144,7 +144,7 @@ TEST(PresetFile, TheGamesOfThePresetFolderAreWellFormed)
 {
     for (const char* name :
          {"client_win.preset", "robot_win.preset", "drawn.preset", "robbed_kong.preset", "player_discards.preset",
-          "two_players.preset", "single_kong.preset", "seat_pong.preset"}) {
+          "two_players.preset", "single_kong.preset", "seat_pong.preset", "two_players_kong.preset"}) {
         std::string error;
         const std::string text = ReadPreset(name);
         ASSERT_FALSE(text.empty()) << name;
@@ -354,6 +354,11 @@ TEST(PresetGame, ThePresetGamesEndAsTheirFilesSay)
           {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 5D 6D"},
           {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 5D 6D"},
           {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 5D 6D"}}},
+        {"two_players_kong.preset",
+         {{0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "2B 2B 2B 5B 5B 5B 3C 3C 3C 4D 4D 4D 7C 7C"},
+          {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "2B 2B 2B 5B 5B 5B 3C 3C 3C 4D 4D 4D 7C 7C"},
+          {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "2B 2B 2B 5B 5B 5B 3C 3C 3C 4D 4D 4D 7C 7C"},
+          {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "2B 2B 2B 5B 5B 5B 3C 3C 3C 4D 4D 4D 7C 7C"}}},
         // Seat 0 pongs the banker's 5D in the first hand.
         {"seat_pong.preset",
          {{3, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "2B 2B 2B 5B 5B 5B 3C 3C 3C 4D 4D 4D 7C 7C"},
@@ -472,17 +477,20 @@ TEST(PresetGame, AKongNobodyRobsStandsAndItsSeatDrawsFromTheTail)
     EXPECT_TRUE(game.table.Finished());
 }
 
-TEST(PresetGame, EveryHandOfTheSingleKongGameOffersThePlayerTheKongAtItsFirstTurn)
+TEST(PresetGame, EveryHandOfTheKongGamesOffersThePlayerTheKongAtItsFirstTurn)
 {
-    PlayedPreset game("single_kong.preset", 4);
-    const auto hands = SplitHands(game.p.received);
-    ASSERT_EQ(hands.size(), 4u);
-    for (const auto& hand : hands) {
-        const auto prompt = std::find_if(hand.begin(), hand.end(), [](const protocol::GameFrame& f) {
-            return Kind(f) == protocol::MsgTurnPrompt && SeatOf(f) == 1;
-        });
-        ASSERT_NE(prompt, hand.end());
-        EXPECT_TRUE(DataLow(*prompt, 0) & protocol::OpSpecialKong);
+    for (const char* file : {"single_kong.preset", "two_players_kong.preset"}) {
+        SCOPED_TRACE(file);
+        PlayedPreset game(file, 4);
+        const auto hands = SplitHands(game.p.received);
+        ASSERT_EQ(hands.size(), 4u);
+        for (const auto& hand : hands) {
+            const auto prompt = std::find_if(hand.begin(), hand.end(), [](const protocol::GameFrame& f) {
+                return Kind(f) == protocol::MsgTurnPrompt && SeatOf(f) == 1;
+            });
+            ASSERT_NE(prompt, hand.end());
+            EXPECT_TRUE(DataLow(*prompt, 0) & protocol::OpSpecialKong);
+        }
+        EXPECT_TRUE(game.table.Finished());
     }
-    EXPECT_TRUE(game.table.Finished());
 }
