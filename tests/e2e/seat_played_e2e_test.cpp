@@ -100,7 +100,11 @@ TEST_P(SeatPlayedEndToEnd, TheClientTakesWhatTheServerDidForItsSeatAndPlaysOn)
                      QStringLiteral("--clients"),     bob ? QStringLiteral("2") : QStringLiteral("1"),
                      QStringLiteral("--robot-delay"), QStringLiteral("300"),
                      QStringLiteral("--countdown"),   QStringLiteral("2"),
-                     QStringLiteral("--ready-wait"),  QStringLiteral("1"),
+                     // Between hands the server waits 4 s for a player's
+                     // ready (bob's comes at 3 s): a client whose reconnect
+                     // the relay takes again, 3 s at most before its next
+                     // attempt, is back before the next deal.
+                     QStringLiteral("--ready-wait"),  bob ? QStringLiteral("4") : QStringLiteral("1"),
                      QStringLiteral("--hand-draws"),  QStringLiteral("3"),
                      // At a hand's start a client reads for seconds (the
                      // deal) before its prompt: the server waits that long
