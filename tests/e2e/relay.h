@@ -106,8 +106,6 @@ public:
     // never reaches the server (nor gets a number), until Accept().
     void Refuse() { refusing_ = true; }
     void Accept() { refusing_ = false; }
-    // The connections closed so far because they came while refused.
-    int Refused() const { return refused_; }
 
 private:
     static constexpr qsizetype kFrameBytes = 272;
@@ -192,7 +190,6 @@ private:
     {
         while (QTcpSocket* c = listener_.nextPendingConnection()) {
             if (refusing_) {
-                ++refused_;
                 c->abort();
                 c->deleteLater();
                 continue;
@@ -226,7 +223,6 @@ private:
     int dropKind_ = -1;
     int holdAfter_ = -1;
     bool refusing_ = false;
-    int refused_ = 0;
     std::vector<std::unique_ptr<Pair>> pairs_;
     bool listening_ = false;
 };
