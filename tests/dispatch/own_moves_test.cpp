@@ -72,6 +72,8 @@ struct MoveRow {
     std::function<void(MoveTable&)> answer;
     // The server's frame for the local seat.
     std::function<protocol::GameFrame()> confirmation;
+    // What the hand went through before, the same at both tables.
+    std::function<void(MoveTable&)> before = nullptr;
 };
 
 void Click(MoveTable& t, int button) { t.f.Operation[button].Click(); }
@@ -98,6 +100,8 @@ constexpr int kAnswerTicks = 4;
 // or not.
 void Play(MoveTable& t, const MoveRow& row, bool playerAnswers)
 {
+    if (row.before)
+        row.before(t);
     t.LeaveStaleChoices();
     if (row.leftDiscards)
         t.Deliver(DiscardFrame(kLeftSeat, row.leftDiscards, 0));
@@ -141,6 +145,22 @@ void TakeTheAnswersOwnMarks(MoveTable& server, MoveTable& own)
         server.f.MJ_Image[i].Tag = own.f.MJ_Image[i].Tag;
 }
 
+// The player pongs the left seat's 5 of bamboo and then discards the 6 of
+// dots (image 4).
+void PongedThenDiscarded(MoveTable& t)
+{
+    t.Deliver(DiscardFrame(kLeftSeat, 0x25, 0));
+    t.Deliver(PromptFrame(kOwnSeat, kStamp - 2, 0x09));
+    Click(t, 1);
+    t.Deliver(OperationFrame(kOwnSeat, 8, 0x25, 0x25, 0x25));
+    t.Deliver(PromptFrame(kOwnSeat, kStamp - 1, 0));
+    t.f.MJ_Image[4].MouseDown(1, 0, 0, 0);
+    t.Deliver(DiscardFrame(kOwnSeat, 0x86, 1));
+    ASSERT_EQ(t.Player(0).MeldEnd, 6);
+    ASSERT_EQ(t.Player(0).HandCount, 10);
+    t.TakeSent();
+}
+
 const std::vector<MoveRow>& Rows()
 {
     static const std::vector<MoveRow> rows{
@@ -157,6 +177,9 @@ const std::vector<MoveRow>& Rows()
         {"concealed_kong", {0x83, 0x84, 0x86, 0x41, 0x42, 0x43, 0x17, 0x17, 0x17, 0x11, 0x12, 0x13, 0x24}, 0, 0x17,
          0x21, [](MoveTable& t) { KongOf(t, 0x17); },
          [] { return OperationFrame(kOwnSeat, 32, 0x17, 0x17, 0x17).Frame(); }},
+        {"added_kong", {0x25, 0x25, 0x83, 0x84, 0x86, 0x41, 0x42, 0x43, 0x17, 0x17, 0x11, 0x12, 0x13}, 0, 0x25,
+         0x41, [](MoveTable& t) { KongOf(t, 0x25); }, [] { return OperationFrame(kOwnSeat, 64, 0, 0, 0x25).Frame(); },
+         PongedThenDiscarded},
         {"red_dragon", {0x15, 0x83, 0x84, 0x86, 0x41, 0x42, 0x43, 0x17, 0x17, 0x11, 0x12, 0x13, 0x24}, 0, 0x88, 0x41,
          [](MoveTable& t) { KongOf(t, 0x15); }, [] { return OperationFrame(kOwnSeat, 64, 0, 0, 0x15).Frame(); }},
         {"green_dragon", {0x83, 0x84, 0x86, 0x41, 0x42, 0x43, 0x17, 0x17, 0x11, 0x12, 0x13, 0x24, 0x16}, 0, 0x88,
