@@ -36,4 +36,14 @@ void WidgetDialogs::MsgBoxNoWait(const QString& text)
     open_.emplace_back(box);
 }
 
+void WidgetDialogs::CloseBoxesNotWaitedFor()
+{
+    for (const QPointer<QMessageBox>& box : open_)
+        if (box) {
+            box->hide();
+            box->deleteLater();
+        }
+    open_.clear();
+}
+
 } // namespace platform

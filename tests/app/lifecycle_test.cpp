@@ -1352,15 +1352,29 @@ struct NoTable {
     std::vector<uint32_t> commands; // the lobby's window restored or minimised
     std::vector<GameFrame> written; // frames written to the server
     bool ended = false;             // the client ended itself
+    bool transferring = false;      // a match-info transfer runs
 };
 
 NoTable Seen(Life& l)
 {
-    // What was closed from the event loop (a speech bubble) is gone once
-    // the client is back there.
+    // What was closed from the event loop (a speech bubble, a message box)
+    // is gone once the client is back there.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return {ClientWindows(l.c), DrawnTable(l.c), TablePartsOf(l.c), l.t.lobby.posted, l.t.lobby.commands,
-            l.Sent(),         l.t.process.ended};
+            l.Sent(),         l.t.process.ended, l.t.http.Busy()};
+}
+
+// What of the table left still goes on: a page a web panel holds (hidden
+// or not, it goes on making its requests), a match-info transfer.
+std::vector<std::string> StillGoingOn(const NoTable& seen)
+{
+    std::vector<std::string> going;
+    for (const std::string& line : seen.drawn)
+        if (line.find(" holds page ") != std::string::npos)
+            going.push_back(line);
+    if (seen.transferring)
+        going.push_back("a match-info transfer");
+    return going;
 }
 
 // A click on a graphic control of a window, as the player's mouse makes it.
@@ -1436,7 +1450,6 @@ struct WayOff {
     // seen, so that the rest compares.
     std::function<void(Life&)> evenOut = {};
 };
-void PrintTo(const WayOff& w, std::ostream* os) { *os << w.name; }
 
 // The exit window's own leave, which the others are compared with.
 void ExitWindowsLeave(Life& l) { ClickOn(l.c.frmExit.get(), l.c.frmExit->pbCloseMe); }
@@ -1510,16 +1523,82 @@ const std::vector<WayOff>& WaysOff()
     return ways;
 }
 
-class OneStateAtNoTable : public ::testing::TestWithParam<WayOff> {};
+// The lobby sends the client to a table through a proxy that cannot be
+// reached: the proxy's failure is told in a box that does not hold the
+// table window, which was up.
+void ThroughAProxyThatFails(Life& l)
+{
+    core::CoreState& s = l.c.core;
+    s.ConnectMode = 5;
+    s.ProxyHost = QStringLiteral("10.0.0.9");
+    s.ProxyPort = 1080;
+    l.t.clock.onEvents = [&l] { l.t.tcp.state = platform::TcpLink::Error; };
+    l.t.lobby.Send(core::LobbyMsgConnect);
+    l.t.clock.onEvents = nullptr;
+    ASSERT_EQ(l.t.dialogs.notWaitedFor, 1) << "no proxy's box";
+}
+
+// The table's server announces its match-info document, whose transfer
+// has begun and not ended.
+void AMatchInfoTransferRuns(Life& l)
+{
+    GameFrame announcement = Frame(protocol::MsgMatchInfoUrl);
+    Put(announcement, 16, QByteArrayLiteral("0123456789abcdef0123456789abcdef"));
+    Put(announcement, 48, QByteArrayLiteral("http://matches.example/m.xml"));
+    l.Serve(announcement);
+    ASSERT_TRUE(l.t.http.Busy()) << "no transfer";
+}
+
+// What the table has under way when it is left, beside every window it
+// shows (its login reply named an advertisement, whose page runs).
+struct UnderWay {
+    const char* name;
+    // Brings it about at the seated table, before every window is opened.
+    std::function<void(Life&)> bring;
+    // The ways it is left by (names of WaysOff()); empty: every way.
+    std::vector<std::string> ways = {};
+};
+
+const UnderWay kUnderWay[] = {
+    {"EveryWindowOpen", nullptr},
+    // The ways off this table need no frame of its server: it has no
+    // connection.
+    {"TheProxysBoxUp", ThroughAProxyThatFails,
+     {"TheExitWindowsConfirm", "EscThenTheExitWindowsConfirm", "TheLobbysLeave", "TheLobbysLeaveNow"}},
+    {"AMatchInfoTransfer", AMatchInfoTransferRuns},
+};
+
+struct LeftWith {
+    WayOff way;
+    UnderWay under;
+};
+void PrintTo(const LeftWith& w, std::ostream* os) { *os << w.way.name << " with " << w.under.name; }
+
+std::vector<LeftWith> WaysOffWith()
+{
+    std::vector<LeftWith> rows;
+    for (const UnderWay& under : kUnderWay)
+        for (const WayOff& way : WaysOff())
+            if (under.ways.empty() ||
+                std::find(under.ways.begin(), under.ways.end(), std::string(way.name)) != under.ways.end())
+                rows.push_back({way, under});
+    return rows;
+}
+
+class OneStateAtNoTable : public ::testing::TestWithParam<LeftWith> {};
 
 // Every way off the table closes every window beside the table window (the
-// table window itself is minimised), and reaches the state the exit
-// window's leave reaches, but for what is listed with its reason.
+// table window itself is minimised) and ends what the table fetches, and
+// reaches the state the exit window's leave reaches, but for what is listed
+// with its reason.
 TEST_P(OneStateAtNoTable, EveryWayReachesTheExitWindowsState)
 {
-    const auto leftBy = [](const WayOff& way) {
+    const UnderWay& under = GetParam().under;
+    const auto leftBy = [&under](const WayOff& way) {
         Life l(ExitWindow);
         l.SitDown();
+        if (under.bring)
+            under.bring(l);
         OpenEveryWindow(l);
         l.t.lobby.posted.clear();
         l.t.lobby.commands.clear();
@@ -1534,12 +1613,13 @@ TEST_P(OneStateAtNoTable, EveryWayReachesTheExitWindowsState)
         }
         return seen;
     };
-    const WayOff& way = GetParam();
+    const WayOff& way = GetParam().way;
     NoTable seen = leftBy(way);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(ShownBeside(seen.windows), std::vector<std::string>{});
     EXPECT_NE(std::find(seen.windows.begin(), seen.windows.end(), "window MainForm shown minimised"),
               seen.windows.end());
+    EXPECT_EQ(StillGoingOn(seen), std::vector<std::string>{});
     EXPECT_EQ(seen.posted, way.posted);
     EXPECT_EQ(seen.commands, way.commands);
     EXPECT_FALSE(seen.ended);
@@ -1552,8 +1632,9 @@ TEST_P(OneStateAtNoTable, EveryWayReachesTheExitWindowsState)
     EXPECT_TRUE(seen.state == exit.state) << "differs in " << testing_support::PartsThatDiffer(exit.state, seen.state);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, OneStateAtNoTable, ::testing::ValuesIn(WaysOff()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, OneStateAtNoTable, ::testing::ValuesIn(WaysOffWith()), [](const auto& info) {
+    return std::string(info.param.way.name) + "_" + info.param.under.name;
+});
 
 } // namespace
 
