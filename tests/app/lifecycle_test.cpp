@@ -21,6 +21,7 @@
 #include "core/reconnect.h"
 #include "core/rings.h"
 #include "core/scheduler.h"
+#include "session/leaving.h"
 #include "session/session.h"
 #include "session/startup.h"
 #include "session/table_reset.h"
@@ -1635,6 +1636,211 @@ TEST_P(OneStateAtNoTable, EveryWayReachesTheExitWindowsState)
 INSTANTIATE_TEST_SUITE_P(Ways, OneStateAtNoTable, ::testing::ValuesIn(WaysOffWith()), [](const auto& info) {
     return std::string(info.param.way.name) + "_" + info.param.under.name;
 });
+
+// ---- a table left while a step of it waits ----------------------------------
+
+// A spectator watches a hand as after a joining snapshot: seat bit 1 dealt
+// and discarded, seat bit 2 has drawn; every discard pauses the table.
+void WatchAHand(Life& l)
+{
+    ASSERT_TRUE(session::Form_Load(l.c, QStringLiteral("alice$secret$127.0.0.1$8000$北京$1002"), kScreen));
+    l.t.lobby.title = kMainLobby;
+    l.t.tcp.state = platform::TcpLink::Connected;
+    for (int i = 0; i < 8 && l.t.tcp.sent.isEmpty(); ++i)
+        l.Tick();
+    l.Sent();
+    l.Serve(LoginReplyFrame(1, 0, 8));
+    for (int i = 0; i < 4; ++i)
+        l.Serve(WatchRecord(i));
+    l.Serve(TableStatusFrame(2, 1));
+    ASSERT_EQ(l.c.game.Players[0].SeatBit, 4);
+    l.Serve(HandStartFrame(1, {3, 4, 2, 5}));
+    l.Serve(DealFrame(12, {}));
+    for (int bit : {1, 2, 4, 8, 1})
+        l.Serve(DrawFrame(bit));
+    l.Serve(WildTileFrame(0, 0x25, 0x24));
+    l.Serve(DiscardFrame(1, 0x11, 1));
+    l.c.game.TableSnapshotDone = -1;
+    l.Serve(DrawFrame(2));
+    ASSERT_EQ(l.c.game.Players[1].HandCount, 14);
+}
+
+// A step of the table whose handling waits, letting events run, and the
+// table it comes at, at a quiet moment.
+struct StepThatWaits {
+    const char* name;
+    std::function<void(Life&)> table;
+    std::function<void(Life&)> step;
+    // The ways off the table inside the wait (names of WaysOff()): in a
+    // hand the lobby's 0x303 is answered 0x465 and leaves nothing.
+    std::vector<std::string> ways;
+    // What the step did before its wait that differs from the quiet
+    // table's, and why; null when nothing does.
+    std::function<void(NoTable& way, const NoTable& exit)> mayDiffer = {};
+};
+
+// The line of what is drawn that begins with `begin` is taken from the
+// exit window's leave.
+void DrawnLineDiffers(NoTable& way, const NoTable& exit, const std::string& begin)
+{
+    const auto line = [&begin](std::vector<std::string>& lines) {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&begin](const std::string& l) { return l.rfind(begin, 0) == 0; });
+    };
+    std::vector<std::string> exits = exit.drawn;
+    const auto theirs = line(exits);
+    const auto ours = line(way.drawn);
+    if (theirs != exits.end() && ours != way.drawn.end())
+        *ours = *theirs;
+}
+
+const StepThatWaits kStepsThatWait[] = {
+    {"TheServerNoticesPause", [](Life& l) { l.SitDown(); }, ServeNotice,
+     {"TheExitWindowsConfirm", "TheLobbysLeave", "TheLobbysLeaveNow"}},
+    // Before its pause the status asks the client to leave after the hand:
+    // an ask of the table left, which the next table makes new.
+    {"ThePlayersQuitPause", [](Life& l) { l.SitDown(); },
+     [](Life& l) { l.Serve(TableStatusFrame(protocol::StatusPlayersQuit, 15 - 8)); },
+     {"TheExitWindowsConfirm", "TheLobbysLeave", "TheLobbysLeaveNow"},
+     [](NoTable& way, const NoTable& exit) { way.state.core.LeaveAfterHand = exit.state.core.LeaveAfterHand; }},
+    // Before its animation the frame keeps the streak's count and the wild
+    // tile's indicator, the table's own values, which the next table makes
+    // new, and plays the streak's sound once.
+    {"TheWildStreak",
+     [](Life& l) {
+         l.SitDown();
+         l.Serve(HandStartFrame(1, {1, 1, 1, 1}));
+     },
+     [](Life& l) { l.Serve(WildTileFrame(2, 0x15, 0x17)); }, {"TheExitWindowsConfirm", "TheLobbysLeaveNow"},
+     [](NoTable& way, const NoTable& exit) {
+         way.state.results.WildStreakCount = exit.state.results.WildStreakCount;
+         way.state.table.PiZiTile = exit.state.table.PiZiTile;
+         DrawnLineDiffers(way, exit, "table wild ");
+         DrawnLineDiffers(way, exit, "sound shared ");
+     }},
+    // Before its pause the discard is the table's last, its tile shown
+    // large: the table's own values, which the next table makes new.
+    {"TheSpectatorsDiscardPause", WatchAHand, [](Life& l) { l.Serve(DiscardFrame(2, 0x12, 1)); },
+     {"TheExitWindowsConfirm", "TheLobbysLeaveNow"},
+     [](NoTable& way, const NoTable& exit) {
+         table::TableState& t = way.state.table;
+         const table::TableState& e = exit.state.table;
+         t.LastDiscardTile = e.LastDiscardTile;
+         t.LastDiscardView = e.LastDiscardView;
+         t.LastDiscardImage = e.LastDiscardImage;
+         t.TileWidth = e.TileWidth;
+         t.TileHeight = e.TileHeight;
+         DrawnLineDiffers(way, exit, "table last discard ");
+     }},
+};
+
+struct LeftInAWait {
+    WayOff way;
+    StepThatWaits step;
+};
+void PrintTo(const LeftInAWait& w, std::ostream* os) { *os << w.way.name << " in " << w.step.name; }
+
+std::vector<LeftInAWait> WaysOffInAWait()
+{
+    std::vector<LeftInAWait> rows;
+    for (const StepThatWaits& step : kStepsThatWait)
+        for (const WayOff& way : WaysOff())
+            if (std::find(step.ways.begin(), step.ways.end(), std::string(way.name)) != step.ways.end())
+                rows.push_back({way, step});
+    return rows;
+}
+
+// The frame whose handling waited was read: the receive ring, the frame
+// and message last read and the counts of the ticks that read it are that
+// frame's.
+void AFrameReadDiffers(NoTable& way, const NoTable& exit)
+{
+    core::CoreAtTable& c = way.state.core;
+    const core::CoreAtTable& e = exit.state.core;
+    c.RecvRing = e.RecvRing;
+    c.CurMsg = e.CurMsg;
+    c.RecvFrame = e.RecvFrame;
+    c.EchoToken = e.EchoToken;
+    for (auto [task, exits] : {std::pair{&c.SchedSend, &e.SchedSend}, std::pair{&c.SchedReceive, &e.SchedReceive},
+                               std::pair{&c.SchedLogin, &e.SchedLogin}, std::pair{&c.SchedBlink, &e.SchedBlink},
+                               std::pair{&c.SchedDecision, &e.SchedDecision}, std::pair{&c.SchedReady, &e.SchedReady}})
+        task->Count = exits->Count;
+    way.state.game.SpeakTicks = exit.state.game.SpeakTicks;
+}
+
+class OneStateAtNoTableAfterAWait : public ::testing::TestWithParam<LeftInAWait> {};
+
+// The table is left inside the wait of one of its steps: the step goes no
+// further once its wait is over (no notice put up, no table laid out for a
+// table left), and the client is at no table as the exit window's leave at
+// the quiet moment before the step leaves it, but for the frame it read.
+TEST_P(OneStateAtNoTableAfterAWait, TheStepEndsWithItsTable)
+{
+    const WayOff& way = GetParam().way;
+    const StepThatWaits& step = GetParam().step;
+    const auto atTheTable = [&step](Life& l) {
+        step.table(l);
+        session::OpenExitWindow(l.c);
+        ASSERT_TRUE(l.c.frmExit->Visible());
+        l.t.lobby.posted.clear();
+        l.t.lobby.commands.clear();
+        l.Sent();
+    };
+
+    const auto leftInTheWait = [&way, &step, &atTheTable] {
+        Life l(ExitWindow);
+        atTheTable(l);
+        // Once, at the wait's first look at events (the way itself lets
+        // events run too).
+        bool taken = false;
+        l.t.clock.onEvents = [&] {
+            if (taken)
+                return;
+            taken = true;
+            way.take(l);
+        };
+        if (!::testing::Test::HasFatalFailure())
+            step.step(l);
+        l.t.clock.onEvents = nullptr;
+        EXPECT_TRUE(taken) << "the step let no events run";
+        NoTable seen = Seen(l);
+        if (way.evenOut) {
+            way.evenOut(l);
+            const NoTable evened = Seen(l);
+            seen.drawn = evened.drawn;
+            seen.state = evened.state;
+        }
+        return seen;
+    };
+    NoTable seen = leftInTheWait();
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(ShownBeside(seen.windows), std::vector<std::string>{});
+    EXPECT_EQ(StillGoingOn(seen), std::vector<std::string>{});
+    EXPECT_EQ(seen.posted, way.posted);
+    EXPECT_EQ(seen.commands, way.commands);
+    EXPECT_FALSE(seen.ended);
+
+    const NoTable exit = [&atTheTable] {
+        Life quiet(ExitWindow);
+        atTheTable(quiet);
+        ExitWindowsLeave(quiet);
+        return Seen(quiet);
+    }();
+    ASSERT_FALSE(HasFatalFailure());
+    if (way.mayDiffer)
+        way.mayDiffer(seen, exit);
+    AFrameReadDiffers(seen, exit);
+    if (step.mayDiffer)
+        step.mayDiffer(seen, exit);
+    EXPECT_EQ(testing_support::Difference(exit.windows, seen.windows), "") << "(- the exit window's leave)";
+    EXPECT_EQ(testing_support::Difference(exit.drawn, seen.drawn), "") << "(- the exit window's leave)";
+    EXPECT_TRUE(seen.state == exit.state) << "differs in " << testing_support::PartsThatDiffer(exit.state, seen.state);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, OneStateAtNoTableAfterAWait, ::testing::ValuesIn(WaysOffInAWait()),
+                         [](const auto& info) {
+                             return std::string(info.param.way.name) + "_In" + info.param.step.name;
+                         });
 
 } // namespace
 
