@@ -38,11 +38,9 @@ void WidgetDialogs::MsgBoxNoWait(const QString& text)
 
 void WidgetDialogs::CloseBoxesNotWaitedFor()
 {
+    // No step of the client runs inside such a box: each goes at once.
     for (const QPointer<QMessageBox>& box : open_)
-        if (box) {
-            box->hide();
-            box->deleteLater();
-        }
+        delete box.data();
     open_.clear();
 }
 
