@@ -12,6 +12,8 @@
 #include "support/fake_prop_plugin.h"
 #include "session/leaving.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -417,6 +419,30 @@ TEST_F(ProxyFixture, AnUnreachableProxyAtStartUpWaitsForTheLobby)
     t.lobby.exists = false;
     TickUntil(t, [this] { return t.process.ended; }, 2000);
     EXPECT_TRUE(t.process.ended);
+}
+
+// The lobby sends the client to a new table again and again through a
+// proxy that cannot be reached: each table tells its failure in a box that
+// does not hold the table window, and the table before's box goes with its
+// table, so that one box is up, not one more for each table.
+TEST_F(ProxyFixture, EachNewTableClosesTheFailureBoxOfTheTableBefore)
+{
+    t.client.MainForm->show();
+    const auto boxesUp = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::count_if(windows.begin(), windows.end(), [](const QWidget* w) {
+            const auto* box = qobject_cast<const QMessageBox*>(w);
+            return box && box->isVisible() && box->text() == QStringLiteral("请求代理失败！");
+        });
+    };
+    for (int table = 1; table <= 3; ++table) {
+        t.clock.onEvents = [this] { t.tcp.state = platform::TcpLink::Error; };
+        MainWndProc(t.client, LobbyMsgConnect, 0, 0);
+        EXPECT_EQ(t.dialogs.notWaitedFor, table);
+        EXPECT_EQ(boxesUp(), 1) << "at table " << table;
+    }
+    t.client.MainForm->hide();
 }
 
 namespace {

@@ -34,11 +34,13 @@ void PlayLastHand(Table& t, bool drawn)
 }
 
 // The server readies the local seat itself, opens the next game's hand
-// (alice, bit 1, deals) and starts it.
-void NextHandStarts(Table& t)
+// (alice, bit 1, deals) with its status, unless it sends none, and starts
+// it.
+void NextHandStarts(Table& t, bool openingStatus = true)
 {
     t.Receive(testing_support::ReadyFrame("alice"));
-    t.Receive(testing_support::TableStatusFrame(2, 1));
+    if (openingStatus)
+        t.Receive(testing_support::TableStatusFrame(2, 1));
     t.Receive(testing_support::HandStartFrame(1, {3, 3, 0, 0}));
 }
 
@@ -105,6 +107,9 @@ struct Case {
     // link lost between hands, whose readies went out while it was down)
     // nothing clears the table before the start.
     bool othersReadyShown = true;
+    // The status that opens the hand comes before its start (kind 4); a
+    // server that sends none starts the hand with kind 4 alone.
+    bool openingStatus = true;
 };
 void PrintTo(const Case& k, std::ostream* os) { *os << k.name; }
 
@@ -134,16 +139,16 @@ TEST_P(NextHandStart, EndsTheWaitBetweenHandsAndTheHandPlaysOn)
     case Order::SheetAfterTheReadies:
         ASSERT_TRUE(t.RunUntil([&t] { return RoundOver(t); }, 30000));
         ASSERT_TRUE(t.c.core.SchedReady.On) << "the sheet started no ready countdown";
-        NextHandStarts(t);
+        NextHandStarts(t, k.openingStatus);
         break;
     case Order::RoundEndsAfterTheStart:
-        NextHandStarts(t);
+        NextHandStarts(t, k.openingStatus);
         ASSERT_TRUE(t.RunUntil([&t] { return RoundOver(t); }, 30000));
         // The sheet shows at once, as for the hand under way.
         EXPECT_TRUE(ScoreWindowShown(t));
         break;
     default:
-        NextHandStarts(t);
+        NextHandStarts(t, k.openingStatus);
         break;
     }
     Dealt(t);
@@ -198,6 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"sheet_then_start_hosted", Order::SheetThenStart, true},
                       Case{"drawn_sheet_then_start", Order::SheetThenStart, false, true},
                       Case{"start_without_the_others_ready", Order::SheetThenStart, false, false, false},
+                      Case{"start_without_its_opening_status", Order::SheetThenStart, false, false, true, false},
                       Case{"round_cut_without_the_others_ready", Order::RoundCutByTheDeal, false, false, false},
                       Case{"start_button_then_start", Order::StartButtonThenStart},
                       Case{"sheet_after_the_readies", Order::SheetAfterTheReadies},

@@ -70,13 +70,18 @@ public:
     int calls = 0;
 };
 
-class RecordingDialogs : public platform::Dialogs {
+// The message boxes, their texts recorded. A box that waits returns at
+// once, as if its OK were clicked; a box shown without waiting is the
+// program's own window, open until its OK or the program closes it, so that
+// the walk over the application's windows sees it.
+class RecordingDialogs : public platform::WidgetDialogs {
 public:
     void MsgBox(const QString& text, const QString&, Icon) override { texts << text; }
     void MsgBoxNoWait(const QString& text) override
     {
         texts << text;
         ++notWaitedFor;
+        WidgetDialogs::MsgBoxNoWait(text);
     }
     QStringList texts;
     int notWaitedFor = 0; // how many of them were shown without waiting
