@@ -83,18 +83,36 @@ void ResultWindow::showEvent(QShowEvent* event)
         FormLoad();
 }
 
-void ResultWindow::StartDrag(QPoint globalPress)
+void ResultWindow::PressToDrag(QPoint globalPress)
 {
-    dragging_ = false;
-    if (QWindow* w = windowHandle(); w && w->startSystemMove())
-        return; // the window system moves it
-    dragging_ = true;
-    dragOffset_ = globalPress - pos();
+    drag_ = Drag::Pressed;
+    pressGlobal_ = globalPress;
+}
+
+bool ResultWindow::DragTo(QPoint globalNow)
+{
+    switch (drag_) {
+    case Drag::None: return false;
+    case Drag::Following: move(globalNow - dragOffset_); return true;
+    case Drag::Pressed: break;
+    }
+    // The move starts only now that the pointer moves with the button held:
+    // a window system asked on the press itself may take the mouse after
+    // a quick click's release, and the window would follow the pointer
+    // with no button held.
+    if (QWindow* w = windowHandle(); w && w->startSystemMove()) {
+        drag_ = Drag::None; // the window system moves it from here
+        return true;
+    }
+    drag_ = Drag::Following;
+    dragOffset_ = pressGlobal_ - pos();
+    move(globalNow - dragOffset_);
+    return true;
 }
 
 void ResultWindow::DragFrom(platform::GraphicControl& control)
 {
-    control.MouseDown = [this](int16_t, int16_t, float, float) { StartDrag(pressGlobal_); };
+    control.MouseDown = [this](int16_t, int16_t, float, float) { PressToDrag(pressGlobal_); };
 }
 
 void ResultWindow::DragFrom(QAbstractScrollArea& list)
@@ -105,25 +123,27 @@ void ResultWindow::DragFrom(QAbstractScrollArea& list)
 
 void ResultWindow::mousePressEvent(QMouseEvent* event)
 {
+    drag_ = Drag::None;
     pressGlobal_ = event->globalPosition().toPoint();
     platform::Form::mousePressEvent(event);
     const QPointF p = event->position();
     if (formDrags_ && !ControlAt(static_cast<float>(p.x()), static_cast<float>(p.y())))
-        StartDrag(pressGlobal_);
+        PressToDrag(pressGlobal_);
 }
 
 void ResultWindow::mouseMoveEvent(QMouseEvent* event)
 {
-    if (dragging_) {
-        move(event->globalPosition().toPoint() - dragOffset_);
+    // A move without a button: the release went elsewhere.
+    if (event->buttons() == Qt::NoButton)
+        drag_ = Drag::None;
+    if (DragTo(event->globalPosition().toPoint()))
         return;
-    }
     platform::Form::mouseMoveEvent(event);
 }
 
 void ResultWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    dragging_ = false;
+    drag_ = Drag::None;
     platform::Form::mouseReleaseEvent(event);
 }
 
@@ -134,28 +154,29 @@ bool ResultWindow::eventFilter(QObject* watched, QEvent* event)
         return platform::Form::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
-        auto* viewport = static_cast<QWidget*>(watched);
+        // The list takes the press as any click and selects its row.
         auto* e = static_cast<QMouseEvent*>(event);
-        // The list selects its row first, then the window starts moving.
-        viewport->removeEventFilter(this);
-        QCoreApplication::sendEvent(viewport, e);
-        viewport->installEventFilter(this);
-        StartDrag(e->globalPosition().toPoint());
-        if (!dragging_) {
+        PressToDrag(e->globalPosition().toPoint());
+        listButton_ = e->button();
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->buttons() == Qt::NoButton)
+            drag_ = Drag::None;
+        const bool starts = drag_ == Drag::Pressed;
+        if (!DragTo(e->globalPosition().toPoint()))
+            return false;
+        if (starts && drag_ == Drag::None) {
             // The window system took the mouse: the list sees no release.
-            QMouseEvent release(QEvent::MouseButtonRelease, e->position(), e->globalPosition(), e->button(),
+            QMouseEvent release(QEvent::MouseButtonRelease, e->position(), e->globalPosition(), listButton_,
                                 Qt::NoButton, e->modifiers());
-            QCoreApplication::sendEvent(viewport, &release);
+            QCoreApplication::sendEvent(watched, &release);
         }
         return true;
     }
-    case QEvent::MouseMove:
-        if (!dragging_)
-            return false;
-        move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - dragOffset_);
-        return true;
     case QEvent::MouseButtonRelease:
-        dragging_ = false;
+        drag_ = Drag::None;
         return false;
     default:
         return false;

@@ -28,17 +28,17 @@ constexpr int32_t kRed = 0x0000FF;
 
 // A borderless window over the table: a background picture that fills it,
 // half transparent where the window system allows it, created once and
-// shown and hidden. Pressing any mouse button on it, or on a control made
-// to drag it, moves the window with the mouse as its title bar would.
+// shown and hidden. Any mouse button pressed on it, or on a control made to
+// drag it, moves the window with the mouse as its title bar would, once the
+// pointer moves with the button held: a click alone leaves it where it is.
 class ResultWindow : public platform::Form {
     Q_OBJECT
 public:
     ResultWindow(const QString& name, QWidget* owner, int width, int height, int background, bool formDrags);
 
-    // Starts moving the window from a press at a global screen position.
-    void StartDrag(QPoint globalPress);
-    // A press on the control, or on the list, starts moving the window
-    // (the list takes the press first, so its row is still selected).
+    // A press on the control, or on the list, moves the window once the
+    // pointer moves with the button held (the list takes the press and
+    // selects its row as for any click).
     void DragFrom(platform::GraphicControl& control);
     void DragFrom(QAbstractScrollArea& list);
 
@@ -54,11 +54,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where a drag stands: none; a press that moves the window once the
+    // pointer moves with the button held; the window following the pointer
+    // itself (where the window system does not move it).
+    enum class Drag { None, Pressed, Following };
+    // A press at a global screen position that drags the window.
+    void PressToDrag(QPoint globalPress);
+    // The pointer moved to a global screen position: false when no drag is
+    // under way. At a pressed drag's first move the window system moves the
+    // window from there on (Drag::None then: it has the mouse), or the
+    // window follows the pointer itself, from the press on.
+    bool DragTo(QPoint globalNow);
+
     bool formDrags_;
     bool loaded_ = false;
-    bool dragging_ = false;
+    Drag drag_ = Drag::None;
     QPoint pressGlobal_;
     QPoint dragOffset_; // press point minus the window's position
+    Qt::MouseButton listButton_ = Qt::NoButton; // the button pressed on a list
     std::vector<QPointer<QWidget>> dragLists_;
 };
 
