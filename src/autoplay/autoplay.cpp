@@ -91,13 +91,8 @@ void HideChoices(Context& c)
         const QString& normal = c.game.PicIds.OperationPicIds[static_cast<std::size_t>(3 * i)];
         if (QString::number(op.PictureId()) != normal)
             window::LoadGifResource(normal, QStringLiteral("GIF"), op);
-        f.Gang[i].Enabled = false;
-        f.Gang[i].SetVisible(false);
     }
-    for (int i = 0; i < 6; ++i) {
-        f.Chi[i].Enabled = false;
-        f.Chi[i].SetVisible(false);
-    }
+    table::PutAwayChoices(f);
 }
 
 // The local player's voice for a claim, while sound is on.

@@ -2,7 +2,9 @@
 
 #include "core/context.h"
 #include "core/messages.h"
+#include "core/reconnect.h"
 #include "platform/clock.h"
+#include "platform/tcp_link.h"
 #include "protocol/kinds.h"
 #include "window/main_form.h"
 #include "window/notice_forms.h"
@@ -50,9 +52,20 @@ void HideCountdown(Context& c)
     c.MainForm->Number.SetVisible(false);
 }
 
+bool ServerWordWaits(Context& c)
+{
+    const ReconnectForm* reconnect = c.frmReconnect.IfMade();
+    return c.core.RecvRing.HasFrame() || c.plat.tcp.State() != platform::TcpLink::Connected ||
+           (reconnect && reconnect->Loaded);
+}
+
 void SchedDecisionTask(Context& c)
 {
     GameState& g = c.game;
+    // The seat's own decision at its end waits for the server's word,
+    // looked at again every tick.
+    if (c.core.SchedDecision.On && g.Countdown <= 0 && g.CountdownKindFlag && g.TurnPhase < 2 && ServerWordWaits(c))
+        return;
     if (!StepDue(c, c.core.SchedDecision, g.DecisionStepTick))
         return;
     if (g.Countdown > 0) {
@@ -125,6 +138,8 @@ void StartReadyCountdown(Context& c, int16_t seconds, table::ClockColour colour)
 void SchedReadyTask(Context& c)
 {
     GameState& g = c.game;
+    if (c.core.SchedReady.On && g.Countdown <= 0 && ServerWordWaits(c))
+        return;
     if (!StepDue(c, c.core.SchedReady, g.ReadyStepTick))
         return;
     if (g.Countdown > 0) {

@@ -17,6 +17,16 @@ void SchedDecisionTask(Context& c);
 // (Countdown::Ready), which clears the table and sends the ready command.
 void SchedReadyTask(Context& c);
 
+// Whether the server may have answered already what a step of the seat
+// would answer now (the decision countdown's end, the ready countdown's
+// end, the reward sequence's ready): its frames wait to be read, or the
+// link is down or its reconnect under way until the server takes it (the
+// server plays the seat meanwhile and sends its missed frames at the
+// reconnect). Such a step waits
+// until the server's frames are read, so that the frame that ends its wait
+// ends it and nothing is sent for it.
+bool ServerWordWaits(Context& c);
+
 // The countdown's clock and number hidden.
 void HideCountdown(Context& c);
 

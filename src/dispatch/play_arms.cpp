@@ -55,24 +55,9 @@ table::PlayerRecord& RecordOf(Context& c, uint8_t seat)
 // What a kind-7 frame needs of the table before it is applied.
 void CheckOperation(Context& c, int16_t op, uint8_t seat, const std::array<int16_t, 3>& tiles)
 {
-    int taken = 0; // tiles the operation takes out of the hand
-    switch (op) {
-    case protocol::OpChow:
-    case protocol::OpPong:
-        taken = 2;
-        break;
-    case protocol::OpExposedKong:
-        taken = 3;
-        break;
-    case protocol::OpConcealedKong:
-        taken = 4;
-        break;
-    case protocol::OpSpecialKong:
-        taken = 1;
-        break;
-    default:
+    const int taken = table::TilesTaken(op);
+    if (taken == 0)
         return; // pass, win, false win and unknown operations move no tile
-    }
     if (op == protocol::OpSpecialKong) {
         RequireTile(tiles[2], "declared tile");
     } else {
@@ -99,34 +84,9 @@ void CheckOperation(Context& c, int16_t op, uint8_t seat, const std::array<int16
                                               : 0;
         Require(laid >= 0 && laid < 4, "a fifth tile for a single-tile kong row");
     }
-    if (v != 0)
-        return;
-
-    // The local player's confirmations use what the claim senders left.
-    const int last = f + n - 1;
-    switch (op) {
-    case protocol::OpChow: {
-        const int a = t.ChiChoices[0];
-        const int b = t.ChiChoices[1];
-        Require(f <= a && a < b && b <= last, "a chow confirmation without the chosen pair in hand");
-        break;
-    }
-    case protocol::OpPong:
-        Require(table::FindHandPair(c.Table, tiles[0] & 0xFF) >= 0, "a pong confirmation without a matching pair");
-        break;
-    case protocol::OpExposedKong:
-        Require(f <= t.KongCandidates[0] && t.KongCandidates[0] + 2 <= last,
-                "an exposed kong confirmation without its tiles in hand");
-        break;
-    case protocol::OpConcealedKong:
-        Require(f <= t.KongCandidates[0] && t.KongCandidates[0] + 3 <= last,
-                "a concealed kong confirmation without its tiles in hand");
-        break;
-    default:
-        Require(f <= t.KongCandidates[0] && t.KongCandidates[0] <= last,
-                "a single-tile kong confirmation without its tile in hand");
-        break;
-    }
+    // The local seat's move is found in its hand, whoever made it.
+    if (v == 0)
+        Require(table::HoldsOwnMove(c.Table, op, tiles), "a move of the seat's tiles its hand does not hold");
 }
 
 int16_t& Seen(Context& c, int tile)
@@ -150,6 +110,9 @@ void TurnReset(Context& c)
         f.Operation[k].SetVisible(false);
         SetOperationPicture(c, k, 3 * k);
     }
+    // A claim on offer ends with the frame that ends the decision, whoever
+    // answered it: its choice pictures go with the buttons.
+    table::PutAwayChoices(f);
 }
 
 void MsgDeal(Context& c, const protocol::GameCmd& msg)

@@ -386,6 +386,10 @@ void ApplySeatOperation(Context& c, int16_t op, uint8_t seat, std::array<int16_t
 
     table::RunOrEnd([&] {
         PlayerRecord& p = c.game.Players[static_cast<std::size_t>(v)];
+        // The local seat's move is laid ready as its sender lays it, whoever
+        // made it: the meld procedures below read what the sender leaves.
+        if (v == 0)
+            table::TakeOwnMove(c.Table, op, tiles);
         switch (op) {
         case protocol::OpChow:
         case protocol::OpPong:

@@ -142,6 +142,10 @@ void FinishRewardSequence(Context& c)
         ShowScoreWindow(c);
         r.RewardStepTick = c.plat.clock.timeGetTime();
     } else {
+        // Its ready waits for the server's word: the next hand's start
+        // among the frames still to read takes it back.
+        if (r.FinishReadyDue && core::ServerWordWaits(c))
+            return;
         HideJadeDisplay(c);
         HidePrizeDisplay(c);
         r.FinishPending = 0;

@@ -4,6 +4,7 @@
 #include "table/failure.h"
 #include "table/geometry.h"
 #include "table/model.h"
+#include "table/melds.h"
 #include "table/tiles.h"
 
 #include <algorithm>
@@ -124,7 +125,18 @@ void SendKong(TableModel& m, KongKind kind, int slot)
     }
 }
 
-// Copies three hand slots into the meld slots with the meld's kind.
+// What each sender leaves in the meld slots MeldEnd - 2 to MeldEnd for the
+// server's confirmation, the frame aside. The confirmation of a move the
+// client did not send leaves the same (TakeOwnMove).
+
+// Meld kinds of the slots a sender fills.
+constexpr int16_t kChowKind = 2;
+constexpr int16_t kPongKind = 3;
+constexpr int16_t kExposedKind = 4;
+constexpr int16_t kConcealedKind = 5;
+constexpr int16_t kSingleKind = 6;
+
+// Three hand slots from `slot` on, copied with the meld's kind (the kongs).
 void CopyMeld(TableModel& m, int slot, int16_t kind)
 {
     PlayerRecord& p = m.players[0];
@@ -136,7 +148,163 @@ void CopyMeld(TableModel& m, int slot, int16_t kind)
     }
 }
 
+// Two hand slots and the last discard (the chow and the pong).
+void CopyClaim(TableModel& m, int slotA, int slotB, int16_t kind, int16_t discardCode)
+{
+    PlayerRecord& p = m.players[0];
+    const int end = p.MeldEnd;
+    TileSlot& a = SlotAt(p, end - 2);
+    a = SlotAt(p, slotA);
+    a.Kind = kind;
+    TileSlot& b = SlotAt(p, end - 1);
+    b = SlotAt(p, slotB);
+    b.Kind = kind;
+    SlotAt(p, end) = {kind, discardCode, m.state.LastDiscardImage};
+}
+
+// The declared tile of a single-tile kong.
+void CopySingle(TableModel& m, int slot)
+{
+    PlayerRecord& p = m.players[0];
+    TileSlot& kong = SlotAt(p, p.MeldEnd - 2);
+    kong = SlotAt(p, slot);
+    kong.Kind = kSingleKind;
+}
+
+// ---- the seat's own moves as the server confirms them ----------------------
+
+int Low(int code) { return code & 0xFF; }
+
+bool InHand(const PlayerRecord& p, int slot) { return slot >= p.HandFirst && slot < p.HandFirst + p.HandCount; }
+
+// Whether meld slot `meld` is the sender's copy of hand slot `hand`.
+bool CopyOf(PlayerRecord& p, int meld, int hand, int16_t kind)
+{
+    const TileSlot& m = SlotAt(p, meld);
+    const TileSlot& h = SlotAt(p, hand);
+    return m.Kind == kind && m.TileCode == h.TileCode && m.Image == h.Image;
+}
+
+// The first hand slot from which `run` slots hold `code`, -1 when none does.
+int FirstRun(PlayerRecord& p, int code, int run)
+{
+    for (int i = p.HandFirst; i + run <= p.HandFirst + p.HandCount; ++i) {
+        int k = 0;
+        while (k < run && Low(SlotAt(p, i + k).TileCode) == code)
+            ++k;
+        if (k == run)
+            return i;
+    }
+    return -1;
+}
+
+// The last hand slot holding `code`, -1 when none does.
+int LastInHand(PlayerRecord& p, int code)
+{
+    for (int i = p.HandFirst + p.HandCount - 1; i >= p.HandFirst; --i)
+        if (Low(SlotAt(p, i).TileCode) == code)
+            return i;
+    return -1;
+}
+
+int CountInHand(PlayerRecord& p, int code)
+{
+    int n = 0;
+    for (int i = p.HandFirst; i < p.HandFirst + p.HandCount; ++i)
+        n += Low(SlotAt(p, i).TileCode) == code ? 1 : 0;
+    return n;
+}
+
+// The code of the tile a kong, pong or single-tile kong confirmation names.
+int MoveTile(int16_t op, const std::array<int16_t, 3>& tiles)
+{
+    return Low(op == protocol::OpSpecialKong ? tiles[2] : tiles[0]);
+}
+
+// Whether the sender's copies and choice stand for this confirmation: the
+// client sent this very move, and its hand is as the sender left it.
+bool SenderLeft(TableModel& m, int16_t op, const std::array<int16_t, 3>& tiles)
+{
+    TableState& t = m.state;
+    PlayerRecord& p = m.players[0];
+    const int end = p.MeldEnd;
+    if (end < 2 || end > 17)
+        return false;
+    switch (op) {
+    case protocol::OpChow: {
+        const int a = t.ChiChoices[0];
+        const int b = t.ChiChoices[1];
+        if (!InHand(p, a) || !InHand(p, b) || a >= b)
+            return false;
+        const int codeA = Low(SlotAt(p, a).TileCode);
+        const int codeB = Low(SlotAt(p, b).TileCode);
+        const bool sameTiles = (codeA == Low(tiles[0]) && codeB == Low(tiles[1])) ||
+                               (codeA == Low(tiles[1]) && codeB == Low(tiles[0]));
+        const TileSlot discard{kChowKind, t.LastDiscardTile, t.LastDiscardImage};
+        return sameTiles && CopyOf(p, end - 2, a, kChowKind) && CopyOf(p, end - 1, b, kChowKind) &&
+               SlotAt(p, end) == discard;
+    }
+    case protocol::OpPong: {
+        const int pair = FindHandPair(m, MoveTile(op, tiles));
+        const TileSlot discard{kPongKind, static_cast<int16_t>(MoveTile(op, tiles)), t.LastDiscardImage};
+        return pair >= 0 && CopyOf(p, end - 2, pair, kPongKind) && CopyOf(p, end - 1, pair + 1, kPongKind) &&
+               SlotAt(p, end) == discard;
+    }
+    case protocol::OpExposedKong:
+    case protocol::OpConcealedKong: {
+        const int k = t.KongCandidates[0];
+        const int run = TilesTaken(op);
+        const int16_t kind = op == protocol::OpExposedKong ? kExposedKind : kConcealedKind;
+        if (!InHand(p, k) || !InHand(p, k + run - 1))
+            return false;
+        for (int i = 0; i < run; ++i)
+            if (Low(SlotAt(p, k + i).TileCode) != MoveTile(op, tiles))
+                return false;
+        for (int i = 0; i < 3; ++i)
+            if (!CopyOf(p, end - 2 + i, k + i, kind))
+                return false;
+        return true;
+    }
+    case protocol::OpSpecialKong: {
+        const int k = t.KongCandidates[0];
+        return InHand(p, k) && Low(SlotAt(p, k).TileCode) == MoveTile(op, tiles) &&
+               CopyOf(p, end - 2, k, kSingleKind);
+    }
+    default:
+        return true; // a pass, a win or a false win takes no tile
+    }
+}
+
 } // namespace
+
+int TilesTaken(int16_t op)
+{
+    switch (op) {
+    case protocol::OpChow:
+    case protocol::OpPong:
+        return 2;
+    case protocol::OpExposedKong:
+        return 3;
+    case protocol::OpConcealedKong:
+        return 4;
+    case protocol::OpSpecialKong:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void PutAwayChoices(TableBoard& b)
+{
+    for (int k = 0; k < b.Chi.Count(); ++k) {
+        b.Chi[k].Enabled = false;
+        b.Chi[k].SetVisible(false);
+    }
+    for (int k = 0; k < b.Gang.Count(); ++k) {
+        b.Gang[k].Enabled = false;
+        b.Gang[k].SetVisible(false);
+    }
+}
 
 void StopDecisionCountdown(TableModel& m)
 {
@@ -161,16 +329,9 @@ void SendChi(TableModel& m, int slotA, int slotB)
 {
     PlayerRecord& p = m.players[0];
     const int end = p.MeldEnd;
-    TileSlot& a = SlotAt(p, end - 2);
-    TileSlot& b = SlotAt(p, end - 1);
-    TileSlot& d = SlotAt(p, end);
-    a = SlotAt(p, slotA);
-    a.Kind = 2;
-    b = SlotAt(p, slotB);
-    b.Kind = 2;
-    d = {2, m.state.LastDiscardTile, m.state.LastDiscardImage};
-    SendOperation(m, protocol::OpChow, protocol::ClaimTile(a.TileCode), protocol::ClaimTile(b.TileCode),
-                  protocol::ClaimTile(d.TileCode));
+    CopyClaim(m, slotA, slotB, kChowKind, m.state.LastDiscardTile);
+    SendOperation(m, protocol::OpChow, protocol::ClaimTile(SlotAt(p, end - 2).TileCode),
+                  protocol::ClaimTile(SlotAt(p, end - 1).TileCode), protocol::ClaimTile(SlotAt(p, end).TileCode));
     m.decision.OpSent = -1;
 }
 
@@ -178,30 +339,18 @@ void SendPong(TableModel& m, int tile)
 {
     PlayerRecord& p = m.players[0];
     const int16_t code = static_cast<int16_t>(tile & 0xFF);
-    int pair = -1;
-    for (int i = p.HandFirst; i <= p.HandFirst + p.HandCount - 2; ++i)
-        if (SlotAt(p, i).TileCode == code && SlotAt(p, i + 1).TileCode == code) {
-            pair = i;
-            break;
-        }
+    const int pair = FindHandPair(m, code);
     if (pair < 0)
         return;
-    const int end = p.MeldEnd;
-    TileSlot& a = SlotAt(p, end - 2);
-    a = SlotAt(p, pair);
-    a.Kind = 3;
-    TileSlot& b = SlotAt(p, end - 1);
-    b = SlotAt(p, pair + 1);
-    b.Kind = 3;
-    SlotAt(p, end) = {3, code, m.state.LastDiscardImage};
-    const int16_t sent = protocol::ClaimTile(a.TileCode);
+    CopyClaim(m, pair, pair + 1, kPongKind, code);
+    const int16_t sent = protocol::ClaimTile(SlotAt(p, p.MeldEnd - 2).TileCode);
     SendOperation(m, protocol::OpPong, sent, sent, sent);
     m.decision.OpSent = -1;
 }
 
 void SendExposedKong(TableModel& m, int slot)
 {
-    CopyMeld(m, slot, 4);
+    CopyMeld(m, slot, kExposedKind);
     PlayerRecord& p = m.players[0];
     const int16_t sent = protocol::ClaimTile(SlotAt(p, p.MeldEnd - 2).TileCode);
     SendOperation(m, protocol::OpExposedKong, sent, sent, sent);
@@ -210,7 +359,7 @@ void SendExposedKong(TableModel& m, int slot)
 
 void SendConcealedKong(TableModel& m, int slot)
 {
-    CopyMeld(m, slot, 5);
+    CopyMeld(m, slot, kConcealedKind);
     PlayerRecord& p = m.players[0];
     const int16_t sent = protocol::ClaimTile(SlotAt(p, slot).TileCode);
     SendOperation(m, protocol::OpConcealedKong, sent, sent, sent);
@@ -219,12 +368,90 @@ void SendConcealedKong(TableModel& m, int slot)
 
 void SendSpecialKong(TableModel& m, int slot)
 {
+    CopySingle(m, slot);
     PlayerRecord& p = m.players[0];
-    TileSlot& kong = SlotAt(p, p.MeldEnd - 2);
-    kong = SlotAt(p, slot);
-    kong.Kind = 6;
-    SendOperation(m, protocol::OpSpecialKong, 0, 0, protocol::ClaimTile(kong.TileCode));
+    SendOperation(m, protocol::OpSpecialKong, 0, 0, protocol::ClaimTile(SlotAt(p, p.MeldEnd - 2).TileCode));
     m.decision.OpSent = -1;
+}
+
+bool HoldsOwnMove(TableModel& m, int16_t op, const std::array<int16_t, 3>& tiles)
+{
+    PlayerRecord& p = m.players[0];
+    const int taken = TilesTaken(op);
+    if (taken == 0 || SenderLeft(m, op, tiles))
+        return true;
+    if (p.HandFirst < 0 || p.HandCount < taken || p.HandFirst + p.HandCount > 18 || p.MeldEnd < 2 || p.MeldEnd > 17)
+        return false;
+    if (op == protocol::OpChow) {
+        const int a = Low(tiles[0]);
+        const int b = Low(tiles[1]);
+        return a != b && CountInHand(p, a) > 0 && CountInHand(p, b) > 0;
+    }
+    return CountInHand(p, MoveTile(op, tiles)) >= taken;
+}
+
+void TakeOwnMove(TableModel& m, int16_t op, std::array<int16_t, 3>& tiles)
+{
+    // A chow's first two tiles are shown on its slots lower first, each on
+    // the slot holding it.
+    auto chowInSlotOrder = [&] {
+        PlayerRecord& p = m.players[0];
+        if (op == protocol::OpChow && Low(SlotAt(p, m.state.ChiChoices[0]).TileCode) != Low(tiles[0]))
+            std::swap(tiles[0], tiles[1]);
+    };
+    if (TilesTaken(op) == 0)
+        return;
+    if (SenderLeft(m, op, tiles)) {
+        chowInSlotOrder();
+        return;
+    }
+    // The server made this move for the seat (its link was down, or its
+    // answer came late), or made another than the one sent: the tiles are
+    // found in the hand by value, as the client's own answer would have
+    // found them, and laid ready as its sender lays them.
+    TableState& t = m.state;
+    PlayerRecord& p = m.players[0];
+    const int code = MoveTile(op, tiles);
+    // The kong button arranges the hand first when a concealed kong is on
+    // offer; any move whose tiles do not stand together needs it too.
+    auto arrangeFor = [&](int run, bool asTheKongButton) {
+        if (asTheKongButton || FirstRun(p, code, run) < 0)
+            ArrangeHand(m, 0, p.HandCount);
+    };
+    const bool kongButton = (m.decision.AllowedOps & protocol::OpConcealedKong) != 0;
+    switch (op) {
+    case protocol::OpChow: {
+        // As the chow button's search: the hand arranged, the last of each
+        // tile taken. The frame's tiles follow the slots, lower first.
+        ArrangeHand(m, 0, p.HandCount);
+        const int a = LastInHand(p, Low(tiles[0]));
+        const int b = LastInHand(p, Low(tiles[1]));
+        t.ChiChoices[0] = static_cast<int16_t>(std::min(a, b));
+        t.ChiChoices[1] = static_cast<int16_t>(std::max(a, b));
+        CopyClaim(m, t.ChiChoices[0], t.ChiChoices[1], kChowKind, t.LastDiscardTile);
+        chowInSlotOrder();
+        break;
+    }
+    case protocol::OpPong: {
+        arrangeFor(2, false);
+        const int pair = FindHandPair(m, code);
+        CopyClaim(m, pair, pair + 1, kPongKind, static_cast<int16_t>(code));
+        break;
+    }
+    case protocol::OpExposedKong:
+    case protocol::OpConcealedKong: {
+        const int run = TilesTaken(op);
+        arrangeFor(run, kongButton);
+        t.KongCandidates[0] = static_cast<int16_t>(FirstRun(p, code, run));
+        CopyMeld(m, t.KongCandidates[0], op == protocol::OpExposedKong ? kExposedKind : kConcealedKind);
+        break;
+    }
+    default:
+        arrangeFor(1, kongButton);
+        t.KongCandidates[0] = static_cast<int16_t>(FirstRun(p, code, 1));
+        CopySingle(m, t.KongCandidates[0]);
+        break;
+    }
 }
 
 void SendHu(TableModel& m) { SendOperation(m, protocol::OpWin, 0, 0, 0); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace table {
@@ -28,6 +29,22 @@ void SendHu(TableModel& m);
 // The pass reply (operation 1), unless the decision was already answered.
 void SendPassReply(TableModel& m);
 
+// A kind-7 confirmation of the local seat's chow, pong or kong, whoever made
+// the move: the client itself, or the server for it (while its link was
+// down, or for an answer that came late). HoldsOwnMove tells whether the
+// hand holds the move's tiles; TakeOwnMove then leaves what the move's
+// sender leaves (the chosen slots in ChiChoices(0-1) or KongCandidates(0),
+// the meld slots' copies), found by value unless the sender's own copies
+// already stand for this move, so that the meld procedures apply it alike.
+// A chow's first two tiles are put in the order of their hand slots, so
+// that each meld tile shows its own face. A pass, a win or a false win
+// takes no tile and needs nothing.
+// The hand tiles a kind-7 operation takes: 0 for a pass, a win or a false
+// win.
+int TilesTaken(int16_t op);
+bool HoldsOwnMove(TableModel& m, int16_t op, const std::array<int16_t, 3>& tiles);
+void TakeOwnMove(TableModel& m, int16_t op, std::array<int16_t, 3>& tiles);
+
 // The chow button: finds the chows the hand allows with `tile`; sends the
 // only one at once, or offers two or three as choice pictures with the
 // countdown restarted at half length.
@@ -42,6 +59,9 @@ void OfferKongChoices(TableModel& m);
 // The kong search of automatic play, without pictures: true when the only
 // kong on offer is declaring the hand's single wild tile.
 bool FindKongCandidates(TableModel& m);
+
+// Hides and disables the chow and kong choice pictures.
+void PutAwayChoices(TableBoard& b);
 
 // Stops the decision countdown and hides it.
 void StopDecisionCountdown(TableModel& m);

@@ -68,19 +68,23 @@ const FaultCase kFaults[] = {
          DiscardOnTable(t);
      },
      [] { return OperationFrame(1, 4, 0x81, 0x82, 0x80).Frame(); }},
-    {"ChowWithoutTheChosenPair",
+    // The local seat's moves are found in its hand by their tiles, whatever
+    // the claim senders left: only tiles the hand does not hold are refused.
+    {"ChowOfATileNotInHand",
      [](TableClient& t) {
-         OwnHand(t, {0x81, 0x82, 0x12});
+         OwnHand(t, {0x81, 0x12, 0x13});
          DiscardOnTable(t);
-         t.c.table.ChiChoices = {9, 12, 0, 0, 0, 0};
+         t.c.table.ChiChoices = {4, 5, 0, 0, 0, 0};
      },
      [] { return OperationFrame(1, 4, 0x81, 0x82, 0x83).Frame(); }},
-    {"ConcealedKongWithoutItsTiles",
+    {"ConcealedKongOfThreeTiles",
      [](TableClient& t) {
-         OwnHand(t, {0x81, 0x81, 0x81, 0x81, 0x12});
-         t.c.table.KongCandidates[0] = 6;
+         OwnHand(t, {0x81, 0x81, 0x81, 0x12});
+         t.c.table.KongCandidates[0] = 4;
      },
      [] { return OperationFrame(1, 32, 0x81, 0x81, 0x81).Frame(); }},
+    {"SingleTileKongOfATileNotInHand", [](TableClient& t) { OwnHand(t, {0x16, 0x12, 0x13}); },
+     [] { return OperationFrame(1, 64, 0, 0, 0x15).Frame(); }},
     {"SingleTileKongOfNoTile", [](TableClient& t) { t.GiveOtherHand(2, 5, 20); },
      [] { return OperationFrame(4, 64, 0, 0, 0x1A).Frame(); }},
     {"ClaimWithNoDiscardToTake", [](TableClient& t) { t.GiveOtherHand(2, 13, 20); },
