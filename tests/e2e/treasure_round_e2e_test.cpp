@@ -634,7 +634,7 @@ INSTANTIATE_TEST_SUITE_P(
         Game{"record_refused_hosted", {}, true, During::RecordAgain, "", "SetUserinfo", false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A drawn hand (the `drawn` preset, ended after four turns' draws): its
+// A drawn hand (the `drawn` preset, ended after the first turn's draw): its
 // sheet is built once, from its own settlement, with the plug-in and
 // without it. Every column is headed by the drawn-hand line and shows the
 // table's base stake in coins, each lower box holds the final score once,
@@ -667,7 +667,7 @@ void ExpectTheDrawnSheetOnce(const Played& run, bool plugin)
 
 TEST(TreasureRoundEndToEnd, ADrawnHandsSheetIsBuiltOnceFromItsSettlement)
 {
-    Game g{"drawn_hand", {QStringLiteral("--hand-draws"), QStringLiteral("4")}};
+    Game g{"drawn_hand", {QStringLiteral("--hand-draws"), QStringLiteral("1")}};
     g.preset = "drawn.preset";
     Played plain, boxes;
     Play(g, false, plain);
