@@ -940,7 +940,7 @@ const std::vector<Step>& Steps()
          [](Life& l) {
              // The hand's end the dispatcher kept for the plug-in's round,
              // whose result steps run.
-             results::KeepHandForSheet(l.c, false);
+             results::KeepHandForSheet(l.c);
              l.c.results.KeptHand->Amounts = {30, -10, -10, -10};
              l.c.rewards.TreasureRoundOn = -1;
              l.c.rewards.PropTimerOn = -1;
