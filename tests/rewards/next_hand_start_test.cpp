@@ -80,6 +80,53 @@ bool ScoreWindowShown(const Table& t)
     return score && score->Visible();
 }
 
+// The hand under way, dealt after its start ended the wait before it,
+// plays on: no ready goes out for it, its table is not cleared, its turn
+// keeps its countdown and buttons, the prompt's lines go, and the client
+// answers the player's turn.
+void ExpectTheHandPlaysOn(Table& t)
+{
+    const int answersBefore = t.tcp.FramesSent(protocol::CmdDiscard) + t.tcp.FramesSent(protocol::CmdOperation);
+
+    // Well past the end of the ready countdown (15 s; hosted 3 s), inside
+    // the turn's 30 s.
+    t.Run(20000);
+    const GameState& g = t.c.game;
+    EXPECT_FALSE(t.ReadySent()) << "a ready for the hand under way";
+    EXPECT_FALSE(t.c.core.SchedReady.On);
+    EXPECT_FALSE(PromptLineShown(t));
+    EXPECT_EQ(g.Players[0].HandCount, 14) << "the hand under way was cleared";
+    EXPECT_EQ(g.InGame, -1);
+    // The last hand's winner is not this hand's.
+    EXPECT_EQ(g.WinnerView, -1);
+    // The turn keeps its clock, counting its own seconds alone, and its
+    // buttons; the score window gave way to it.
+    EXPECT_TRUE(t.c.core.SchedDecision.On);
+    EXPECT_TRUE(t.f.Time_Img.Visible);
+    EXPECT_TRUE(t.f.Number.Visible);
+    EXPECT_GE(g.Countdown, 8);
+    for (int b = 0; b < 5; ++b)
+        EXPECT_TRUE(t.f.Operation[b].Visible) << "button " << b;
+    EXPECT_TRUE(t.f.Operation[4].Enabled);
+    EXPECT_FALSE(ScoreWindowShown(t));
+    // The start button of the wait that is over neither readies nor clears.
+    QTest::mouseClick(t.f.pic1, Qt::LeftButton, {}, testing_support::CentreOf(t.f.AnNiu[2]), 20);
+    t.Run(5000);
+    EXPECT_FALSE(t.ReadySent());
+    EXPECT_EQ(g.Players[0].HandCount, 14);
+    EXPECT_TRUE(t.c.core.SchedDecision.On);
+    EXPECT_TRUE(t.f.Time_Img.Visible);
+
+    // The client answers its turn when the countdown runs out.
+    EXPECT_TRUE(t.RunUntil(
+        [&t, answersBefore] {
+            return t.tcp.FramesSent(protocol::CmdDiscard) + t.tcp.FramesSent(protocol::CmdOperation) > answersBefore;
+        },
+        10000));
+    EXPECT_FALSE(t.FrameFailureShown());
+    EXPECT_FALSE(t.process.ended);
+}
+
 // How the last hand's end and the next hand's start come.
 enum class Order {
     // No plug-in: the sheet at the settlement, the others' readies, the start.
@@ -156,45 +203,7 @@ TEST_P(NextHandStart, EndsTheWaitBetweenHandsAndTheHandPlaysOn)
         ASSERT_TRUE(RoundOver(t));
         EXPECT_FALSE(t.BoxesOffered());
     }
-    const int answersBefore = t.tcp.FramesSent(protocol::CmdDiscard) + t.tcp.FramesSent(protocol::CmdOperation);
-
-    // Well past the end of the ready countdown (15 s; hosted 3 s), inside
-    // the turn's 30 s.
-    t.Run(20000);
-    const GameState& g = t.c.game;
-    EXPECT_FALSE(t.ReadySent()) << "a ready for the hand under way";
-    EXPECT_FALSE(t.c.core.SchedReady.On);
-    EXPECT_FALSE(PromptLineShown(t));
-    EXPECT_EQ(g.Players[0].HandCount, 14) << "the hand under way was cleared";
-    EXPECT_EQ(g.InGame, -1);
-    // The last hand's winner is not this hand's.
-    EXPECT_EQ(g.WinnerView, -1);
-    // The turn keeps its clock, counting its own seconds alone, and its
-    // buttons; the score window gave way to it.
-    EXPECT_TRUE(t.c.core.SchedDecision.On);
-    EXPECT_TRUE(t.f.Time_Img.Visible);
-    EXPECT_TRUE(t.f.Number.Visible);
-    EXPECT_GE(g.Countdown, 8);
-    for (int b = 0; b < 5; ++b)
-        EXPECT_TRUE(t.f.Operation[b].Visible) << "button " << b;
-    EXPECT_TRUE(t.f.Operation[4].Enabled);
-    EXPECT_FALSE(ScoreWindowShown(t));
-    // The start button of the wait that is over neither readies nor clears.
-    QTest::mouseClick(t.f.pic1, Qt::LeftButton, {}, testing_support::CentreOf(t.f.AnNiu[2]), 20);
-    t.Run(5000);
-    EXPECT_FALSE(t.ReadySent());
-    EXPECT_EQ(g.Players[0].HandCount, 14);
-    EXPECT_TRUE(t.c.core.SchedDecision.On);
-    EXPECT_TRUE(t.f.Time_Img.Visible);
-
-    // The client answers its turn when the countdown runs out.
-    EXPECT_TRUE(t.RunUntil(
-        [&t, answersBefore] {
-            return t.tcp.FramesSent(protocol::CmdDiscard) + t.tcp.FramesSent(protocol::CmdOperation) > answersBefore;
-        },
-        10000));
-    EXPECT_FALSE(t.FrameFailureShown());
-    EXPECT_FALSE(t.process.ended);
+    ExpectTheHandPlaysOn(t);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -268,6 +277,44 @@ INSTANTIATE_TEST_SUITE_P(Hands, StartWithoutTheMarks,
                          ::testing::Values(Case{"won", Order::SheetThenStart},
                                            Case{"won_hosted", Order::SheetThenStart, true},
                                            Case{"drawn", Order::SheetThenStart, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// 开始 pressed once the players are seated, before the first hand: its
+// reward sequence sends the ready 2 s later, and the server, which waits
+// for no ready before the first hand, starts that hand first. The start
+// ends the wait as it does after a hand: no ready goes out for the first
+// hand.
+struct FirstHandCase {
+    const char* name;
+    bool hosted = false;
+    bool plugin = false;
+    bool openingStatus = true; // the table status that opens the hand comes before its start
+};
+void PrintTo(const FirstHandCase& k, std::ostream* os) { *os << k.name; }
+
+class FirstHandStart : public ::testing::TestWithParam<FirstHandCase> {};
+
+TEST_P(FirstHandStart, EndsTheStartButtonsWaitAndTheHandPlaysOn)
+{
+    const FirstHandCase& k = GetParam();
+    Table t(k.plugin);
+    if (k.hosted)
+        t.c.game.AutoPlay = -1;
+    t.Seat();
+    QTest::mouseClick(t.f.pic1, Qt::LeftButton, {}, testing_support::CentreOf(t.f.AnNiu[2]), 20);
+    ASSERT_TRUE(t.c.rewards.FinishReadyDue) << "开始 owes no ready";
+    if (k.openingStatus)
+        t.Receive(testing_support::TableStatusFrame(2, 1));
+    t.Receive(testing_support::HandStartFrame(1, {3, 3, 0, 0}));
+    ASSERT_FALSE(t.ReadySent()) << "the ready went before the hand's start";
+    Dealt(t);
+    ExpectTheHandPlaysOn(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, FirstHandStart,
+                         ::testing::Values(FirstHandCase{"player"}, FirstHandCase{"hosted", true},
+                                           FirstHandCase{"with_the_plugin", false, true},
+                                           FirstHandCase{"start_without_its_opening_status", false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace next_hand_start_test
