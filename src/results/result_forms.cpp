@@ -15,7 +15,6 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QWindow>
 #include <algorithm>
 
 namespace results {
