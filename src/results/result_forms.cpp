@@ -15,7 +15,6 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QWindow>
 #include <algorithm>
 
 namespace results {
@@ -83,36 +82,9 @@ void ResultWindow::showEvent(QShowEvent* event)
         FormLoad();
 }
 
-void ResultWindow::PressToDrag(QPoint globalPress)
-{
-    drag_ = Drag::Pressed;
-    pressGlobal_ = globalPress;
-}
-
-bool ResultWindow::DragTo(QPoint globalNow)
-{
-    switch (drag_) {
-    case Drag::None: return false;
-    case Drag::Following: move(globalNow - dragOffset_); return true;
-    case Drag::Pressed: break;
-    }
-    // The move starts only now that the pointer moves with the button held:
-    // a window system asked on the press itself may take the mouse after
-    // a quick click's release, and the window would follow the pointer
-    // with no button held.
-    if (QWindow* w = windowHandle(); w && w->startSystemMove()) {
-        drag_ = Drag::None; // the window system moves it from here
-        return true;
-    }
-    drag_ = Drag::Following;
-    dragOffset_ = pressGlobal_ - pos();
-    move(globalNow - dragOffset_);
-    return true;
-}
-
 void ResultWindow::DragFrom(platform::GraphicControl& control)
 {
-    control.MouseDown = [this](int16_t, int16_t, float, float) { PressToDrag(pressGlobal_); };
+    control.MouseDown = [this](int16_t, int16_t, float, float) { drag_.DragFromPress(); };
 }
 
 void ResultWindow::DragFrom(QAbstractScrollArea& list)
@@ -123,27 +95,23 @@ void ResultWindow::DragFrom(QAbstractScrollArea& list)
 
 void ResultWindow::mousePressEvent(QMouseEvent* event)
 {
-    drag_ = Drag::None;
-    pressGlobal_ = event->globalPosition().toPoint();
+    drag_.Press(event->globalPosition().toPoint(), event->button());
     platform::Form::mousePressEvent(event);
     const QPointF p = event->position();
     if (formDrags_ && !ControlAt(static_cast<float>(p.x()), static_cast<float>(p.y())))
-        PressToDrag(pressGlobal_);
+        drag_.DragFromPress();
 }
 
 void ResultWindow::mouseMoveEvent(QMouseEvent* event)
 {
-    // A move without a button: the release went elsewhere.
-    if (event->buttons() == Qt::NoButton)
-        drag_ = Drag::None;
-    if (DragTo(event->globalPosition().toPoint()))
+    if (drag_.MoveTo(event->globalPosition().toPoint(), event->buttons()) != platform::WindowDrag::Moved::NoDrag)
         return;
     platform::Form::mouseMoveEvent(event);
 }
 
 void ResultWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    drag_ = Drag::None;
+    drag_.Release();
     platform::Form::mouseReleaseEvent(event);
 }
 
@@ -156,27 +124,25 @@ bool ResultWindow::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress: {
         // The list takes the press as any click and selects its row.
         auto* e = static_cast<QMouseEvent*>(event);
-        PressToDrag(e->globalPosition().toPoint());
-        listButton_ = e->button();
+        drag_.Press(e->globalPosition().toPoint(), e->button());
+        drag_.DragFromPress();
         return false;
     }
     case QEvent::MouseMove: {
         auto* e = static_cast<QMouseEvent*>(event);
-        if (e->buttons() == Qt::NoButton)
-            drag_ = Drag::None;
-        const bool starts = drag_ == Drag::Pressed;
-        if (!DragTo(e->globalPosition().toPoint()))
-            return false;
-        if (starts && drag_ == Drag::None) {
-            // The window system took the mouse: the list sees no release.
-            QMouseEvent release(QEvent::MouseButtonRelease, e->position(), e->globalPosition(), listButton_,
-                                Qt::NoButton, e->modifiers());
-            QCoreApplication::sendEvent(watched, &release);
+        switch (drag_.MoveTo(e->globalPosition().toPoint(), e->buttons())) {
+        case platform::WindowDrag::Moved::NoDrag: return false;
+        case platform::WindowDrag::Moved::Followed: return true;
+        case platform::WindowDrag::Moved::SystemTook: break;
         }
+        // The window system took the mouse: the list sees no release.
+        QMouseEvent release(QEvent::MouseButtonRelease, e->position(), e->globalPosition(), drag_.Button(),
+                            Qt::NoButton, e->modifiers());
+        QCoreApplication::sendEvent(watched, &release);
         return true;
     }
     case QEvent::MouseButtonRelease:
-        drag_ = Drag::None;
+        drag_.Release();
         return false;
     default:
         return false;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/controls.h"
+#include "platform/window_drag.h"
 
-#include <QPoint>
 #include <QPointer>
 #include <array>
 #include <cstdint>
@@ -54,24 +54,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Where a drag stands: none; a press that moves the window once the
-    // pointer moves with the button held; the window following the pointer
-    // itself (where the window system does not move it).
-    enum class Drag { None, Pressed, Following };
-    // A press at a global screen position that drags the window.
-    void PressToDrag(QPoint globalPress);
-    // The pointer moved to a global screen position: false when no drag is
-    // under way. At a pressed drag's first move the window system moves the
-    // window from there on (Drag::None then: it has the mouse), or the
-    // window follows the pointer itself, from the press on.
-    bool DragTo(QPoint globalNow);
-
     bool formDrags_;
     bool loaded_ = false;
-    Drag drag_ = Drag::None;
-    QPoint pressGlobal_;
-    QPoint dragOffset_; // press point minus the window's position
-    Qt::MouseButton listButton_ = Qt::NoButton; // the button pressed on a list
+    platform::WindowDrag drag_{*this};
     std::vector<QPointer<QWidget>> dragLists_;
 };
 
