@@ -72,8 +72,12 @@ void Succeed(Context& c, int replyLength)
     s.ProxyFailureShown = false;
     s.SchedLogin.Stop();
     PostLobbyMessage(c, LobbyMsgLeave);
-    f.Sysmsg[0]->Clear();
-    f.Sysmsg[0]->AddItem(QStringLiteral("连接代理服务器成功！"));
+    // An attempt of the reconnect keeps the reconnect's line while its
+    // frame waits for the server's answer.
+    if (!(c.frmReconnect.IfMade() && c.frmReconnect->Loaded)) {
+        f.Sysmsg[0]->Clear();
+        f.Sysmsg[0]->AddItem(QStringLiteral("连接代理服务器成功！"));
+    }
     SendLoginFrame(c);
     f.TimerBong->SetEnabled(true);
     // Whatever came after the connect reply is already the game stream.

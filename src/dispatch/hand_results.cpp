@@ -1,10 +1,10 @@
 // The hand's end: the four seat results (kind 9) and the sixteen settlement
-// frames (kind 17), handing over to the score sheet.
+// frames (kind 17), in either order, handed over to the score sheet once
+// both are in.
 #include "dispatch/arms.h"
 
 #include "dispatch/context.h"
 #include "dispatch/hold_back.h"
-#include "core/countdowns.h"
 #include "core/lobby.h"
 #include "dispatch/frame_fault.h"
 #include "dispatch/frame_fields.h"
@@ -14,7 +14,6 @@
 #include "rewards/goods_cmd.h"
 #include "rewards/purchase.h"
 #include "rewards/prop_calls.h"
-#include "table/utilities.h"
 #include "window/main_form.h"
 #include "window/notice_forms.h"
 #include "window/pictures.h"
@@ -35,11 +34,26 @@ void ErasePropResults(rewards::RewardsState& r)
             s.clear();
 }
 
-// A hand that ended without any amount: the drawn-hand lines, and the
-// ready countdown straight away.
-void FinishDrawnHand(Context& c)
+// Counts one more frame of the hand's end, up to the largest count.
+void CountFrame(int16_t& count)
 {
-    GameState& g = c.game;
+    if (count < 0x7FFF)
+        ++count;
+}
+
+// The hand was drawn: none of its seat results carries an amount.
+bool HandDrawn(const GameState& g)
+{
+    for (const table::PlayerRecord& p : g.Players)
+        if (p.HandAmount != 0)
+            return false;
+    return true;
+}
+
+// A hand that ended without any amount: its players' names and avatars go
+// onto the score window's columns at once.
+void NameDrawnHandsSeats(Context& c)
+{
     for (int i = 0; i < 4; ++i) {
         const results::ResultsState::SeatNamePic& pic = c.results.SeatNamePics[static_cast<std::size_t>(i)];
         bool ok = false;
@@ -50,34 +64,33 @@ void FinishDrawnHand(Context& c)
                                 c.Score->Tou[i]);
         c.Score->ID[i].SetCaption(pic.Name);
     }
-    if (c.rewards.PropPluginState > 0) {
-        c.rewards.PropHandEndDue = -1;
-        g.PropRoundState = 1;
+}
+
+// The hand's end is in: its four seat results and its sixteen settlement
+// frames, whichever came first. It is handed over once: to the prop
+// plug-in's part of the hand's end, which its sheet follows, or straight to
+// the sheet. A drawn hand (no amounts in its seat results) goes the same
+// way, so that its sheet, built once, reads its own settlement (the base
+// stake, the currency), with the plug-in or without it.
+void HandOverHandEnd(Context& c)
+{
+    GameState& g = c.game;
+    const bool drawn = HandDrawn(g);
+    if (drawn)
         g.DrawnHandPending = -1;
-        // The sheet comes after the plug-in's part: it is built from the
-        // hand as it ended, whatever comes meanwhile.
-        results::KeepHandForSheet(c, true);
-        ErasePropResults(c.rewards);
-        rewards::InitShowEnd(c, kInFrame);
-        c.core.KeepAliveHold = false;
+    c.rewards.PropHandEndDue = -1;
+    if (c.rewards.PropPluginState <= 0) {
+        results::ShowHandScore(c);
         return;
     }
-    g.InGame = 0;
-    c.Hero->Num->AddItem(table::PadRight(QString::number(g.RoundNo), 12));
-    for (int i = 0; i < 4; ++i) {
-        c.Score->State[static_cast<std::size_t>(i)]->AddItem(QStringLiteral("      黄  庄"));
-        c.Score->State[static_cast<std::size_t>(i + 4)]->AddItem(QStringLiteral("最终分：0金币"));
-        c.Hero->Grade[static_cast<std::size_t>(i)]->AddItem(table::PadRight(QStringLiteral("0"), 9) +
-                                                            QStringLiteral("金币"));
-    }
-    if (!g.F1Minimized)
-        c.Score->Show();
-    core::ShowReadyPrompt(c);
-    // At a table whose game cannot go on no ready goes out by itself: the
-    // start button leads back to the lobby.
-    if (!c.core.LeaveAfterHand)
-        core::StartReadyCountdown(c, 15, table::ClockColour::Green);
-    c.core.KeepAliveHold = false;
+    g.PropRoundState = 1;
+    // The sheet comes after the plug-in's part: it is built from the hand
+    // as it ended, whatever comes meanwhile.
+    results::KeepHandForSheet(c);
+    ErasePropResults(c.rewards);
+    rewards::InitShowEnd(c, kInFrame);
+    if (drawn)
+        c.core.KeepAliveHold = false;
 }
 
 } // namespace
@@ -117,24 +130,23 @@ void OnSeatResult(Context& c, const protocol::GameCmd& msg)
     g.Players[v].HandAmount = static_cast<int32_t>(amount);
     g.SeatFlags4[v] = frame[protocol::seat_result_byte::Flag] != 0 ? -1 : 0;
 
-    if (++g.ResultFrameCount == 4) {
+    CountFrame(g.ResultFrameCount);
+    if (g.ResultFrameCount == 4) {
         if (c.match.RoomMatchMode >= 2)
             f.TimerKeepAlive->SetEnabled(true);
         rewards::SendDeferredBuy(c);
         f.Img_chip_bt.Enabled = true;
         window::LoadGifResource(kChipButtonGif, QStringLiteral("GIF"), f.Img_chip_bt);
         f.Img_chip_bt.Tag = QStringLiteral("0");
-        g.ResultFrameCount = 0;
-        bool drawn = true;
-        for (const table::PlayerRecord& p : g.Players)
-            drawn = drawn && p.HandAmount == 0;
-        if (drawn) {
-            FinishDrawnHand(c);
+        if (HandDrawn(g)) {
+            NameDrawnHandsSeats(c);
         } else {
             QByteArray text(reinterpret_cast<const char*>(frame.data() + protocol::seat_result_byte::Text), 20);
             text.replace('\0', ' ');
             c.results.HandResultText = platform::gbk::Decode(text).trimmed();
         }
+        if (g.SettlementFrameCount >= 16)
+            HandOverHandEnd(c);
     }
 
     if (g.F1Minimized) {
@@ -167,8 +179,8 @@ void OnSettlement(Context& c, const protocol::GameCmd& msg)
             platform::gbk::Decode(frame.data() + protocol::settlement_byte::WinText,
                                   protocol::settlement_byte::Subtotal - protocol::settlement_byte::WinText);
 
-    ++g.ResultFrameCount;
-    if (g.ResultFrameCount % 4 == 0) {
+    CountFrame(g.SettlementFrameCount);
+    if (g.SettlementFrameCount % 4 == 0) {
         double amount = Amount64(frame, protocol::settlement_byte::Amount);
         if (frame[protocol::settlement_byte::AmountSign] == 0)
             amount = -amount;
@@ -193,17 +205,8 @@ void OnSettlement(Context& c, const protocol::GameCmd& msg)
         c.MainForm->Level[view].SetCaption(level);
     }
 
-    if (g.ResultFrameCount == 16) {
-        c.rewards.PropHandEndDue = -1;
-        if (c.rewards.PropPluginState > 0) {
-            g.PropRoundState = 1;
-            results::KeepHandForSheet(c, false);
-            ErasePropResults(c.rewards);
-            rewards::InitShowEnd(c, kInFrame);
-        } else {
-            results::ShowHandScore(c);
-        }
-    }
+    if (g.SettlementFrameCount == 16 && g.ResultFrameCount >= 4)
+        HandOverHandEnd(c);
 }
 
 } // namespace dispatch

@@ -81,19 +81,24 @@ void ShowWealth(Context& c, int view, int32_t wealth, bool setFont)
     f.lbwealth.SetVisible(true);
 }
 
-// Hands the user of a view to the prop plug-in, when its object exists.
+// Hands the user of a view to the prop plug-in, when its object exists. A
+// plug-in in use at this table draws the seat, whose avatar is hidden; one
+// whose object is kept from an earlier table draws nothing here.
 void HandToPlugin(Context& c, int view, uint8_t seatBit)
 {
     GameState& g = c.game;
     if (!rewards::PropPluginExists(c) || g.UserInfos[static_cast<std::size_t>(view)].Coins <= 0)
         return;
+    const bool drawsTheSeat = rewards::PropPluginInUse(c);
     const bool hasAmount = g.UserInfos[static_cast<std::size_t>(view)].MemberLevel != 0;
     if (!rewards::SetUserinfo(c, view, seatBit, hasAmount, kInFrame)) {
         rewards::ExitPropPlugin(c, 0, kInFrame);
         c.rewards.PropPluginState = -1;
     }
-    c.MainForm->Tou[view].SetVisible(false);
-    c.MainForm->Tou[view].Enabled = false;
+    if (drawsTheSeat) {
+        c.MainForm->Tou[view].SetVisible(false);
+        c.MainForm->Tou[view].Enabled = false;
+    }
 }
 
 // Decodes the record into the view and fills its seat panel.

@@ -36,4 +36,12 @@ void WidgetDialogs::MsgBoxNoWait(const QString& text)
     open_.emplace_back(box);
 }
 
+void WidgetDialogs::CloseBoxesNotWaitedFor()
+{
+    // No step of the client runs inside such a box: each goes at once.
+    for (const QPointer<QMessageBox>& box : open_)
+        delete box.data();
+    open_.clear();
+}
+
 } // namespace platform

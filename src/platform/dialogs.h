@@ -18,6 +18,8 @@ public:
     // client goes on (its timers, sockets and lobby link) while the box is
     // open; OK closes it.
     virtual void MsgBoxNoWait(const QString& text) { MsgBox(text); }
+    // Closes every box shown without waiting that is still open.
+    virtual void CloseBoxesNotWaitedFor() {}
 };
 
 class WidgetDialogs : public Dialogs {
@@ -25,6 +27,7 @@ public:
     ~WidgetDialogs() override;
     void MsgBox(const QString& text, const QString& caption, Icon icon) override;
     void MsgBoxNoWait(const QString& text) override;
+    void CloseBoxesNotWaitedFor() override;
 
 private:
     std::vector<QPointer<QMessageBox>> open_; // boxes shown without waiting

@@ -39,7 +39,9 @@ public:
     virtual void ReadArrived() = 0;
 
     // Where the lobby's messages to the table window go: message number and
-    // the two parameters. An empty handler drops them.
+    // the two parameters. While no handler is set (the start-up sets it at
+    // its end) the messages that come wait, in order, and are handed on
+    // once one is set: by ReadArrived, or with the next message that comes.
     using Handler = std::function<void(uint32_t message, uint32_t wParam, uint32_t lParam)>;
     virtual void SetMessageHandler(Handler handler) = 0;
 };

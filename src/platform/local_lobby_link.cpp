@@ -28,12 +28,16 @@ bool LocalLobbyLink::Ensure(const QString& title)
     if (socket_ && title_ == title && socket_->state() == QLocalSocket::ConnectedState)
         return true;
     if (socket_) {
+        // What the lobby sent on the old link and was not handed on yet was
+        // sent to the table window: it waits on with the new link (the
+        // start-up's title gives way to the main lobby's).
+        pending_ += socket_->readAll() + TakeUnread();
+        pending_.truncate(pending_.size() - pending_.size() % kRecordSize);
         socket_->disconnect(this);
         socket_->abort();
         socket_->deleteLater();
         socket_ = nullptr;
     }
-    pending_.clear();
     title_ = title;
     auto* s = new QLocalSocket(this);
     s->connectToServer(LobbySocketPath(title));
@@ -66,15 +70,15 @@ void LocalLobbyLink::ReadRecords()
     for (;;) {
         if (socket_)
             pending_ += socket_->readAll();
-        if (pending_.size() < kRecordSize)
+        // Without a handler the records wait for one.
+        if (pending_.size() < kRecordSize || !handler_)
             return;
         const char* p = pending_.constData();
         const uint32_t msg = qFromLittleEndian<quint32>(p);
         const uint32_t w = qFromLittleEndian<quint32>(p + 4);
         const uint32_t l = qFromLittleEndian<quint32>(p + 8);
         pending_.remove(0, kRecordSize);
-        if (handler_)
-            handler_(msg, w, l);
+        handler_(msg, w, l);
     }
 }
 
@@ -85,6 +89,18 @@ QByteArray LocalLobbyLink::Unread() const
     char bytes[kRecordSize * 32];
     const ssize_t n = ::recv(static_cast<int>(socket_->socketDescriptor()), bytes, sizeof bytes, MSG_PEEK | MSG_DONTWAIT);
     return n > 0 ? QByteArray(bytes, static_cast<qsizetype>(n)) : QByteArray();
+}
+
+QByteArray LocalLobbyLink::TakeUnread()
+{
+    QByteArray taken;
+    if (!socket_ || socket_->socketDescriptor() < 0)
+        return taken;
+    char bytes[kRecordSize * 32];
+    ssize_t n;
+    while ((n = ::recv(static_cast<int>(socket_->socketDescriptor()), bytes, sizeof bytes, MSG_DONTWAIT)) > 0)
+        taken.append(bytes, static_cast<qsizetype>(n));
+    return taken;
 }
 
 bool LocalLobbyLink::Waiting(uint32_t message)

@@ -38,6 +38,9 @@ private:
     // The bytes the system holds for the socket that Qt has not read yet,
     // looked at without taking them.
     QByteArray Unread() const;
+    // The same bytes, taken from the system without Qt's socket hearing of
+    // them (it is about to be closed).
+    QByteArray TakeUnread();
 
     QLocalSocket* socket_ = nullptr;
     QString title_;

@@ -47,6 +47,7 @@ const QString kSeparator = QStringLiteral("====================");
 const QString kBlockLine = QStringLiteral("--------------------");
 const QString kKongIn = QStringLiteral("   杠进");
 const QString kKongOut = QStringLiteral("   杠出");
+const QString kDrawnHand = QStringLiteral("      黄  庄");
 
 int Low(int16_t row) { return row & 0xFF; }
 
@@ -121,11 +122,7 @@ void ShowSeatAvatar(Context& c, const QString& picIndex, platform::Image& image)
 
 } // namespace
 
-void KeepHandForSheet(Context& c, bool drawn)
-{
-    c.results.KeptHand = TakeHandForSheet(c);
-    c.results.KeptHand->Drawn = drawn;
-}
+void KeepHandForSheet(Context& c) { c.results.KeptHand = TakeHandForSheet(c); }
 
 bool HandSheetDue(const Context& c) { return c.results.KeptHand.has_value(); }
 
@@ -206,8 +203,11 @@ void ShowHandScore(Context& c, AfterSheet after)
 
     const WinTypeInput winTypes{h.Result, r.FanValues, r.WinText, h.WinnerView};
 
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
+        if (h.Drawn)
+            list(i).AddItem(kDrawnHand);
         list(i).AddItem(QStringLiteral("初始：") + Number(h.Users[static_cast<std::size_t>(i)].Coins));
+    }
 
     std::array<int, 4> separatorCount{};
     int deepest = -1;
@@ -237,7 +237,9 @@ void ShowHandScore(Context& c, AfterSheet after)
                 list(payer).AddItem(kKongOut);
         }
 
-        if (held[si]) {
+        // A drawn hand moves nothing but the props' coins (below): it
+        // counts as neither a win nor a loss.
+        if (held[si] && !h.Drawn) {
             state::UserInfo& booked = g.UserInfos[si];
             booked.Coins = std::max(0.0, booked.Coins + h.Amounts[si]);
             if (h.Amounts[si] > 0 || (h.Amounts[si] == 0 && h.SeatAmounts[si] > 0))

@@ -9,10 +9,11 @@ namespace results {
 
 struct Context;
 
-// Keeps the hand's end, as the table holds it now, for its sheet, which
-// comes after the prop plug-in's part of the hand's end; `drawn` for a hand
-// without amounts. Called as the hand's end is handed to the plug-in.
-void KeepHandForSheet(Context& c, bool drawn);
+// Keeps the hand's end, as the table holds it now (its seat results and
+// its settlement both in), for its sheet, which comes after the prop
+// plug-in's part of the hand's end. Called as the hand's end is handed to
+// the plug-in.
+void KeepHandForSheet(Context& c);
 
 // A hand's sheet is due: its end was kept and the sheet not yet built.
 bool HandSheetDue(const Context& c);
@@ -37,12 +38,13 @@ enum class AfterSheet {
 };
 
 // The score sheet of the hand just ended (as TakeHandForSheet gives it),
-// built once per hand: each seat's column in Score.State (opening money,
+// built once per hand: each seat's column in Score.State (a drawn hand's
+// line "黄  庄" at its head, opening money,
 // base stake, wild streak, the counterpart's and its own win-type block,
 // kong marks, subtotal, cap, multipliers, total, hand text, final score and
 // prop results, the separator aligned across the four lists), the final
-// scores, the seats' money, records and points, the money labels and the
-// hand-history row.
+// scores, the seats' money, records and points (a drawn hand books no win
+// and no loss), the money labels and the hand-history row.
 // Then the prompt for the next hand and, unless spectating, the ready
 // countdown (3 seconds under automatic play, else 15); the score window is
 // scheduled for the reward sequence unless the table is minimised, and the

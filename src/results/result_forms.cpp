@@ -15,7 +15,6 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QWindow>
 #include <algorithm>
 
 namespace results {
@@ -83,18 +82,9 @@ void ResultWindow::showEvent(QShowEvent* event)
         FormLoad();
 }
 
-void ResultWindow::StartDrag(QPoint globalPress)
-{
-    dragging_ = false;
-    if (QWindow* w = windowHandle(); w && w->startSystemMove())
-        return; // the window system moves it
-    dragging_ = true;
-    dragOffset_ = globalPress - pos();
-}
-
 void ResultWindow::DragFrom(platform::GraphicControl& control)
 {
-    control.MouseDown = [this](int16_t, int16_t, float, float) { StartDrag(pressGlobal_); };
+    control.MouseDown = [this](int16_t, int16_t, float, float) { drag_.DragFromPress(); };
 }
 
 void ResultWindow::DragFrom(QAbstractScrollArea& list)
@@ -105,25 +95,23 @@ void ResultWindow::DragFrom(QAbstractScrollArea& list)
 
 void ResultWindow::mousePressEvent(QMouseEvent* event)
 {
-    pressGlobal_ = event->globalPosition().toPoint();
+    drag_.Press(event->globalPosition().toPoint(), event->button());
     platform::Form::mousePressEvent(event);
     const QPointF p = event->position();
     if (formDrags_ && !ControlAt(static_cast<float>(p.x()), static_cast<float>(p.y())))
-        StartDrag(pressGlobal_);
+        drag_.DragFromPress();
 }
 
 void ResultWindow::mouseMoveEvent(QMouseEvent* event)
 {
-    if (dragging_) {
-        move(event->globalPosition().toPoint() - dragOffset_);
+    if (drag_.MoveTo(event->globalPosition().toPoint(), event->buttons()) != platform::WindowDrag::Moved::NoDrag)
         return;
-    }
     platform::Form::mouseMoveEvent(event);
 }
 
 void ResultWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    dragging_ = false;
+    drag_.Release();
     platform::Form::mouseReleaseEvent(event);
 }
 
@@ -134,28 +122,27 @@ bool ResultWindow::eventFilter(QObject* watched, QEvent* event)
         return platform::Form::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
-        auto* viewport = static_cast<QWidget*>(watched);
+        // The list takes the press as any click and selects its row.
         auto* e = static_cast<QMouseEvent*>(event);
-        // The list selects its row first, then the window starts moving.
-        viewport->removeEventFilter(this);
-        QCoreApplication::sendEvent(viewport, e);
-        viewport->installEventFilter(this);
-        StartDrag(e->globalPosition().toPoint());
-        if (!dragging_) {
-            // The window system took the mouse: the list sees no release.
-            QMouseEvent release(QEvent::MouseButtonRelease, e->position(), e->globalPosition(), e->button(),
-                                Qt::NoButton, e->modifiers());
-            QCoreApplication::sendEvent(viewport, &release);
+        drag_.Press(e->globalPosition().toPoint(), e->button());
+        drag_.DragFromPress();
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        switch (drag_.MoveTo(e->globalPosition().toPoint(), e->buttons())) {
+        case platform::WindowDrag::Moved::NoDrag: return false;
+        case platform::WindowDrag::Moved::Followed: return true;
+        case platform::WindowDrag::Moved::SystemTook: break;
         }
+        // The window system took the mouse: the list sees no release.
+        QMouseEvent release(QEvent::MouseButtonRelease, e->position(), e->globalPosition(), drag_.Button(),
+                            Qt::NoButton, e->modifiers());
+        QCoreApplication::sendEvent(watched, &release);
         return true;
     }
-    case QEvent::MouseMove:
-        if (!dragging_)
-            return false;
-        move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - dragOffset_);
-        return true;
     case QEvent::MouseButtonRelease:
-        dragging_ = false;
+        drag_.Release();
         return false;
     default:
         return false;

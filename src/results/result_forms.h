@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/controls.h"
+#include "platform/window_drag.h"
 
-#include <QPoint>
 #include <QPointer>
 #include <array>
 #include <cstdint>
@@ -28,17 +28,17 @@ constexpr int32_t kRed = 0x0000FF;
 
 // A borderless window over the table: a background picture that fills it,
 // half transparent where the window system allows it, created once and
-// shown and hidden. Pressing any mouse button on it, or on a control made
-// to drag it, moves the window with the mouse as its title bar would.
+// shown and hidden. Any mouse button pressed on it, or on a control made to
+// drag it, moves the window with the mouse as its title bar would, once the
+// pointer moves with the button held: a click alone leaves it where it is.
 class ResultWindow : public platform::Form {
     Q_OBJECT
 public:
     ResultWindow(const QString& name, QWidget* owner, int width, int height, int background, bool formDrags);
 
-    // Starts moving the window from a press at a global screen position.
-    void StartDrag(QPoint globalPress);
-    // A press on the control, or on the list, starts moving the window
-    // (the list takes the press first, so its row is still selected).
+    // A press on the control, or on the list, moves the window once the
+    // pointer moves with the button held (the list takes the press and
+    // selects its row as for any click).
     void DragFrom(platform::GraphicControl& control);
     void DragFrom(QAbstractScrollArea& list);
 
@@ -56,9 +56,7 @@ protected:
 private:
     bool formDrags_;
     bool loaded_ = false;
-    bool dragging_ = false;
-    QPoint pressGlobal_;
-    QPoint dragOffset_; // press point minus the window's position
+    platform::WindowDrag drag_{*this};
     std::vector<QPointer<QWidget>> dragLists_;
 };
 

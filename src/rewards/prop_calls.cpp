@@ -87,6 +87,8 @@ int16_t InitPropPlugin(Context& c)
 
 bool PropPluginExists(const Context& c) { return c.rewards.HasPlugin(); }
 
+bool PropPluginInUse(const Context& c) { return c.rewards.PropPluginReady != 0; }
+
 void ClearUser(Context& c, int view, state::PluginFailure onFailure)
 {
     c.rewards.Call([view](platform::PropPlugin& p) { p.ClearUser(static_cast<int16_t>(view)); }, onFailure);

@@ -22,6 +22,10 @@ int16_t InitPropPlugin(Context& c);
 
 // True while the plug-in object exists and has not failed.
 bool PropPluginExists(const Context& c);
+// True while the plug-in is in use at this table: started here, and not put
+// away since. The object outlives a table; a plug-in not started at the
+// table does not draw its seats.
+bool PropPluginInUse(const Context& c);
 
 // The component's methods, each through the plug-in's guard
 // (state::PropLink::Call); `onFailure` says what a failure inside the

@@ -180,17 +180,11 @@ void ShowDueHandResult(Context& c, RoundEnd how)
         StopTreasureRoundSteps(c);
         c.rewards.PropHandEndDue = 0;
     }
-    // A drawn hand's sheet or the score sheet, as the hand ended (a table
-    // cleared since has no drawn hand any more). Once the next hand has
-    // started, however the round ended, the sheet is shown as for the hand
-    // under way: the wait between hands is over.
+    // The sheet of the hand as it ended, a drawn hand's too. Once the next
+    // hand has started, however the round ended, the sheet is shown as for
+    // the hand under way: the wait between hands is over.
     const bool underWay = how == RoundEnd::NextDeal || c.game.HandUnderWay;
-    const results::AfterSheet after =
-        underWay ? results::AfterSheet::HandUnderWay : results::AfterSheet::NextHandPrompt;
-    if (c.results.KeptHand->Drawn)
-        ShowDrawnHandResult(c, after);
-    else
-        results::ShowHandScore(c, after);
+    results::ShowHandScore(c, underWay ? results::AfterSheet::HandUnderWay : results::AfterSheet::NextHandPrompt);
     results::OpenWindowsDueWithSheet(c);
 }
 
@@ -455,63 +449,6 @@ void TreasureResultStep(Context& c)
         core::HoldDispatch(c, 1.0f);
         f.LbProp.SetVisible(false);
     }
-}
-
-void ShowDrawnHandResult(Context& c, results::AfterSheet after)
-{
-    GameState& g = c.game;
-    window::MainForm& f = *c.MainForm;
-    const results::ResultsState::HandAtEnd hand = results::TakeHandForSheet(c);
-    const bool handOver = after == results::AfterSheet::NextHandPrompt;
-    if (handOver)
-        g.InGame = 0;
-    c.Hero->Num->AddItem(table::PadRight(QString::number(hand.RoundNo), 12));
-    for (int d = 0; d < 4; ++d) {
-        const auto sd = static_cast<std::size_t>(d);
-        // A seat emptied or taken by another player since the hand's end
-        // keeps its record and money label as they are now.
-        const bool held = results::SeatStillHeld(c, hand, d);
-        platform::ListBox& sheet = *c.Score->State[sd];
-        sheet.AddItem(QStringLiteral("      黄  庄"));
-        // A drawn hand moves nothing but the props' coins.
-        double amount = 0;
-        if (!c.rewards.PropSeatNames[sd].isEmpty()) {
-            sheet.AddItem(QString());
-            for (const QString& part : c.rewards.PropSeatNames[sd].split(QLatin1Char('|')))
-                sheet.AddItem(part);
-            sheet.AddItem(QString());
-            amount += c.rewards.PropCoinDelta[sd];
-            if (held)
-                g.UserInfos[sd].Coins += c.rewards.PropCoinDelta[sd];
-            c.results.CumulativeAmounts[sd] += c.rewards.PropCoinDelta[sd];
-            c.rewards.PropCoinDelta[sd] = 0;
-            c.rewards.PropSeatNames[sd].clear();
-            for (auto& row : c.rewards.PropSeatEntries)
-                for (QString& entry : row)
-                    entry.clear();
-        }
-        if (held)
-            f.Cash[d].SetCaption(Amount(g.UserInfos[sd].Coins) + QStringLiteral("金币"));
-        c.Score->State[sd + 4]->AddItem(QStringLiteral("最终分：") + Amount(amount) + QStringLiteral("金币"));
-        c.Hero->Grade[sd]->AddItem(table::PadRight(Amount(amount), 9) + QStringLiteral("金币"));
-        c.Hero->sumScore[d].SetCaption(Amount(c.results.CumulativeAmounts[sd]) + QStringLiteral("金币"));
-    }
-    if (!g.F1Minimized)
-        c.Score->Show();
-    results::SaveHandSheet(c, hand.RoundNo);
-    if (!handOver)
-        return;
-    if (g.PropResultDue == -1) {
-        if (c.rewards.PropPluginState > 0)
-            ExitPropPlugin(c, 0, state::PluginFailure::Contain);
-        g.PropRoundState = 0;
-    } else {
-        g.PropRoundState = 2;
-    }
-    core::ShowReadyPrompt(c);
-    // At a table whose game cannot go on no ready goes out by itself.
-    if (!c.core.LeaveAfterHand)
-        core::StartReadyCountdown(c, 15, table::ClockColour::Green);
 }
 
 } // namespace rewards

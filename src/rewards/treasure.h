@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // The treasure boxes of a hand's end while the prop plug-in runs with them,
-// and the result of a drawn hand with the plug-in's changes.
+// and the hand's result that follows them.
 namespace rewards {
 
 struct Context;
@@ -42,15 +42,8 @@ void ShowTreasureResults(Context& c, int16_t step);
 // the last one the boxes fly to their seats and the hand's result follows.
 void TreasureResultStep(Context& c);
 
-// The score sheet of a drawn hand with the plug-in's coin changes, then the
-// prompt for the next hand and (unless spectating) the ready countdown;
-// with AfterSheet::HandUnderWay only the sheet, the seats' records and
-// labels, the history row and the archive.
-void ShowDrawnHandResult(Context& c,
-                         results::AfterSheet after = results::AfterSheet::NextHandPrompt);
-
-// The hand's result (a drawn hand's or the score sheet), then the plug-in
-// is told to prepare its next show.
+// The hand's score sheet (a drawn hand's too), then the plug-in is told
+// to prepare its next show.
 void ShowPropHandResult(Context& c);
 
 // How the plug-in's part of a hand's end (its score frame, its treasure

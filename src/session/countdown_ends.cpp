@@ -77,10 +77,10 @@ void NextHandStarts(Context& c)
     // marks cleared it (the server dealt first), goes as the ready clears it.
     if (g.LastHandOnTable)
         ClearTable(c);
-    // After a hand (before the first one the start button is the player's
-    // own 开始, and its ready stays as it was).
-    if (c.game.HandStartedFlag)
-        c.rewards.FinishReadyDue = 0;
+    // The start button's reward sequence, if it still runs, sends no ready:
+    // the server did not wait for it, after a hand (继续) or before the
+    // first one (开始).
+    c.rewards.FinishReadyDue = 0;
 }
 
 } // namespace session

@@ -25,10 +25,10 @@ void ReadyCountdownEnded(Context& c);
 // hand's table nor runs on the turn's countdown; the prompt's lines give
 // way; the start button no longer readies; the last hand's table, if nothing
 // cleared it yet, is cleared as a ready clears it; the start button's reward
-// sequence after the last hand, if it still runs, finishes without its
-// ready. A sheet of the last hand that comes from now on
-// (GameState::HandUnderWay until this hand's end) is shown as for a hand
-// under way, with no prompt and no ready.
+// sequence, if it still runs (继续 after the last hand, or 开始 before the
+// first), finishes without its ready. A sheet of the last hand that comes
+// from now on (GameState::HandUnderWay until this hand's end) is shown as
+// for a hand under way, with no prompt and no ready.
 void NextHandStarts(Context& c);
 
 } // namespace session

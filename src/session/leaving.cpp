@@ -20,6 +20,7 @@
 #include "core/reconnect.h"
 #include "core/rings.h"
 #include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/lobby_link.h"
 #include "platform/prop_plugin.h"
 #include "platform/tcp_link.h"
@@ -64,8 +65,11 @@ void CloseTableWindows(Context& c);
 // the table counts as left, so that a window of it used at no table does
 // nothing; its reconnect ends; the hand's sheet that waits on the prop
 // plug-in's round is shown and archived (the reset empties the score window
-// and the archive); and every window beside the table window closes, the
-// exit window unloaded, so that none is left open, or used, at no table.
+// and the archive); every window beside the table window closes, the exit
+// window unloaded, so that none is left open, or used, at no table; and
+// what the table fetches ends: the web panels' pages stop and empty (a page
+// of the table left makes no more requests, and one that finishes late
+// shows nothing), and so does a match-info transfer.
 void OffTable(Context& c)
 {
     c.core.TableLeft = true;
@@ -74,6 +78,8 @@ void OffTable(Context& c)
     if (c.frmExit.IfMade())
         core::UnloadExitWindow(c);
     CloseTableWindows(c);
+    window::EmptyWebPanels(c);
+    match::InitMatch(c);
 }
 
 void Leave(Context& c, bool tableDisplayToo)
@@ -90,6 +96,8 @@ void Leave(Context& c, bool tableDisplayToo)
 // each closes (the reconnect and exit windows end with their own steps).
 void CloseTableWindows(Context& c)
 {
+    // A box that did not hold the table (the proxy's failure) goes with it.
+    c.plat.dialogs.CloseBoxesNotWaitedFor();
     c.frmZhahu.HideIfMade();
     c.frmOtherExit.HideIfMade();
     results::HideResultWindows(c);
@@ -136,9 +144,7 @@ void ResetForNewTable(Context& c)
     chat::EmptyEmoticonCells(c);
     for (widgets::AniGifControl* cell : f.ucAni_BBQS)
         cell->hide();
-    window::EmptyWebPanels(c); // their pages stop
-    match::InitMatch(c); // a match-info transfer of the old table stops
-    c.match.SortPrint.Cls(); // and the ranking panel's lines go
+    c.match.SortPrint.Cls(); // the ranking panel's lines go
     f.moveWord1->Clear();    // as do the old server's notices on the marquee
     ForgetTable(c, Minimise::No);
     ClearTableTiles(c);

@@ -21,6 +21,7 @@
 #include "protocol/frame.h"
 #include "protocol/kinds.h"
 #include "table/utilities.h"
+#include "widgets/ani_gif_control.h"
 #include "window/main_form.h"
 
 namespace session {
@@ -146,6 +147,11 @@ void ForgetTable(Context& c, Minimise minimise)
     f.ZQ_Image.SetVisible(false);
     f.imgPiZi[0].SetVisible(false);
     f.imgPiZi[1].SetVisible(false);
+    // The wild streak's animation goes with the wild tile's panel (a
+    // streak leaves it up as it ended).
+    f.uc_lianLai->LoadAnimatedGIF_Array(QByteArray());
+    f.uc_lianLai->SetVisible(false);
+    f.img_lianLaiBack.SetVisible(false);
     g.TableCleared = 0;
     if (minimise == Minimise::Yes)
         f.showMinimized();

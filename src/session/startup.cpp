@@ -471,6 +471,8 @@ bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
         window::LayoutPlayControls(c);
         rewards::InitJadeTask(c);
 
+        // Open the link now, so that the lobby can reach the table window.
+        c.plat.lobby.FindWindow(s.LobbyTitle);
         // Messages that are not the lobby's own go to the window's default
         // handling: a close request closes the table window as the user's
         // close does.
@@ -478,9 +480,6 @@ bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
             if (!MainWndProc(c, msg, w, l) && msg == platform::LobbyLink::kClose)
                 c.MainForm->close();
         });
-        // Open the link now, so that the lobby can reach the table window.
-        c.plat.lobby.FindWindow(s.LobbyTitle);
-        return true;
     } catch (const std::exception& e) {
         // One line on stderr; nothing is shown. The lobby window named so far
         // is restored (a lobby that is gone changes nothing: the start-up has
@@ -491,6 +490,12 @@ bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
         c.plat.process.endNow(kStartupFailedExit);
         return false;
     }
+    // What the lobby sent meanwhile (the wait for the proxy's connection and
+    // its failure box let events run, but nothing of the lobby's acts before
+    // the table window is up) has waited on the link: it is acted on now, in
+    // the order it came.
+    c.plat.lobby.ReadArrived();
+    return true;
 }
 
 void Form_Unload(Context& c)

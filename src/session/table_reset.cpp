@@ -52,6 +52,7 @@ void ResetPlayerState(Context& c)
         row.fill({});
     g.WinnerView = -1;
     g.ResultFrameCount = 0;
+    g.SettlementFrameCount = 0;
     g.InGame = 0;
     rewards::HideJadeTask(c);
 }

@@ -46,7 +46,12 @@ struct GameAtTable {
     // hand's tiles, winner and amounts are still on the table.
     int16_t LastHandOnTable = 0;
     int16_t WinnerView = -1;
+    // The hand's end as it comes in: its seat results (kind 9) and its
+    // settlement frames (kind 17), counted apart, since a server may send
+    // either first. The end is handed over, once, as the second of the two
+    // is complete (4 seat results, 16 settlement frames).
     int16_t ResultFrameCount = 0;
+    int16_t SettlementFrameCount = 0;
     int32_t WealthMultiplier = 0;
 
     // Results of the hand, by view.
@@ -111,7 +116,7 @@ struct GameAtTable {
     // Prop plug-in hand-end flags.
     int16_t PropResultDue = 0;
     int16_t PropRoundState = 0;
-    int16_t DrawnHandPending = 0;
+    int16_t DrawnHandPending = 0; // the hand ended drawn: no amount in its seat results
     int16_t PropRoundReset = 0;
 
     // Report of a cheater.

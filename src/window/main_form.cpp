@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QPalette>
 #include <QMouseEvent>
-#include <QWindow>
 
 namespace window {
 
@@ -299,35 +298,27 @@ void MainForm::changeEvent(QEvent* event)
     emit Resize();
 }
 
-void MainForm::StartWindowDrag()
-{
-    dragging_ = false;
-    if (QWindow* w = windowHandle(); w && w->startSystemMove()) {
-        // The window manager keeps the button's release; let the pressed
-        // control go now, so that the next moves reach the controls again.
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), QPointF(pressGlobal_), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        platform::Form::mouseReleaseEvent(&release);
-        return;
-    }
-    dragging_ = true;
-    dragOffset_ = pressGlobal_ - pos();
-}
+void MainForm::StartWindowDrag() { drag_.DragFromPress(); }
 
 void MainForm::mousePressEvent(QMouseEvent* event)
 {
-    pressGlobal_ = event->globalPosition().toPoint();
+    drag_.Press(event->globalPosition().toPoint(), event->button());
     platform::Form::mousePressEvent(event);
 }
 
 void MainForm::mouseMoveEvent(QMouseEvent* event)
 {
-    if (dragging_) {
-        if (event->buttons() & Qt::LeftButton) {
-            move(event->globalPosition().toPoint() - dragOffset_);
-            return;
-        }
-        dragging_ = false;
+    switch (drag_.MoveTo(event->globalPosition().toPoint(), event->buttons())) {
+    case platform::WindowDrag::Moved::NoDrag: break;
+    case platform::WindowDrag::Moved::Followed: return;
+    case platform::WindowDrag::Moved::SystemTook: {
+        // The window system keeps the button's release; let the pressed
+        // control go now, so that the next moves reach the controls again.
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), QPointF(drag_.PressPos()), drag_.Button(),
+                            Qt::NoButton, Qt::NoModifier);
+        platform::Form::mouseReleaseEvent(&release);
+        return;
+    }
     }
     platform::Form::mouseMoveEvent(event);
     const QPointF p = event->position();
@@ -337,7 +328,7 @@ void MainForm::mouseMoveEvent(QMouseEvent* event)
 
 void MainForm::mouseReleaseEvent(QMouseEvent* event)
 {
-    dragging_ = false;
+    drag_.Release();
     platform::Form::mouseReleaseEvent(event);
 }
 

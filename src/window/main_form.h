@@ -1,12 +1,12 @@
 #pragma once
 
 #include "platform/controls.h"
+#include "platform/window_drag.h"
 #include "table/board.h"
 #include "widgets/ani_gif_control.h"
 #include "widgets/image_button.h"
 #include "widgets/marquee.h"
 
-#include <QPoint>
 #include <array>
 
 namespace platform {
@@ -30,9 +30,10 @@ public:
     explicit MainForm(QWidget* parent = nullptr);
     ~MainForm() override;
 
-    // Lets the user drag the window by the pointer from the last press: the
-    // window manager's move where it offers one, else the window follows
-    // the pointer until the button is released.
+    // The last press drags the window once the pointer moves with its
+    // button held: the window manager's move where it offers one, else the
+    // window follows the pointer until the button is released. A click
+    // alone leaves it where it is.
     void StartWindowDrag();
 
     QSize TableSize() const override;
@@ -179,9 +180,7 @@ private:
     void BuildMatchPanelControls();
 
     bool minimized_ = false;
-    bool dragging_ = false;
-    QPoint pressGlobal_;
-    QPoint dragOffset_;
+    platform::WindowDrag drag_{*this};
 };
 
 } // namespace window

@@ -21,6 +21,7 @@
 #include "core/reconnect.h"
 #include "core/rings.h"
 #include "core/scheduler.h"
+#include "session/leaving.h"
 #include "session/session.h"
 #include "session/startup.h"
 #include "session/table_reset.h"
@@ -939,7 +940,7 @@ const std::vector<Step>& Steps()
          [](Life& l) {
              // The hand's end the dispatcher kept for the plug-in's round,
              // whose result steps run.
-             results::KeepHandForSheet(l.c, false);
+             results::KeepHandForSheet(l.c);
              l.c.results.KeptHand->Amounts = {30, -10, -10, -10};
              l.c.rewards.TreasureRoundOn = -1;
              l.c.rewards.PropTimerOn = -1;
@@ -1352,15 +1353,29 @@ struct NoTable {
     std::vector<uint32_t> commands; // the lobby's window restored or minimised
     std::vector<GameFrame> written; // frames written to the server
     bool ended = false;             // the client ended itself
+    bool transferring = false;      // a match-info transfer runs
 };
 
 NoTable Seen(Life& l)
 {
-    // What was closed from the event loop (a speech bubble) is gone once
-    // the client is back there.
+    // What was closed from the event loop (a speech bubble, a message box)
+    // is gone once the client is back there.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return {ClientWindows(l.c), DrawnTable(l.c), TablePartsOf(l.c), l.t.lobby.posted, l.t.lobby.commands,
-            l.Sent(),         l.t.process.ended};
+            l.Sent(),         l.t.process.ended, l.t.http.Busy()};
+}
+
+// What of the table left still goes on: a page a web panel holds (hidden
+// or not, it goes on making its requests), a match-info transfer.
+std::vector<std::string> StillGoingOn(const NoTable& seen)
+{
+    std::vector<std::string> going;
+    for (const std::string& line : seen.drawn)
+        if (line.find(" holds page ") != std::string::npos)
+            going.push_back(line);
+    if (seen.transferring)
+        going.push_back("a match-info transfer");
+    return going;
 }
 
 // A click on a graphic control of a window, as the player's mouse makes it.
@@ -1436,7 +1451,6 @@ struct WayOff {
     // seen, so that the rest compares.
     std::function<void(Life&)> evenOut = {};
 };
-void PrintTo(const WayOff& w, std::ostream* os) { *os << w.name; }
 
 // The exit window's own leave, which the others are compared with.
 void ExitWindowsLeave(Life& l) { ClickOn(l.c.frmExit.get(), l.c.frmExit->pbCloseMe); }
@@ -1510,16 +1524,82 @@ const std::vector<WayOff>& WaysOff()
     return ways;
 }
 
-class OneStateAtNoTable : public ::testing::TestWithParam<WayOff> {};
+// The lobby sends the client to a table through a proxy that cannot be
+// reached: the proxy's failure is told in a box that does not hold the
+// table window, which was up.
+void ThroughAProxyThatFails(Life& l)
+{
+    core::CoreState& s = l.c.core;
+    s.ConnectMode = 5;
+    s.ProxyHost = QStringLiteral("10.0.0.9");
+    s.ProxyPort = 1080;
+    l.t.clock.onEvents = [&l] { l.t.tcp.state = platform::TcpLink::Error; };
+    l.t.lobby.Send(core::LobbyMsgConnect);
+    l.t.clock.onEvents = nullptr;
+    ASSERT_EQ(l.t.dialogs.notWaitedFor, 1) << "no proxy's box";
+}
+
+// The table's server announces its match-info document, whose transfer
+// has begun and not ended.
+void AMatchInfoTransferRuns(Life& l)
+{
+    GameFrame announcement = Frame(protocol::MsgMatchInfoUrl);
+    Put(announcement, 16, QByteArrayLiteral("0123456789abcdef0123456789abcdef"));
+    Put(announcement, 48, QByteArrayLiteral("http://matches.example/m.xml"));
+    l.Serve(announcement);
+    ASSERT_TRUE(l.t.http.Busy()) << "no transfer";
+}
+
+// What the table has under way when it is left, beside every window it
+// shows (its login reply named an advertisement, whose page runs).
+struct UnderWay {
+    const char* name;
+    // Brings it about at the seated table, before every window is opened.
+    std::function<void(Life&)> bring;
+    // The ways it is left by (names of WaysOff()); empty: every way.
+    std::vector<std::string> ways = {};
+};
+
+const UnderWay kUnderWay[] = {
+    {"EveryWindowOpen", nullptr},
+    // The ways off this table need no frame of its server: it has no
+    // connection.
+    {"TheProxysBoxUp", ThroughAProxyThatFails,
+     {"TheExitWindowsConfirm", "EscThenTheExitWindowsConfirm", "TheLobbysLeave", "TheLobbysLeaveNow"}},
+    {"AMatchInfoTransfer", AMatchInfoTransferRuns},
+};
+
+struct LeftWith {
+    WayOff way;
+    UnderWay under;
+};
+void PrintTo(const LeftWith& w, std::ostream* os) { *os << w.way.name << " with " << w.under.name; }
+
+std::vector<LeftWith> WaysOffWith()
+{
+    std::vector<LeftWith> rows;
+    for (const UnderWay& under : kUnderWay)
+        for (const WayOff& way : WaysOff())
+            if (under.ways.empty() ||
+                std::find(under.ways.begin(), under.ways.end(), std::string(way.name)) != under.ways.end())
+                rows.push_back({way, under});
+    return rows;
+}
+
+class OneStateAtNoTable : public ::testing::TestWithParam<LeftWith> {};
 
 // Every way off the table closes every window beside the table window (the
-// table window itself is minimised), and reaches the state the exit
-// window's leave reaches, but for what is listed with its reason.
+// table window itself is minimised) and ends what the table fetches, and
+// reaches the state the exit window's leave reaches, but for what is listed
+// with its reason.
 TEST_P(OneStateAtNoTable, EveryWayReachesTheExitWindowsState)
 {
-    const auto leftBy = [](const WayOff& way) {
+    const UnderWay& under = GetParam().under;
+    const auto leftBy = [&under](const WayOff& way) {
         Life l(ExitWindow);
         l.SitDown();
+        if (under.bring)
+            under.bring(l);
         OpenEveryWindow(l);
         l.t.lobby.posted.clear();
         l.t.lobby.commands.clear();
@@ -1534,12 +1614,13 @@ TEST_P(OneStateAtNoTable, EveryWayReachesTheExitWindowsState)
         }
         return seen;
     };
-    const WayOff& way = GetParam();
+    const WayOff& way = GetParam().way;
     NoTable seen = leftBy(way);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(ShownBeside(seen.windows), std::vector<std::string>{});
     EXPECT_NE(std::find(seen.windows.begin(), seen.windows.end(), "window MainForm shown minimised"),
               seen.windows.end());
+    EXPECT_EQ(StillGoingOn(seen), std::vector<std::string>{});
     EXPECT_EQ(seen.posted, way.posted);
     EXPECT_EQ(seen.commands, way.commands);
     EXPECT_FALSE(seen.ended);
@@ -1552,8 +1633,214 @@ TEST_P(OneStateAtNoTable, EveryWayReachesTheExitWindowsState)
     EXPECT_TRUE(seen.state == exit.state) << "differs in " << testing_support::PartsThatDiffer(exit.state, seen.state);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, OneStateAtNoTable, ::testing::ValuesIn(WaysOff()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, OneStateAtNoTable, ::testing::ValuesIn(WaysOffWith()), [](const auto& info) {
+    return std::string(info.param.way.name) + "_" + info.param.under.name;
+});
+
+// ---- a table left while a step of it waits ----------------------------------
+
+// A spectator watches a hand as after a joining snapshot: seat bit 1 dealt
+// and discarded, seat bit 2 has drawn; every discard pauses the table.
+void WatchAHand(Life& l)
+{
+    ASSERT_TRUE(session::Form_Load(l.c, QStringLiteral("alice$secret$127.0.0.1$8000$北京$1002"), kScreen));
+    l.t.lobby.title = kMainLobby;
+    l.t.tcp.state = platform::TcpLink::Connected;
+    for (int i = 0; i < 8 && l.t.tcp.sent.isEmpty(); ++i)
+        l.Tick();
+    l.Sent();
+    l.Serve(LoginReplyFrame(1, 0, 8));
+    for (int i = 0; i < 4; ++i)
+        l.Serve(WatchRecord(i));
+    l.Serve(TableStatusFrame(2, 1));
+    ASSERT_EQ(l.c.game.Players[0].SeatBit, 4);
+    l.Serve(HandStartFrame(1, {3, 4, 2, 5}));
+    l.Serve(DealFrame(12, {}));
+    for (int bit : {1, 2, 4, 8, 1})
+        l.Serve(DrawFrame(bit));
+    l.Serve(WildTileFrame(0, 0x25, 0x24));
+    l.Serve(DiscardFrame(1, 0x11, 1));
+    l.c.game.TableSnapshotDone = -1;
+    l.Serve(DrawFrame(2));
+    ASSERT_EQ(l.c.game.Players[1].HandCount, 14);
+}
+
+// A step of the table whose handling waits, letting events run, and the
+// table it comes at, at a quiet moment.
+struct StepThatWaits {
+    const char* name;
+    std::function<void(Life&)> table;
+    std::function<void(Life&)> step;
+    // The ways off the table inside the wait (names of WaysOff()): in a
+    // hand the lobby's 0x303 is answered 0x465 and leaves nothing.
+    std::vector<std::string> ways;
+    // What the step did before its wait that differs from the quiet
+    // table's, and why; null when nothing does.
+    std::function<void(NoTable& way, const NoTable& exit)> mayDiffer = {};
+};
+
+// The line of what is drawn that begins with `begin` is taken from the
+// exit window's leave.
+void DrawnLineDiffers(NoTable& way, const NoTable& exit, const std::string& begin)
+{
+    const auto line = [&begin](std::vector<std::string>& lines) {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&begin](const std::string& l) { return l.rfind(begin, 0) == 0; });
+    };
+    std::vector<std::string> exits = exit.drawn;
+    const auto theirs = line(exits);
+    const auto ours = line(way.drawn);
+    if (theirs != exits.end() && ours != way.drawn.end())
+        *ours = *theirs;
+}
+
+const StepThatWaits kStepsThatWait[] = {
+    {"TheServerNoticesPause", [](Life& l) { l.SitDown(); }, ServeNotice,
+     {"TheExitWindowsConfirm", "TheLobbysLeave", "TheLobbysLeaveNow"}},
+    // Before its pause the status asks the client to leave after the hand:
+    // an ask of the table left, which the next table makes new.
+    {"ThePlayersQuitPause", [](Life& l) { l.SitDown(); },
+     [](Life& l) { l.Serve(TableStatusFrame(protocol::StatusPlayersQuit, 15 - 8)); },
+     {"TheExitWindowsConfirm", "TheLobbysLeave", "TheLobbysLeaveNow"},
+     [](NoTable& way, const NoTable& exit) { way.state.core.LeaveAfterHand = exit.state.core.LeaveAfterHand; }},
+    // Before its animation the frame keeps the streak's count and the wild
+    // tile's indicator, the table's own values, which the next table makes
+    // new, and plays the streak's sound once.
+    {"TheWildStreak",
+     [](Life& l) {
+         l.SitDown();
+         l.Serve(HandStartFrame(1, {1, 1, 1, 1}));
+     },
+     [](Life& l) { l.Serve(WildTileFrame(2, 0x15, 0x17)); }, {"TheExitWindowsConfirm", "TheLobbysLeaveNow"},
+     [](NoTable& way, const NoTable& exit) {
+         way.state.results.WildStreakCount = exit.state.results.WildStreakCount;
+         way.state.table.PiZiTile = exit.state.table.PiZiTile;
+         DrawnLineDiffers(way, exit, "table wild ");
+         DrawnLineDiffers(way, exit, "sound shared ");
+     }},
+    // Before its pause the discard is the table's last, its tile shown
+    // large: the table's own values, which the next table makes new.
+    {"TheSpectatorsDiscardPause", WatchAHand, [](Life& l) { l.Serve(DiscardFrame(2, 0x12, 1)); },
+     {"TheExitWindowsConfirm", "TheLobbysLeaveNow"},
+     [](NoTable& way, const NoTable& exit) {
+         table::TableState& t = way.state.table;
+         const table::TableState& e = exit.state.table;
+         t.LastDiscardTile = e.LastDiscardTile;
+         t.LastDiscardView = e.LastDiscardView;
+         t.LastDiscardImage = e.LastDiscardImage;
+         t.TileWidth = e.TileWidth;
+         t.TileHeight = e.TileHeight;
+         DrawnLineDiffers(way, exit, "table last discard ");
+     }},
+};
+
+struct LeftInAWait {
+    WayOff way;
+    StepThatWaits step;
+};
+void PrintTo(const LeftInAWait& w, std::ostream* os) { *os << w.way.name << " in " << w.step.name; }
+
+std::vector<LeftInAWait> WaysOffInAWait()
+{
+    std::vector<LeftInAWait> rows;
+    for (const StepThatWaits& step : kStepsThatWait)
+        for (const WayOff& way : WaysOff())
+            if (std::find(step.ways.begin(), step.ways.end(), std::string(way.name)) != step.ways.end())
+                rows.push_back({way, step});
+    return rows;
+}
+
+// The frame whose handling waited was read: the receive ring, the frame
+// and message last read and the counts of the ticks that read it are that
+// frame's.
+void AFrameReadDiffers(NoTable& way, const NoTable& exit)
+{
+    core::CoreAtTable& c = way.state.core;
+    const core::CoreAtTable& e = exit.state.core;
+    c.RecvRing = e.RecvRing;
+    c.CurMsg = e.CurMsg;
+    c.RecvFrame = e.RecvFrame;
+    c.EchoToken = e.EchoToken;
+    for (auto [task, exits] : {std::pair{&c.SchedSend, &e.SchedSend}, std::pair{&c.SchedReceive, &e.SchedReceive},
+                               std::pair{&c.SchedLogin, &e.SchedLogin}, std::pair{&c.SchedBlink, &e.SchedBlink},
+                               std::pair{&c.SchedDecision, &e.SchedDecision}, std::pair{&c.SchedReady, &e.SchedReady}})
+        task->Count = exits->Count;
+    way.state.game.SpeakTicks = exit.state.game.SpeakTicks;
+}
+
+class OneStateAtNoTableAfterAWait : public ::testing::TestWithParam<LeftInAWait> {};
+
+// The table is left inside the wait of one of its steps: the step goes no
+// further once its wait is over (no notice put up, no table laid out for a
+// table left), and the client is at no table as the exit window's leave at
+// the quiet moment before the step leaves it, but for the frame it read.
+TEST_P(OneStateAtNoTableAfterAWait, TheStepEndsWithItsTable)
+{
+    const WayOff& way = GetParam().way;
+    const StepThatWaits& step = GetParam().step;
+    const auto atTheTable = [&step](Life& l) {
+        step.table(l);
+        session::OpenExitWindow(l.c);
+        ASSERT_TRUE(l.c.frmExit->Visible());
+        l.t.lobby.posted.clear();
+        l.t.lobby.commands.clear();
+        l.Sent();
+    };
+
+    const auto leftInTheWait = [&way, &step, &atTheTable] {
+        Life l(ExitWindow);
+        atTheTable(l);
+        // Once, at the wait's first look at events (the way itself lets
+        // events run too).
+        bool taken = false;
+        l.t.clock.onEvents = [&] {
+            if (taken)
+                return;
+            taken = true;
+            way.take(l);
+        };
+        if (!::testing::Test::HasFatalFailure())
+            step.step(l);
+        l.t.clock.onEvents = nullptr;
+        EXPECT_TRUE(taken) << "the step let no events run";
+        NoTable seen = Seen(l);
+        if (way.evenOut) {
+            way.evenOut(l);
+            const NoTable evened = Seen(l);
+            seen.drawn = evened.drawn;
+            seen.state = evened.state;
+        }
+        return seen;
+    };
+    NoTable seen = leftInTheWait();
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(ShownBeside(seen.windows), std::vector<std::string>{});
+    EXPECT_EQ(StillGoingOn(seen), std::vector<std::string>{});
+    EXPECT_EQ(seen.posted, way.posted);
+    EXPECT_EQ(seen.commands, way.commands);
+    EXPECT_FALSE(seen.ended);
+
+    const NoTable exit = [&atTheTable] {
+        Life quiet(ExitWindow);
+        atTheTable(quiet);
+        ExitWindowsLeave(quiet);
+        return Seen(quiet);
+    }();
+    ASSERT_FALSE(HasFatalFailure());
+    if (way.mayDiffer)
+        way.mayDiffer(seen, exit);
+    AFrameReadDiffers(seen, exit);
+    if (step.mayDiffer)
+        step.mayDiffer(seen, exit);
+    EXPECT_EQ(testing_support::Difference(exit.windows, seen.windows), "") << "(- the exit window's leave)";
+    EXPECT_EQ(testing_support::Difference(exit.drawn, seen.drawn), "") << "(- the exit window's leave)";
+    EXPECT_TRUE(seen.state == exit.state) << "differs in " << testing_support::PartsThatDiffer(exit.state, seen.state);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, OneStateAtNoTableAfterAWait, ::testing::ValuesIn(WaysOffInAWait()),
+                         [](const auto& info) {
+                             return std::string(info.param.way.name) + "_In" + info.param.step.name;
+                         });
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "core/proxy.h"
 
 #include "core/lobby.h"
+#include "core/login_watch.h"
 #include "core/rings.h"
 #include "core/scheduler.h"
 #include "support/frame_builder.h"
@@ -12,6 +13,8 @@
 #include "support/fake_prop_plugin.h"
 #include "session/leaving.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -419,6 +422,30 @@ TEST_F(ProxyFixture, AnUnreachableProxyAtStartUpWaitsForTheLobby)
     EXPECT_TRUE(t.process.ended);
 }
 
+// The lobby sends the client to a new table again and again through a
+// proxy that cannot be reached: each table tells its failure in a box that
+// does not hold the table window, and the table before's box goes with its
+// table, so that one box is up, not one more for each table.
+TEST_F(ProxyFixture, EachNewTableClosesTheFailureBoxOfTheTableBefore)
+{
+    t.client.MainForm->show();
+    const auto boxesUp = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::count_if(windows.begin(), windows.end(), [](const QWidget* w) {
+            const auto* box = qobject_cast<const QMessageBox*>(w);
+            return box && box->isVisible() && box->text() == QStringLiteral("请求代理失败！");
+        });
+    };
+    for (int table = 1; table <= 3; ++table) {
+        t.clock.onEvents = [this] { t.tcp.state = platform::TcpLink::Error; };
+        MainWndProc(t.client, LobbyMsgConnect, 0, 0);
+        EXPECT_EQ(t.dialogs.notWaitedFor, table);
+        EXPECT_EQ(boxesUp(), 1) << "at table " << table;
+    }
+    t.client.MainForm->hide();
+}
+
 namespace {
 
 // How the proxy stays gone for the attempts of a reconnect.
@@ -591,6 +618,72 @@ TEST_F(ProxyFixture, AReconnectTakenEndsTheLoginUnderWay)
     EXPECT_EQ(t.tcp.FramesSent(CmdLeaveTable), 1);
     EXPECT_EQ(t.tcp.state, platform::TcpLink::Closed);
 }
+
+namespace {
+
+// A connection the proxy's handshake has made: for a login on the lobby's
+// 0x16, or for an attempt of the reconnect after the link was lost.
+struct MadeConnectionCase {
+    const char* name;
+    bool reconnect;
+    QString upperLine; // the upper system box's one line
+};
+void PrintTo(const MadeConnectionCase& c, std::ostream* os) { *os << c.name; }
+
+// A system box's lines, one after the other.
+std::string Lines(const platform::ListBox& box)
+{
+    QStringList lines;
+    for (int i = 0; i < box.ListCount(); ++i)
+        lines << box.List(i);
+    return lines.join(QStringLiteral(" | ")).toStdString();
+}
+
+} // namespace
+
+class ProxyMadeConnectionTest : public ProxyFixture, public ::testing::WithParamInterface<MadeConnectionCase> {};
+
+// Once the proxy has made the connection, the login's system line says so;
+// an attempt of the reconnect keeps the reconnect's line, with the lower
+// box empty, for the whole wait for the server's answer to its frame.
+TEST_P(ProxyMadeConnectionTest, TheSystemLinesWhileTheFrameWaitsForItsAnswer)
+{
+    const MadeConnectionCase& k = GetParam();
+    window::MainForm& f = *t.client.MainForm;
+    MainWndProc(t.client, LobbyMsgConnect, 0, 0);
+    ProxyAnswers(t);
+    if (k.reconnect) {
+        ArriveFrame(t, testing_support::FrameBuilder(MsgLoginReply).Byte(15, LoginAccepted));
+        TickUntil(t, [this] { return t.client.core.ReconnectArmed; }, 1000);
+        ASSERT_TRUE(t.client.core.ReconnectArmed);
+        t.tcp.PeerCloses();
+        TickUntil(t, [this] { return t.client.frmReconnect->Loaded; }, 2000);
+        ASSERT_TRUE(t.client.frmReconnect->Loaded);
+        TimerReconnect_Timer(t.client);
+        TimerCount_Timer(t.client);
+        ProxyAnswers(t);
+    }
+    ASSERT_EQ(LastFrameKind(t), k.reconnect ? CmdReconnect : CmdLogin);
+    const std::string lower = Lines(*f.Sysmsg[1]);
+    if (k.reconnect) {
+        EXPECT_EQ(lower, "");
+    }
+    // Every tick of the wait, up to the last before the watch gives up.
+    const uint32_t end = t.clock.ms + kLoginReplyWaitMs - 100;
+    while (t.clock.ms < end) {
+        ASSERT_EQ(Lines(*f.Sysmsg[0]), k.upperLine.toStdString()) << t.clock.ms;
+        ASSERT_EQ(Lines(*f.Sysmsg[1]), lower) << t.clock.ms;
+        t.clock.Advance(50);
+        TimerBong_Timer(t.client);
+    }
+    EXPECT_EQ(t.tcp.state, platform::TcpLink::Connected) << "the attempt ended before its answer was due";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Proxy, ProxyMadeConnectionTest,
+    ::testing::Values(MadeConnectionCase{"login", false, QStringLiteral("连接代理服务器成功！")},
+                      MadeConnectionCase{"reconnect_attempt", true, QStringLiteral("正在重新连接服务器...")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <numeric>
 #include <random>
@@ -341,6 +343,19 @@ TEST(Rings, ANewTableKeepsTheRingsStorage)
         EXPECT_EQ(r, nullptr);
 }
 
+namespace {
+
+// The bytes the ring's storage holds as the allocator made it (at least as
+// many as were asked for), 0 without storage: storage too small for the
+// ring's size is told in every build, not only where a sanitizer sees the
+// bytes written past its end.
+std::size_t StorageBytes(ByteRing& ring)
+{
+    return ring.Data() ? malloc_usable_size(ring.Data()) : 0;
+}
+
+} // namespace
+
 // A ring given the value of a ring of another size, smaller or larger,
 // holds it whole in storage of that size, the bytes waiting at the larger
 // ring's far end and across its end too.
@@ -360,6 +375,13 @@ TEST(Rings, ARingGivenAnotherSizesValueHoldsItInStorageOfThatSize)
         ByteRing ring(k.size);
         std::fill_n(ring.Data(), k.size, uint8_t{0xEE});
         ring = other;
+        // Storage of the new size, not the old one kept: the larger ring's
+        // places lie past the end of the smaller one's storage, and the
+        // smaller ring's value holds no more than its own.
+        ASSERT_GE(StorageBytes(ring), static_cast<std::size_t>(k.otherSize)) << "the ring kept its smaller storage";
+        if (k.otherSize < k.size) {
+            EXPECT_LT(StorageBytes(ring), static_cast<std::size_t>(k.size)) << "the ring kept its larger storage";
+        }
         EXPECT_EQ(ring.Size(), k.otherSize);
         EXPECT_TRUE(ring == other);
         std::vector<uint8_t> taken(12);

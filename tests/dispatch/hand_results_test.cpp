@@ -26,6 +26,17 @@ struct Seated : Table {
         }
     }
 
+    // The sixteen settlement frames of a drawn hand: no amounts, the base
+    // stake 10 (row 11) in coins (row 13).
+    void DrawnSettlements()
+    {
+        for (int v = 0; v < 4; ++v)
+            for (int k = 0; k < 4; ++k)
+                Deliver(SettlementFrame(kBitOfView[static_cast<std::size_t>(v)], k,
+                                        k == 2 ? std::array<int, 4>{0, 0, 0, 10}
+                                               : (k == 3 ? std::array<int, 4>{0, 1, 1, 0} : std::array<int, 4>{})));
+    }
+
     void SixteenSettlements(std::array<int64_t, 4> amounts)
     {
         for (int v = 0; v < 4; ++v)
@@ -127,7 +138,10 @@ TEST(Kind9, EveryResultArmsTheHoldBackAndClearsTheSeatsLists)
     EXPECT_EQ(t.client.game.ResultFrameCount, 1);
 }
 
-TEST(Kind9, ADrawnHandStartsTheReadyCountdownAtOnce)
+// A drawn hand's end waits for its settlement: the seat results name the
+// score window's seats at once, and the sheet, the history row and the
+// ready countdown follow the sixteenth settlement frame.
+TEST(Kind9, ADrawnHandsSheetAndReadyCountdownFollowItsSettlement)
 {
     Seated t;
     GameState& g = t.client.game;
@@ -136,15 +150,28 @@ TEST(Kind9, ADrawnHandStartsTheReadyCountdownAtOnce)
     t.client.results.HandResultText = QStringLiteral("earlier");
     t.FourResults({0, 0, 0, 0});
     EXPECT_FALSE(t.Failed());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(t.client.Score->ID[i].Caption, g.UserInfos[static_cast<std::size_t>(i)].Nickname);
+        EXPECT_EQ(t.client.Score->State[static_cast<std::size_t>(i)]->ListCount(), 0);
+    }
+    EXPECT_EQ(t.client.Hero->Num->ListCount(), 0);
+    EXPECT_FALSE(t.client.core.SchedReady.On);
+    EXPECT_EQ(g.InGame, -1);
+
+    t.DrawnSettlements();
+    EXPECT_FALSE(t.Failed());
     EXPECT_EQ(g.InGame, 0);
-    EXPECT_EQ(g.ResultFrameCount, 0);
     EXPECT_EQ(t.client.results.HandResultText, QStringLiteral("earlier"));
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(t.client.Score->State[static_cast<std::size_t>(i)]->List(0), QStringLiteral("      黄  庄"));
+        EXPECT_EQ(t.client.Score->State[static_cast<std::size_t>(i)]->List(2), QStringLiteral("   房间底金： 10"));
+        EXPECT_EQ(t.client.Score->State[static_cast<std::size_t>(i + 4)]->ListCount(), 1);
         EXPECT_EQ(t.client.Score->State[static_cast<std::size_t>(i + 4)]->List(0), QStringLiteral("最终分：0金币"));
+        EXPECT_EQ(t.client.Hero->Grade[static_cast<std::size_t>(i)]->ListCount(), 1);
         EXPECT_EQ(t.client.Hero->Grade[static_cast<std::size_t>(i)]->List(0), QStringLiteral("        0金币"));
         EXPECT_EQ(t.client.Score->ID[i].Caption, g.UserInfos[static_cast<std::size_t>(i)].Nickname);
     }
+    EXPECT_EQ(t.client.Hero->Num->ListCount(), 1);
     EXPECT_EQ(t.client.Hero->Num->List(0), QStringLiteral("           3"));
     window::MainForm& f = *t.client.MainForm;
     EXPECT_EQ(f.Sysmsg[0]->List(0), QStringLiteral("请点击【继续】按钮继续游戏！"));
@@ -154,7 +181,8 @@ TEST(Kind9, ADrawnHandStartsTheReadyCountdownAtOnce)
     EXPECT_EQ(f.Number.Caption, QStringLiteral("15"));
     EXPECT_TRUE(f.Number.Visible && f.Time_Img.Visible);
     EXPECT_FALSE(t.client.core.KeepAliveHold);
-    EXPECT_FALSE(t.client.Score->isHidden());
+    // The score window opens as after every hand.
+    EXPECT_EQ(t.client.results.ScorePending, -1);
     EXPECT_TRUE(f.Img_chip_bt.Enabled);
     EXPECT_EQ(f.Img_chip_bt.Tag, QStringLiteral("0"));
 }
@@ -164,6 +192,8 @@ TEST(Kind9, ASpectatorsDrawnHandStartsNoCountdown)
     Seated t;
     t.client.game.WatchMode = true;
     t.FourResults({0, 0, 0, 0});
+    t.DrawnSettlements();
+    EXPECT_EQ(t.client.Hero->Num->ListCount(), 1);
     EXPECT_FALSE(t.client.core.SchedReady.On);
     EXPECT_FALSE(t.client.core.KeepAliveHold);
 }
@@ -260,7 +290,8 @@ TEST(Kind17, SixteenFramesFillEveryColumnAndHandOverToTheScoreSheet)
         EXPECT_EQ(g.HandSubtotals[static_cast<std::size_t>(v)], 7);
     }
     EXPECT_EQ(g.HandAmounts, (std::array<double, 4>{30, -10, -10, -10}));
-    EXPECT_EQ(g.ResultFrameCount, 16);
+    EXPECT_EQ(g.ResultFrameCount, 4);
+    EXPECT_EQ(g.SettlementFrameCount, 16);
     EXPECT_EQ(t.client.rewards.PropHandEndDue, -1);
     // The score sheet took over: its lists and the ready countdown.
     EXPECT_TRUE(t.client.core.SchedReady.On);
@@ -288,6 +319,7 @@ TEST(HandEnd, AtATableWhoseGameCannotGoOnNoReadyCountdownStartsAndNoneIsPromised
         t.client.core.LeaveAfterHand = k.leaveAfterHand;
         if (k.drawn) {
             t.FourResults({0, 0, 0, 0});
+            t.DrawnSettlements();
         } else {
             t.FourResults({30, -10, -10, -10}, QStringLiteral("自摸"));
             t.SixteenSettlements({30, -10, -10, -10});
@@ -332,7 +364,7 @@ TEST(Kind17, ByteThirteenGivesTheAmountItsSign)
 {
     for (bool gain : {true, false}) {
         Seated t;
-        t.client.game.ResultFrameCount = 3;
+        t.client.game.SettlementFrameCount = 3;
         t.Deliver(SettlementFrame(4, 3, {0, 0, 0, 0}, 0x0123456789AB, gain));
         EXPECT_EQ(t.client.game.HandAmounts[2], (gain ? 1 : -1) * double(0x0123456789AB));
     }
@@ -341,7 +373,7 @@ TEST(Kind17, ByteThirteenGivesTheAmountItsSign)
 TEST(Kind17, AmountsOfSixtyFourBitsNeedNoLimit)
 {
     Seated t;
-    t.client.game.ResultFrameCount = 3;
+    t.client.game.SettlementFrameCount = 3;
     GameFrame f = SettlementFrame(4, 3, {0, 0, 0, 0}, 0, true, ~uint64_t{0});
     PutLE(f, 16, 0xFEFFFFFFFFFFFFFF, 8); // -(0x0100000000000000)
     t.Deliver(f);
@@ -363,7 +395,7 @@ TEST_P(SettlementCapClass, TheFourthFrameOfASeatFixesIt)
 {
     Seated t;
     t.client.game.CapClass[1] = GetParam().before;
-    t.client.game.ResultFrameCount = 3;
+    t.client.game.SettlementFrameCount = 3;
     GameFrame f = SettlementFrame(8, 3, {0, 0, 0, 0});
     f[14] = static_cast<uint8_t>(GetParam().byte14);
     f[87] = static_cast<uint8_t>(GetParam().byte87);
@@ -398,7 +430,7 @@ TEST(Kind17, ASpecialWinTextWithoutAZeroStopsBeforeTheSubtotal)
 TEST(Kind17, ALevelTitleOfEightCharactersNeedsNoZero)
 {
     Seated t;
-    t.client.game.ResultFrameCount = 3;
+    t.client.game.SettlementFrameCount = 3;
     GameFrame f = SettlementFrame(8, 3, {0, 0, 0, 0});
     PutGbk(f, 24, QStringLiteral("一二三四五六七八"));
     f[40] = 0xB0, f[41] = 0xA1; // past the field

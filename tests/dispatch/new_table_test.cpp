@@ -523,6 +523,17 @@ const TableKind kMatchRoom{"a match room", MatchRoom};
 void PluginTable(Player& p) { p.server.config.propPluginSeats = {true, true, true, true}; }
 const TableKind kPluginTable{"a table with the prop plug-in", PluginTable};
 
+// The command line allows the prop plug-in, which lies beside the client;
+// the table has none.
+void PluginAllowed(Player& p)
+{
+    p.propPlugin = true;
+    p.t.plugins.exists = true;
+    if (!p.t.plugins.next && !p.t.plugins.last)
+        p.t.plugins.next = std::make_unique<testing_support::FakePropPlugin>();
+}
+const TableKind kTableWithoutThePlugin{"a table without the prop plug-in, which the client allows", PluginAllowed};
+
 // A prop plug-in that fails at its pump once told to.
 class FailingPlugin : public testing_support::FakePropPlugin {
 public:
@@ -840,6 +851,23 @@ const Way kWays[] = {
              ASSERT_EQ(p.t.plugins.creates, 1) << "a plug-in made again at the new table";
              EXPECT_EQ(p.t.plugins.last->Count(QStringLiteral("Initdll")), 1) << "the plug-in started again";
          }},
+    // The prop plug-in started at the old table and drew its seats; the new
+    // table has none, and its seats show their avatars as a fresh client's
+    // do (the plug-in's object is kept for the run).
+    {.name = "ConnectFromATableWithThePropPlugin",
+     .robotQuits = false,
+     .take =
+         [](Player& p) {
+             return p.RunUntil([&p] { return p.c.rewards.PropPluginState > 0; }, kHandMs) && MidHand(p);
+         },
+     .pauseMs = 0,
+     .setUp =
+         [](Player& p) {
+             PluginAllowed(p);
+             PluginTable(p);
+         },
+     .newTable = kTableWithoutThePlugin,
+     .freshTable = kTableWithoutThePlugin},
     // The old table's server sent a notice for the match-news marquee,
     // which keeps it (hidden) while it scrolls.
     {.name = "ConnectWithANoticeOnTheMarquee",

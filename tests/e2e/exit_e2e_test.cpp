@@ -2,8 +2,10 @@
 // the client runs on Qt's VNC platform, and the test clicks like a player
 // through a small RFB pointer client. After a hand of the preset game
 // `robot_win` the start button sends the ready command, which the table
-// server sees; then the exit button's dialog leaves the table: the server
-// sees the leave frame, the lobby hears that the client left and closes it.
+// server sees (the robots wait for the player's ready, so their marks do
+// not end the button's wait first); then the exit button's dialog leaves
+// the table: the server sees the leave frame, the lobby hears that the
+// client left and closes it.
 #include "support/processes.h"
 #include "support/rfb_client.h"
 #include "screen_client.h"
@@ -33,7 +35,7 @@ TEST(ExitEndToEnd, StartButtonReadiesAndTheExitDialogLeavesTheTable)
                    {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--preset"),
                     QStringLiteral(TABLESERVER_PRESETS "/robot_win.preset"), QStringLiteral("--robot-wait"),
                     QStringLiteral("0"), QStringLiteral("--robot-delay"), QStringLiteral("200"),
-                    QStringLiteral("--trace")},
+                    QStringLiteral("--robot-ready"), QStringLiteral("30"), QStringLiteral("--trace")},
                    QProcessEnvironment::systemEnvironment());
     const QString port = TableServerPort(server);
     ASSERT_FALSE(port.isEmpty());
@@ -50,19 +52,22 @@ TEST(ExitEndToEnd, StartButtonReadiesAndTheExitDialogLeavesTheTable)
     // first discard.
     const auto tail = [&] { return LastLines(server, 30); };
     ASSERT_TRUE(server.WaitForLine(QStringLiteral("hand won"), 60000)) << tail();
-    QElapsedTimer sinceHandEnd;
-    sinceHandEnd.start();
     static const QRegularExpression kHandWon(QStringLiteral("^NOTE .*hand won"));
     const int handEnd = LineIndex(server.Lines(), kHandWon);
     ASSERT_GE(handEnd, 0);
     const auto readyLine = [&] { return LineIndex(server.Lines(), kReady, handEnd); };
 
-    // The start button readies the player. The client's own countdown
-    // sends the ready 15 s after the client took the score sheet, which the
-    // server sent after the line above: a ready seen within 14 s of that line
-    // comes from the click, however slowly the client goes. The button does
-    // nothing until the client has taken the score sheet, so the player
-    // clicks again.
+    // The start button readies the player once the client has taken the
+    // score sheet (it archives the hand in its data folder then); a click
+    // before the client has taken the hand's start owes a ready that the
+    // start takes back. The client's own countdown sends the ready 15 s
+    // after it took the sheet: a ready seen within 14 s of the archive comes
+    // from the click, however slowly the client goes. The player clicks
+    // until the client takes it.
+    const QString archive = env.value(QStringLiteral("MJCLIENT_DATA_DIR")) + QStringLiteral("/info.zq");
+    ASSERT_TRUE(WaitFor([&] { return FileBytes(archive).contains("[juNum:1]"); }, 30000)) << tail();
+    QElapsedTimer sinceSheet;
+    sinceSheet.start();
     const bool readied = WaitFor(
         [&] {
             if (readyLine() >= 0)
@@ -72,7 +77,7 @@ TEST(ExitEndToEnd, StartButtonReadiesAndTheExitDialogLeavesTheTable)
         },
         14000);
     ASSERT_TRUE(readied) << tail();
-    EXPECT_LT(sinceHandEnd.elapsed(), 14000);
+    EXPECT_LT(sinceSheet.elapsed(), 14000);
 
     // The second preset hand ends at once too (a robot wins on its own
     // draw). Between hands the exit button opens the dialog in the middle

@@ -32,6 +32,7 @@
 // of the build's: a way to try the test on an older build.
 #include "support/case_name.h"
 #include "support/processes.h"
+#include "plugin_program.h"
 #include "screen_client.h"
 #include "x_screen.h"
 
@@ -293,6 +294,11 @@ struct RunSetup {
     QStringList nextServer; // when set: a second table server, another table (see TableRun::MoveOn)
     bool hosted = false;
     bool seatAgain = false; // the lobby's --seat-again
+    // The client with the logging prop plug-in beside it, its command line
+    // allowing the plug-in (the table server says whether a table has it),
+    // which writes its calls to `pluginLog`.
+    bool plugin = false;
+    QString pluginLog;
 };
 
 RunSetup SetupOf(const NewTableCase& k)
@@ -337,14 +343,23 @@ public:
         QProcessEnvironment env = IsolatedEnvironment(runtime_);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DISPLAY"), screen.Name());
+        QString client = ClientUnderTest();
+        if (setup.plugin) {
+            started_ = !PluginProgramFolder().isEmpty();
+            if (!started_)
+                return;
+            client = PluginProgramFolder() + QStringLiteral("/mjclient");
+            env.insert(QStringLiteral("MJ_PROP_PLUGIN_LOG"), setup.pluginLog);
+        }
         QStringList lobbyArgs{QStringLiteral("--title"), QStringLiteral("E2E Lobby"), QStringLiteral("--title"),
-                              QStringLiteral("Olvenhall"), QStringLiteral("--client"), ClientUnderTest(),
+                              QStringLiteral("Olvenhall"), QStringLiteral("--client"), client,
                               QStringLiteral("--screen"), QStringLiteral("1024x768")};
         if (setup.seatAgain)
             lobbyArgs << QStringLiteral("--seat-again");
         lobbyArgs << QStringLiteral("--")
-                  << QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$%2$E2E Lobby$Table$0$0$")
-                         .arg(port, setup.hosted ? QStringLiteral("1") : QStringLiteral("0"));
+                  << QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$%2$E2E Lobby$Table$%3$0$")
+                         .arg(port, setup.hosted ? QStringLiteral("1") : QStringLiteral("0"),
+                              setup.plugin ? QStringLiteral("1") : QStringLiteral("0"));
         lobby = std::make_unique<Program>(QStringLiteral(MJ_LOBBY_PROGRAM), lobbyArgs, env);
     }
 
@@ -802,5 +817,56 @@ INSTANTIATE_TEST_SUITE_P(BothWays, NewTableAfterAnEmoticonOnX11,
                          ::testing::Values(EmoticonCase{"lobby 0x16 while the emoticon plays", false},
                                            EmoticonCase{"lobby 0x400 then 0x16 while the emoticon plays", true}),
                          CaseName{});
+
+// ---------------------------------------------------------------- a table with the prop plug-in before
+
+// The client, the logging prop plug-in beside it and its command line
+// allowing it, plays at a table whose server gives it the plug-in, which
+// starts there and is handed the seats (the plug-in draws them, so their
+// avatars are hidden); on the player's first turn the lobby sends it to a
+// table without the plug-in (0x16). The new table's first deal, with the
+// player's turn waiting, is drawn as a fresh client, the plug-in beside it
+// too, draws it at that table: the seats' avatars shown.
+TEST(NewTableAfterAPluginTableOnX11, TheSeatsShowTheirAvatarsAsAtAFreshClient)
+{
+    const PictureSpots spots = PictureSpotsOnTheScreen();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+
+    // ---- The fresh client at the table without the plug-in: its first deal.
+    RunSetup freshSetup;
+    freshSetup.server = PresetTable(QStringLiteral("60"));
+    freshSetup.plugin = true;
+    freshSetup.pluginLog = folder.filePath(QStringLiteral("fresh-plugin.log"));
+    std::optional<QImage> freshPicture;
+    ASSERT_NO_FATAL_FAILURE(TakeTheFreshPicture(freshSetup, spots, folder, freshPicture));
+    EXPECT_TRUE(FileBytes(freshSetup.pluginLog).isEmpty()) << "the fresh client's table started the plug-in";
+
+    // ---- The client at the table with the plug-in, sent on at its turn.
+    RunSetup setup = freshSetup;
+    setup.server << QStringLiteral("--prop-plugin") << QStringLiteral("0");
+    setup.nextServer = freshSetup.server;
+    setup.pluginLog = folder.filePath(QStringLiteral("moved-plugin.log"));
+    TableRun moved(setup, QStringLiteral("moved"), folder.path());
+    ASSERT_TRUE(moved.Started()) << moved.screen.Lines();
+    moved.SetSpots(spots);
+    const auto tail = [&] {
+        folder.setAutoRemove(false);
+        return moved.Tail() + "\n--- the plug-in's calls:\n" + FileBytes(setup.pluginLog).right(2000).toStdString();
+    };
+    ASSERT_TRUE(moved.WaitForTrace(kOwnPrompt)) << tail();
+    ASSERT_TRUE(moved.Wait([&] { return FileBytes(setup.pluginLog).contains("SetUserinfo("); }, 30000))
+        << "the plug-in was handed no seat\n"
+        << tail();
+    moved.MoveOn();
+    moved.lobby->Write("send 0x16\n");
+    ASSERT_TRUE(moved.WaitForTrace(kLogin)) << "no login at the new table\n" << tail();
+
+    const std::optional<QImage> movedPicture = moved.TurnPicture(moved.Trace(kLogin));
+    ASSERT_TRUE(movedPicture) << "no still picture of the new table\n" << tail();
+    ExpectTheFreshPicture(*movedPicture, *freshPicture, spots, moved, folder);
+    EXPECT_LT(LineIndex(moved.lobby->Lines(), ClientFailure()), 0) << tail();
+    EXPECT_EQ(moved.lobby->Process().state(), QProcess::Running);
+}
 
 } // namespace new_table_picture

@@ -11,7 +11,8 @@
 // the server had sent it again; DropKind() keeps the server's frames of a
 // kind from the client, as if they had gone out while its link was down;
 // Refuse() closes every connection that comes at once, until Accept(), as
-// while the link stays down.
+// while the link stays down; StallAccepts() makes a connection to the relay
+// wait, as to a server under load, until OpenAccepts().
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
@@ -93,6 +94,35 @@ public:
     // Connections that come from now on are joined to the server at this
     // port; those already joined stay with theirs.
     void JoinLaterTo(quint16 serverPort) { serverPort_ = serverPort; }
+
+    // From now on the relay takes no connection until OpenAccepts(): it
+    // listens anew, at another port, with its accept queue full, so that a
+    // client's connection attempt waits in the system's retries (a second,
+    // then more). False when the queue could not be filled.
+    bool StallAccepts()
+    {
+        listener_.close();
+        listener_.setListenBacklogSize(0);
+        listening_ = listener_.listen(QHostAddress::LocalHost, 0);
+        listener_.pauseAccepting();
+        stall_ = std::make_unique<QTcpSocket>();
+        stall_->connectToHost(QHostAddress::LocalHost, Port());
+        return listening_ && stall_->waitForConnected(5000);
+    }
+    // Connections are taken again: the one that filled the queue is let go,
+    // and the client's next attempt is taken.
+    void OpenAccepts()
+    {
+        dropStall_ = stall_ != nullptr;
+        listener_.resumeAccepting();
+    }
+
+    // The client's side of connection `n` has closed.
+    bool ClientClosed(int n) const
+    {
+        return n < Connections() &&
+               pairs_[static_cast<std::size_t>(n)]->client->state() == QAbstractSocket::UnconnectedState;
+    }
 
     void Cut()
     {
@@ -189,6 +219,13 @@ private:
     void Join()
     {
         while (QTcpSocket* c = listener_.nextPendingConnection()) {
+            // The queue's first connection is the one that filled it.
+            if (std::exchange(dropStall_, false)) {
+                c->abort();
+                c->deleteLater();
+                stall_.reset();
+                continue;
+            }
             if (refusing_) {
                 c->abort();
                 c->deleteLater();
@@ -225,6 +262,8 @@ private:
     bool refusing_ = false;
     std::vector<std::unique_ptr<Pair>> pairs_;
     bool listening_ = false;
+    std::unique_ptr<QTcpSocket> stall_; // fills the accept queue while accepts are stalled
+    bool dropStall_ = false;
 };
 
 } // namespace testing_support

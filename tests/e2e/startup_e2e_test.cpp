@@ -4,6 +4,7 @@
 // that breaks off the handshake is reported.
 #include "support/processes.h"
 #include "support/rfb_client.h"
+#include "relay.h"
 #include "screen_client.h"
 #include "socks_proxy.h"
 
@@ -388,6 +389,85 @@ TEST(StartupEndToEnd, ARefusingProxyLeavesTheClosedSocketToTheConnectionWatch)
     lobby->Write("vanish\n");
     EXPECT_TRUE(lobby->WaitForLine(QStringLiteral("exited"), 30000)) << lobby->Lines().join('\n').toStdString();
     EXPECT_EQ(table.peer, nullptr);
+}
+
+// Through a proxy whose TCP connection is slow to stand (its accept queue
+// is full, so the client's connection waits in the system's retries), the
+// lobby asks whether a hand is played and then takes the client off the
+// table, while the start-up waits for the proxy. Neither acts then; once the
+// start-up has ended the client answers (no hand: 0x400) and leaves: it
+// ends the handshake and closes the connection, and no login reaches the
+// server.
+TEST(StartupEndToEnd, TheLobbysWordDuringASlowProxyConnectionIsActedOnOnceTheStartUpEnds)
+{
+    int proxyPort = 0;
+    auto proxy = StartProxy(proxyPort);
+    ASSERT_TRUE(proxy) << "microsocks is installed by scripts/setup";
+    Relay slowProxy(static_cast<quint16>(proxyPort));
+    ASSERT_TRUE(slowProxy.StallAccepts()) << "the relay's accept queue could not be filled";
+    QTemporaryDir runtime;
+    Table table;
+    // Hosted play (field 11): the client answers the lobby of field 12 for
+    // the whole run, where the lobby asked.
+    const QString line = Line(QStringLiteral("5"), table.Port(), QStringLiteral("127.0.0.1"), slowProxy.Port(),
+                              QStringLiteral("puser"), QStringLiteral("ppass"))
+                             .replace(QStringLiteral("$ppass$0$"), QStringLiteral("$ppass$1$"));
+    auto lobby = StartLobby(runtime, line);
+    ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("linked E2E Lobby"), 30000)) << LastLines(*lobby);
+    lobby->Write("send 0x465\nsend 0x400\n");
+    ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("sent 0x400 to 1 link(s)"), 30000)) << LastLines(*lobby);
+    slowProxy.OpenAccepts();
+
+    ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("message 0x400 E2E Lobby"), 30000)) << LastLines(*lobby);
+    ASSERT_TRUE(WaitFor([&] { return slowProxy.ClientClosed(0); }, 30000))
+        << "the client's connection stays open\n"
+        << LastLines(*lobby);
+    EXPECT_EQ(table.peer, nullptr) << "a login reached the server";
+    EXPECT_FALSE(ClientEnded(lobby->Lines()));
+    lobby->Write("quit\n");
+    EXPECT_TRUE(lobby->WaitForExit(30000));
+}
+
+// The proxy refuses at start-up, and its failure's box holds the start-up
+// (the table window is not up yet). The lobby sends the client to a table
+// (0x16) while the box is up, and the proxy is there by then. Once the
+// player has closed the box (Return on the client's screen) and the
+// start-up has ended, the client acts on it: the new connection goes
+// through the proxy and logs in.
+TEST(StartupEndToEnd, TheLobbysConnectUnderTheProxysFailureBoxIsActedOnOnceTheStartUpEnds)
+{
+    const int proxyAt = FreePort(); // nothing listens there yet
+    QTemporaryDir runtime;
+    Table table;
+    const int vncPort = FreePort();
+    QProcessEnvironment env = IsolatedEnvironment(runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1280x1024:port=%1").arg(vncPort));
+    env.insert(QStringLiteral("MJCLIENT_TRACE_SHOWN"), QStringLiteral("1"));
+    auto lobby = LobbyWithClient(Line(QStringLiteral("5"), table.Port(), QStringLiteral("127.0.0.1"), proxyAt,
+                                      QStringLiteral("puser"), QStringLiteral("ppass")),
+                                 env, LobbyTitle(), QStringLiteral("1280x1024"));
+    RfbInput input;
+    ASSERT_TRUE(input.Connect(vncPort, 30000)) << LastLines(*lobby);
+    ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("message box: 请求代理失败！"), 30000)) << LastLines(*lobby);
+    lobby->Write("send 0x16\n");
+    ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("sent 0x16 to 1 link(s)"), 30000)) << LastLines(*lobby);
+    int proxyPort = 0;
+    auto proxy = StartProxy(proxyPort, proxyAt);
+    ASSERT_TRUE(proxy) << "microsocks is installed by scripts/setup";
+
+    const bool closed = WaitFor(
+        [&] {
+            input.Press(0xFF0D);
+            return lobby->WaitForLine(QStringLiteral("syscommand restore E2E Lobby"), 500);
+        },
+        60000);
+    ASSERT_TRUE(closed) << LastLines(*lobby);
+    ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 30000)) << "no login\n" << LastLines(*lobby);
+    EXPECT_EQ(table.received.left(272), ExpectedLogin());
+    EXPECT_EQ(lobby->Lines().filter(QStringLiteral("message box:")).size(), 1) << LastLines(*lobby);
+    EXPECT_FALSE(ClientEnded(lobby->Lines()));
+    lobby->Write("quit\n");
+    EXPECT_TRUE(lobby->WaitForExit(30000));
 }
 
 // Logged in through a real proxy, the client loses the proxy: the proxy

@@ -402,21 +402,26 @@ struct Game {
     bool nextHand = false;
     // The client readies for the next hand after the sheet.
     bool readies = false;
+    // Another preset game than the two above (its file name).
+    const char* preset = "";
 };
 void PrintTo(const Game& g, std::ostream* os) { *os << g.name; }
 
 struct Played {
     Sheet screen, archive;
+    QByteArray archiveBytes;
     QStringList calls;       // what the plug-in heard
     QStringList clientLines; // what the lobby and the client printed
     QStringList serverLines;
 };
 
-QStringList PresetArgs(bool twoPlayers)
+QStringList PresetArgs(const Game& g)
 {
+    const QString preset = *g.preset ? QStringLiteral(TABLESERVER_PRESETS "/%1").arg(QString::fromUtf8(g.preset))
+                           : g.bob   ? QStringLiteral(TABLESERVER_PRESETS "/two_players.preset")
+                                     : QStringLiteral(TABLESERVER_PRESETS "/player_discards.preset");
     return {QStringLiteral("--port"),        QStringLiteral("0"),
-            QStringLiteral("--preset"),      twoPlayers ? QStringLiteral(TABLESERVER_PRESETS "/two_players.preset")
-                                                        : QStringLiteral(TABLESERVER_PRESETS "/player_discards.preset"),
+            QStringLiteral("--preset"),      preset,
             QStringLiteral("--seed"),        QStringLiteral("7"),
             QStringLiteral("--robot-delay"), QStringLiteral("300"),
             QStringLiteral("--countdown"),   QStringLiteral("2"),
@@ -426,7 +431,7 @@ QStringList PresetArgs(bool twoPlayers)
 void Play(const Game& g, bool plugin, Played& run)
 {
     ASSERT_FALSE(PluginProgramFolder().isEmpty()) << "no program folder with the plug-in";
-    QStringList args = PresetArgs(g.bob) + g.serverArgs;
+    QStringList args = PresetArgs(g) + g.serverArgs;
     if (!g.bob)
         args << QStringLiteral("--robot-wait") << QStringLiteral("0");
     if (plugin)
@@ -480,7 +485,7 @@ void Play(const Game& g, bool plugin, Played& run)
     }
 
     // The hand ends; with the plug-in its boxes are offered in that tick.
-    ASSERT_TRUE(waitFor([&] { return serverSaid(QStringLiteral("^NOTE seat=\\d hand (won|drawn)")) == 1; }, 90000))
+    ASSERT_TRUE(waitFor([&] { return serverSaid(QStringLiteral("^NOTE seat=\\S+ hand (won|drawn)")) == 1; }, 90000))
         << tail();
     if (g.during != During::Nothing) {
         ASSERT_TRUE(waitFor(
@@ -504,14 +509,15 @@ void Play(const Game& g, bool plugin, Played& run)
         << tail();
     if (plugin && g.nextHand) {
         // The client plays the next hand to its end.
-        ASSERT_TRUE(waitFor([&] { return serverSaid(QStringLiteral("^NOTE seat=\\d hand (won|drawn)")) == 2; }, 60000))
+        ASSERT_TRUE(waitFor([&] { return serverSaid(QStringLiteral("^NOTE seat=\\S+ hand (won|drawn)")) == 2; }, 60000))
             << tail();
     }
     if (g.readies) {
         ASSERT_TRUE(waitFor([&] { return serverSaid(QStringLiteral("^IN seat=0 kind=16 .* ready ")) > 0; }, 30000))
             << "no ready for the next hand\n" << tail();
     }
-    run.archive = testing_support::ArchivedSheet(FileBytes(archive));
+    run.archiveBytes = FileBytes(archive);
+    run.archive = testing_support::ArchivedSheet(run.archiveBytes);
     run.clientLines = lobby.Lines();
     run.screen = Shown(UpToTheFirstSheetShown(run.clientLines), run.archive.names);
     run.calls = QString::fromUtf8(FileBytes(calls)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -627,3 +633,59 @@ INSTANTIATE_TEST_SUITE_P(
         Game{"record_refused", {}, false, During::RecordAgain, "", "SetUserinfo", false, false, true},
         Game{"record_refused_hosted", {}, true, During::RecordAgain, "", "SetUserinfo", false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A drawn hand (the `drawn` preset, ended after the first turn's draw): its
+// sheet is built once, from its own settlement, with the plug-in and
+// without it. Every column is headed by the drawn-hand line and shows the
+// table's base stake in coins, each lower box holds the final score once,
+// and the archive holds the hand once; with the plug-in the sheet is the
+// same but for the plug-in's own lines (30 coins for the local seat).
+namespace {
+
+void ExpectTheDrawnSheetOnce(const Played& run, bool plugin)
+{
+    EXPECT_EQ(run.serverLines.filter(QRegularExpression(QStringLiteral("^NOTE seat=\\S+ hand drawn"))).size(), 1);
+    EXPECT_EQ(ArchivedSections(run.archiveBytes).join(' ').toStdString(), "juNum:1");
+    for (const Sheet* sheet : {&run.screen, &run.archive}) {
+        for (int i = 0; i < 4; ++i) {
+            const QStringList& column = sheet->lists[static_cast<std::size_t>(i)];
+            const std::string shown = column.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_EQ(column.value(0), QStringLiteral("      黄  庄")) << shown;
+            EXPECT_EQ(column.count(QStringLiteral("   房间底金： 10")), 1) << shown;
+            EXPECT_EQ(column.filter(QStringLiteral("最终分：")).join(QStringLiteral(" | ")).toStdString(),
+                      "最终分：0金币")
+                << shown;
+            const int final = i == 0 && plugin ? 30 : 0;
+            EXPECT_EQ(sheet->lists[static_cast<std::size_t>(i + 4)].join(QStringLiteral(" | ")).toStdString(),
+                      QStringLiteral("最终分：%1金币").arg(final).toStdString())
+                << shown;
+        }
+    }
+}
+
+} // namespace
+
+TEST(TreasureRoundEndToEnd, ADrawnHandsSheetIsBuiltOnceFromItsSettlement)
+{
+    Game g{"drawn_hand", {QStringLiteral("--hand-draws"), QStringLiteral("1")}};
+    g.preset = "drawn.preset";
+    Played plain, boxes;
+    Play(g, false, plain);
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("without the plug-in");
+        ExpectTheDrawnSheetOnce(plain, false);
+    }
+    EXPECT_EQ(plain.screen.lists, plain.archive.lists);
+
+    Play(g, true, boxes);
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("with the plug-in");
+        ExpectTheDrawnSheetOnce(boxes, true);
+    }
+    EXPECT_TRUE(boxes.calls.contains(QStringLiteral("GetScoreInfo()")));
+    EXPECT_EQ(boxes.calls.count(QStringLiteral("InitShowEnd()")), 1);
+    EXPECT_EQ(boxes.screen, WithPropResult(plain.screen));
+    EXPECT_EQ(boxes.archive, WithPropResult(plain.archive));
+}

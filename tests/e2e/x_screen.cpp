@@ -1,5 +1,6 @@
 #include "x_screen.h"
 
+#include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -98,8 +99,18 @@ Window Titled(Display* d, Window w, const QString& title, bool top)
 XScreen::~XScreen()
 {
     windowManager_.reset(); // before the server it runs on
-    if (display_)
+    if (display_) {
+        if (!server_) {
+            // A server the test only opened runs on with the program's
+            // other tests: it is left without a window manager's names,
+            // which the ended one no longer stands behind.
+            Display* d = Dpy(display_);
+            XDeleteProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False));
+            XDeleteProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTED", False));
+            Sync();
+        }
         XCloseDisplay(Dpy(display_));
+    }
 }
 
 bool XScreen::StartWindowManager(int timeoutMs)
@@ -114,7 +125,7 @@ bool XScreen::StartWindowManager(int timeoutMs)
     // the root window (_NET_SUPPORTING_WM_CHECK).
     Display* d = Dpy(display_);
     const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    return WaitFor(
+    const bool named = WaitFor(
         [&] {
             Atom type = 0;
             int format = 0;
@@ -128,6 +139,9 @@ bool XScreen::StartWindowManager(int timeoutMs)
             return set;
         },
         timeoutMs);
+    // It names itself before it takes requests: a window shown before then
+    // could go unmanaged.
+    return named && WindowManagerCaughtUp(timeoutMs);
 }
 
 bool XScreen::Start(QSize size, int timeoutMs)
@@ -158,6 +172,15 @@ bool XScreen::Start(QSize size, int timeoutMs)
     return display_ && XTestQueryExtension(Dpy(display_), &event, &error, &major, &minor);
 }
 
+bool XScreen::Open(const QString& name)
+{
+    name_ = name;
+    XSetErrorHandler(IgnoreErrors);
+    display_ = XOpenDisplay(name_.toLatin1().constData());
+    int event = 0, error = 0, major = 0, minor = 0;
+    return display_ && XTestQueryExtension(Dpy(display_), &event, &error, &major, &minor);
+}
+
 QProcessEnvironment XScreen::OnThisScreen(QProcessEnvironment env) const
 {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -175,6 +198,20 @@ void XScreen::Click(QPoint at)
     XTestFakeMotionEvent(d, -1, at.x(), at.y(), CurrentTime);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    Sync();
+}
+
+void XScreen::Press(QPoint at)
+{
+    Display* d = Dpy(display_);
+    XTestFakeMotionEvent(d, -1, at.x(), at.y(), CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    Sync();
+}
+
+void XScreen::Release()
+{
+    XTestFakeButtonEvent(Dpy(display_), 1, False, CurrentTime);
     Sync();
 }
 
@@ -272,6 +309,63 @@ std::pair<QString, QString> XScreen::Titles(unsigned long window)
 {
     Display* d = Dpy(display_);
     return {OwnTitle(d, window), OldStyleTitle(d, window)};
+}
+
+bool XScreen::WindowManagerCaughtUp(int timeoutMs)
+{
+    Display* d = Dpy(display_);
+    const Window root = DefaultRootWindow(d);
+    // A window of the test's own, never shown, whose frame sizes the window
+    // manager is asked for (_NET_REQUEST_FRAME_EXTENTS): it sets them once
+    // it has come to the request, after what it was sent before.
+    const Window probe = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+    const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    // A window manager that has only just named itself may not take
+    // requests yet: those sent meanwhile are lost, so the request goes
+    // again now and then. An answer to any of them comes after all that
+    // was sent before the first.
+    QElapsedTimer sent;
+    const auto ask = [&] {
+        XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        Sync();
+        sent.start();
+    };
+    ask();
+    const bool answered = WaitFor(
+        [&] {
+            if (sent.elapsed() > 200)
+                ask();
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* value = nullptr;
+            const bool set = XGetWindowProperty(d, probe, extents, 0, 4, False, AnyPropertyType, &type, &format,
+                                                &items, &after, &value) == Success &&
+                             value && items == 4;
+            if (value)
+                XFree(value);
+            return set;
+        },
+        timeoutMs);
+    XDestroyWindow(d, probe);
+    Sync();
+    return answered;
+}
+
+bool XScreen::PointerGrabbed()
+{
+    Display* d = Dpy(display_);
+    const int result = XGrabPointer(d, DefaultRootWindow(d), False, 0, GrabModeAsync, GrabModeAsync, None, None,
+                                    CurrentTime);
+    if (result == GrabSuccess)
+        XUngrabPointer(d, CurrentTime);
+    Sync();
+    return result == AlreadyGrabbed;
 }
 
 void XScreen::Sync() { XSync(Dpy(display_), False); }

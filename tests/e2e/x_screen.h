@@ -27,9 +27,14 @@ public:
     // Starts the server with one screen of `size` and connects to it; false
     // when either failed within the time.
     bool Start(QSize size, int timeoutMs);
+    // Connects to a server already running (such as the display a test
+    // program started for itself), named as in DISPLAY; false when it
+    // cannot, or the server has no XTEST.
+    bool Open(const QString& name);
     // Starts a window manager (openbox) on the screen, as a player's desktop
     // has one: it frames, stacks and focuses the windows. False when it is
-    // not installed or has not taken the screen within the time.
+    // not installed or has not taken the screen and its requests within the
+    // time.
     bool StartWindowManager(int timeoutMs);
     // The display name for a client's DISPLAY, such as ":3".
     QString Name() const { return name_; }
@@ -38,8 +43,13 @@ public:
     // Server output, for a failure message.
     std::string Lines() const;
 
-    // A left click at a screen position.
+    // A left click at a screen position: the press and the release with no
+    // time between, as a touchpad's tap gives them.
     void Click(QPoint at);
+    // The left button pressed at a screen position, and let go where the
+    // pointer is.
+    void Press(QPoint at);
+    void Release();
     // The pointer moved to a screen position, no button held.
     void MoveTo(QPoint at);
     // A key pressed and released; `keysym` is an X keysym (XK_Escape ...).
@@ -63,6 +73,15 @@ public:
     // The two titles a window gives the window system, which taskbars and
     // window switchers show: its _NET_WM_NAME and its WM_NAME.
     std::pair<QString, QString> Titles(unsigned long window);
+
+    // Waits until the window manager has handled every request and event
+    // that reached the server before this call (it answers a request for
+    // a new window's frame sizes in its turn); false when it has not
+    // within the time.
+    bool WindowManagerCaughtUp(int timeoutMs);
+    // Whether another client holds the pointer grabbed, as a window manager
+    // does while it moves a window.
+    bool PointerGrabbed();
 
 private:
     void Sync();

@@ -259,6 +259,38 @@ TEST(ResultWindows, APressOnTheScoreWindowOrItsControlsDragsIt)
     EXPECT_EQ(t.score.State[1]->ListIndex(), 2); // the pressed row was still selected
 }
 
+// A press and a release with no move between (a touchpad's tap) leave the
+// window where it is, and so does the pointer moving on afterwards with no
+// button held; the list still takes the click and selects its row.
+TEST(ResultWindows, AClickWithoutAMoveLeavesTheScoreWindowWhereItIs)
+{
+    Windows t;
+    Windows::Show(t.score);
+    Windows::Fill(*t.score.State[1], 5);
+    QApplication::processEvents();
+    struct Target {
+        const char* name;
+        QWidget* widget;
+        QPoint at;
+        Qt::MouseButton button;
+    };
+    const Target targets[] = {
+        {"window", &t.score, QPoint(320, 20), Qt::LeftButton},
+        {"name", &t.score, QPoint(60, 45), Qt::LeftButton},
+        {"avatar", &t.score, QPoint(20, 50), Qt::RightButton},
+        {"sheet list", t.score.State[1]->viewport(), Windows::RowPoint(*t.score.State[1], 3), Qt::LeftButton},
+    };
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.name);
+        const QPoint before = t.score.pos();
+        QTest::mousePress(target.widget, target.button, {}, target.at);
+        QTest::mouseRelease(target.widget, target.button, {}, target.at);
+        QTest::mouseMove(target.widget, target.at + QPoint(70, 40));
+        EXPECT_EQ(t.score.pos(), before);
+    }
+    EXPECT_EQ(t.score.State[1]->ListIndex(), 3);
+}
+
 TEST(ResultWindows, TheHistoryIsDraggedByItsCaptionsButNotByItsLists)
 {
     Windows t;

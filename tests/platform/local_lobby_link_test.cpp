@@ -173,4 +173,42 @@ TEST(LocalLobbyLink, WhatCameIsHandedOnWhenAsked)
     EXPECT_EQ(handled.size(), 2u);
 }
 
+// The lobby's messages that come before the table window takes them (the
+// start-up sets the handler at its end) on the link of the start-up's title
+// wait: read while events run, or still held by the system, and when the
+// link moves on to the main lobby's title. Once a handler is set they are
+// handed on when asked, in the order they came, before those of the new
+// link.
+TEST(LocalLobbyLink, MessagesBeforeTheHandlerWaitForIt)
+{
+    LobbyEnd lobby;
+    ASSERT_TRUE(lobby.server.isListening());
+    QLocalServer startupLobby;
+    ASSERT_TRUE(startupLobby.listen(platform::LocalLobbyLink::LobbySocketPath(QStringLiteral("Startup Lobby"))));
+    platform::LocalLobbyLink link;
+    ASSERT_TRUE(link.FindWindow(QStringLiteral("Startup Lobby")));
+    ASSERT_TRUE(WaitFor([&] { return startupLobby.hasPendingConnections(); }));
+    QLocalSocket* startupEnd = startupLobby.nextPendingConnection();
+    auto* socket = link.findChild<QLocalSocket*>();
+    ASSERT_NE(socket, nullptr);
+    int reads = 0;
+    QObject::connect(socket, &QLocalSocket::readyRead, [&reads] { ++reads; });
+
+    startupEnd->write(Record(0x465) + Record(0x400));
+    startupEnd->flush();
+    ASSERT_TRUE(WaitFor([&] { return reads > 0 && socket->bytesAvailable() == 0; })) << "not read";
+    startupEnd->write(Record(0x303));
+    startupEnd->flush();
+    EXPECT_TRUE(link.Waiting(0x400));
+    EXPECT_TRUE(link.Waiting(0x303));
+
+    ASSERT_TRUE(link.FindWindow(QStringLiteral("Olvenhall")));
+    ASSERT_TRUE(lobby.Accept());
+    lobby.Send(0x16);
+    std::vector<uint32_t> handled;
+    link.SetMessageHandler([&](uint32_t message, uint32_t, uint32_t) { handled.push_back(message); });
+    link.ReadArrived();
+    EXPECT_EQ(handled, (std::vector<uint32_t>{0x465, 0x400, 0x303, 0x16}));
+}
+
 } // namespace

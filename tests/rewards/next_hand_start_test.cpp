@@ -34,11 +34,13 @@ void PlayLastHand(Table& t, bool drawn)
 }
 
 // The server readies the local seat itself, opens the next game's hand
-// (alice, bit 1, deals) and starts it.
-void NextHandStarts(Table& t)
+// (alice, bit 1, deals) with its status, unless it sends none, and starts
+// it.
+void NextHandStarts(Table& t, bool openingStatus = true)
 {
     t.Receive(testing_support::ReadyFrame("alice"));
-    t.Receive(testing_support::TableStatusFrame(2, 1));
+    if (openingStatus)
+        t.Receive(testing_support::TableStatusFrame(2, 1));
     t.Receive(testing_support::HandStartFrame(1, {3, 3, 0, 0}));
 }
 
@@ -78,79 +80,12 @@ bool ScoreWindowShown(const Table& t)
     return score && score->Visible();
 }
 
-// How the last hand's end and the next hand's start come.
-enum class Order {
-    // No plug-in: the sheet at the settlement, the others' readies, the start.
-    SheetThenStart,
-    // No plug-in: the sheet, the player's 继续 (whose reward sequence sends
-    // the ready at its end, steps of 2 s later), the start before that end.
-    StartButtonThenStart,
-    // The others ready while the boxes are up, the round ends by itself and
-    // its sheet shows, then the start.
-    SheetAfterTheReadies,
-    // The start comes while the boxes are up, and the round ends by itself
-    // before the deal.
-    RoundEndsAfterTheStart,
-    // The start and the deal come while the boxes are up: the deal cuts
-    // the round.
-    RoundCutByTheDeal,
-};
-
-struct Case {
-    const char* name;
-    Order order;
-    bool hosted = false;
-    bool drawn = false;
-    // The other seats' ready marks come before the start; without them (a
-    // link lost between hands, whose readies went out while it was down)
-    // nothing clears the table before the start.
-    bool othersReadyShown = true;
-};
-void PrintTo(const Case& k, std::ostream* os) { *os << k.name; }
-
-class NextHandStart : public ::testing::TestWithParam<Case> {};
-
-TEST_P(NextHandStart, EndsTheWaitBetweenHandsAndTheHandPlaysOn)
+// The hand under way, dealt after its start ended the wait before it,
+// plays on: no ready goes out for it, its table is not cleared, its turn
+// keeps its countdown and buttons, the prompt's lines go, and the client
+// answers the player's turn.
+void ExpectTheHandPlaysOn(Table& t)
 {
-    const Case& k = GetParam();
-    const bool plugin = k.order != Order::SheetThenStart && k.order != Order::StartButtonThenStart;
-    Table t(plugin);
-    t.Seat();
-    if (k.hosted)
-        t.c.game.AutoPlay = -1;
-    PlayLastHand(t, k.drawn);
-    if (!plugin) {
-        ASSERT_TRUE(t.c.core.SchedReady.On) << "no ready countdown after the sheet";
-        if (k.order == Order::StartButtonThenStart) {
-            QTest::mouseClick(t.f.pic1, Qt::LeftButton, {}, testing_support::CentreOf(t.f.AnNiu[2]), 20);
-            ASSERT_TRUE(t.c.rewards.FinishPending) << "继续 started no reward sequence";
-        }
-    } else {
-        ASSERT_TRUE(t.BoxesOffered());
-    }
-    if (k.othersReadyShown)
-        t.OthersReady();
-    switch (k.order) {
-    case Order::SheetAfterTheReadies:
-        ASSERT_TRUE(t.RunUntil([&t] { return RoundOver(t); }, 30000));
-        ASSERT_TRUE(t.c.core.SchedReady.On) << "the sheet started no ready countdown";
-        NextHandStarts(t);
-        break;
-    case Order::RoundEndsAfterTheStart:
-        NextHandStarts(t);
-        ASSERT_TRUE(t.RunUntil([&t] { return RoundOver(t); }, 30000));
-        // The sheet shows at once, as for the hand under way.
-        EXPECT_TRUE(ScoreWindowShown(t));
-        break;
-    default:
-        NextHandStarts(t);
-        break;
-    }
-    Dealt(t);
-    if (t.allowPlugin) {
-        ASSERT_TRUE(RoundOver(t));
-        EXPECT_FALSE(t.BoxesOffered());
-    }
     const int answersBefore = t.tcp.FramesSent(protocol::CmdDiscard) + t.tcp.FramesSent(protocol::CmdOperation);
 
     // Well past the end of the ready countdown (15 s; hosted 3 s), inside
@@ -192,12 +127,92 @@ TEST_P(NextHandStart, EndsTheWaitBetweenHandsAndTheHandPlaysOn)
     EXPECT_FALSE(t.process.ended);
 }
 
+// How the last hand's end and the next hand's start come.
+enum class Order {
+    // No plug-in: the sheet at the settlement, the others' readies, the start.
+    SheetThenStart,
+    // No plug-in: the sheet, the player's 继续 (whose reward sequence sends
+    // the ready at its end, steps of 2 s later), the start before that end.
+    StartButtonThenStart,
+    // The others ready while the boxes are up, the round ends by itself and
+    // its sheet shows, then the start.
+    SheetAfterTheReadies,
+    // The start comes while the boxes are up, and the round ends by itself
+    // before the deal.
+    RoundEndsAfterTheStart,
+    // The start and the deal come while the boxes are up: the deal cuts
+    // the round.
+    RoundCutByTheDeal,
+};
+
+struct Case {
+    const char* name;
+    Order order;
+    bool hosted = false;
+    bool drawn = false;
+    // The other seats' ready marks come before the start; without them (a
+    // link lost between hands, whose readies went out while it was down)
+    // nothing clears the table before the start.
+    bool othersReadyShown = true;
+    // The status that opens the hand comes before its start (kind 4); a
+    // server that sends none starts the hand with kind 4 alone.
+    bool openingStatus = true;
+};
+void PrintTo(const Case& k, std::ostream* os) { *os << k.name; }
+
+class NextHandStart : public ::testing::TestWithParam<Case> {};
+
+TEST_P(NextHandStart, EndsTheWaitBetweenHandsAndTheHandPlaysOn)
+{
+    const Case& k = GetParam();
+    const bool plugin = k.order != Order::SheetThenStart && k.order != Order::StartButtonThenStart;
+    Table t(plugin);
+    t.Seat();
+    if (k.hosted)
+        t.c.game.AutoPlay = -1;
+    PlayLastHand(t, k.drawn);
+    if (!plugin) {
+        ASSERT_TRUE(t.c.core.SchedReady.On) << "no ready countdown after the sheet";
+        if (k.order == Order::StartButtonThenStart) {
+            QTest::mouseClick(t.f.pic1, Qt::LeftButton, {}, testing_support::CentreOf(t.f.AnNiu[2]), 20);
+            ASSERT_TRUE(t.c.rewards.FinishPending) << "继续 started no reward sequence";
+        }
+    } else {
+        ASSERT_TRUE(t.BoxesOffered());
+    }
+    if (k.othersReadyShown)
+        t.OthersReady();
+    switch (k.order) {
+    case Order::SheetAfterTheReadies:
+        ASSERT_TRUE(t.RunUntil([&t] { return RoundOver(t); }, 30000));
+        ASSERT_TRUE(t.c.core.SchedReady.On) << "the sheet started no ready countdown";
+        NextHandStarts(t, k.openingStatus);
+        break;
+    case Order::RoundEndsAfterTheStart:
+        NextHandStarts(t, k.openingStatus);
+        ASSERT_TRUE(t.RunUntil([&t] { return RoundOver(t); }, 30000));
+        // The sheet shows at once, as for the hand under way.
+        EXPECT_TRUE(ScoreWindowShown(t));
+        break;
+    default:
+        NextHandStarts(t, k.openingStatus);
+        break;
+    }
+    Dealt(t);
+    if (t.allowPlugin) {
+        ASSERT_TRUE(RoundOver(t));
+        EXPECT_FALSE(t.BoxesOffered());
+    }
+    ExpectTheHandPlaysOn(t);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Orders, NextHandStart,
     ::testing::Values(Case{"sheet_then_start", Order::SheetThenStart},
                       Case{"sheet_then_start_hosted", Order::SheetThenStart, true},
                       Case{"drawn_sheet_then_start", Order::SheetThenStart, false, true},
                       Case{"start_without_the_others_ready", Order::SheetThenStart, false, false, false},
+                      Case{"start_without_its_opening_status", Order::SheetThenStart, false, false, true, false},
                       Case{"round_cut_without_the_others_ready", Order::RoundCutByTheDeal, false, false, false},
                       Case{"start_button_then_start", Order::StartButtonThenStart},
                       Case{"sheet_after_the_readies", Order::SheetAfterTheReadies},
@@ -262,6 +277,44 @@ INSTANTIATE_TEST_SUITE_P(Hands, StartWithoutTheMarks,
                          ::testing::Values(Case{"won", Order::SheetThenStart},
                                            Case{"won_hosted", Order::SheetThenStart, true},
                                            Case{"drawn", Order::SheetThenStart, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// 开始 pressed once the players are seated, before the first hand: its
+// reward sequence sends the ready 2 s later, and the server, which waits
+// for no ready before the first hand, starts that hand first. The start
+// ends the wait as it does after a hand: no ready goes out for the first
+// hand.
+struct FirstHandCase {
+    const char* name;
+    bool hosted = false;
+    bool plugin = false;
+    bool openingStatus = true; // the table status that opens the hand comes before its start
+};
+void PrintTo(const FirstHandCase& k, std::ostream* os) { *os << k.name; }
+
+class FirstHandStart : public ::testing::TestWithParam<FirstHandCase> {};
+
+TEST_P(FirstHandStart, EndsTheStartButtonsWaitAndTheHandPlaysOn)
+{
+    const FirstHandCase& k = GetParam();
+    Table t(k.plugin);
+    if (k.hosted)
+        t.c.game.AutoPlay = -1;
+    t.Seat();
+    QTest::mouseClick(t.f.pic1, Qt::LeftButton, {}, testing_support::CentreOf(t.f.AnNiu[2]), 20);
+    ASSERT_TRUE(t.c.rewards.FinishReadyDue) << "开始 owes no ready";
+    if (k.openingStatus)
+        t.Receive(testing_support::TableStatusFrame(2, 1));
+    t.Receive(testing_support::HandStartFrame(1, {3, 3, 0, 0}));
+    ASSERT_FALSE(t.ReadySent()) << "the ready went before the hand's start";
+    Dealt(t);
+    ExpectTheHandPlaysOn(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, FirstHandStart,
+                         ::testing::Values(FirstHandCase{"player"}, FirstHandCase{"hosted", true},
+                                           FirstHandCase{"with_the_plugin", false, true},
+                                           FirstHandCase{"start_without_its_opening_status", false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace next_hand_start_test

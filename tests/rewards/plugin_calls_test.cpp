@@ -146,10 +146,16 @@ TEST(PluginCalls, AWholeHandAReconnectAndTheExit)
     t.Deliver(ServerFrame(protocol::MsgPropPlugin));
     t.Tick();
     EXPECT_EQ(t.f.Sysmsg[0]->List(0), QStringLiteral("有玩家使用了道具"));
-    // Its score frame, then a drawn hand.
+    // Its score frame, then a drawn hand: the four seat results and the
+    // sixteen settlement frames (the base stake 10 in coins).
     t.Deliver(ServerFrame(protocol::MsgPropPluginScore));
     for (int v = 0; v < 4; ++v)
         t.Deliver(SeatResultFrame(kBitOfView[static_cast<std::size_t>(v)], 0, 1, 0));
+    for (int v = 0; v < 4; ++v)
+        for (int k = 0; k < 4; ++k)
+            t.Deliver(SettlementFrame(kBitOfView[static_cast<std::size_t>(v)], k,
+                                      k == 2 ? std::array<int, 4>{0, 0, 0, 10}
+                                             : (k == 3 ? std::array<int, 4>{0, 1, 1, 0} : std::array<int, 4>{})));
     t.Tick();
     EXPECT_EQ(t.NewCalls(), (QStringList{QStringLiteral("Rec_MSG(44)"), QStringLiteral("GetSendBuff()"),
                                          QStringLiteral("Rec_MSG(46)"), QStringLiteral("InitShowEnd()"),
@@ -168,11 +174,14 @@ TEST(PluginCalls, AWholeHandAReconnectAndTheExit)
         rewards::TimerProp_Timer(t.c);
     EXPECT_EQ(t.NewCalls(), (QStringList{QStringLiteral("ShowGif(1, true)"), QStringLiteral("ShowGif(1, false)"),
                                          QStringLiteral("InitShowNext(false)")}));
-    // The drawn hand's sheet with the prop result.
+    // The drawn hand's sheet with the prop result at the foot of the local
+    // seat's column.
     const platform::ListBox& sheet = *t.c.Score->State[0];
-    ASSERT_EQ(sheet.ListCount(), 5);
-    EXPECT_EQ(sheet.List(2), QStringLiteral("使用道具"));
-    EXPECT_EQ(sheet.List(3), QStringLiteral("+30金币"));
+    const int lines = sheet.ListCount();
+    ASSERT_GE(lines, 5);
+    EXPECT_EQ(sheet.List(0), QStringLiteral("      黄  庄"));
+    EXPECT_EQ(sheet.List(lines - 3), QStringLiteral("使用道具"));
+    EXPECT_EQ(sheet.List(lines - 2), QStringLiteral("+30金币"));
     EXPECT_EQ(t.f.Cash[0].Caption, QStringLiteral("10030金币"));
     EXPECT_TRUE(t.c.core.SchedReady.On);
 

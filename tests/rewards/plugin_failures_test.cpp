@@ -336,7 +336,7 @@ const Row kRows[] = {
     {"CheckSendBuff_int", "CheckSendBuff()", Seat, OneTick, Outcome::GoesOn, 0, Thrown::Int},
     {"GetSendBuff", "GetSendBuff()", Seat, KindFrame44AndTick, Outcome::GoesOn},
     // The hand's end.
-    {"InitShowEnd_drawn_hand", "InitShowEnd()", Seat, DrawnHand, Outcome::FrameFails, 9},
+    {"InitShowEnd_drawn_hand", "InitShowEnd()", Seat, DrawnHand, Outcome::FrameFails, 17},
     {"InitShowEnd_settled_hand", "InitShowEnd()", Seat, SettledHand, Outcome::FrameFails, 17},
     {"GetScoreInfo_drawn_hand", "GetScoreInfo()", Seat, HandWithPropResult, Outcome::ResultAndReady},
     {"GetScoreInfo_settled_hand", "GetScoreInfo()", Seat, SettledHandWithPropResult, Outcome::ResultAndReady},

@@ -167,15 +167,37 @@ struct Table {
         Records();
     }
 
-    // A drawn hand: the four seat results without amounts.
+    // A drawn hand as the table server ends it: the four seat results
+    // without amounts, then the sixteen settlement frames.
     void DrawnHand()
     {
-        for (int bit : {1, 2, 4, 8})
-            Receive(testing_support::SeatResultFrame(bit, 0, 1, 0));
+        DrawnSeatResults();
+        DrawnSettlement();
     }
-    // The sixteen settlement frames of a hand with a winner.
+    // The four seat results of a drawn hand: no amounts.
+    void DrawnSeatResults()
+    {
+        for (int bit : {1, 2, 4, 8})
+            Receive(testing_support::SeatResultFrame(bit, 0, 1, 0, QStringLiteral("流局")));
+    }
+    // The sixteen settlement frames of a drawn hand, seat by seat: no
+    // amounts, alice (bit 1) the banker (row 9), the base stake 10 (row 11)
+    // in coins (row 13), no seat's amount below 0 (row 14).
+    void DrawnSettlement()
+    {
+        for (int bit : {1, 2, 4, 8}) {
+            const std::array<std::array<int, 4>, 4> rows{
+                {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, bit == 1 ? 1 : 0, 0, 10}, {0, 1, 1, 0}}};
+            for (int k = 0; k < 4; ++k)
+                Receive(testing_support::SettlementFrame(bit, k, rows[static_cast<std::size_t>(k)]));
+        }
+    }
+    // A hand with a winner: the four seat results, alice's gain of 40, and
+    // the sixteen settlement frames.
     void SettledHand()
     {
+        for (int bit : {1, 2, 4, 8})
+            Receive(testing_support::SeatResultFrame(bit, bit == 1 ? 40 : 0, 1, bit == 1 ? 1 : 0));
         for (int k = 0; k < 4; ++k)
             for (int bit : {1, 2, 4, 8})
                 Receive(testing_support::SettlementFrame(bit, k, {0, 0, 0, 0}, bit == 1 ? 40 : 0, bit == 1));

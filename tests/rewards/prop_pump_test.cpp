@@ -55,7 +55,9 @@ struct PluginTable : TestClient {
     void HandEnded(bool drawn = false)
     {
         c.rewards.PropHandEndDue = -1;
-        results::KeepHandForSheet(c, drawn);
+        if (drawn)
+            c.game.DrawnHandPending = -1;
+        results::KeepHandForSheet(c);
     }
     void Output(int16_t type, const QString& text, QByteArray frame = {}, std::vector<int32_t> params = {})
     {
@@ -342,22 +344,28 @@ TEST(PropHandEnd, WithoutTheScoreFrameTheResultComesAtOnce)
     EXPECT_EQ(t.plugin->Count(QStringLiteral("InitShowNext")), 1);
 }
 
-TEST(PropHandEnd, ADrawnHandShowsTheDrawnResultWithThePropChanges)
+TEST(PropHandEnd, ADrawnHandShowsItsSheetWithThePropChanges)
 {
     PluginTable t;
+    // The drawn hand's settlement: the base stake 10 in coins.
+    for (auto& column : t.c.game.HandResult) {
+        column[11] = 10;
+        column[13] = 1;
+    }
+    t.c.game.UserInfos[1].Coins = 100;
     t.HandEnded(true);
     t.c.rewards.PropScoreInfoDue = -1;
-    t.c.game.DrawnHandPending = -1;
-    t.c.game.UserInfos[1].Coins = 100;
     t.plugin->scoreInfoAnswers = {1};
     t.plugin->scoreInfo.seatNames[1] = QStringLiteral("使用道具|+20金币");
     t.plugin->scoreInfo.coinDelta[1] = 20;
     t.Tick();
     const platform::ListBox& sheet = *t.c.Score->State[1];
-    ASSERT_EQ(sheet.ListCount(), 5);
+    const int lines = sheet.ListCount();
+    ASSERT_GE(lines, 5);
     EXPECT_EQ(sheet.List(0), QStringLiteral("      黄  庄"));
-    EXPECT_EQ(sheet.List(2), QStringLiteral("使用道具"));
-    EXPECT_EQ(sheet.List(3), QStringLiteral("+20金币"));
+    EXPECT_EQ(sheet.List(2), QStringLiteral("   房间底金： 10"));
+    EXPECT_EQ(sheet.List(lines - 3), QStringLiteral("使用道具"));
+    EXPECT_EQ(sheet.List(lines - 2), QStringLiteral("+20金币"));
     EXPECT_EQ(t.c.Score->State[5]->List(0), QStringLiteral("最终分：20金币"));
     EXPECT_EQ(t.f.Cash[1].Caption, QStringLiteral("120金币"));
     EXPECT_EQ(t.c.game.Countdown, 15);

@@ -1,5 +1,6 @@
 #include "session/startup.h"
 
+#include "core/lobby.h"
 #include "platform/instance_lock.h"
 #include "platform/log_text.h"
 #include "support/file_probes.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using namespace core;
 using namespace session;
@@ -228,6 +231,112 @@ TEST(Startup, TheLobbysCloseRequestEndsTheClient)
         EXPECT_EQ(t.client.MainForm->isVisible(), !ends) << message;
     }
 }
+
+namespace {
+
+// When the lobby's messages come during the start-up through a proxy.
+enum class During {
+    ProxyConnection, // while the proxy's TCP connection is being made
+    FailureBox,      // while the proxy's failure is shown: the box waits, the table window is not up yet
+};
+
+struct StartupMessageCase {
+    const char* name;
+    std::vector<uint32_t> messages; // sent one after the other
+    During during;
+    std::vector<uint32_t> answers; // what the lobby hears back
+    bool left;                     // the client left the table
+    int connects;                  // connections made to the proxy
+    bool logsIn;                   // the login goes once the proxy answers
+};
+void PrintTo(const StartupMessageCase& k, std::ostream* os) { *os << k.name; }
+
+// The login frame is the last thing written.
+bool LoginWritten(const TestClient& t)
+{
+    const QByteArray& sent = t.tcp.sent;
+    return sent.size() >= kFrameSize && static_cast<uint8_t>(sent[sent.size() - kFrameSize + 3]) == CmdLogin;
+}
+
+} // namespace
+
+class StartupMessage : public ::testing::TestWithParam<StartupMessageCase> {};
+
+// The lobby's messages that come while the start-up waits for the proxy,
+// or while the proxy's failure box holds it, do nothing then; once the
+// start-up ends they are acted on, in the order they came.
+TEST_P(StartupMessage, IsActedOnOnceTheStartUpEnds)
+{
+    const StartupMessageCase& k = GetParam();
+    TestClient t;
+    t.lobby.title = QStringLiteral("Olvenhall");
+    bool sent = false;
+    const auto send = [&] {
+        if (std::exchange(sent, true))
+            return;
+        for (uint32_t message : k.messages)
+            t.lobby.Send(message);
+    };
+    t.clock.onEvents = [&] {
+        if (t.tcp.state != platform::TcpLink::Connecting)
+            return;
+        if (k.during == During::ProxyConnection && !sent) {
+            send();
+        } else if (k.during == During::FailureBox && t.tcp.connects == 1) {
+            t.tcp.Fails(platform::TcpLink::ConnectFailed);
+        } else {
+            EXPECT_TRUE(t.lobby.posted.empty()) << "acted on inside the start-up";
+            t.tcp.state = platform::TcpLink::Connected;
+        }
+    };
+    t.dialogs.onBox = [&](const QString&) {
+        if (k.during == During::FailureBox)
+            send();
+    };
+    ASSERT_TRUE(Form_Load(t.client, Line({{6, QStringLiteral("5")}, {12, QStringLiteral("Olvenhall")}}), kScreen));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(t.lobby.posted, k.answers);
+    EXPECT_EQ(t.client.core.TableLeft, k.left);
+    EXPECT_EQ(t.tcp.connects, k.connects);
+    EXPECT_TRUE(t.lobby.arrived.empty()) << "a message still waits";
+    // The proxy answers the handshake on a connection that stands: no
+    // authentication, then the connection to the server.
+    if (t.tcp.state == platform::TcpLink::Connected) {
+        t.tcp.Arrive(QByteArray("\x05\x00", 2));
+        t.tcp.Arrive(QByteArray("\x05\x00\x00\x01\x7F\x00\x00\x01\x1F\x40", 10));
+    }
+    EXPECT_EQ(LoginWritten(t), k.logsIn);
+    // The failure is shown once; the new connection's handshake shows none.
+    EXPECT_EQ(t.dialogs.texts.size(), k.during == During::FailureBox ? 1 : 0)
+        << t.dialogs.texts.join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, StartupMessage,
+    ::testing::Values(
+        // A hand is not played: the client says it is idle, and logs in.
+        StartupMessageCase{"in_game_while_connecting", {LobbyMsgInGame}, During::ProxyConnection, {LobbyMsgIdle},
+                           false, 1, true},
+        StartupMessageCase{"in_game_under_the_box", {LobbyMsgInGame}, During::FailureBox, {LobbyMsgIdle}, false, 1,
+                           false},
+        // A login is pending once the proxy's connection stands; after the
+        // proxy's failure none is, and the client leaves.
+        StartupMessageCase{"leave_if_possible_while_connecting", {LobbyMsgLeave}, During::ProxyConnection,
+                           {LobbyMsgBusy}, false, 1, true},
+        StartupMessageCase{"leave_if_possible_under_the_box", {LobbyMsgLeave}, During::FailureBox, {LobbyMsgIdle},
+                           true, 1, false},
+        // The client leaves: the handshake ends, and no seat is taken.
+        StartupMessageCase{"leave_now_while_connecting", {LobbyMsgIdle}, During::ProxyConnection, {}, true, 1, false},
+        StartupMessageCase{"leave_now_under_the_box", {LobbyMsgIdle}, During::FailureBox, {}, true, 1, false},
+        // A new table: a new connection, which logs in.
+        StartupMessageCase{"connect_while_connecting", {LobbyMsgConnect}, During::ProxyConnection, {}, false, 2, true},
+        StartupMessageCase{"connect_under_the_box", {LobbyMsgConnect}, During::FailureBox, {}, false, 2, true},
+        // The 0x400 behind the 0x16 takes the table back: no connection.
+        StartupMessageCase{"connect_then_leave_now_while_connecting", {LobbyMsgConnect, LobbyMsgIdle},
+                           During::ProxyConnection, {}, true, 1, false},
+        StartupMessageCase{"connect_then_leave_now_under_the_box", {LobbyMsgConnect, LobbyMsgIdle}, During::FailureBox,
+                           {}, true, 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Startup, HostedPlayKeepsTheLobbyTitle)
 {

@@ -154,7 +154,7 @@ void TableOwnState(Lines& out, const Client& c, table::TableState& t)
 void Hand(Lines& out, const GameState& g)
 {
     out.Add("hand phase ", g.GamePhase, " in game ", g.InGame, " winner ", g.WinnerView, " result frames ",
-            g.ResultFrameCount, " cleared ", g.TableCleared, " started ", g.HandStartedFlag, " seated ",
+            g.ResultFrameCount, " settlement frames ", g.SettlementFrameCount, " cleared ", g.TableCleared, " started ", g.HandStartedFlag, " seated ",
             g.SeatedCount, " running ", g.GameRunning);
     for (int v = 0; v < 4; ++v)
         out.Add("hand result ", v, ' ', g.HandResult[static_cast<std::size_t>(v)], "amount ",

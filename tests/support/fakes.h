@@ -70,16 +70,28 @@ public:
     int calls = 0;
 };
 
-class RecordingDialogs : public platform::Dialogs {
+// The message boxes, their texts recorded. A box that waits returns at
+// once, as if its OK were clicked; a box shown without waiting is the
+// program's own window, open until its OK or the program closes it, so that
+// the walk over the application's windows sees it.
+class RecordingDialogs : public platform::WidgetDialogs {
 public:
-    void MsgBox(const QString& text, const QString&, Icon) override { texts << text; }
+    void MsgBox(const QString& text, const QString&, Icon) override
+    {
+        texts << text;
+        if (onBox)
+            onBox(text);
+    }
     void MsgBoxNoWait(const QString& text) override
     {
         texts << text;
         ++notWaitedFor;
+        WidgetDialogs::MsgBoxNoWait(text);
     }
     QStringList texts;
     int notWaitedFor = 0; // how many of them were shown without waiting
+    // Runs while a box that waits is open: events run meanwhile.
+    std::function<void(const QString&)> onBox;
 };
 
 // A socket whose received bytes the test feeds and whose sent bytes it reads.
@@ -192,17 +204,20 @@ public:
     }
     void ReadArrived() override
     {
-        while (!arrived.empty()) {
+        while (handler && !arrived.empty()) {
             const uint32_t message = arrived.front();
             arrived.pop_front();
             Send(message);
         }
     }
-    // The lobby sends a message to the table window.
+    // The lobby sends a message to the table window; with no handler set
+    // yet it waits for one, as on the real link.
     void Send(uint32_t message)
     {
         if (handler)
             handler(message, 0, 0);
+        else
+            arrived.push_back(message);
     }
     // A message of the lobby's has come and waits, not yet handed on.
     void Arrive(uint32_t message) { arrived.push_back(message); }

@@ -17,15 +17,39 @@ void PrintTo(const HandSheet& s, std::ostream* os)
         *os << "\n  colour " << k << ": " << s.colours[k].toStdString();
 }
 
-HandSheet ArchivedSheet(const QByteArray& file)
+namespace {
+
+// The lines of an archive, without their line ends.
+QList<QByteArray> Lines(const QByteArray& file)
 {
-    QHash<QString, QString> keys;
-    bool inside = false;
+    QList<QByteArray> out;
     for (QByteArray line : file.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
+        out << line;
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList ArchivedSections(const QByteArray& file)
+{
+    QStringList out;
+    for (const QByteArray& line : Lines(file))
+        if (line.startsWith('[') && line.endsWith(']'))
+            out << platform::gbk::Decode(line.mid(1, line.size() - 2));
+    return out;
+}
+
+HandSheet ArchivedSheet(const QByteArray& file, int hand)
+{
+    const QByteArray header = "[juNum:" + QByteArray::number(hand) + ']';
+    QHash<QString, QString> keys;
+    bool inside = false;
+    for (const QByteArray& line : Lines(file)) {
         if (line.startsWith('[')) {
-            inside = line == "[juNum:1]";
+            inside = line == header;
             continue;
         }
         const qsizetype eq = line.indexOf('=');

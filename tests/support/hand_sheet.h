@@ -21,10 +21,14 @@ struct HandSheet {
 
 void PrintTo(const HandSheet& s, std::ostream* os);
 
-// The section of hand 1 in the bytes of a hand archive (GBK, CR LF lines),
-// its values as the file holds them; an archive without it gives an empty
-// sheet.
-HandSheet ArchivedSheet(const QByteArray& file);
+// The section of hand `hand` in the bytes of a hand archive (GBK, CR LF
+// lines), its values as the file holds them; an archive without it gives an
+// empty sheet.
+HandSheet ArchivedSheet(const QByteArray& file, int hand = 1);
+
+// The names of the archive's sections, in the file's order, each as often
+// as the file holds it.
+QStringList ArchivedSections(const QByteArray& file);
 
 // The sheet with the logging prop plug-in's result for the local seat where
 // the sheet puts it: its lines ("使用道具", "+30金币") at the foot of its

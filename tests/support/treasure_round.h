@@ -38,7 +38,7 @@ inline void HandOverPropResult(Client& c, int16_t intervalMs, int16_t steps)
     c.rewards.PropSeatEntries[1][0] = QStringLiteral("钻石×1");
     c.rewards.PropCoinDelta[0] = 30;
     c.rewards.PropSeatNames[0] = QStringLiteral("使用道具");
-    results::KeepHandForSheet(c, false);
+    results::KeepHandForSheet(c);
 }
 
 } // namespace testing_support

@@ -53,6 +53,7 @@ void Dirty(TestClient& t)
     c.game.GamePhase = 5;
     c.game.WinnerView = 2;
     c.game.ResultFrameCount = 4;
+    c.game.SettlementFrameCount = 16;
     c.game.InGame = -1;
     c.game.CapClass.fill(8);
     c.game.SeatFlags4.fill(-1);
@@ -204,6 +205,7 @@ TEST(Reset, ResetPlayerStateTwiceIsLikeOnce)
         EXPECT_EQ(c.game.GamePhase, 0);
         EXPECT_EQ(c.game.WinnerView, -1);
         EXPECT_EQ(c.game.ResultFrameCount, 0);
+        EXPECT_EQ(c.game.SettlementFrameCount, 0);
         EXPECT_EQ(c.game.InGame, 0);
         EXPECT_TRUE(c.MainForm->Pic_Jadetask->isHidden());
     };

@@ -1,0 +1,108 @@
+#include "drag_on_screen.h"
+
+#include "support/processes.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+void PrintTo(const QRect& r, std::ostream* os) { *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height(); }
+QT_END_NAMESPACE
+
+namespace testing_support {
+
+bool MouseCount::eventFilter(QObject*, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonRelease)
+        ++releases;
+    if (e->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(e)->buttons() != Qt::NoButton)
+        ++heldMoves;
+    return false;
+}
+
+std::optional<QRect> DraggedWindow::Placed() { return screen_.MappedWindow(window_.windowTitle()); }
+
+bool DraggedWindow::Place(QPoint by)
+{
+    if (!WaitFor([&] { return Placed().has_value(); }, kDragWaitMs))
+        return false;
+    window_.move(Placed()->topLeft() + by);
+    return true;
+}
+
+bool DraggedWindow::Settled()
+{
+    return screen_.WindowManagerCaughtUp(kDragWaitMs) && WaitFor(
+                                                             [&] {
+                                                                 const std::optional<QRect> at = Placed();
+                                                                 return at && window_.windowHandle()->geometry() == *at;
+                                                             },
+                                                             kDragWaitMs);
+}
+
+void DraggedWindow::QuickClickLeavesItWhereItWas(QWidget& receiver, QPoint at)
+{
+    MouseCount count;
+    receiver.installEventFilter(&count);
+    ASSERT_TRUE(Settled());
+    const std::optional<QRect> before = Placed();
+    ASSERT_TRUE(before.has_value());
+    const QPoint on = before->topLeft() + at;
+    screen_.Click(on);
+    ASSERT_TRUE(WaitFor([&] { return count.releases > 0; }, kDragWaitMs));
+    receiver.removeEventFilter(&count);
+    QApplication::processEvents(); // what the client asks of the window system goes out
+    ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
+    EXPECT_FALSE(screen_.PointerGrabbed()) << "the window manager took the mouse after the click";
+    const QPoint away = on + QPoint(140, 110);
+    screen_.MoveTo(away);
+    ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
+    EXPECT_EQ(Placed(), before) << "the window followed the pointer after the click";
+    if (screen_.PointerGrabbed()) {
+        screen_.Click(away);
+        ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
+    }
+}
+
+void DraggedWindow::DragMovesIt(QWidget& receiver, QPoint at, QPoint by)
+{
+    MouseCount count;
+    receiver.installEventFilter(&count);
+    ASSERT_TRUE(Settled());
+    const std::optional<QRect> start = Placed();
+    ASSERT_TRUE(start.has_value());
+    const QPoint from = start->topLeft() + at;
+    const QPoint first(6, 4);
+    screen_.Press(from);
+    screen_.MoveTo(from + first);
+    ASSERT_TRUE(WaitFor([&] { return count.heldMoves > 0; }, kDragWaitMs));
+    receiver.removeEventFilter(&count);
+    QApplication::processEvents();
+    ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
+    EXPECT_TRUE(screen_.PointerGrabbed()) << "the window manager was not asked to move the window";
+    screen_.MoveTo(from + by);
+    ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
+    screen_.Release();
+    ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
+    const QRect moved = start->translated(by - first);
+    EXPECT_EQ(Placed(), moved) << "the drag did not take the window with the pointer";
+    EXPECT_FALSE(screen_.PointerGrabbed()) << "the move went on after the release";
+    screen_.MoveTo(from + by + QPoint(-50, 30));
+    ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
+    EXPECT_EQ(Placed(), moved) << "the window followed the pointer after the drag";
+}
+
+void DraggedWindow::ClickTakenBy(QWidget& receiver, QPoint at)
+{
+    ASSERT_TRUE(Settled());
+    MouseCount count;
+    receiver.installEventFilter(&count);
+    screen_.Click(Placed()->topLeft() + at);
+    EXPECT_TRUE(WaitFor([&] { return count.releases > 0; }, kDragWaitMs));
+    receiver.removeEventFilter(&count);
+}
+
+} // namespace testing_support

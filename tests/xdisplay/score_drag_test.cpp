@@ -1,0 +1,72 @@
+// The score window moved with the mouse on a real X server under a window
+// manager (openbox), which moves a window when its program asks: a quick
+// click leaves the window where it is, and the pointer moving on afterwards
+// does not take it along; a press, a move and a release move it with the
+// pointer, and it stays there.
+#include "xdisplay.h"
+
+#include "drag_on_screen.h"
+#include "results/result_forms.h"
+#include "support/test_client.h"
+#include "window/main_form.h"
+
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+// Where the player presses, on the score window: the widget that gets the
+// press, and the point in the window.
+struct PressCase {
+    const char* name;
+    std::function<QWidget&(results::ScoreForm&)> widget;
+    QPoint at;
+};
+
+} // namespace
+
+TEST(ScoreDrag, AQuickClickLeavesTheWindowWhereItIsAndADragMovesIt)
+{
+    if (!OnXDisplay())
+        GTEST_SKIP() << "Xvfb could not start";
+    XScreen screen;
+    ASSERT_TRUE(screen.Open(qEnvironmentVariable("DISPLAY")));
+    if (!screen.StartWindowManager(30000))
+        GTEST_SKIP() << "no window manager (openbox) could take the screen";
+
+    TestClient t;
+    window::MainForm& f = *t.client.MainForm;
+    f.setGeometry(0, 0, 1024, 768);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, kDragWaitMs));
+    results::ScoreForm& score = *t.client.Score;
+    for (int row = 0; row < 3; ++row)
+        score.State[1]->AddItem(QStringLiteral("row %1").arg(row));
+    score.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&score, kDragWaitMs));
+    DraggedWindow window(screen, score);
+    ASSERT_TRUE(window.Place(QPoint(8, 8)));
+
+    const PressCase cases[] = {
+        {"caption", [](results::ScoreForm& s) -> QWidget& { return s; }, QPoint(320, 20)},
+        {"name", [](results::ScoreForm& s) -> QWidget& { return s; }, QPoint(60, 45)},
+        {"sheet list", [](results::ScoreForm& s) -> QWidget& { return *s.State[1]->viewport(); },
+         score.State[1]->mapTo(&score, score.State[1]->visualItemRect(score.State[1]->item(1)).center())},
+    };
+    // Each row moves the window on by this much, and back with the next.
+    QPoint by(90, 60);
+    for (const PressCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_NO_FATAL_FAILURE(window.QuickClickLeavesItWhereItWas(k.widget(score), k.at));
+        ASSERT_NO_FATAL_FAILURE(window.DragMovesIt(k.widget(score), k.at, by));
+        by = -by;
+    }
+    // The pressed row of the list was selected, as by any click.
+    EXPECT_EQ(score.State[1]->ListIndex(), 1);
+    window.ClickTakenBy(score, QPoint(320, 20));
+    score.hide();
+    f.hide();
+}
