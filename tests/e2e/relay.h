@@ -10,8 +10,9 @@
 // RepeatToClient() sends the client a frame of the server once more, as if
 // the server had sent it again; DropKind() keeps the server's frames of a
 // kind from the client, as if they had gone out while its link was down;
-// StallAccepts() makes a connection to the relay wait, as to a server
-// under load, until OpenAccepts().
+// Refuse() closes every connection that comes at once, until Accept(), as
+// while the link stays down; StallAccepts() makes a connection to the relay
+// wait, as to a server under load, until OpenAccepts().
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
@@ -131,6 +132,11 @@ public:
         }
     }
 
+    // From now on every connection that comes is closed as it comes, and
+    // never reaches the server (nor gets a number), until Accept().
+    void Refuse() { refusing_ = true; }
+    void Accept() { refusing_ = false; }
+
 private:
     static constexpr qsizetype kFrameBytes = 272;
     static constexpr int kKindByte = 3;
@@ -220,6 +226,11 @@ private:
                 stall_.reset();
                 continue;
             }
+            if (refusing_) {
+                c->abort();
+                c->deleteLater();
+                continue;
+            }
             const int n = Connections();
             auto pair = std::make_unique<Pair>();
             Pair* p = pair.get();
@@ -248,6 +259,7 @@ private:
     int holdKind_ = -1;
     int dropKind_ = -1;
     int holdAfter_ = -1;
+    bool refusing_ = false;
     std::vector<std::unique_ptr<Pair>> pairs_;
     bool listening_ = false;
     std::unique_ptr<QTcpSocket> stall_; // fills the accept queue while accepts are stalled

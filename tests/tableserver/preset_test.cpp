@@ -144,7 +144,7 @@ TEST(PresetFile, TheGamesOfThePresetFolderAreWellFormed)
 {
     for (const char* name :
          {"client_win.preset", "robot_win.preset", "drawn.preset", "robbed_kong.preset", "player_discards.preset",
-          "two_players.preset", "single_kong.preset"}) {
+          "two_players.preset", "single_kong.preset", "seat_pong.preset", "two_players_kong.preset"}) {
         std::string error;
         const std::string text = ReadPreset(name);
         ASSERT_FALSE(text.empty()) << name;
@@ -170,6 +170,7 @@ struct HandWant {
 struct GameCase {
     const char* file;
     std::vector<HandWant> hands;
+    int claimOps = protocol::OpWin; // what seat 0 takes when offered
 };
 
 // The frames of one hand as seat 0 received them: from the table status that
@@ -353,6 +354,17 @@ TEST(PresetGame, ThePresetGamesEndAsTheirFilesSay)
           {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 5D 6D"},
           {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 5D 6D"},
           {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 5D 6D"}}},
+        {"two_players_kong.preset",
+         {{0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "2B 2B 2B 5B 5B 5B 3C 3C 3C 4D 4D 4D 7C 7C"},
+          {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "2B 2B 2B 5B 5B 5B 3C 3C 3C 4D 4D 4D 7C 7C"},
+          {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "2B 2B 2B 5B 5B 5B 3C 3C 3C 4D 4D 4D 7C 7C"},
+          {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "2B 2B 2B 5B 5B 5B 3C 3C 3C 4D 4D 4D 7C 7C"}}},
+        // Seat 0 pongs the banker's 5D in the first hand.
+        {"seat_pong.preset",
+         {{3, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "2B 2B 2B 5B 5B 5B 3C 3C 3C 4D 4D 4D 7C 7C"},
+          {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "2B 2B 2B 5B 5B 5B 3C 3C 3C 4D 4D 4D 7C 7C"},
+          {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "2B 2B 2B 5B 5B 5B 3C 3C 3C 4D 4D 4D 7C 7C"}},
+         protocol::OpWin | protocol::OpPong},
     };
     for (const GameCase& c : cases) {
         SCOPED_TRACE(c.file);
@@ -366,7 +378,7 @@ TEST(PresetGame, ThePresetGamesEndAsTheirFilesSay)
         config.preset = *preset;
         Table table(config);
         SeatPlayer p;
-        p.claimOps = protocol::OpWin; // declares every win it is offered, as a hosted client does
+        p.claimOps = c.claimOps; // declares every win it is offered, as a hosted client does
         ASSERT_EQ(table.Login("alice", 0).seat, 0);
         std::vector<Outgoing> all;
         ts_test::Pump(table, {&p}, 0, &all);
@@ -381,6 +393,46 @@ TEST(PresetGame, ThePresetGamesEndAsTheirFilesSay)
             CheckHand(c.hands[i], hands[i], table.ReconnectIdOf(0));
         }
     }
+}
+
+// The seat_pong game with seat 0's link lost once the banker's 5D is
+// offered to it, and a spectator watching, so that the table plays on: the
+// server pongs for seat 0 as its line says, discards for it, and seat 1
+// wins on its first draw, as when the player pongs.
+TEST(PresetGame, TheServerPongsForThePlayerWhoseSeatItPlays)
+{
+    std::string error;
+    TableConfig config;
+    config.robotWaitMs = 0;
+    config.robotDelayMs = 0;
+    config.hands = 1;
+    config.preset = ParsePreset(ReadPreset("seat_pong.preset"), error).value();
+    Table table(config);
+    ASSERT_EQ(table.Login("alice", 0).seat, 0);
+    const int watcher = table.Watch(0);
+    table.Advance(0);
+    ASSERT_TRUE(table.PromptOpen(0));
+    EXPECT_EQ(table.PromptMask(0), protocol::OpPong | protocol::OpPass);
+    table.ConnectionLost(0, 0);
+    std::vector<Outgoing> all;
+    ts_test::Pump(table, {}, 0, &all);
+    EXPECT_TRUE(table.Finished());
+    for (const Note& n : table.TakeNotes())
+        EXPECT_EQ(n.text.find("cannot be played"), std::string::npos) << n.text;
+
+    // What the spectator saw of the hand: discards and operations.
+    std::vector<std::string> moves;
+    for (const Outgoing& o : all) {
+        if (o.seat != watcher || (Kind(o.frame) != protocol::MsgDiscard && Kind(o.frame) != protocol::MsgOperation))
+            continue;
+        std::string m = (Kind(o.frame) == protocol::MsgDiscard ? "discard " : "op " + std::to_string(DataLow(o.frame, 0)) + " ");
+        m += std::to_string(SeatOf(o.frame));
+        if (Kind(o.frame) == protocol::MsgOperation && DataLow(o.frame, 0) == protocol::OpPong)
+            m += " " + std::to_string(DataLow(o.frame, 3));
+        moves.push_back(m);
+    }
+    const std::string pong = "op 8 1 " + std::to_string(ts_test::ParseTile("5D"));
+    EXPECT_EQ(moves, (std::vector<std::string>{"discard 8", pong, "discard 1", "op 128 2"}));
 }
 
 TEST(PresetGame, TheRobbedKongIsAnnouncedBeforeTheRobberIsAsked)
@@ -425,17 +477,20 @@ TEST(PresetGame, AKongNobodyRobsStandsAndItsSeatDrawsFromTheTail)
     EXPECT_TRUE(game.table.Finished());
 }
 
-TEST(PresetGame, EveryHandOfTheSingleKongGameOffersThePlayerTheKongAtItsFirstTurn)
+TEST(PresetGame, EveryHandOfTheKongGamesOffersThePlayerTheKongAtItsFirstTurn)
 {
-    PlayedPreset game("single_kong.preset", 4);
-    const auto hands = SplitHands(game.p.received);
-    ASSERT_EQ(hands.size(), 4u);
-    for (const auto& hand : hands) {
-        const auto prompt = std::find_if(hand.begin(), hand.end(), [](const protocol::GameFrame& f) {
-            return Kind(f) == protocol::MsgTurnPrompt && SeatOf(f) == 1;
-        });
-        ASSERT_NE(prompt, hand.end());
-        EXPECT_TRUE(DataLow(*prompt, 0) & protocol::OpSpecialKong);
+    for (const char* file : {"single_kong.preset", "two_players_kong.preset"}) {
+        SCOPED_TRACE(file);
+        PlayedPreset game(file, 4);
+        const auto hands = SplitHands(game.p.received);
+        ASSERT_EQ(hands.size(), 4u);
+        for (const auto& hand : hands) {
+            const auto prompt = std::find_if(hand.begin(), hand.end(), [](const protocol::GameFrame& f) {
+                return Kind(f) == protocol::MsgTurnPrompt && SeatOf(f) == 1;
+            });
+            ASSERT_NE(prompt, hand.end());
+            EXPECT_TRUE(DataLow(*prompt, 0) & protocol::OpSpecialKong);
+        }
+        EXPECT_TRUE(game.table.Finished());
     }
-    EXPECT_TRUE(game.table.Finished());
 }

@@ -587,6 +587,33 @@ TEST(Login, GameWaitsForTheRobotWait)
     EXPECT_EQ(t.SeatControl(1), Control::Robot);
 }
 
+// --clients 2: the robots sit as soon as the second client has logged in, a
+// player or a spectator, long before the robot wait.
+TEST(Login, GameStartsOnceTheClientsItWaitsForHaveCome)
+{
+    for (const bool spectator : {false, true}) {
+        SCOPED_TRACE(spectator ? "a spectator second" : "a player second");
+        TableConfig c = Quick();
+        c.robotWaitMs = 60000;
+        c.startClients = 2;
+        Table t(c);
+        t.Login("alice", 100);
+        t.Advance(100);
+        EXPECT_EQ(t.CurrentPhase(), Phase::Waiting);
+        EXPECT_EQ(t.NextDeadline(), std::optional<int64_t>(60100));
+        if (spectator) {
+            t.Watch(200);
+        } else {
+            EXPECT_EQ(t.Login("bob", 200).seat, 1);
+        }
+        t.Advance(200);
+        EXPECT_EQ(t.CurrentPhase(), Phase::Playing);
+        EXPECT_EQ(t.SeatControl(0), Control::Human);
+        EXPECT_EQ(t.SeatControl(1), spectator ? Control::Robot : Control::Human);
+        EXPECT_EQ(t.SeatControl(2), Control::Robot);
+    }
+}
+
 TEST(Login, ClientGoneBeforeTheStartFreesTheSeat)
 {
     TableConfig c = Quick();

@@ -75,6 +75,10 @@ int main(int argc, char** argv)
         {QStringLiteral("robot-wait"),
          QStringLiteral("Seconds after the first login before robots take the free seats."),
          QStringLiteral("SECONDS"), QStringLiteral("5")},
+        {QStringLiteral("clients"),
+         QStringLiteral("For tests: robots take the free seats as soon as N clients (players and spectators) have "
+                        "logged in, sooner than --robot-wait (0: only after --robot-wait)."),
+         QStringLiteral("N"), QStringLiteral("0")},
         {QStringLiteral("robot-delay"),
          QStringLiteral("Milliseconds a robot thinks before it acts (paces the game)."), QStringLiteral("MS"),
          QStringLiteral("700")},
@@ -165,11 +169,12 @@ int main(int argc, char** argv)
     qint64 port = 0, seed = QDateTime::currentMSecsSinceEpoch() & 0x7FFFFFFF, hands = 0, wait = 5, delay = 700,
            countdown = 15, robotReady = 0, reportFee = 0, matchLead = 60, matchHands = 2,
            matchHandTime = tableserver::kMatchSecondsPerHand, cigarettePrice = 200, autoSign = 0, rewards = 0,
-           robotChat = 0, autoBuy = 0, robotQuits = 0, readyWait = 30, grace = 10, handDraws = 0;
+           robotChat = 0, autoBuy = 0, robotQuits = 0, readyWait = 30, grace = 10, handDraws = 0, clients = 0;
     if (!ReadNumber(p, QStringLiteral("port"), 0, 65535, port)
         || !ReadNumber(p, QStringLiteral("seed"), 0, INT64_MAX, seed)
         || !ReadNumber(p, QStringLiteral("hands"), 0, 1000000, hands)
         || !ReadNumber(p, QStringLiteral("robot-wait"), 0, 3600, wait)
+        || !ReadNumber(p, QStringLiteral("clients"), 0, 1000, clients)
         || !ReadNumber(p, QStringLiteral("robot-delay"), 0, 60000, delay)
         || !ReadNumber(p, QStringLiteral("robot-ready"), 0, 3600, robotReady)
         || !ReadNumber(p, QStringLiteral("countdown"), 2, 99, countdown)
@@ -194,6 +199,7 @@ int main(int argc, char** argv)
     o.table.seed = static_cast<uint64_t>(seed);
     o.table.hands = static_cast<int>(hands);
     o.table.robotWaitMs = static_cast<int>(wait * 1000);
+    o.table.startClients = static_cast<int>(clients);
     o.table.robotDelayMs = static_cast<int>(delay);
     o.table.robotReadyMs = static_cast<int>(robotReady * 1000);
     o.table.countdownSeconds = static_cast<int>(countdown);

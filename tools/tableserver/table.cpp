@@ -159,11 +159,24 @@ int Table::Watch(int64_t now)
     Tell(number, "a spectator watches");
     if (phase_ == Phase::Waiting && !startAt_)
         startAt_ = now + config_.robotWaitMs;
+    StartOnceTheClientsCame(now);
     if (phase_ == Phase::Playing)
         SendSnapshot(number);
     else if (phase_ == Phase::BetweenHands)
         SeatWatcher(number);
     return number;
+}
+
+void Table::StartOnceTheClientsCame(int64_t now)
+{
+    if (config_.startClients <= 0 || phase_ != Phase::Waiting)
+        return;
+    const auto players = std::count_if(seats_.begin(), seats_.end(),
+                                       [](const Seat& s) { return s.control == Control::Human && s.connected; });
+    const auto watchers =
+        std::count_if(watchers_.begin(), watchers_.end(), [](const Watcher& w) { return w.connected; });
+    if (players + watchers >= config_.startClients)
+        startAt_ = now;
 }
 
 void Table::WatcherGone(int watcher)
@@ -241,6 +254,7 @@ Table::LoginResult Table::Login(const std::string& name, int64_t now)
     s.user.userId = 1000 + static_cast<uint64_t>(seat);
     if (!startAt_)
         startAt_ = now + config_.robotWaitMs;
+    StartOnceTheClientsCame(now);
     Send(seat, proto::LoginReply(protocol::LoginAccepted, 0, 8));
     AnnounceMatchInfo(seat);
     match_.Welcome(seat, now);
@@ -1174,7 +1188,10 @@ void Table::ActFor(int seat, int64_t now)
 {
     Pending& p = pending_[Idx(seat)];
     const SeatHand& h = S(seat).hand;
-    const bool scripted = script_ && S(seat).control == Control::Robot;
+    // A preset's turn and claim lines steer the seats the server plays: a
+    // robot's, and a player's while the server acts for it (a lost link, or
+    // no answer in time).
+    const bool scripted = script_.has_value();
     // A robot never declares a win that falls short.
     const int mask = p.falseWin ? p.mask & ~protocol::OpWin : p.mask;
     if (await_ == Await::Turn) {
@@ -1283,7 +1300,9 @@ bool Table::ScriptedClaimFor(int seat)
         p.claim = claim;
         return true;
     }
-    if (!script_->claimsScripted)
+    // "claims scripted" holds for robots only: a player's seat claims as a
+    // robot would unless a line names it.
+    if (!script_->claimsScripted || S(seat).control != Control::Robot)
         return false;
     p.answered = true;
     p.claim = claim; // a pass

@@ -23,6 +23,9 @@ struct TableConfig {
     uint64_t seed = 1;
     int hands = 0;              // stop after this many hands; 0 = no limit
     int robotWaitMs = 5000;     // after the first login, free seats go to robots
+    // For tests: above 0, free seats go to robots as soon as this many
+    // clients (players and spectators) have logged in (--clients).
+    int startClients = 0;
     int robotDelayMs = 700;     // how long a robot (or a lost client's seat) thinks
     // Between hands a robot readies this long after the hand's end, or
     // robotDelayMs after every seat a person plays is ready, whichever comes
@@ -263,6 +266,8 @@ private:
     std::array<Seat, 4> seats_{};
     Phase phase_ = Phase::Waiting;
     std::optional<int64_t> startAt_;
+    // The game starts at once when the clients it waits for have come (--clients).
+    void StartOnceTheClientsCame(int64_t now);
     int handsPlayed_ = 0;
     int matchSessionsNoted_ = 0; // sessions of the match whose end the trace noted
     int64_t prizePool_ = kStartPool;
