@@ -1524,6 +1524,55 @@ const std::vector<WayOff>& WaysOff()
     return ways;
 }
 
+// The rows of a table of cases, each case with each way off the table it
+// names in its `ways` (names of WaysOff(); none named: every way), in the
+// order of WaysOff().
+template <typename Row, typename Case, std::size_t N>
+std::vector<Row> EachWithItsWays(const Case (&cases)[N])
+{
+    std::vector<Row> rows;
+    for (const Case& c : cases)
+        for (const WayOff& way : WaysOff())
+            if (c.ways.empty() || std::find(c.ways.begin(), c.ways.end(), std::string(way.name)) != c.ways.end())
+                rows.push_back({way, c});
+    return rows;
+}
+
+// What the client shows and holds once `way` took it off the table, but
+// for the step the way leaves out, run and taken after it.
+NoTable SeenAfter(Life& l, const WayOff& way)
+{
+    NoTable seen = Seen(l);
+    if (way.evenOut) {
+        way.evenOut(l);
+        const NoTable evened = Seen(l);
+        seen.drawn = evened.drawn;
+        seen.state = evened.state;
+    }
+    return seen;
+}
+
+// The client left by `way` is at no table: no window beside the table
+// window, nothing of the table still going on, the lobby told what the way
+// tells it, and the client still running.
+void ExpectAtNoTable(const NoTable& seen, const WayOff& way)
+{
+    EXPECT_EQ(ShownBeside(seen.windows), std::vector<std::string>{});
+    EXPECT_EQ(StillGoingOn(seen), std::vector<std::string>{});
+    EXPECT_EQ(seen.posted, way.posted);
+    EXPECT_EQ(seen.commands, way.commands);
+    EXPECT_FALSE(seen.ended);
+}
+
+// The windows, the drawing and the state are those of the exit window's
+// leave (what may differ already taken from it).
+void ExpectAsTheExitWindowsLeave(const NoTable& seen, const NoTable& exit)
+{
+    EXPECT_EQ(testing_support::Difference(exit.windows, seen.windows), "") << "(- the exit window's leave)";
+    EXPECT_EQ(testing_support::Difference(exit.drawn, seen.drawn), "") << "(- the exit window's leave)";
+    EXPECT_TRUE(seen.state == exit.state) << "differs in " << testing_support::PartsThatDiffer(exit.state, seen.state);
+}
+
 // The lobby sends the client to a table through a proxy that cannot be
 // reached: the proxy's failure is told in a box that does not hold the
 // table window, which was up.
@@ -1575,17 +1624,6 @@ struct LeftWith {
 };
 void PrintTo(const LeftWith& w, std::ostream* os) { *os << w.way.name << " with " << w.under.name; }
 
-std::vector<LeftWith> WaysOffWith()
-{
-    std::vector<LeftWith> rows;
-    for (const UnderWay& under : kUnderWay)
-        for (const WayOff& way : WaysOff())
-            if (under.ways.empty() ||
-                std::find(under.ways.begin(), under.ways.end(), std::string(way.name)) != under.ways.end())
-                rows.push_back({way, under});
-    return rows;
-}
-
 class OneStateAtNoTable : public ::testing::TestWithParam<LeftWith> {};
 
 // Every way off the table closes every window beside the table window (the
@@ -1605,35 +1643,22 @@ TEST_P(OneStateAtNoTable, EveryWayReachesTheExitWindowsState)
         l.t.lobby.commands.clear();
         l.Sent();
         way.take(l);
-        NoTable seen = Seen(l);
-        if (way.evenOut) {
-            way.evenOut(l);
-            const NoTable evened = Seen(l);
-            seen.drawn = evened.drawn;
-            seen.state = evened.state;
-        }
-        return seen;
+        return SeenAfter(l, way);
     };
     const WayOff& way = GetParam().way;
     NoTable seen = leftBy(way);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(ShownBeside(seen.windows), std::vector<std::string>{});
+    ExpectAtNoTable(seen, way);
     EXPECT_NE(std::find(seen.windows.begin(), seen.windows.end(), "window MainForm shown minimised"),
               seen.windows.end());
-    EXPECT_EQ(StillGoingOn(seen), std::vector<std::string>{});
-    EXPECT_EQ(seen.posted, way.posted);
-    EXPECT_EQ(seen.commands, way.commands);
-    EXPECT_FALSE(seen.ended);
 
     const NoTable exit = leftBy(WaysOff().front());
     if (way.mayDiffer)
         way.mayDiffer(seen, exit);
-    EXPECT_EQ(testing_support::Difference(exit.windows, seen.windows), "") << "(- the exit window's leave)";
-    EXPECT_EQ(testing_support::Difference(exit.drawn, seen.drawn), "") << "(- the exit window's leave)";
-    EXPECT_TRUE(seen.state == exit.state) << "differs in " << testing_support::PartsThatDiffer(exit.state, seen.state);
+    ExpectAsTheExitWindowsLeave(seen, exit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, OneStateAtNoTable, ::testing::ValuesIn(WaysOffWith()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Ways, OneStateAtNoTable, ::testing::ValuesIn(EachWithItsWays<LeftWith>(kUnderWay)), [](const auto& info) {
     return std::string(info.param.way.name) + "_" + info.param.under.name;
 });
 
@@ -1671,8 +1696,9 @@ struct StepThatWaits {
     const char* name;
     std::function<void(Life&)> table;
     std::function<void(Life&)> step;
-    // The ways off the table inside the wait (names of WaysOff()): in a
-    // hand the lobby's 0x303 is answered 0x465 and leaves nothing.
+    // The ways off the table inside the wait (names of WaysOff(); none
+    // named: every way): in a hand the lobby's 0x303 is answered 0x465 and
+    // leaves nothing.
     std::vector<std::string> ways;
     // What the step did before its wait that differs from the quiet
     // table's, and why; null when nothing does.
@@ -1740,16 +1766,6 @@ struct LeftInAWait {
 };
 void PrintTo(const LeftInAWait& w, std::ostream* os) { *os << w.way.name << " in " << w.step.name; }
 
-std::vector<LeftInAWait> WaysOffInAWait()
-{
-    std::vector<LeftInAWait> rows;
-    for (const StepThatWaits& step : kStepsThatWait)
-        for (const WayOff& way : WaysOff())
-            if (std::find(step.ways.begin(), step.ways.end(), std::string(way.name)) != step.ways.end())
-                rows.push_back({way, step});
-    return rows;
-}
-
 // The frame whose handling waited was read: the receive ring, the frame
 // and message last read and the counts of the ticks that read it are that
 // frame's.
@@ -1803,22 +1819,11 @@ TEST_P(OneStateAtNoTableAfterAWait, TheStepEndsWithItsTable)
             step.step(l);
         l.t.clock.onEvents = nullptr;
         EXPECT_TRUE(taken) << "the step let no events run";
-        NoTable seen = Seen(l);
-        if (way.evenOut) {
-            way.evenOut(l);
-            const NoTable evened = Seen(l);
-            seen.drawn = evened.drawn;
-            seen.state = evened.state;
-        }
-        return seen;
+        return SeenAfter(l, way);
     };
     NoTable seen = leftInTheWait();
     ASSERT_FALSE(HasFailure());
-    EXPECT_EQ(ShownBeside(seen.windows), std::vector<std::string>{});
-    EXPECT_EQ(StillGoingOn(seen), std::vector<std::string>{});
-    EXPECT_EQ(seen.posted, way.posted);
-    EXPECT_EQ(seen.commands, way.commands);
-    EXPECT_FALSE(seen.ended);
+    ExpectAtNoTable(seen, way);
 
     const NoTable exit = [&atTheTable] {
         Life quiet(ExitWindow);
@@ -1832,12 +1837,10 @@ TEST_P(OneStateAtNoTableAfterAWait, TheStepEndsWithItsTable)
     AFrameReadDiffers(seen, exit);
     if (step.mayDiffer)
         step.mayDiffer(seen, exit);
-    EXPECT_EQ(testing_support::Difference(exit.windows, seen.windows), "") << "(- the exit window's leave)";
-    EXPECT_EQ(testing_support::Difference(exit.drawn, seen.drawn), "") << "(- the exit window's leave)";
-    EXPECT_TRUE(seen.state == exit.state) << "differs in " << testing_support::PartsThatDiffer(exit.state, seen.state);
+    ExpectAsTheExitWindowsLeave(seen, exit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Waits, OneStateAtNoTableAfterAWait, ::testing::ValuesIn(WaysOffInAWait()),
+INSTANTIATE_TEST_SUITE_P(Waits, OneStateAtNoTableAfterAWait, ::testing::ValuesIn(EachWithItsWays<LeftInAWait>(kStepsThatWait)),
                          [](const auto& info) {
                              return std::string(info.param.way.name) + "_In" + info.param.step.name;
                          });

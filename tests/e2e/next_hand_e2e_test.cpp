@@ -115,8 +115,7 @@ TEST_P(NextHandEndToEnd, TheHandUnderWayIsPlayedToItsEndByTheClient)
                      QStringLiteral("--trace")};
     if (plugin)
         args << QStringLiteral("--prop-plugin") << QStringLiteral("0") << QStringLiteral("--prop-score");
-    if (*k.preset)
-        args << QStringLiteral("--preset") << QStringLiteral(TABLESERVER_PRESETS "/") + QString::fromLatin1(k.preset);
+    args << PresetOption(k.preset);
     Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM), args, QProcessEnvironment::systemEnvironment());
     const QString port = TableServerPort(server);
     ASSERT_FALSE(port.isEmpty());
@@ -135,10 +134,7 @@ TEST_P(NextHandEndToEnd, TheHandUnderWayIsPlayedToItsEndByTheClient)
         env.insert(QStringLiteral("MJ_PROP_PLUGIN_STEPS"), QStringLiteral("50,2"));
         lobbyRun = LobbyWithPluginClient(PluginProgramFolder(), QString::number(relay.Port()), env, k.hosted);
     } else {
-        lobbyRun = LobbyWithClient(QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$%2$E2E Lobby$Table$0$0$")
-                                       .arg(QString::number(relay.Port()),
-                                            k.hosted ? QStringLiteral("1") : QStringLiteral("0")),
-                                   env, QStringLiteral("E2E Lobby"), QStringLiteral("1024x768"), ClientUnderTest());
+        lobbyRun = LobbyWithAlice(QString::number(relay.Port()), k.hosted, env);
     }
     Program& lobby = *lobbyRun;
 

@@ -52,6 +52,24 @@ inline std::unique_ptr<Program> LobbyWithClientOnVnc(const QString& port, int vn
     return LobbyWithClient(QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$0$E2E Lobby$Table$0$0$").arg(port), env);
 }
 
+// The lobby starting the client under test for alice at the table server's
+// `port`, for a 1024 x 768 screen; field 11, whether the player is hosted.
+inline std::unique_ptr<Program> LobbyWithAlice(const QString& port, bool hosted, const QProcessEnvironment& env)
+{
+    return LobbyWithClient(QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$%2$E2E Lobby$Table$0$0$")
+                               .arg(port, hosted ? QStringLiteral("1") : QStringLiteral("0")),
+                           env, QStringLiteral("E2E Lobby"), QStringLiteral("1024x768"), ClientUnderTest());
+}
+
+// The table server's option that deals the preset game `name` of its
+// presets folder; none for no name.
+inline QStringList PresetOption(const char* name)
+{
+    if (!*name)
+        return {};
+    return {QStringLiteral("--preset"), QStringLiteral(TABLESERVER_PRESETS "/") + QString::fromLatin1(name)};
+}
+
 // The environment of a client whose files lie under `runtime`, drawing on
 // a 1024 x 768 VNC screen of its own that nothing connects to, and printing
 // what it shows the player (MJCLIENT_TRACE_SHOWN).

@@ -112,8 +112,7 @@ TEST_P(SeatPlayedEndToEnd, TheClientTakesWhatTheServerDidForItsSeatAndPlaysOn)
                      // one the relay holds back (about 12 s).
                      QStringLiteral("--grace"),       bob ? QStringLiteral("20") : QStringLiteral("10"),
                      QStringLiteral("--trace")};
-    if (*k.preset)
-        args << QStringLiteral("--preset") << QStringLiteral(TABLESERVER_PRESETS "/") + QString::fromLatin1(k.preset);
+    args << PresetOption(k.preset);
     Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM), args, QProcessEnvironment::systemEnvironment());
     const QString port = TableServerPort(server);
     ASSERT_FALSE(port.isEmpty());
@@ -126,10 +125,7 @@ TEST_P(SeatPlayedEndToEnd, TheClientTakesWhatTheServerDidForItsSeatAndPlaysOn)
     QTemporaryDir aliceRuntime;
     const QString aliceArchive = aliceRuntime.path() + QStringLiteral("/data/info.zq");
     const std::unique_ptr<Program> aliceRun =
-        LobbyWithClient(QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$%2$E2E Lobby$Table$0$0$")
-                            .arg(QString::number(relay.Port()), k.hosted ? QStringLiteral("1") : QStringLiteral("0")),
-                        IsolatedEnvironment(aliceRuntime), QStringLiteral("E2E Lobby"), QStringLiteral("1024x768"),
-                        ClientUnderTest());
+        LobbyWithAlice(QString::number(relay.Port()), k.hosted, IsolatedEnvironment(aliceRuntime));
     Program& alice = *aliceRun;
 
     QTemporaryDir bobRuntime;

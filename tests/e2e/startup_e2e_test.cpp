@@ -67,6 +67,32 @@ std::unique_ptr<Program> StartLobby(const QTemporaryDir& runtime, const QString&
     return LobbyWithClient(line, IsolatedEnvironment(runtime), LobbyTitle(), QStringLiteral("1280x1024"));
 }
 
+// The lobby starting the client through the proxy at `proxyPort` (puser,
+// ppass); the client draws on a VNC screen of its own at `vncPort`, where
+// the test types, and prints what it shows the player.
+std::unique_ptr<Program> StartLobbyOnAScreen(const QTemporaryDir& runtime, int tablePort, int proxyPort, int vncPort)
+{
+    QProcessEnvironment env = IsolatedEnvironment(runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1280x1024:port=%1").arg(vncPort));
+    env.insert(QStringLiteral("MJCLIENT_TRACE_SHOWN"), QStringLiteral("1"));
+    return LobbyWithClient(Line(QStringLiteral("5"), tablePort, QStringLiteral("127.0.0.1"), proxyPort,
+                                QStringLiteral("puser"), QStringLiteral("ppass")),
+                           env, LobbyTitle(), QStringLiteral("1280x1024"));
+}
+
+// Presses Return on the client's screen until the lobby's window is
+// restored: the message box that held the start-up is closed and the
+// start-up has ended.
+bool ReturnUntilTheStartUpEnds(RfbInput& input, Program& lobby)
+{
+    return WaitFor(
+        [&] {
+            input.Press(0xFF0D);
+            return lobby.WaitForLine(QStringLiteral("syscommand restore E2E Lobby"), 500);
+        },
+        60000);
+}
+
 } // namespace
 
 TEST(StartupEndToEnd, DirectConnectionSendsTheLoginAndLeavesOnTheLobbysWord)
@@ -355,25 +381,14 @@ TEST(StartupEndToEnd, ARefusingProxyLeavesTheClosedSocketToTheConnectionWatch)
     QTemporaryDir runtime;
     Table table;
     const int vncPort = FreePort();
-    QProcessEnvironment env = IsolatedEnvironment(runtime);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1280x1024:port=%1").arg(vncPort));
-    env.insert(QStringLiteral("MJCLIENT_TRACE_SHOWN"), QStringLiteral("1"));
-    auto lobby = LobbyWithClient(Line(QStringLiteral("5"), table.Port(), QStringLiteral("127.0.0.1"), refusing,
-                                      QStringLiteral("puser"), QStringLiteral("ppass")),
-                                 env, LobbyTitle(), QStringLiteral("1280x1024"));
+    auto lobby = StartLobbyOnAScreen(runtime, table.Port(), refusing, vncPort);
     RfbInput input;
     ASSERT_TRUE(input.Connect(vncPort, 30000)) << lobby->Lines().join('\n').toStdString();
     ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("message box: 请求代理失败！"), 30000))
         << lobby->Lines().join('\n').toStdString();
     // The refusal's message box comes up while the client starts, before it
     // restores the lobby's window; Return closes it and the start-up goes on.
-    const bool closed = WaitFor(
-        [&] {
-            input.Press(0xFF0D);
-            return lobby->WaitForLine(QStringLiteral("syscommand restore E2E Lobby"), 500);
-        },
-        60000);
-    ASSERT_TRUE(closed) << lobby->Lines().join('\n').toStdString();
+    ASSERT_TRUE(ReturnUntilTheStartUpEnds(input, *lobby)) << lobby->Lines().join('\n').toStdString();
 
     // The table shows the failure, and the lobby is told the client has no
     // connection: 0x16, again and again.
@@ -440,12 +455,7 @@ TEST(StartupEndToEnd, TheLobbysConnectUnderTheProxysFailureBoxIsActedOnOnceTheSt
     QTemporaryDir runtime;
     Table table;
     const int vncPort = FreePort();
-    QProcessEnvironment env = IsolatedEnvironment(runtime);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1280x1024:port=%1").arg(vncPort));
-    env.insert(QStringLiteral("MJCLIENT_TRACE_SHOWN"), QStringLiteral("1"));
-    auto lobby = LobbyWithClient(Line(QStringLiteral("5"), table.Port(), QStringLiteral("127.0.0.1"), proxyAt,
-                                      QStringLiteral("puser"), QStringLiteral("ppass")),
-                                 env, LobbyTitle(), QStringLiteral("1280x1024"));
+    auto lobby = StartLobbyOnAScreen(runtime, table.Port(), proxyAt, vncPort);
     RfbInput input;
     ASSERT_TRUE(input.Connect(vncPort, 30000)) << LastLines(*lobby);
     ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("message box: 请求代理失败！"), 30000)) << LastLines(*lobby);
@@ -455,13 +465,7 @@ TEST(StartupEndToEnd, TheLobbysConnectUnderTheProxysFailureBoxIsActedOnOnceTheSt
     auto proxy = StartProxy(proxyPort, proxyAt);
     ASSERT_TRUE(proxy) << "microsocks is installed by scripts/setup";
 
-    const bool closed = WaitFor(
-        [&] {
-            input.Press(0xFF0D);
-            return lobby->WaitForLine(QStringLiteral("syscommand restore E2E Lobby"), 500);
-        },
-        60000);
-    ASSERT_TRUE(closed) << LastLines(*lobby);
+    ASSERT_TRUE(ReturnUntilTheStartUpEnds(input, *lobby)) << LastLines(*lobby);
     ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 30000)) << "no login\n" << LastLines(*lobby);
     EXPECT_EQ(table.received.left(272), ExpectedLogin());
     EXPECT_EQ(lobby->Lines().filter(QStringLiteral("message box:")).size(), 1) << LastLines(*lobby);

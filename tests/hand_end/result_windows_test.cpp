@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+#include <array>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -66,6 +67,25 @@ struct Windows : TestClient {
         QTest::mousePress(&w, button, {}, at);
         QTest::mouseMove(&w, at + by);
         QTest::mouseRelease(&w, button, {}, at + by);
+    }
+
+    // A place on the score window a player may press: on the window itself,
+    // on a seat's name, on an avatar (with the right button) and on row
+    // `listRow` of the second column's list.
+    struct ScoreTarget {
+        const char* name;
+        QWidget* widget;
+        QPoint at;
+        Qt::MouseButton button;
+    };
+    std::array<ScoreTarget, 4> ScoreTargets(int listRow)
+    {
+        return {{
+            {"window", &score, QPoint(320, 20), Qt::LeftButton},
+            {"name", &score, QPoint(60, 45), Qt::LeftButton},
+            {"avatar", &score, QPoint(20, 50), Qt::RightButton},
+            {"sheet list", score.State[1]->viewport(), RowPoint(*score.State[1], listRow), Qt::LeftButton},
+        }};
     }
 
     QPoint TableCentre(const QWidget& w) const
@@ -238,19 +258,7 @@ TEST(ResultWindows, APressOnTheScoreWindowOrItsControlsDragsIt)
     Windows::Fill(*t.score.State[1], 5);
     QApplication::processEvents();
     const QPoint by(40, -25);
-    struct Target {
-        const char* name;
-        QWidget* widget;
-        QPoint at;
-        Qt::MouseButton button;
-    };
-    const Target targets[] = {
-        {"window", &t.score, QPoint(320, 20), Qt::LeftButton},
-        {"name", &t.score, QPoint(60, 45), Qt::LeftButton},
-        {"avatar", &t.score, QPoint(20, 50), Qt::RightButton},
-        {"sheet list", t.score.State[1]->viewport(), Windows::RowPoint(*t.score.State[1], 2), Qt::LeftButton},
-    };
-    for (const Target& target : targets) {
+    for (const Windows::ScoreTarget& target : t.ScoreTargets(2)) {
         SCOPED_TRACE(target.name);
         const QPoint before = t.score.pos();
         Windows::Drag(*target.widget, target.at, by, target.button);
@@ -268,19 +276,7 @@ TEST(ResultWindows, AClickWithoutAMoveLeavesTheScoreWindowWhereItIs)
     Windows::Show(t.score);
     Windows::Fill(*t.score.State[1], 5);
     QApplication::processEvents();
-    struct Target {
-        const char* name;
-        QWidget* widget;
-        QPoint at;
-        Qt::MouseButton button;
-    };
-    const Target targets[] = {
-        {"window", &t.score, QPoint(320, 20), Qt::LeftButton},
-        {"name", &t.score, QPoint(60, 45), Qt::LeftButton},
-        {"avatar", &t.score, QPoint(20, 50), Qt::RightButton},
-        {"sheet list", t.score.State[1]->viewport(), Windows::RowPoint(*t.score.State[1], 3), Qt::LeftButton},
-    };
-    for (const Target& target : targets) {
+    for (const Windows::ScoreTarget& target : t.ScoreTargets(3)) {
         SCOPED_TRACE(target.name);
         const QPoint before = t.score.pos();
         QTest::mousePress(target.widget, target.button, {}, target.at);

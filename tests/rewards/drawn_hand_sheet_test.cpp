@@ -10,13 +10,12 @@
 #include "plugin_table.h"
 #include "support/hand_sheet.h"
 
-#include "results/hand_archive.h"
-
-#include <QFile>
 #include <ostream>
 
 namespace drawn_hand_sheet_test {
 
+using rewards_test::ArchiveBytes;
+using rewards_test::MoneyShown;
 using rewards_test::Table;
 using Sheet = testing_support::HandSheet;
 using testing_support::WithPropResult;
@@ -39,30 +38,13 @@ struct Case {
 };
 void PrintTo(const Case& k, std::ostream* os) { *os << k.name; }
 
-// What the score window holds.
+// What the score window holds, with the avatars over its columns.
 Sheet OnScreen(const Table& t)
 {
-    Sheet s;
-    const results::ScoreForm& score = *t.c.Score;
-    for (int i = 0; i < 4; ++i) {
-        s.names[static_cast<std::size_t>(i)] = score.ID[i].Caption;
+    Sheet s = rewards_test::ScoreWindowSheet(t);
+    for (int i = 0; i < 4; ++i)
         s.pictures[static_cast<std::size_t>(i)] = t.c.results.SeatNamePics[static_cast<std::size_t>(i)].PicIndex;
-    }
-    for (int j = 0; j < 8; ++j) {
-        const platform::ListBox& list = *score.State[static_cast<std::size_t>(j)];
-        for (int k = 0; k < list.ListCount(); ++k)
-            s.lists[static_cast<std::size_t>(j)] << list.List(k);
-    }
-    for (int k = 0; k < 4; ++k)
-        s.colours[static_cast<std::size_t>(k)] =
-            QString::number(results::ListForeColor(*score.State[static_cast<std::size_t>(k)]));
     return s;
-}
-
-QByteArray ArchiveBytes(const Table& t)
-{
-    QFile file(results::HandArchivePath(t.c));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The hand history: its hand numbers, then each view's amounts, then each
@@ -78,14 +60,6 @@ QStringList History(const Table& t)
             out << QStringLiteral("view %1: ").arg(v) + hero.Grade[static_cast<std::size_t>(v)]->List(k);
     for (int v = 0; v < 4; ++v)
         out << QStringLiteral("total %1: ").arg(v) + hero.sumScore[v].Caption;
-    return out;
-}
-
-QStringList MoneyShown(const Table& t)
-{
-    QStringList out;
-    for (int v = 0; v < 4; ++v)
-        out << t.f.Cash[v].Caption;
     return out;
 }
 

@@ -9,9 +9,11 @@
 #include "dispatch/table_fixture.h"
 #include "platform/lobby_link.h"
 #include "platform/prop_plugin_loader.h"
+#include "results/hand_archive.h"
 #include "results/result_forms.h"
 #include "rewards/prop_pump.h"
 #include "session/startup.h"
+#include "support/hand_sheet.h"
 #include "support/mouse.h"
 #include "support/program_clock.h"
 #include "window/main_form.h"
@@ -19,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -327,5 +330,40 @@ struct Table {
 private:
     int propWaited_ = 0;
 };
+
+// What the score window shows: the names over the columns, the eight lists
+// and the colours of the four upper ones (not the avatars).
+inline testing_support::HandSheet ScoreWindowSheet(const Table& t)
+{
+    testing_support::HandSheet s;
+    const results::ScoreForm& score = *t.c.Score;
+    for (int i = 0; i < 4; ++i)
+        s.names[static_cast<std::size_t>(i)] = score.ID[i].Caption;
+    for (int j = 0; j < 8; ++j) {
+        const platform::ListBox& list = *score.State[static_cast<std::size_t>(j)];
+        for (int k = 0; k < list.ListCount(); ++k)
+            s.lists[static_cast<std::size_t>(j)] << list.List(k);
+    }
+    for (int k = 0; k < 4; ++k)
+        s.colours[static_cast<std::size_t>(k)] =
+            QString::number(results::ListForeColor(*score.State[static_cast<std::size_t>(k)]));
+    return s;
+}
+
+// The hand archive's bytes; none when there is no archive.
+inline QByteArray ArchiveBytes(const Table& t)
+{
+    QFile file(results::HandArchivePath(t.c));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The money labels of the four seats.
+inline QStringList MoneyShown(const Table& t)
+{
+    QStringList out;
+    for (int v = 0; v < 4; ++v)
+        out << t.f.Cash[v].Caption;
+    return out;
+}
 
 } // namespace rewards_test

@@ -19,7 +19,6 @@
 #include "chat/talk_form.h"
 #include "core/exit_windows.h"
 #include "core/lobby.h"
-#include "results/hand_archive.h"
 #include "session/leaving.h"
 
 #include <QRegularExpression>
@@ -28,48 +27,19 @@
 namespace sheet_during_boxes_test {
 
 using protocol::GameFrame;
+using rewards_test::ArchiveBytes;
+using rewards_test::MoneyShown;
 using rewards_test::Table;
 
 using Sheet = testing_support::HandSheet;
 using testing_support::WithPropResult;
 
 // What the score window shows.
-Sheet OnScreen(const Table& t)
-{
-    Sheet s;
-    const results::ScoreForm& score = *t.c.Score;
-    for (int i = 0; i < 4; ++i)
-        s.names[static_cast<std::size_t>(i)] = score.ID[i].Caption;
-    for (int j = 0; j < 8; ++j) {
-        const platform::ListBox& list = *score.State[static_cast<std::size_t>(j)];
-        for (int k = 0; k < list.ListCount(); ++k)
-            s.lists[static_cast<std::size_t>(j)] << list.List(k);
-    }
-    for (int k = 0; k < 4; ++k)
-        s.colours[static_cast<std::size_t>(k)] =
-            QString::number(results::ListForeColor(*score.State[static_cast<std::size_t>(k)]));
-    return s;
-}
-
-// The hand archive's bytes; none when there is no archive.
-QByteArray ArchiveBytes(const Table& t)
-{
-    QFile file(results::HandArchivePath(t.c));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+Sheet OnScreen(const Table& t) { return rewards_test::ScoreWindowSheet(t); }
 
 // The section of hand 1 in the archive; an archive there is not gives an
 // empty sheet.
 Sheet Archived(const Table& t) { return testing_support::ArchivedSheet(ArchiveBytes(t)); }
-
-// The money labels of the four seats.
-QStringList MoneyShown(const Table& t)
-{
-    QStringList out;
-    for (int v = 0; v < 4; ++v)
-        out << t.f.Cash[v].Caption;
-    return out;
-}
 
 // The money labels of the table without the plug-in, with the local seat's
 // 30 coins of the prop result.

@@ -1,6 +1,7 @@
 #include "drag_on_screen.h"
 
 #include "support/processes.h"
+#include "xdisplay.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -21,6 +22,15 @@ bool MouseCount::eventFilter(QObject*, QEvent* e)
     if (e->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(e)->buttons() != Qt::NoButton)
         ++heldMoves;
     return false;
+}
+
+void DragOnScreen::SetUp()
+{
+    if (!OnXDisplay())
+        GTEST_SKIP() << "Xvfb could not start";
+    ASSERT_TRUE(screen.Open(qEnvironmentVariable("DISPLAY")));
+    if (!screen.StartWindowManager(30000))
+        GTEST_SKIP() << "no window manager (openbox) could take the screen";
 }
 
 std::optional<QRect> DraggedWindow::Placed() { return screen_.MappedWindow(window_.windowTitle()); }

@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
 
@@ -35,6 +36,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+};
+
+// A test of the client's windows on the X server's screen under its window
+// manager; skipped where Xvfb or the window manager cannot start.
+class DragOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    XScreen screen;
 };
 
 class DraggedWindow {

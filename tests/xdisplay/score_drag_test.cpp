@@ -3,8 +3,6 @@
 // click leaves the window where it is, and the pointer moving on afterwards
 // does not take it along; a press, a move and a release move it with the
 // pointer, and it stays there.
-#include "xdisplay.h"
-
 #include "drag_on_screen.h"
 #include "results/result_forms.h"
 #include "support/test_client.h"
@@ -26,17 +24,12 @@ struct PressCase {
     QPoint at;
 };
 
+class ScoreDrag : public DragOnScreen {};
+
 } // namespace
 
-TEST(ScoreDrag, AQuickClickLeavesTheWindowWhereItIsAndADragMovesIt)
+TEST_F(ScoreDrag, AQuickClickLeavesTheWindowWhereItIsAndADragMovesIt)
 {
-    if (!OnXDisplay())
-        GTEST_SKIP() << "Xvfb could not start";
-    XScreen screen;
-    ASSERT_TRUE(screen.Open(qEnvironmentVariable("DISPLAY")));
-    if (!screen.StartWindowManager(30000))
-        GTEST_SKIP() << "no window manager (openbox) could take the screen";
-
     TestClient t;
     window::MainForm& f = *t.client.MainForm;
     f.setGeometry(0, 0, 1024, 768);

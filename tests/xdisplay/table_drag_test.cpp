@@ -3,8 +3,6 @@
 // click on the strip leaves the window where it is, with no move taken by
 // the window manager; a press, a move and a release move it. The buttons on
 // the strip still do what they do.
-#include "xdisplay.h"
-
 #include "core/exit_windows.h"
 #include "drag_on_screen.h"
 #include "session/startup.h"
@@ -18,15 +16,14 @@
 
 using namespace testing_support;
 
-TEST(TableDrag, AQuickClickOnTheTitleStripLeavesTheWindowWhereItIsAndADragMovesIt)
-{
-    if (!OnXDisplay())
-        GTEST_SKIP() << "Xvfb could not start";
-    XScreen screen;
-    ASSERT_TRUE(screen.Open(qEnvironmentVariable("DISPLAY")));
-    if (!screen.StartWindowManager(30000))
-        GTEST_SKIP() << "no window manager (openbox) could take the screen";
+namespace {
 
+class TableDrag : public DragOnScreen {};
+
+} // namespace
+
+TEST_F(TableDrag, AQuickClickOnTheTitleStripLeavesTheWindowWhereItIsAndADragMovesIt)
+{
     TestClient t;
     window::MainForm& f = *t.client.MainForm;
     // Framed, with its title strip, as on the program's 1280 x 1024 screen.
