@@ -39,11 +39,12 @@ void SendPassReply(TableModel& m);
 // A chow's first two tiles are put in the order of their hand slots, so
 // that each meld tile shows its own face. A pass, a win or a false win
 // takes no tile and needs nothing.
+bool HoldsOwnMove(TableModel& m, int16_t op, const std::array<int16_t, 3>& tiles);
+void TakeOwnMove(TableModel& m, int16_t op, std::array<int16_t, 3>& tiles);
+
 // The hand tiles a kind-7 operation takes: 0 for a pass, a win or a false
 // win.
 int TilesTaken(int16_t op);
-bool HoldsOwnMove(TableModel& m, int16_t op, const std::array<int16_t, 3>& tiles);
-void TakeOwnMove(TableModel& m, int16_t op, std::array<int16_t, 3>& tiles);
 
 // The chow button: finds the chows the hand allows with `tile`; sends the
 // only one at once, or offers two or three as choice pictures with the
