@@ -109,7 +109,12 @@ TEST_P(SeatPlayedEndToEnd, TheClientTakesWhatTheServerDidForItsSeatAndPlaysOn)
                      // At a hand's start a client reads for seconds (the
                      // deal) before its prompt: the server waits that long
                      // for a connected player's answer, and for the late
-                     // one the relay holds back (about 12 s).
+                     // one the relay holds back (about 12 s). Back from a
+                     // lost link, alice reads the frames she missed at the
+                     // table's pace (about 9 s for a hand): with a short
+                     // grace the server would also play her first turn of
+                     // the hand it dealt meanwhile, and the row's check of
+                     // her own answers would find that turn played for her.
                      QStringLiteral("--grace"),       bob ? QStringLiteral("20") : QStringLiteral("10"),
                      QStringLiteral("--trace")};
     args << PresetOption(k.preset);
