@@ -1588,6 +1588,22 @@ void ThroughAProxyThatFails(Life& l)
     ASSERT_EQ(l.t.dialogs.notWaitedFor, 1) << "no proxy's box";
 }
 
+// Three boxes that do not wait are up at once, opened through the dialogs
+// as the program opens its own, whatever opened them.
+void SeveralBoxesUp(Life& l)
+{
+    const auto boxesUp = [&l] {
+        int up = 0;
+        for (const std::string& line : ClientWindows(l.c))
+            up += line.find(" shown owned by no window") != std::string::npos ? 1 : 0;
+        return up;
+    };
+    const int before = boxesUp();
+    for (int i = 1; i <= 3; ++i)
+        l.t.dialogs.MsgBoxNoWait(QStringLiteral("box %1").arg(i));
+    ASSERT_EQ(boxesUp(), before + 3) << "the boxes are not up";
+}
+
 // The table's server announces its match-info document, whose transfer
 // has begun and not ended.
 void AMatchInfoTransferRuns(Life& l)
@@ -1616,6 +1632,7 @@ const UnderWay kUnderWay[] = {
     {"TheProxysBoxUp", ThroughAProxyThatFails,
      {"TheExitWindowsConfirm", "EscThenTheExitWindowsConfirm", "TheLobbysLeave", "TheLobbysLeaveNow"}},
     {"AMatchInfoTransfer", AMatchInfoTransferRuns},
+    {"SeveralBoxesUp", SeveralBoxesUp},
 };
 
 struct LeftWith {

@@ -32,6 +32,15 @@ void DiscardOnTable(TableClient& t)
     t.c.table.LastDiscardView = 1;
 }
 
+// The local hand, and a claimable discard on the table.
+std::function<void(TableClient&)> HandAndDiscard(std::vector<int> codes)
+{
+    return [codes](TableClient& t) {
+        t.GiveOwnHand(codes, 0);
+        DiscardOnTable(t);
+    };
+}
+
 const FaultCase kFaults[] = {
     {"DealOfFourteen", NoSetUp,
      [] { return DealFrame(14, {0x11, 0x12, 0x13, 0x14, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28}).Frame(); }},
@@ -56,17 +65,9 @@ const FaultCase kFaults[] = {
      [] { return DrawFrame(1, 0x23).Frame(); }},
     {"OtherDrawPastSlot17", [](TableClient& t) { t.Player(3).HandCount = 14; }, [] { return DrawFrame(2).Frame(); }},
     {"OwnDrawOfNoTile", NoSetUp, [] { return DrawFrame(1, 0x2A).Frame(); }},
-    {"PongWithoutAMatchingPair",
-     [](TableClient& t) {
-         OwnHand(t, {0x27, 0x11, 0x12});
-         DiscardOnTable(t);
-     },
+    {"PongWithoutAMatchingPair", HandAndDiscard({0x27, 0x11, 0x12}),
      [] { return OperationFrame(1, 8, 0x27, 0x27, 0x27).Frame(); }},
-    {"ChowOfRankZero",
-     [](TableClient& t) {
-         OwnHand(t, {0x81, 0x82, 0x12});
-         DiscardOnTable(t);
-     },
+    {"ChowOfRankZero", HandAndDiscard({0x81, 0x82, 0x12}),
      [] { return OperationFrame(1, 4, 0x81, 0x82, 0x80).Frame(); }},
     // The local seat's moves are found in its hand by their tiles, whatever
     // the claim senders left: only tiles the hand does not hold are refused.
@@ -77,6 +78,14 @@ const FaultCase kFaults[] = {
          t.c.table.ChiChoices = {4, 5, 0, 0, 0, 0};
      },
      [] { return OperationFrame(1, 4, 0x81, 0x82, 0x83).Frame(); }},
+    // A chow takes two different tiles of the hand, however many of one it
+    // holds; a pong or kong as many of its tile as it names.
+    {"ChowNamingOneTileTwice", HandAndDiscard({0x81, 0x81, 0x12}),
+     [] { return OperationFrame(1, 4, 0x81, 0x81, 0x82).Frame(); }},
+    {"ChowNamingTwiceATileHeldOnce", HandAndDiscard({0x81, 0x12, 0x13}),
+     [] { return OperationFrame(1, 4, 0x81, 0x81, 0x82).Frame(); }},
+    {"ExposedKongOfTwoTiles", HandAndDiscard({0x81, 0x81, 0x12}),
+     [] { return OperationFrame(1, 16, 0x81, 0x81, 0x81).Frame(); }},
     {"ConcealedKongOfThreeTiles",
      [](TableClient& t) {
          OwnHand(t, {0x81, 0x81, 0x81, 0x12});

@@ -3,7 +3,9 @@
 // came late) leaves the client as the same move the player made itself and
 // got confirmed, whole: every part of the table's state and what is drawn.
 // Each row starts from choices left stale by an earlier decision whose
-// answer the server never took.
+// answer the server never took; in some, the client also answered this
+// decision with another kong or pong than the one the server made, whose
+// choice and meld copies stand.
 
 #include "app/client.h"
 #include "support/drawn_table.h"
@@ -74,6 +76,12 @@ struct MoveRow {
     std::function<protocol::GameFrame()> confirmation;
     // What the hand went through before, the same at both tables.
     std::function<void(MoveTable&)> before = nullptr;
+    // The client's answer at the table whose move the server made, by
+    // clicks: another move than the server's; none: it did not answer.
+    std::function<void(MoveTable&)> sent = nullptr;
+    // What that answer leaves which the server's move does not lay anew,
+    // taken over from the table where the player made the move.
+    std::function<void(MoveTable& server, const MoveTable& own)> sentLeaves = nullptr;
 };
 
 void Click(MoveTable& t, int button) { t.f.Operation[button].Click(); }
@@ -97,7 +105,8 @@ void KongOf(MoveTable& t, int code)
 constexpr int kAnswerTicks = 4;
 
 // Plays a row's hand to the server's confirmation, the player answering
-// or not.
+// with the server's move, or not (then the client sends the row's other
+// answer, if any).
 void Play(MoveTable& t, const MoveRow& row, bool playerAnswers)
 {
     if (row.before)
@@ -108,11 +117,12 @@ void Play(MoveTable& t, const MoveRow& row, bool playerAnswers)
     if (row.ownDraw)
         t.Deliver(DrawFrame(kOwnSeat, row.ownDraw));
     t.Deliver(PromptFrame(kOwnSeat, kStamp, row.mask));
-    if (playerAnswers)
-        row.answer(t);
+    const std::function<void(MoveTable&)>& answer = playerAnswers ? row.answer : row.sent;
+    if (answer)
+        answer(t);
     for (int i = 0; i < kAnswerTicks; ++i)
         core::TimerBong_Timer(t.c);
-    EXPECT_EQ(t.TakeSent().empty(), !playerAnswers) << row.name << ": only the player's own answer goes out";
+    EXPECT_EQ(t.TakeSent().empty(), !answer) << row.name << ": only the client's own answer goes out";
     t.Deliver(row.confirmation());
     EXPECT_TRUE(t.TakeSent().empty()) << row.name << ": nothing is sent for a decision the server answered";
     EXPECT_FALSE(t.t.process.ended) << row.name;
@@ -177,6 +187,21 @@ const std::vector<MoveRow>& Rows()
         {"concealed_kong", {0x83, 0x84, 0x86, 0x41, 0x42, 0x43, 0x17, 0x17, 0x17, 0x11, 0x12, 0x13, 0x24}, 0, 0x17,
          0x21, [](MoveTable& t) { KongOf(t, 0x17); },
          [] { return OperationFrame(kOwnSeat, 32, 0x17, 0x17, 0x17).Frame(); }},
+        // The server takes another move than the client's answer.
+        {"concealed_kong_of_another_tile_than_sent",
+         {0x83, 0x84, 0x41, 0x42, 0x43, 0x17, 0x17, 0x17, 0x11, 0x11, 0x11, 0x11, 0x24}, 0, 0x17, 0x21,
+         [](MoveTable& t) { KongOf(t, 0x11); }, [] { return OperationFrame(kOwnSeat, 32, 0x11, 0x11, 0x11).Frame(); },
+         nullptr, [](MoveTable& t) { KongOf(t, 0x17); }},
+        {"pong_where_a_kong_was_sent", {0x25, 0x25, 0x25, 0x83, 0x84, 0x86, 0x41, 0x42, 0x43, 0x17, 0x11, 0x12, 0x13},
+         0x25, 0, 0x19, [](MoveTable& t) { Click(t, 1); },
+         [] { return OperationFrame(kOwnSeat, 8, 0x25, 0x25, 0x25).Frame(); }, nullptr,
+         [](MoveTable& t) { KongOf(t, 0x25); },
+         // A pong lays no kong's slot: the kong button's search stays.
+         [](MoveTable& server, const MoveTable& own) { server.c.table.KongCandidates = own.c.table.KongCandidates; }},
+        {"exposed_kong_where_a_pong_was_sent",
+         {0x25, 0x25, 0x25, 0x83, 0x84, 0x86, 0x41, 0x42, 0x43, 0x17, 0x11, 0x12, 0x13}, 0x25, 0, 0x19,
+         [](MoveTable& t) { KongOf(t, 0x25); }, [] { return OperationFrame(kOwnSeat, 16, 0x25, 0x25, 0x25).Frame(); },
+         nullptr, [](MoveTable& t) { Click(t, 1); }},
         {"added_kong", {0x25, 0x25, 0x83, 0x84, 0x86, 0x41, 0x42, 0x43, 0x17, 0x17, 0x11, 0x12, 0x13}, 0, 0x25,
          0x41, [](MoveTable& t) { KongOf(t, 0x25); }, [] { return OperationFrame(kOwnSeat, 64, 0, 0, 0x25).Frame(); },
          PongedThenDiscarded},
@@ -209,6 +234,8 @@ TEST_P(OwnMoves, AMoveTheServerMadeLeavesTheSeatAsTheSameMoveOfThePlayer)
     Play(server, row, false);
 
     TakeTheAnswersOwnMarks(server, own);
+    if (row.sentLeaves)
+        row.sentLeaves(server, own);
     const TableParts ownParts = TablePartsOf(own.c);
     const TableParts serverParts = TablePartsOf(server.c);
     EXPECT_TRUE(serverParts == ownParts) << testing_support::PartsThatDiffer(serverParts, ownParts);

@@ -2,6 +2,7 @@
 #include "table_fixture.h"
 
 #include "results/result_forms.h"
+#include "rewards/prop_calls.h"
 #include "table/tiles.h"
 #include "window/main_form.h"
 
@@ -262,6 +263,68 @@ TEST(Kind20, APlugInRefusedByARecordStaysRefused)
     t.Deliver(allowing);
     EXPECT_EQ(t.client.rewards.PropPluginState, -1);
 }
+
+// A prop plug-in in use at the table draws every seat with money that it
+// was handed, whose avatar is hidden and takes no click; a plug-in's object
+// kept from an earlier table draws nothing at a table without it.
+struct PluginAvatarCase {
+    const char* name;
+    bool pluginTable;                 // the records allow the plug-in: the first starts it
+    bool newcomers;                   // seated as newcomers (seat byte 0), not by the seat names
+    int moneyless = -1;               // the user (of FourUsers(0)) without money, -1: none
+    std::array<bool, 4> hidden = {};  // the avatars hidden, by view
+};
+void PrintTo(const PluginAvatarCase& k, std::ostream* os) { *os << k.name; }
+
+class PluginAvatars : public testing::TestWithParam<PluginAvatarCase> {};
+
+TEST_P(PluginAvatars, HiddenWhereThePluginDrawsTheSeat)
+{
+    const PluginAvatarCase& k = GetParam();
+    Table t;
+    t.client.core.CmdLineField14 = 1;
+    if (k.pluginTable) {
+        t.plugins.exists = true;
+        t.plugins.next = std::make_unique<FakePropPlugin>();
+    } else {
+        t.client.rewards.SetPlugin(std::make_shared<FakePropPlugin>());
+    }
+    std::array<User, 4> users = FourUsers(0);
+    if (k.moneyless >= 0)
+        users[static_cast<std::size_t>(k.moneyless)].coins = 0;
+    if (!k.newcomers)
+        for (int i = 0; i < 4; ++i)
+            t.Deliver(SeatNameFrame(1 << i, users[static_cast<std::size_t>(i)].account));
+    for (int i = 0; i < 4; ++i) {
+        User u = users[static_cast<std::size_t>(i)];
+        if (k.newcomers && i > 0)
+            u.seat = 0;
+        GameFrame record = UserFrame(u);
+        record[protocol::user_info_byte::NoPlugin] = k.pluginTable ? 0 : 1;
+        t.Deliver(record);
+    }
+    ASSERT_FALSE(t.Failed());
+    ASSERT_EQ(rewards::PropPluginInUse(t.client), k.pluginTable);
+    // The hand begins: the plug-in goes on drawing the seats.
+    t.Deliver(HandStartFrame(1, {3, 4, 0, 0}));
+    t.Deliver(DealFrame(12, {0x11, 0x12, 0x13, 0x14, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28}));
+    ASSERT_FALSE(t.Failed());
+    const window::MainForm& f = *t.client.MainForm;
+    for (int v = 0; v < 4; ++v) {
+        EXPECT_EQ(f.Tou[v].Visible, !k.hidden[static_cast<std::size_t>(v)]) << "view " << v;
+        EXPECT_EQ(f.Tou[v].Enabled, !k.hidden[static_cast<std::size_t>(v)]) << "view " << v;
+    }
+}
+
+// Seated by the seat names, user i of FourUsers(0) sits at view {0, 3, 2,
+// 1}[i]; as newcomers, at view i.
+INSTANTIATE_TEST_SUITE_P(
+    Kind20, PluginAvatars,
+    testing::Values(PluginAvatarCase{"SeatedAtAPluginTable", true, false, -1, {true, true, true, true}},
+                    PluginAvatarCase{"NewcomersAtAPluginTable", true, true, -1, {true, true, true, true}},
+                    PluginAvatarCase{"ASeatWithoutMoneyAtAPluginTable", true, false, 3, {true, false, true, true}},
+                    PluginAvatarCase{"AKeptPluginAtATableWithoutIt", false, false, -1, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Kind20, ServiceSwitchReadyMarkAndTheSeatChangeShow)
 {

@@ -121,6 +121,12 @@ private:
 // Views 0-3 hold seat bits 1, 8, 4, 2 after seating with the own seat 0.
 constexpr std::array<int, 4> kBitOfView = {1, 8, 4, 2};
 
+// Which seats' avatars are shown, by view.
+std::array<bool, 4> AvatarsShown(const window::MainForm& f)
+{
+    return {f.Tou[0].Visible, f.Tou[1].Visible, f.Tou[2].Visible, f.Tou[3].Visible};
+}
+
 TEST(PluginCalls, AWholeHandAReconnectAndTheExit)
 {
     LoadedTable t;
@@ -141,6 +147,10 @@ TEST(PluginCalls, AWholeHandAReconnectAndTheExit)
                                 QStringLiteral("SetUserinfo(卡罗尔, 4, 2)"),
                                 QStringLiteral("rec_state(2, true, 2)"),
                             }));
+    // The plug-in draws the seats it was handed, whose avatars are hidden
+    // while it is in use at this table: all but dave's (view 1, no money).
+    const std::array<bool, 4> onlyDavesShown = {false, true, false, false};
+    EXPECT_EQ(AvatarsShown(t.f), onlyDavesShown) << "seated";
 
     // A frame of the plug-in's, and the line it hands back on the next tick.
     t.Deliver(ServerFrame(protocol::MsgPropPlugin));
@@ -184,10 +194,12 @@ TEST(PluginCalls, AWholeHandAReconnectAndTheExit)
     EXPECT_EQ(sheet.List(lines - 2), QStringLiteral("+30金币"));
     EXPECT_EQ(t.f.Cash[0].Caption, QStringLiteral("10030金币"));
     EXPECT_TRUE(t.c.core.SchedReady.On);
+    EXPECT_EQ(AvatarsShown(t.f), onlyDavesShown) << "the hand's end";
 
     // The next hand's first deal frame.
     t.Deliver(Frame(protocol::MsgDeal, 1, {0, 0, 0, 0}));
     EXPECT_EQ(t.NewCalls(), QStringList{QStringLiteral("InitShowNext(true)")});
+    EXPECT_EQ(AvatarsShown(t.f), onlyDavesShown) << "the next deal";
 
     // The link is lost; the login goes out again; the server takes the
     // reconnect.
@@ -201,6 +213,7 @@ TEST(PluginCalls, AWholeHandAReconnectAndTheExit)
     EXPECT_EQ(t.NewCalls(), (QStringList{QStringLiteral("rec_state(3, false, 0)"),
                                          QStringLiteral("rec_state(3, true, 0)"),
                                          QStringLiteral("rec_state(3, true, 0)")}));
+    EXPECT_EQ(AvatarsShown(t.f), onlyDavesShown) << "the reconnect";
 
     // Leaving through the exit window.
     session::frmExit_pbCloseMe_Click(t.c);

@@ -74,9 +74,10 @@ int AnswersSent(const Table& t)
 
 bool ChoicesUp(const Table& t)
 {
-    for (int k = 0; k < t.f.Chi.Count(); ++k)
-        if (t.f.Chi[k].Visible || t.f.Chi[k].Enabled)
-            return true;
+    for (const platform::ControlArray<platform::Image>* choices : {&t.f.Chi, &t.f.Gang})
+        for (int k = 0; k < choices->Count(); ++k)
+            if ((*choices)[k].Visible || (*choices)[k].Enabled)
+                return true;
     return false;
 }
 
@@ -147,39 +148,80 @@ INSTANTIATE_TEST_SUITE_P(Waits, LinkLost,
                                            Case{"start_button", Wait::StartButton}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The chow choices are up when the server answers for the seat, whose own
-// answer comes late: they go with the frame, and a click where one was
-// sends nothing. The meld is the server's.
-TEST(ClaimOnOffer, EndsWithTheServersAnswerForTheSeat)
+// A claim's choices on offer: the frames that bring the decision, the
+// operations it offers, the button that puts the choice pictures up, the
+// server's answer for the seat, and the tiles' count in the hand after it.
+struct OfferCase {
+    const char* name;
+    std::vector<GameFrame> decision;
+    int mask;
+    int button; // of Operation: 0 the chow's, 2 the kong's
+    GameFrame answer;
+    std::vector<std::pair<int, int>> handAfter; // tile code, how many the hand holds
+};
+void PrintTo(const OfferCase& k, std::ostream* os) { *os << k.name; }
+
+class ClaimOnOffer : public ::testing::TestWithParam<OfferCase> {};
+
+// The choices are up when the server answers for the seat, whose own answer
+// comes late: they go with the frame, and a click where one was sends
+// nothing. The meld is the server's.
+TEST_P(ClaimOnOffer, EndsWithTheServersAnswerForTheSeat)
 {
+    const OfferCase& k = GetParam();
     Table t(false);
     t.Seat();
-    t.Receive(testing_support::HandStartFrame(kDave, {3, 3, 0, 0}));
-    t.Receive(testing_support::DealFrame(
-        12, {0x83, 0x84, 0x86, 0x87, 0x41, 0x42, 0x43, 0x11, 0x12, 0x13, 0x21, 0x22}));
-    t.Receive(DrawFrame(kAlice, 0x25));
-    t.Receive(DrawFrame(kDave));
-    t.Receive(testing_support::DiscardFrame(kDave, 0x85, 1));
-    t.Receive(testing_support::PromptFrame(kAlice, 7, protocol::OpPass | protocol::OpChow, 10));
-    QTest::mouseClick(t.f.pic1, Qt::LeftButton, {}, testing_support::CentreOf(t.f.Operation[0]), 20);
-    ASSERT_TRUE(t.f.Chi[0].Visible) << "no choice of chows";
-    const QPoint choice = testing_support::CentreOf(t.f.Chi[0]);
+    for (const GameFrame& frame : k.decision)
+        t.Receive(frame);
+    t.Receive(testing_support::PromptFrame(kAlice, 7, protocol::OpPass | k.mask, 10));
+    QTest::mouseClick(t.f.pic1, Qt::LeftButton, {}, testing_support::CentreOf(t.f.Operation[k.button]), 20);
+    const platform::Image& choice = k.button == 0 ? t.f.Chi[0] : t.f.Gang[0];
+    ASSERT_TRUE(choice.Visible) << "no choice";
+    const QPoint at = testing_support::CentreOf(choice);
     t.tcp.sent.clear();
 
-    t.Receive(testing_support::OperationFrame(kAlice, protocol::OpChow, 0x86, 0x87, 0x85));
+    t.Receive(k.answer);
     EXPECT_FALSE(ChoicesUp(t));
-    QTest::mouseClick(t.f.pic1, Qt::LeftButton, {}, choice, 20);
+    QTest::mouseClick(t.f.pic1, Qt::LeftButton, {}, at, 20);
     t.Run(12000);
     EXPECT_EQ(AnswersSent(t), 0) << "an answer went out for the claim the server answered";
-    // The server's chow: 6 and 7 of dots left the hand, 3 and 4 stayed.
     const table::PlayerRecord& p = t.c.game.Players[0];
     std::vector<int> hand;
     for (int s = p.HandFirst; s < p.HandFirst + p.HandCount; ++s)
         hand.push_back(p.Slots[static_cast<std::size_t>(s)].TileCode & 0xFF);
-    EXPECT_EQ(std::count(hand.begin(), hand.end(), 0x86) + std::count(hand.begin(), hand.end(), 0x87), 0);
-    EXPECT_EQ(std::count(hand.begin(), hand.end(), 0x83) + std::count(hand.begin(), hand.end(), 0x84), 2);
+    for (const auto& [code, count] : k.handAfter)
+        EXPECT_EQ(std::count(hand.begin(), hand.end(), code), count) << "tile " << std::hex << code;
     EXPECT_FALSE(t.FrameFailureShown());
     EXPECT_FALSE(t.process.ended);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Claims, ClaimOnOffer,
+    ::testing::Values(
+        // Dave discards the 5 of dots; alice could chow it with 3 and 4, 4
+        // and 6, or 6 and 7. The server's chow: 6 and 7 left the hand, 3
+        // and 4 stayed.
+        OfferCase{"Chow",
+                  {testing_support::HandStartFrame(kDave, {3, 3, 0, 0}),
+                   testing_support::DealFrame(12, {0x83, 0x84, 0x86, 0x87, 0x41, 0x42, 0x43, 0x11, 0x12, 0x13, 0x21,
+                                                   0x22}),
+                   DrawFrame(kAlice, 0x25), DrawFrame(kDave), testing_support::DiscardFrame(kDave, 0x85, 1)},
+                  protocol::OpChow,
+                  0,
+                  testing_support::OperationFrame(kAlice, protocol::OpChow, 0x86, 0x87, 0x85),
+                  {{0x86, 0}, {0x87, 0}, {0x83, 1}, {0x84, 1}}},
+        // Alice, the banker, is dealt four East winds and three South winds
+        // and draws the fourth South: two concealed kongs. The server's is
+        // of the Souths: the Easts stayed.
+        OfferCase{"Kong",
+                  {testing_support::HandStartFrame(kAlice, {3, 3, 0, 0}),
+                   testing_support::DealFrame(12, {0x11, 0x11, 0x11, 0x11, 0x12, 0x12, 0x12, 0x41, 0x42, 0x43, 0x21,
+                                                   0x22}),
+                   DrawFrame(kAlice, 0x23), DrawFrame(kAlice, 0x12)},
+                  protocol::OpConcealedKong,
+                  2,
+                  testing_support::OperationFrame(kAlice, protocol::OpConcealedKong, 0x12, 0x12, 0x12),
+                  {{0x12, 0}, {0x11, 4}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace server_ended_waits_test
