@@ -368,6 +368,30 @@ bool XScreen::PointerGrabbed()
     return result == AlreadyGrabbed;
 }
 
+void XScreen::WatchMoveRequests()
+{
+    // The requests go to the root window for the clients that watch its
+    // children's changes, as the window manager does.
+    Display* d = Dpy(display_);
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    MoveRequests();
+    moveRequests_ = 0;
+}
+
+int XScreen::MoveRequests()
+{
+    Display* d = Dpy(display_);
+    Sync();
+    const Atom moveResize = XInternAtom(d, "_NET_WM_MOVERESIZE", False);
+    while (XPending(d) > 0) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == ClientMessage && e.xclient.message_type == moveResize)
+            ++moveRequests_;
+    }
+    return moveRequests_;
+}
+
 void XScreen::Sync() { XSync(Dpy(display_), False); }
 
 } // namespace testing_support

@@ -83,6 +83,13 @@ public:
     // does while it moves a window.
     bool PointerGrabbed();
 
+    // Counts from this call on the requests the programs on the screen send
+    // the window manager to move a window with the pointer
+    // (_NET_WM_MOVERESIZE); MoveRequests() says how many have reached the
+    // server so far.
+    void WatchMoveRequests();
+    int MoveRequests();
+
 private:
     void Sync();
 
@@ -90,6 +97,7 @@ private:
     std::unique_ptr<Program> windowManager_;
     QString name_;
     void* display_ = nullptr;
+    int moveRequests_ = 0;
 };
 
 } // namespace testing_support
