@@ -58,6 +58,8 @@ public:
     // screen pixels (inside a window manager's frame: the window itself);
     // empty when none is.
     std::optional<QRect> MappedWindow(const QString& title);
+    // How many top-level windows with this title are mapped.
+    int MappedWindows(const QString& title);
 
     // What the screen shows: every mapped window as the server holds it,
     // without the pointer; a null image when the server did not answer.
