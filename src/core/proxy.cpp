@@ -30,10 +30,13 @@ QString ProxyFailedText() { return QStringLiteral("请求代理失败！"); }
 //
 // The player is told once per lost connection: the reconnect's further
 // attempts fail quietly, under its own system line. Once the table window is
-// up the box does not hold the client: the ticks, the lobby link and the
-// reconnect's timers go on while it is open. Without a reconnect, the
-// system line says what failed, and the scheduler's login task goes on
-// telling the lobby (0x16) that no connection stands.
+// up the box holds nothing: the ticks, the lobby link and the reconnect's
+// timers go on while it is open, and the table takes the player's clicks.
+// It stands in front of the table window, and one box at most is up: a
+// failure told again (after a connection stood meanwhile) takes the place
+// of the box before; the reconnect's acceptance closes it. Without a
+// reconnect, the system line says what failed, and the scheduler's login
+// task goes on telling the lobby (0x16) that no connection stands.
 void Fail(Context& c, const QString& text)
 {
     CoreState& s = c.core;
@@ -49,10 +52,12 @@ void Fail(Context& c, const QString& text)
     }
     if (!s.ProxyFailureShown) {
         s.ProxyFailureShown = true;
-        if (f.isVisible())
-            c.plat.dialogs.MsgBoxNoWait(text);
-        else
+        if (f.isVisible()) {
+            c.plat.dialogs.CloseBoxesNotWaitedFor();
+            c.plat.dialogs.MsgBoxNoWait(text, &f);
+        } else {
             c.plat.dialogs.MsgBox(text);
+        }
     }
     c.plat.tcp.Close();
     if (reconnecting)

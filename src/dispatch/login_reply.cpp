@@ -114,6 +114,8 @@ void OnReconnectReply(Context& c, const protocol::GameCmd& msg)
         // under way any more, and the lobby's 0x303 is answered as at the
         // table before the loss.
         core::UnloadReconnectWindow(c);
+        // The proxy's failure told during the outage is over: its box goes.
+        c.plat.dialogs.CloseBoxesNotWaitedFor();
         c.core.LoginPending = false;
         ClearSystemBoxes(f);
         f.Sysmsg[0]->AddItem(QStringLiteral("正在重连服务器，请等待...！"));

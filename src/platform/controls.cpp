@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QImage>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -816,11 +817,16 @@ Form::Form(const QString& name, QWidget* owner) : GraphicSurface(owner)
 
 void Form::Show()
 {
-    std::vector<Form*> questions;
+    std::vector<QWidget*> questions;
     if (OpensBehindQuestions && parentWidget())
-        for (Form* other : parentWidget()->findChildren<Form*>(Qt::FindDirectChildrenOnly))
-            if (other != this && other->AsksPlayer && other->isWindow() && other->isVisible())
+        for (QWidget* other : parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other == this || !other->isWindow() || !other->isVisible())
+                continue;
+            // A message box of the owner waits for its OK as a question does.
+            const auto* form = qobject_cast<Form*>(other);
+            if ((form && form->AsksPlayer) || qobject_cast<QMessageBox*>(other))
                 questions.push_back(other);
+        }
     if (questions.empty()) {
         show();
         return;
@@ -831,7 +837,7 @@ void Form::Show()
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     show();
     setAttribute(Qt::WA_ShowWithoutActivating, quiet);
-    for (Form* question : questions)
+    for (QWidget* question : questions)
         question->raise();
 }
 

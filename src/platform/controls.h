@@ -439,9 +439,9 @@ class Form : public GraphicSurface {
 public:
     explicit Form(const QString& name, QWidget* owner = nullptr);
     // Shows the window. One that opens behind questions opens behind the
-    // shown windows of its owner that ask the player something, without
-    // taking the focus from them: the question stays in front and takes the
-    // click.
+    // shown windows of its owner that ask the player something and its
+    // message boxes, without taking the focus from them: the question stays
+    // in front and takes the click.
     void Show();
     void Hide() { hide(); }
     bool Visible() const { return !isHidden(); }

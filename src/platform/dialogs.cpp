@@ -25,10 +25,13 @@ void WidgetDialogs::MsgBox(const QString& text, const QString& caption, Icon ico
     box.exec();
 }
 
-void WidgetDialogs::MsgBoxNoWait(const QString& text)
+void WidgetDialogs::MsgBoxNoWait(const QString& text, QWidget* owner)
 {
     std::erase_if(open_, [](const QPointer<QMessageBox>& box) { return box.isNull(); });
-    auto* box = new QMessageBox;
+    auto* box = new QMessageBox(owner);
+    // A message box is modal by default, and a modal box shown without
+    // waiting would still hold every other window of the program.
+    box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(QApplication::applicationName());
     box->setText(text);

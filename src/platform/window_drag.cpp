@@ -1,5 +1,7 @@
 #include "platform/window_drag.h"
 
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QWidget>
 #include <QWindow>
 
@@ -23,6 +25,8 @@ WindowDrag::Moved WindowDrag::MoveTo(QPoint globalPos, Qt::MouseButtons buttons)
     case State::Following: window_.move(globalPos - offset_); return Moved::Followed;
     case State::Pressed: break;
     }
+    if ((globalPos - press_).manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
+        return Moved::Pending;
     if (QWindow* w = window_.windowHandle(); w && w->startSystemMove()) {
         state_ = State::None; // the window system has the mouse until the release
         return Moved::SystemTook;

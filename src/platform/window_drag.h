@@ -8,13 +8,14 @@ class QWidget;
 namespace platform {
 
 // Moves a window with the mouse, as a title bar would, from a press on a
-// part of it that drags it. The move starts only once the pointer moves
-// with the pressed button held: the window system then moves the window
-// where it can (it has the mouse until the release), otherwise the window
-// follows the pointer itself until the release. A click alone leaves the
-// window where it is: a window system asked at the press itself may take
-// the mouse after a quick click's release, and the window would then follow
-// the pointer with no button held.
+// part of it that drags it. The move starts only once the pointer has moved
+// the platform's drag distance from the press with the pressed button held:
+// the window system then moves the window where it can (it has the mouse
+// until the release), otherwise the window follows the pointer itself until
+// the release. A click alone, or one whose pointer barely moved, leaves the
+// window where it is: a window system asked before the release may take the
+// mouse after a quick click's release, and the window would then follow the
+// pointer with no button held.
 class WindowDrag {
 public:
     explicit WindowDrag(QWidget& window) : window_(window) {}
@@ -30,6 +31,7 @@ public:
     // What a move of the pointer did.
     enum class Moved {
         NoDrag,     // no drag under way: the move is the window's own
+        Pending,    // the pointer is still within the drag distance of the press: nothing moves yet
         SystemTook, // the window system moves the window from here, and has the mouse
         Followed,   // the window followed the pointer
     };

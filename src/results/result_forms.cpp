@@ -132,6 +132,7 @@ bool ResultWindow::eventFilter(QObject* watched, QEvent* event)
         auto* e = static_cast<QMouseEvent*>(event);
         switch (drag_.MoveTo(e->globalPosition().toPoint(), e->buttons())) {
         case platform::WindowDrag::Moved::NoDrag: return false;
+        case platform::WindowDrag::Moved::Pending:
         case platform::WindowDrag::Moved::Followed: return true;
         case platform::WindowDrag::Moved::SystemTook: break;
         }

@@ -310,6 +310,7 @@ void MainForm::mouseMoveEvent(QMouseEvent* event)
 {
     switch (drag_.MoveTo(event->globalPosition().toPoint(), event->buttons())) {
     case platform::WindowDrag::Moved::NoDrag: break;
+    case platform::WindowDrag::Moved::Pending:
     case platform::WindowDrag::Moved::Followed: return;
     case platform::WindowDrag::Moved::SystemTook: {
         // The window system keeps the button's release; let the pressed

@@ -66,6 +66,18 @@ struct ProxyFixture : ::testing::Test {
     }
 };
 
+// The proxy's failure boxes that are open.
+std::vector<QMessageBox*> ProxyFailureBoxes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::vector<QMessageBox*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w);
+            box && box->isVisible() && box->text() == QStringLiteral("请求代理失败！"))
+            boxes.push_back(box);
+    return boxes;
+}
+
 } // namespace
 
 TEST_F(ProxyFixture, NoAuthenticationGoesStraightToTheConnectRequest)
@@ -429,19 +441,11 @@ TEST_F(ProxyFixture, AnUnreachableProxyAtStartUpWaitsForTheLobby)
 TEST_F(ProxyFixture, EachNewTableClosesTheFailureBoxOfTheTableBefore)
 {
     t.client.MainForm->show();
-    const auto boxesUp = [] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QWidgetList windows = QApplication::topLevelWidgets();
-        return std::count_if(windows.begin(), windows.end(), [](const QWidget* w) {
-            const auto* box = qobject_cast<const QMessageBox*>(w);
-            return box && box->isVisible() && box->text() == QStringLiteral("请求代理失败！");
-        });
-    };
     for (int table = 1; table <= 3; ++table) {
         t.clock.onEvents = [this] { t.tcp.state = platform::TcpLink::Error; };
         MainWndProc(t.client, LobbyMsgConnect, 0, 0);
         EXPECT_EQ(t.dialogs.notWaitedFor, table);
-        EXPECT_EQ(boxesUp(), 1) << "at table " << table;
+        EXPECT_EQ(ProxyFailureBoxes().size(), 1u) << "at table " << table;
     }
     t.client.MainForm->hide();
 }
@@ -565,6 +569,44 @@ int LastFrameKind(const TestClient& t)
     return n >= kFrameSize ? static_cast<uint8_t>(t.tcp.sent[n - kFrameSize + frame_byte::Kind]) : 0;
 }
 
+// The lobby's 0x16, the whole handshake and the server's login reply: the
+// client is logged in through the proxy, and a lost link reconnects.
+void LogInThroughTheProxy(TestClient& t)
+{
+    MainWndProc(t.client, LobbyMsgConnect, 0, 0);
+    ProxyAnswers(t);
+    ArriveFrame(t, testing_support::FrameBuilder(MsgLoginReply).Byte(15, LoginAccepted));
+    TickUntil(t, [&t] { return t.client.core.ReconnectArmed; }, 1000);
+    ASSERT_TRUE(t.client.core.ReconnectArmed);
+    ASSERT_FALSE(t.client.core.LoginPending);
+}
+
+// The link is lost, and the reconnect's countdown has run: its timer makes
+// the next attempt (TimerCount_Timer).
+void LoseTheLink(TestClient& t)
+{
+    t.tcp.PeerCloses();
+    TickUntil(t, [&t] { return t.client.frmReconnect->Loaded; }, 2000);
+    ASSERT_TRUE(t.client.frmReconnect->Loaded);
+    TimerReconnect_Timer(t.client);
+}
+
+// The reconnect's next attempt; the proxy refuses its connection, or takes
+// it and answers the whole handshake, and the reconnect frame goes out.
+void AttemptThroughTheProxy(TestClient& t, bool proxyRefuses)
+{
+    t.clock.onEvents = [&t, proxyRefuses] {
+        if (t.tcp.state == platform::TcpLink::Connecting)
+            t.tcp.state = proxyRefuses ? platform::TcpLink::Error : platform::TcpLink::Connected;
+    };
+    t.tcp.sent.clear();
+    TimerCount_Timer(t.client);
+    if (proxyRefuses)
+        return;
+    ProxyAnswers(t);
+    ASSERT_EQ(LastFrameKind(t), CmdReconnect);
+}
+
 } // namespace
 
 // The login went out through the proxy on the lobby's 0x16, and the server
@@ -589,21 +631,9 @@ TEST_F(ProxyFixture, ALoginLostBeforeItsReplyIsNoLongerUnderWay)
 // sends its leave frame and answers 0x400.
 TEST_F(ProxyFixture, AReconnectTakenEndsTheLoginUnderWay)
 {
-    MainWndProc(t.client, LobbyMsgConnect, 0, 0);
-    ProxyAnswers(t);
-    ArriveFrame(t, testing_support::FrameBuilder(MsgLoginReply).Byte(15, LoginAccepted));
-    TickUntil(t, [this] { return t.client.core.ReconnectArmed; }, 1000);
-    ASSERT_TRUE(t.client.core.ReconnectArmed);
-    ASSERT_FALSE(t.client.core.LoginPending);
-
-    t.tcp.PeerCloses();
-    TickUntil(t, [this] { return t.client.frmReconnect->Loaded; }, 2000);
-    ASSERT_TRUE(t.client.frmReconnect->Loaded);
-    TimerReconnect_Timer(t.client);
-    t.tcp.sent.clear();
-    TimerCount_Timer(t.client);
-    ProxyAnswers(t);
-    ASSERT_EQ(LastFrameKind(t), CmdReconnect);
+    ASSERT_NO_FATAL_FAILURE(LogInThroughTheProxy(t));
+    ASSERT_NO_FATAL_FAILURE(LoseTheLink(t));
+    ASSERT_NO_FATAL_FAILURE(AttemptThroughTheProxy(t, false));
     ASSERT_TRUE(t.client.core.LoginPending);
     ArriveFrame(t, testing_support::FrameBuilder(MsgReconnectReply).Byte(15, 1));
     TickUntil(t, [this] { return t.client.core.QuickLeave; }, 1000);
@@ -617,6 +647,54 @@ TEST_F(ProxyFixture, AReconnectTakenEndsTheLoginUnderWay)
     EXPECT_EQ(t.lobby.posted, std::vector<uint32_t>{LobbyMsgIdle});
     EXPECT_EQ(t.tcp.FramesSent(CmdLeaveTable), 1);
     EXPECT_EQ(t.tcp.state, platform::TcpLink::Closed);
+}
+
+// Logged in through the proxy at the table, the link is lost twice, and
+// each time the reconnect's first attempt fails at the proxy and the next
+// one comes back: the failure's box stands in front of the table window and
+// holds nothing (no window is modal), it stays while the reconnect frame
+// waits for its answer, and once the server takes the reconnect it goes:
+// the next outage's box is the only one.
+TEST_F(ProxyFixture, TheFailureBoxOfAnOutageHoldsNothingAndGoesWhenTheReconnectIsTaken)
+{
+    t.client.MainForm->show();
+    ASSERT_NO_FATAL_FAILURE(LogInThroughTheProxy(t));
+    for (int outage = 1; outage <= 2; ++outage) {
+        SCOPED_TRACE(outage);
+        ASSERT_NO_FATAL_FAILURE(LoseTheLink(t));
+        AttemptThroughTheProxy(t, true);
+        ASSERT_EQ(t.dialogs.notWaitedFor, outage);
+        const std::vector<QMessageBox*> boxes = ProxyFailureBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0]->parentWidget(), t.client.MainForm.get()) << "the box is not the table window's";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box holds the table's input";
+
+        ASSERT_NO_FATAL_FAILURE(AttemptThroughTheProxy(t, false));
+        EXPECT_EQ(ProxyFailureBoxes().size(), 1u) << "the box went before the server took the reconnect";
+        ArriveFrame(t, testing_support::FrameBuilder(MsgReconnectReply).Byte(15, 1));
+        TickUntil(t, [this] { return !t.client.frmReconnect->Loaded; }, 1000);
+        ASSERT_FALSE(t.client.frmReconnect->Loaded) << "the reconnect reply was not taken";
+        EXPECT_TRUE(ProxyFailureBoxes().empty()) << "the box of the outage stays up at the table";
+    }
+    t.client.MainForm->hide();
+}
+
+// Within one outage a connection through the proxy stood again, but the
+// link was lost before the server took the reconnect, and the proxy then
+// fails again: the failure is told again, in the place of the box before.
+TEST_F(ProxyFixture, AFailureToldAgainTakesThePlaceOfTheBoxBefore)
+{
+    t.client.MainForm->show();
+    ASSERT_NO_FATAL_FAILURE(LogInThroughTheProxy(t));
+    ASSERT_NO_FATAL_FAILURE(LoseTheLink(t));
+    AttemptThroughTheProxy(t, true);
+    ASSERT_NO_FATAL_FAILURE(AttemptThroughTheProxy(t, false));
+    t.tcp.PeerCloses();
+    TickUntil(t, [this] { return t.tcp.state != platform::TcpLink::Closing; }, 1000);
+    AttemptThroughTheProxy(t, true);
+    EXPECT_EQ(t.dialogs.notWaitedFor, 2);
+    EXPECT_EQ(ProxyFailureBoxes().size(), 1u);
+    t.client.MainForm->hide();
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <cstdint>
+#include <vector>
 
 // The X headers last: they define macros (None, Bool, KeyPress ...) that
 // other headers use as names.
@@ -73,25 +75,34 @@ QString TitleIn(Display* d, Window w)
     return title;
 }
 
-// A viewable window with this title at or under `w`; 0 when none.
-Window Titled(Display* d, Window w, const QString& title, bool top)
+// The viewable windows with this title at or under `w`, added to `found`
+// until it holds `most`.
+void Titled(Display* d, Window w, const QString& title, bool top, std::vector<Window>& found, std::size_t most)
 {
     XWindowAttributes a;
     if (!top && (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable))
-        return 0;
-    if (!top && OwnTitle(d, w) == title)
-        return w;
+        return;
+    if (!top && OwnTitle(d, w) == title) {
+        found.push_back(w);
+        return;
+    }
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(d, w, &root, &parent, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i)
-        found = Titled(d, children[i], title, false);
+        return;
+    for (unsigned int i = 0; i < count && found.size() < most; ++i)
+        Titled(d, children[i], title, false, found, most);
     if (children)
         XFree(children);
-    return found;
+}
+
+// A viewable window with this title at or under `w`; 0 when none.
+Window Titled(Display* d, Window w, const QString& title, bool top)
+{
+    std::vector<Window> found;
+    Titled(d, w, title, top, found, 1);
+    return found.empty() ? 0 : found.front();
 }
 
 } // namespace
@@ -278,6 +289,14 @@ std::optional<QRect> XScreen::MappedWindow(const QString& title)
     return QRect(x, y, a.width, a.height);
 }
 
+int XScreen::MappedWindows(const QString& title)
+{
+    Display* d = Dpy(display_);
+    std::vector<Window> found;
+    Titled(d, DefaultRootWindow(d), title, true, found, SIZE_MAX);
+    return static_cast<int>(found.size());
+}
+
 unsigned long XScreen::TopWindowAt(QPoint at)
 {
     Display* d = Dpy(display_);
@@ -366,6 +385,30 @@ bool XScreen::PointerGrabbed()
         XUngrabPointer(d, CurrentTime);
     Sync();
     return result == AlreadyGrabbed;
+}
+
+void XScreen::WatchMoveRequests()
+{
+    // The requests go to the root window for the clients that watch its
+    // children's changes, as the window manager does.
+    Display* d = Dpy(display_);
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    MoveRequests();
+    moveRequests_ = 0;
+}
+
+int XScreen::MoveRequests()
+{
+    Display* d = Dpy(display_);
+    Sync();
+    const Atom moveResize = XInternAtom(d, "_NET_WM_MOVERESIZE", False);
+    while (XPending(d) > 0) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == ClientMessage && e.xclient.message_type == moveResize)
+            ++moveRequests_;
+    }
+    return moveRequests_;
 }
 
 void XScreen::Sync() { XSync(Dpy(display_), False); }

@@ -58,6 +58,8 @@ public:
     // screen pixels (inside a window manager's frame: the window itself);
     // empty when none is.
     std::optional<QRect> MappedWindow(const QString& title);
+    // How many top-level windows with this title are mapped.
+    int MappedWindows(const QString& title);
 
     // What the screen shows: every mapped window as the server holds it,
     // without the pointer; a null image when the server did not answer.
@@ -83,6 +85,13 @@ public:
     // does while it moves a window.
     bool PointerGrabbed();
 
+    // Counts from this call on the requests the programs on the screen send
+    // the window manager to move a window with the pointer
+    // (_NET_WM_MOVERESIZE); MoveRequests() says how many have reached the
+    // server so far.
+    void WatchMoveRequests();
+    int MoveRequests();
+
 private:
     void Sync();
 
@@ -90,6 +99,7 @@ private:
     std::unique_ptr<Program> windowManager_;
     QString name_;
     void* display_ = nullptr;
+    int moveRequests_ = 0;
 };
 
 } // namespace testing_support

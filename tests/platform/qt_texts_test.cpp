@@ -76,7 +76,7 @@ TEST_P(QtTexts, AMessageBoxShowsItsButtonInTheLoadedLanguage)
     EXPECT_EQ(waitingButtons.join(QLatin1Char('|')).toStdString(), k.button.toStdString());
 
     // The box that does not wait.
-    dialogs.MsgBoxNoWait(QStringLiteral("重连失败，请检查您的网络！"));
+    dialogs.MsgBoxNoWait(QStringLiteral("重连失败，请检查您的网络！"), nullptr);
     const QPointer<QMessageBox> box = ShownBox(QStringLiteral("重连失败，请检查您的网络！"));
     ASSERT_TRUE(box);
     EXPECT_EQ(ButtonTexts(*box).join(QLatin1Char('|')).toStdString(), k.button.toStdString());

@@ -82,11 +82,11 @@ public:
         if (onBox)
             onBox(text);
     }
-    void MsgBoxNoWait(const QString& text) override
+    void MsgBoxNoWait(const QString& text, QWidget* owner) override
     {
         texts << text;
         ++notWaitedFor;
-        WidgetDialogs::MsgBoxNoWait(text);
+        WidgetDialogs::MsgBoxNoWait(text, owner);
     }
     QStringList texts;
     int notWaitedFor = 0; // how many of them were shown without waiting

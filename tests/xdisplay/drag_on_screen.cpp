@@ -4,7 +4,9 @@
 #include "xdisplay.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -67,10 +69,45 @@ void DraggedWindow::QuickClickLeavesItWhereItWas(QWidget& receiver, QPoint at)
     QApplication::processEvents(); // what the client asks of the window system goes out
     ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
     EXPECT_FALSE(screen_.PointerGrabbed()) << "the window manager took the mouse after the click";
-    const QPoint away = on + QPoint(140, 110);
+    StaysAsThePointerMovesOn(on, *before, "the click");
+}
+
+void DraggedWindow::SmallMoveLeavesItWhereItWas(QWidget& receiver, QPoint at)
+{
+    MouseCount count;
+    receiver.installEventFilter(&count);
+    ASSERT_TRUE(Settled());
+    const std::optional<QRect> before = Placed();
+    ASSERT_TRUE(before.has_value());
+    const QPoint from = before->topLeft() + at;
+    screen_.WatchMoveRequests();
+    screen_.Press(from);
+    screen_.MoveTo(from + QPoint(1, 0));
+    ASSERT_TRUE(WaitFor([&] { return count.heldMoves > 0; }, kDragWaitMs));
+    QApplication::processEvents(); // what the client asks of the window system goes out
+    ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
+    // A move asked for now would be the window manager's after the release
+    // whenever the request reaches it after the release.
+    const bool moveAsked = screen_.MoveRequests() > 0;
+    EXPECT_FALSE(moveAsked) << "the window manager was asked to move the window after a one-pixel move";
+    screen_.Release();
+    // The release reaches the client unless the window manager took it.
+    if (!moveAsked) {
+        EXPECT_TRUE(WaitFor([&] { return count.releases > 0; }, kDragWaitMs));
+    }
+    receiver.removeEventFilter(&count);
+    QApplication::processEvents();
+    ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
+    EXPECT_FALSE(screen_.PointerGrabbed()) << "the window manager took the mouse after the release";
+    StaysAsThePointerMovesOn(from, *before, "the release");
+}
+
+void DraggedWindow::StaysAsThePointerMovesOn(QPoint from, const QRect& before, const char* after)
+{
+    const QPoint away = from + QPoint(140, 110);
     screen_.MoveTo(away);
     ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
-    EXPECT_EQ(Placed(), before) << "the window followed the pointer after the click";
+    EXPECT_EQ(Placed(), before) << "the window followed the pointer after " << after;
     if (screen_.PointerGrabbed()) {
         screen_.Click(away);
         ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
@@ -85,14 +122,18 @@ void DraggedWindow::DragMovesIt(QWidget& receiver, QPoint at, QPoint by)
     const std::optional<QRect> start = Placed();
     ASSERT_TRUE(start.has_value());
     const QPoint from = start->topLeft() + at;
-    const QPoint first(6, 4);
+    // The drag distance across and four pixels down: far enough to start
+    // the move.
+    const QPoint first(QGuiApplication::styleHints()->startDragDistance(), 4);
+    screen_.WatchMoveRequests();
     screen_.Press(from);
     screen_.MoveTo(from + first);
     ASSERT_TRUE(WaitFor([&] { return count.heldMoves > 0; }, kDragWaitMs));
     receiver.removeEventFilter(&count);
     QApplication::processEvents();
     ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
-    EXPECT_TRUE(screen_.PointerGrabbed()) << "the window manager was not asked to move the window";
+    EXPECT_EQ(screen_.MoveRequests(), 1) << "the window manager was not asked to move the window";
+    EXPECT_TRUE(screen_.PointerGrabbed()) << "the window manager did not take the mouse";
     screen_.MoveTo(from + by);
     ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
     screen_.Release();

@@ -3,8 +3,10 @@
 // A window of the client moved with the mouse on a real X server under a
 // window manager (openbox), which moves a window when its program asks:
 // the player's quick click (the press and the release with no time between,
-// as a touchpad's tap gives them) and drag (a press, a move and a release)
-// through XTEST, and where the window manager then shows the window.
+// as a touchpad's tap gives them), a click whose pointer moves one pixel
+// between the press and the release, and drag (a press, a move and a
+// release) through XTEST, and where the window manager then shows the
+// window.
 #include "e2e/x_screen.h"
 
 #include <QObject>
@@ -71,16 +73,27 @@ public:
     // stays where it was as the pointer moves on. Ends a move the window
     // manager took after the click, as the player ends it, with a click.
     void QuickClickLeavesItWhereItWas(QWidget& receiver, QPoint at);
-    // A press at `at`, a first move that the client takes with the button
-    // held, the rest of the way by `by` and the release: the window manager
-    // moves the window with the pointer from the first move on, and no
-    // longer after the release. The release goes to the window manager.
+    // A press at `at`, a move of one pixel that the client takes with the
+    // button held, and the release at once: the window manager is asked for
+    // no move (it does not hold the pointer while the button is held), and
+    // the window stays where it was as the pointer moves on.
+    void SmallMoveLeavesItWhereItWas(QWidget& receiver, QPoint at);
+    // A press at `at`, a first move of the platform's drag distance that the
+    // client takes with the button held, the rest of the way by `by` and the
+    // release: the window manager moves the window with the pointer from the
+    // first move on, and no longer after the release. The release goes to
+    // the window manager.
     void DragMovesIt(QWidget& receiver, QPoint at, QPoint by);
     // A click at `at` that `receiver` takes, its release included: the
     // program's later tests start with no button held.
     void ClickTakenBy(QWidget& receiver, QPoint at);
 
 private:
+    // The pointer moves on from `from`, no button held: the window stays
+    // `before`, where it was before `after`. A move the window manager took
+    // is ended as the player ends it, with a click.
+    void StaysAsThePointerMovesOn(QPoint from, const QRect& before, const char* after);
+
     XScreen& screen_;
     QWidget& window_;
 };

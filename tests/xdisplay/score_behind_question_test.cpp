@@ -1,13 +1,14 @@
 // The score sheet the table opens by itself at a hand's end, on a real X
 // server: a question the player has open (the exit dialog, the report
-// dialog, the notice with its two buttons) stays the topmost window where
-// its buttons are, so the player's click reaches it; without a question, or
-// with a window open that asks nothing (the chat window, the rules), the
-// sheet comes up on top as before.
+// dialog, the notice with its two buttons, the proxy's failure box with its
+// OK) stays the topmost window where its buttons are, so the player's click
+// reaches it; without a question, or with a window open that asks nothing
+// (the chat window, the rules), the sheet comes up on top as before.
 #include "xdisplay.h"
 
 #include "chat/talk_form.h"
 #include "core/exit_windows.h"
+#include "core/proxy.h"
 #include "input/main_buttons.h"
 #include "results/result_forms.h"
 #include "rewards/reward_ticks.h"
@@ -18,6 +19,7 @@
 #include "session/leaving.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -30,7 +32,7 @@ namespace {
 struct QuestionCase {
     const char* name;
     // Opens the window as the player (or the server) does; null: none.
-    std::function<platform::Form*(Client&)> open;
+    std::function<QWidget*(Client&)> open;
     bool asks = true; // the window asks the player something
 };
 
@@ -62,6 +64,16 @@ TEST(ScoreBehindQuestion, AQuestionOpenWhenTheSheetComesStaysOnTopWhereItsButton
              session::ShowOtherExit(c, QStringLiteral("您的金币不够，请更换房间或充值后继续游戏！"));
              return c.frmOtherExit.get();
          }},
+        {"proxy's failure box",
+         [](Client& c) -> QWidget* {
+             // A proxy that never answers, with the table window up.
+             c.core.ProxyHost = QStringLiteral("127.0.0.1");
+             core::ProxyConnect(c);
+             for (QWidget* w : QApplication::topLevelWidgets())
+                 if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                     return box;
+             return nullptr;
+         }},
         {"chat window",
          [](Client& c) -> platform::Form* {
              input::AnNiu_Click(c, input::AnNiuChat);
@@ -83,11 +95,12 @@ TEST(ScoreBehindQuestion, AQuestionOpenWhenTheSheetComesStaysOnTopWhereItsButton
         table.f.setGeometry(0, 0, 1024, 768);
         table.f.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&table.f));
-        platform::Form* opened = k.open(c);
+        QWidget* opened = k.open(c);
+        ASSERT_TRUE(opened || !k.asks) << "the question did not open";
         if (opened) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(opened));
         }
-        platform::Form* question = k.asks ? opened : nullptr;
+        QWidget* question = k.asks ? opened : nullptr;
 
         // The sheet comes as the reward sequence shows it.
         rewards::ShowScoreWindow(c);

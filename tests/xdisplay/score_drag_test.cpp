@@ -1,7 +1,8 @@
 // The score window moved with the mouse on a real X server under a window
 // manager (openbox), which moves a window when its program asks: a quick
-// click leaves the window where it is, and the pointer moving on afterwards
-// does not take it along; a press, a move and a release move it with the
+// click, or a click whose pointer moves one pixel, leaves the window where
+// it is, and the pointer moving on afterwards does not take it along; a
+// press, a move of the drag distance and a release move it with the
 // pointer, and it stays there.
 #include "drag_on_screen.h"
 #include "results/result_forms.h"
@@ -54,6 +55,7 @@ TEST_F(ScoreDrag, AQuickClickLeavesTheWindowWhereItIsAndADragMovesIt)
     for (const PressCase& k : cases) {
         SCOPED_TRACE(k.name);
         ASSERT_NO_FATAL_FAILURE(window.QuickClickLeavesItWhereItWas(k.widget(score), k.at));
+        ASSERT_NO_FATAL_FAILURE(window.SmallMoveLeavesItWhereItWas(k.widget(score), k.at));
         ASSERT_NO_FATAL_FAILURE(window.DragMovesIt(k.widget(score), k.at, by));
         by = -by;
     }

@@ -1,8 +1,9 @@
 // The table window moved by its own title strip on a real X server under a
 // window manager (openbox), as on a screen larger than the table: a quick
-// click on the strip leaves the window where it is, with no move taken by
-// the window manager; a press, a move and a release move it. The buttons on
-// the strip still do what they do.
+// click on the strip, or one whose pointer moves one pixel, leaves the
+// window where it is, with no move taken by the window manager; a press, a
+// move of the drag distance and a release move it. The buttons on the strip
+// still do what they do.
 #include "core/exit_windows.h"
 #include "drag_on_screen.h"
 #include "session/startup.h"
@@ -38,6 +39,7 @@ TEST_F(TableDrag, AQuickClickOnTheTitleStripLeavesTheWindowWhereItIsAndADragMove
     const QPoint strip = CentreOf(f.LbMove);
     ASSERT_EQ(f.ControlAt(static_cast<float>(strip.x()), static_cast<float>(strip.y())), &f.LbMove);
     ASSERT_NO_FATAL_FAILURE(window.QuickClickLeavesItWhereItWas(f, strip));
+    ASSERT_NO_FATAL_FAILURE(window.SmallMoveLeavesItWhereItWas(f, strip));
     ASSERT_NO_FATAL_FAILURE(window.DragMovesIt(f, strip, QPoint(90, 60)));
 
     // The close button opens the exit window, and the window stays.
