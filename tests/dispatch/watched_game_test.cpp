@@ -198,7 +198,12 @@ struct SheetCase {
     const char* name;
     int watched; // seat 0-3; seat 3's record is the last of the four
     bool drawn;
+    int laterRecordSeat = -1; // a seat whose later record, before the hand, brings another nickname and avatar
 };
+
+// The later record's nickname, and its avatar (picture 18).
+const QString kNewNickname = QStringLiteral("新玩家");
+const QByteArray kNewAvatar = "w9";
 void PrintTo(const SheetCase& k, std::ostream* os) { *os << k.name; }
 
 class WatchedSheet : public ::testing::TestWithParam<SheetCase> {};
@@ -216,10 +221,21 @@ TEST_P(WatchedSheet, NamesEverySeatAndTheWatchingGoesOn)
     t.client.core.DataPath = data.path();
     t.Join(k.watched);
     GameState& g = t.client.game;
+    if (k.laterRecordSeat >= 0) {
+        GameFrame record = WatchedGame::Record(k.laterRecordSeat);
+        std::fill(record.begin() + 16, record.begin() + 64, 0);
+        PutGbk(record, 16, kNewNickname);
+        Put(record, 48, kNewAvatar);
+        ASSERT_TRUE(t.Serve({record}, 10));
+    }
     ASSERT_TRUE(t.Serve(WatchedHand(2, k.drawn), 2000));
     ASSERT_FALSE(t.Failed()) << t.dialogs.texts.join('|').toStdString();
     ASSERT_EQ(g.RoundNo, 1);
     ASSERT_EQ(g.ResultFrameCount, 4);
+    // The sheet shows two seconds after the hand's end.
+    for (int i = 0; i < 60 && !t.client.Score->isVisible(); ++i)
+        t.Tick();
+    EXPECT_TRUE(t.client.Score->isVisible());
 
     QFile file(data.path() + QStringLiteral("/info.zq"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -228,8 +244,9 @@ TEST_P(WatchedSheet, NamesEverySeatAndTheWatchingGoesOn)
     for (int v = 0; v < 4; ++v) {
         // The seat a view shows: the watched one, then the seats before it.
         const auto seat = static_cast<std::size_t>((k.watched - v + 4) % 4);
-        const QString nickname = QStringLiteral("玩家%1").arg(seat);
-        const int picture = WatchedGame::kAvatarNumbers[seat];
+        const bool renamed = static_cast<int>(seat) == k.laterRecordSeat;
+        const QString nickname = renamed ? kNewNickname : QStringLiteral("玩家%1").arg(seat);
+        const int picture = renamed ? 18 : WatchedGame::kAvatarNumbers[seat];
         const auto sv = static_cast<std::size_t>(v);
         EXPECT_EQ(score.ID[v].Caption.toStdString(), nickname.toStdString()) << "view " << v;
         EXPECT_EQ(score.Tou[v].PictureId(), g.PicIds.AvatarPicIds[static_cast<std::size_t>(picture)].toInt())
@@ -258,7 +275,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SheetCase{"DrawnWatchingSeat2", 2, true}, SheetCase{"WonWatchingSeat2", 2, false},
                       SheetCase{"DrawnWatchingSeat0", 0, true},
                       // The last record is the watched seat's own: no seat is filled from a record alone.
-                      SheetCase{"DrawnWatchingSeat3", 3, true}, SheetCase{"WonWatchingSeat3", 3, false}),
+                      SheetCase{"DrawnWatchingSeat3", 3, true}, SheetCase{"WonWatchingSeat3", 3, false},
+                      SheetCase{"DrawnAfterALaterRecordForSeat1", 2, true, 1},
+                      SheetCase{"DrawnAfterALaterRecordForTheWatchedSeat", 2, true, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
