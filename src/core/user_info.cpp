@@ -16,7 +16,7 @@ int PosMod(int a, int m) { return ((a % m) + m) % m; }
 
 } // namespace
 
-void ShowUserInfo(Context& c)
+bool ShowUserInfo(Context& c)
 {
     GameState& g = c.game;
     std::array<state::UserInfo, 4> L;
@@ -66,6 +66,7 @@ void ShowUserInfo(Context& c)
 
     for (int v = 0; v < 4; ++v)
         ShowSeatPanel(c, v);
+    return watched >= 0;
 }
 
 void ShowAvatar(Context& c, const QString& avatarId, platform::HasPicture& control)

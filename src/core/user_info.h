@@ -28,7 +28,8 @@ void ClearSeat(Context& c, int view);
 
 // Seats a watched table from the four buffered user-info frames and fills
 // the seat panels (spectator mode); the caller shows the seats on the score
-// and history windows.
-void ShowUserInfo(Context& c);
+// and history windows. False when no frame carries the watched user's id:
+// the seats then stay as they were.
+bool ShowUserInfo(Context& c);
 
 } // namespace core

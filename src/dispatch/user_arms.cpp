@@ -101,6 +101,19 @@ void HandToPlugin(Context& c, int view, uint8_t seatBit)
     }
 }
 
+// Keeps the nickname and the avatar number of a view's user record for the
+// hand's score sheet and its archive (a drawn hand names its seats from
+// them at once), the number also as the score window's avatar tag. Returns
+// the number.
+int KeepSeatForSheet(Context& c, int v)
+{
+    const state::UserInfo& u = c.game.UserInfos[static_cast<std::size_t>(v)];
+    const int n = AvatarPicture(u.AvatarId);
+    c.Score->Tou[v].Tag = QString::number(n);
+    c.results.SeatNamePics[static_cast<std::size_t>(v)] = {u.Nickname, QString::number(n)};
+    return n;
+}
+
 // Decodes the record into the view and fills its seat panel.
 void FillSeat(Context& c, int v, const QByteArray& account)
 {
@@ -130,8 +143,7 @@ void FillSeat(Context& c, int v, const QByteArray& account)
     }
     ClearTableWhenAllReady(c);
 
-    const int n = AvatarPicture(u.AvatarId);
-    c.Score->Tou[v].Tag = QString::number(n);
+    const int n = KeepSeatForSheet(c, v);
     const QString& avatarGif = c.game.PicIds.AvatarPicIds[static_cast<std::size_t>(n)];
     window::LoadGifResource(avatarGif, QStringLiteral("GIF"), f.Tou[v]);
 
@@ -155,7 +167,6 @@ void FillSeat(Context& c, int v, const QByteArray& account)
     f.Level[v].SetCaption(u.LevelText);
     c.Hero->ID[v].SetCaption(u.Nickname);
     window::LoadGifResource(avatarGif, QStringLiteral("GIF"), c.Hero->Tou[v]);
-    c.results.SeatNamePics[sv] = {u.Nickname, QString::number(n)};
 
     if (g.SeatedCount == 3 && g.TableCleared == 0) {
         session::ClearTable(c);
@@ -225,11 +236,16 @@ void OnUserInfo(Context& c, const protocol::GameCmd& msg)
             g.WatchFrames[static_cast<std::size_t>(slot)] = frame;
             if (slot < 3)
                 return;
-            core::ShowUserInfo(c);
+            const bool seated = core::ShowUserInfo(c);
             // The four seats' avatars and names on the score and history
-            // windows too.
-            for (int v = 0; v < 4; ++v)
+            // windows too, and kept for the hands' sheets as a player's
+            // records keep them: the fill path below takes only this
+            // record's seat.
+            for (int v = 0; v < 4; ++v) {
                 results::ShowSeatOnResultWindows(c, v);
+                if (seated)
+                    KeepSeatForSheet(c, v);
+            }
         } else {
             // The four records are in: a later record updates the seat its
             // seat bit names.

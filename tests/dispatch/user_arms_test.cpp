@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace dispatch_test;
 
 namespace {
@@ -397,6 +399,47 @@ TEST(Kind20, ALaterRecordUpdatesTheSeatItNames)
     EXPECT_EQ(t.client.MainForm->Nid[1].Caption, QStringLiteral("[玩家] 新名字"));
     EXPECT_EQ(t.client.game.UserInfos[0].Nickname, QStringLiteral("看着的人"));
 }
+
+namespace {
+
+// Four records a spectator cannot name every seat from.
+struct UnnamedCase {
+    const char* name;
+    double watchedId;  // 1000 + the watched seat
+    int badAvatarSeat; // the seat whose avatar id has no number, -1 none
+    QString failure;   // the failure box, at the fourth record or at the drawn hand
+};
+void PrintTo(const UnnamedCase& k, std::ostream* os) { *os << k.name; }
+
+class SpectatorUnnamed : public testing::TestWithParam<UnnamedCase> {};
+
+} // namespace
+
+// A seat the spectator has no record for keeps the drawn hand's failure
+// path, as a player's does; a record whose avatar id names no picture
+// fails as a player's record does.
+TEST_P(SpectatorUnnamed, TakesTheFailurePath)
+{
+    const UnnamedCase k = GetParam();
+    Table t;
+    t.client.game.WatchMode = true;
+    t.client.game.UserInfos[0].UserId = k.watchedId;
+    for (int i = 0; i < 4; ++i) {
+        GameFrame f = Watching::Record(i, QStringLiteral("玩家%1").arg(i));
+        if (i == k.badAvatarSeat)
+            Put(f, 48, QByteArray("mx"));
+        t.Deliver(f);
+    }
+    for (int i = 0; i < 4 && t.dialogs.texts.isEmpty(); ++i)
+        t.Deliver(SeatResultFrame(1 << i, 0, 1, 0, QStringLiteral("流局")));
+    EXPECT_EQ(t.dialogs.texts, QStringList{k.failure});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kind20, SpectatorUnnamed,
+    testing::Values(UnnamedCase{"NoRecordCarriesTheWatchedId", 1009, -1, QStringLiteral("fail control9 ")},
+                    UnnamedCase{"AnEarlierRecordsAvatarHasNoNumber", 1002, 1, QStringLiteral("fail control20 ")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Kind20, ALaterRecordWithoutASeatTakesTheFailurePath)
 {

@@ -10,21 +10,27 @@
 #include "results/result_forms.h"
 #include "window/main_form.h"
 
+#include "support/hand_sheet.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 using namespace dispatch_test;
 
 namespace {
 
-// A spectator line: five fields and the watched user's id, 1002 (seat bit 4).
-const QString kWatchLine = QStringLiteral("watcher$key$127.0.0.1$7000$上海$1002");
+// A spectator line: five fields and the watched user's id, 1000 plus the
+// seat (seat 2, seat bit 4, unless the test says otherwise).
+QString WatchLine(int seat) { return QStringLiteral("watcher$key$127.0.0.1$7000$上海$%1").arg(1000 + seat); }
 
 // One hand as the server sends it to a watcher: seat bit 1 is the banker,
 // every seat draws and discards `rounds` times, seat bit 2 wins on the
-// banker's last discard.
-std::vector<GameFrame> WatchedHand(int rounds)
+// banker's last discard; or, `drawn`, nobody wins and nothing is paid.
+std::vector<GameFrame> WatchedHand(int rounds, bool drawn = false)
 {
     std::vector<GameFrame> out;
     out.push_back(HandStartFrame(1, {3, 4, 2, 5}));
@@ -39,18 +45,19 @@ std::vector<GameFrame> WatchedHand(int rounds)
             out.push_back(DrawFrame(bit));
         out.push_back(DiscardFrame(bit, tiles[k % 10], 1));
     }
-    out.push_back(OperationFrame(2, protocol::OpWin));
+    if (!drawn)
+        out.push_back(OperationFrame(2, protocol::OpWin));
     for (int i = 0; i < 4; ++i) {
         GameFrame reveal = Frame(15, 1 << i, {0x11, 0x12, 0x13, 0x14});
         if (i == 0)
             reveal[16] = 0x25, reveal[17] = 0x26, reveal[18] = 0x27;
         out.push_back(reveal);
     }
-    const std::array<int64_t, 4> amounts{-10, 10, 0, 0};
+    const std::array<int64_t, 4> amounts = drawn ? std::array<int64_t, 4>{} : std::array<int64_t, 4>{-10, 10, 0, 0};
     for (int i = 0; i < 4; ++i) {
         const int64_t a = amounts[static_cast<std::size_t>(i)];
         out.push_back(SeatResultFrame(1 << i, static_cast<uint64_t>(a < 0 ? -a : a), a < 0 ? 0 : 1, a > 0 ? 2 : 0,
-                                      QStringLiteral("点炮")));
+                                      drawn ? QStringLiteral("流局") : QStringLiteral("点炮")));
     }
     for (int i = 0; i < 4; ++i)
         for (int k = 0; k < 4; ++k) {
@@ -97,10 +104,11 @@ struct WatchedGame : testing_support::TestClient {
         return false;
     }
 
-    // Start-up from the spectator's line, the login and the four records.
-    void Join()
+    // Start-up from the spectator's line, the login and the four records,
+    // seats 0 to 3 in turn; the spectator watches seat `watched`.
+    void Join(int watched = 2)
     {
-        ASSERT_TRUE(session::Form_Load(client, kWatchLine, QSize(1280, 1024)));
+        ASSERT_TRUE(session::Form_Load(client, WatchLine(watched), QSize(1280, 1024)));
         ASSERT_TRUE(client.game.WatchMode);
         tcp.state = platform::TcpLink::Connected;
         for (int i = 0; i < 8 && tcp.sent.isEmpty(); ++i)
@@ -108,11 +116,21 @@ struct WatchedGame : testing_support::TestClient {
         ASSERT_FALSE(tcp.sent.isEmpty());
         std::vector<GameFrame> join{LoginReplyFrame(1, 0, 8)};
         for (int i = 0; i < 4; ++i)
-            join.push_back(WatchRecord(i));
+            join.push_back(Record(i));
         join.push_back(TableStatusFrame(2, 1));
         ASSERT_TRUE(Serve(join, 100));
-        ASSERT_EQ(client.game.Players[0].SeatBit, 4);
+        ASSERT_EQ(client.game.Players[0].SeatBit, 1 << watched);
     }
+
+    // The user record of seat `seat`, with an avatar of its own.
+    static GameFrame Record(int seat)
+    {
+        GameFrame f = WatchRecord(seat);
+        Put(f, 48, QByteArray(kAvatars[static_cast<std::size_t>(seat)]));
+        return f;
+    }
+    static constexpr std::array<const char*, 4> kAvatars = {"m2", "w3", "m4", "w5"};
+    static constexpr std::array<int, 4> kAvatarNumbers = {1, 12, 3, 14};
 };
 
 } // namespace
@@ -172,6 +190,95 @@ TEST(WatchedGame, ABurstOfTwoThousandFramesIsDrawnToTheEnd)
     EXPECT_EQ(t.client.game.WinnerView, 1);
     EXPECT_EQ(t.client.core.EchoToken[0], t.token);
 }
+
+namespace {
+
+// How a watched hand ends, and which seat the spectator watches.
+struct SheetCase {
+    const char* name;
+    int watched; // seat 0-3; seat 3's record is the last of the four
+    bool drawn;
+    int laterRecordSeat = -1; // a seat whose later record, before the hand, brings another nickname and avatar
+};
+
+// The later record's nickname, and its avatar (picture 18).
+const QString kNewNickname = QStringLiteral("新玩家");
+const QByteArray kNewAvatar = "w9";
+void PrintTo(const SheetCase& k, std::ostream* os) { *os << k.name; }
+
+class WatchedSheet : public ::testing::TestWithParam<SheetCase> {};
+
+} // namespace
+
+// The hand's sheet, shown and archived, names every seat with its avatar as
+// a player's does, a drawn hand's as a won one's; and the watching goes on:
+// the next hand is dealt and the keep-alives keep running.
+TEST_P(WatchedSheet, NamesEverySeatAndTheWatchingGoesOn)
+{
+    const SheetCase k = GetParam();
+    QTemporaryDir data;
+    WatchedGame t;
+    t.client.core.DataPath = data.path();
+    t.Join(k.watched);
+    GameState& g = t.client.game;
+    if (k.laterRecordSeat >= 0) {
+        GameFrame record = WatchedGame::Record(k.laterRecordSeat);
+        std::fill(record.begin() + 16, record.begin() + 64, 0);
+        PutGbk(record, 16, kNewNickname);
+        Put(record, 48, kNewAvatar);
+        ASSERT_TRUE(t.Serve({record}, 10));
+    }
+    ASSERT_TRUE(t.Serve(WatchedHand(2, k.drawn), 2000));
+    ASSERT_FALSE(t.Failed()) << t.dialogs.texts.join('|').toStdString();
+    ASSERT_EQ(g.RoundNo, 1);
+    ASSERT_EQ(g.ResultFrameCount, 4);
+    // The sheet shows two seconds after the hand's end.
+    for (int i = 0; i < 60 && !t.client.Score->isVisible(); ++i)
+        t.Tick();
+    EXPECT_TRUE(t.client.Score->isVisible());
+
+    QFile file(data.path() + QStringLiteral("/info.zq"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const testing_support::HandSheet archived = testing_support::ArchivedSheet(file.readAll(), 1);
+    const results::ScoreForm& score = *t.client.Score;
+    for (int v = 0; v < 4; ++v) {
+        // The seat a view shows: the watched one, then the seats before it.
+        const auto seat = static_cast<std::size_t>((k.watched - v + 4) % 4);
+        const bool renamed = static_cast<int>(seat) == k.laterRecordSeat;
+        const QString nickname = renamed ? kNewNickname : QStringLiteral("玩家%1").arg(seat);
+        const int picture = renamed ? 18 : WatchedGame::kAvatarNumbers[seat];
+        const auto sv = static_cast<std::size_t>(v);
+        EXPECT_EQ(score.ID[v].Caption.toStdString(), nickname.toStdString()) << "view " << v;
+        EXPECT_EQ(score.Tou[v].PictureId(), g.PicIds.AvatarPicIds[static_cast<std::size_t>(picture)].toInt())
+            << "view " << v;
+        EXPECT_EQ(archived.names[sv].toStdString(), nickname.toStdString()) << "view " << v;
+        EXPECT_EQ(archived.pictures[sv].toStdString(), std::to_string(picture)) << "view " << v;
+    }
+    if (k.drawn) {
+        EXPECT_EQ(archived.lists[0].value(0), QStringLiteral("      黄  庄")) << archived.lists[0].join('|').toStdString();
+    }
+
+    // The next hand: its status, its start and the deal.
+    std::vector<GameFrame> next{TableStatusFrame(2, 1)};
+    const std::vector<GameFrame> hand = WatchedHand(2);
+    next.insert(next.end(), hand.begin(), hand.begin() + 9);
+    ASSERT_TRUE(t.Serve(next, 400));
+    ASSERT_FALSE(t.Failed()) << t.dialogs.texts.join('|').toStdString();
+    EXPECT_EQ(g.RoundNo, 2);
+    for (int v = 0; v < 4; ++v)
+        EXPECT_EQ(g.Players[static_cast<std::size_t>(v)].HandCount, 13) << "view " << v;
+    EXPECT_TRUE(t.client.MainForm->TimerKeepAlive->Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HandEnds, WatchedSheet,
+    ::testing::Values(SheetCase{"DrawnWatchingSeat2", 2, true}, SheetCase{"WonWatchingSeat2", 2, false},
+                      SheetCase{"DrawnWatchingSeat0", 0, true},
+                      // The last record is the watched seat's own: no seat is filled from a record alone.
+                      SheetCase{"DrawnWatchingSeat3", 3, true}, SheetCase{"WonWatchingSeat3", 3, false},
+                      SheetCase{"DrawnAfterALaterRecordForSeat1", 2, true, 1},
+                      SheetCase{"DrawnAfterALaterRecordForTheWatchedSeat", 2, true, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
 

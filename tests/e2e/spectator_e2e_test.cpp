@@ -1,11 +1,15 @@
 // The built client as a spectator: started with a spectator's command line
-// against the local table server, it watches four robots play a whole hand
-// and takes every frame of it, to the settlement, without a failure.
+// against the local table server, it watches four robots play and takes
+// every frame, to the settlement, without a failure: a whole won hand, and
+// drawn hands followed by a won one.
+#include "screen_client.h"
+#include "support/hand_sheet.h"
 #include "support/processes.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 using namespace testing_support;
@@ -30,34 +34,95 @@ std::optional<Traced> SpectatorLine(const QString& line)
     return Traced{m.captured(1), m.captured(2).toInt(), m.captured(3).toUpper(), m.captured(4)};
 }
 
+bool HandEnd(const QString& line)
+{
+    return line.contains(QLatin1String("hand won")) || line.contains(QLatin1String("hand drawn"));
+}
+
+// The table server with four robots as soon as the spectator is in, and the
+// spectator `client` watching seat `seat` (user id 1000 + seat; the key
+// "watch" makes the login a spectator's).
+struct WatchedTable {
+    QTemporaryDir runtime;
+    Program server;
+    std::unique_ptr<Program> spectator;
+
+    WatchedTable(QStringList options, int seat, const QString& client)
+        : server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
+                 QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--robot-wait"),
+                             QStringLiteral("0"), QStringLiteral("--trace")} +
+                     options,
+                 QProcessEnvironment::systemEnvironment())
+    {
+        const QString port = TableServerPort(server);
+        if (port.isEmpty())
+            return;
+        QProcessEnvironment env = IsolatedEnvironment(runtime);
+        env.insert(QStringLiteral("MJCLIENT_SCREEN"), QStringLiteral("1024x768"));
+        spectator = std::make_unique<Program>(
+            client, QStringList{QStringLiteral("watcher$watch$127.0.0.1$%1$本地$%2").arg(port).arg(1000 + seat)}, env);
+    }
+
+    // Waits until the spectator has taken the frames sent to it up to the
+    // one at `index`: its keep-alive carries the token of the last frame it
+    // took.
+    bool TakesUpTo(int index, int timeoutMs)
+    {
+        return WaitFor(
+            [&] {
+                QStringList out;
+                for (const QString& l : server.Lines()) {
+                    const std::optional<Traced> t = SpectatorLine(l);
+                    if (!t)
+                        continue;
+                    if (t->direction == QStringLiteral("OUT"))
+                        out << t->token;
+                    else if (out.lastIndexOf(t->token) >= index)
+                        return true;
+                }
+                return false;
+            },
+            timeoutMs);
+    }
+
+    // The spectator runs on and has written no failure, and the server
+    // neither refused, dropped nor lost it.
+    void ExpectWatchingGoesOn()
+    {
+        EXPECT_EQ(spectator->Process().state(), QProcess::Running) << spectator->Lines().join('\n').toStdString();
+        for (const QString& l : spectator->Lines()) {
+            // The dispatcher's failure path names the frame kind it failed in.
+            EXPECT_FALSE(l.contains(QLatin1String("frame kind"))) << l.toStdString();
+        }
+        for (const QString& l : server.Lines()) {
+            if (l.contains(QLatin1String("seat=4"))) {
+                for (const char* bad : {"refused", "dropped", "disconnected"})
+                    EXPECT_FALSE(l.contains(QLatin1String(bad))) << l.toStdString();
+            }
+        }
+    }
+};
+
 } // namespace
 
 // Seed 34: the first hand has single-tile kongs of red and green dragons and
 // ends in a win. About 15 s.
 TEST(SpectatorEndToEnd, ASpectatorWatchesAWholeHandOfFourRobots)
 {
-    QTemporaryDir runtime;
-    Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
-                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--seed"), QStringLiteral("34"),
-                    QStringLiteral("--robot-wait"), QStringLiteral("0"), QStringLiteral("--robot-delay"),
-                    QStringLiteral("100"), QStringLiteral("--trace")},
-                   QProcessEnvironment::systemEnvironment());
-    const QString port = TableServerPort(server);
-    ASSERT_FALSE(port.isEmpty());
-
-    // Five fields and the watched user id: seat 0 (user id 1000). The key
-    // "watch" makes the login a spectator's.
-    const QString line = QStringLiteral("watcher$watch$127.0.0.1$%1$本地$1000").arg(port);
-    QProcessEnvironment env = IsolatedEnvironment(runtime);
-    env.insert(QStringLiteral("MJCLIENT_SCREEN"), QStringLiteral("1024x768"));
-    Program client(QStringLiteral(MJ_CLIENT_PROGRAM), {line}, env);
+    WatchedTable table({QStringLiteral("--seed"), QStringLiteral("34"), QStringLiteral("--robot-delay"),
+                        QStringLiteral("100")},
+                       0, QStringLiteral(MJ_CLIENT_PROGRAM));
+    Program& server = table.server;
+    ASSERT_TRUE(table.spectator);
 
     // The first hand ends on the server: its last settlement frame for the
     // spectator is the end of what the client must take.
     const bool ended = WaitFor(
         [&] {
-            const QString all = server.Lines().join('\n');
-            return all.contains(QLatin1String("hand won")) || all.contains(QLatin1String("hand drawn"));
+            for (const QString& l : server.Lines())
+                if (HandEnd(l))
+                    return true;
+            return false;
         },
         60000);
     ASSERT_TRUE(ended) << server.Lines().join('\n').toStdString();
@@ -66,7 +131,7 @@ TEST(SpectatorEndToEnd, ASpectatorWatchesAWholeHandOfFourRobots)
     int draws = 0, discards = 0, operations = 0, deals = 0;
     bool handOver = false;
     for (const QString& l : server.Lines()) {
-        if (l.contains(QStringLiteral("hand won")) || l.contains(QStringLiteral("hand drawn")))
+        if (HandEnd(l))
             handOver = true;
         const std::optional<Traced> t = SpectatorLine(l);
         if (!t || t->direction != QStringLiteral("OUT"))
@@ -87,33 +152,72 @@ TEST(SpectatorEndToEnd, ASpectatorWatchesAWholeHandOfFourRobots)
     EXPECT_GT(discards, 8);
     EXPECT_GE(operations, 1);
 
-    // The client's keep-alive carries the token of the last frame it took:
-    // wait until it has taken the whole hand.
-    const bool caughtUp = WaitFor(
-        [&] {
-            QStringList out;
-            for (const QString& l : server.Lines()) {
-                const std::optional<Traced> t = SpectatorLine(l);
-                if (!t)
-                    continue;
-                if (t->direction == QStringLiteral("OUT"))
-                    out << t->token;
-                else if (out.lastIndexOf(t->token) >= lastSettlement)
-                    return true;
-            }
-            return false;
-        },
-        60000);
-    EXPECT_TRUE(caughtUp) << client.Lines().join('\n').toStdString();
-    EXPECT_EQ(client.Process().state(), QProcess::Running) << client.Lines().join('\n').toStdString();
-    for (const QString& l : client.Lines()) {
-        // The dispatcher's failure path names the frame kind it failed in.
-        EXPECT_FALSE(l.contains(QLatin1String("frame kind"))) << l.toStdString();
-    }
+    EXPECT_TRUE(table.TakesUpTo(lastSettlement, 60000)) << table.spectator->Lines().join('\n').toStdString();
+    table.ExpectWatchingGoesOn();
+}
+
+// The preset's three drawn hands and then its won one (--hand-draws 1), the
+// spectator watching seat 1: it takes every hand to its end and keeps its
+// link, its keep-alive carrying the token of the won hand's last
+// settlement; and each hand's sheet, archived, names the four seats with
+// their avatars. MJ_TEST_CLIENT runs it on another build's client. About
+// 20 s.
+TEST(SpectatorEndToEnd, ASpectatorWatchesThreeDrawnHandsAndThenAWonOne)
+{
+    WatchedTable table({QStringLiteral("--preset"), QStringLiteral(TABLESERVER_PRESETS "/drawn_then_won.preset"),
+                        QStringLiteral("--hand-draws"), QStringLiteral("1"), QStringLiteral("--clients"),
+                        QStringLiteral("1"), QStringLiteral("--robot-delay"), QStringLiteral("300")},
+                       1, ClientUnderTest());
+    Program& server = table.server;
+    ASSERT_TRUE(table.spectator);
+
+    // The server's notes of the hands' ends: three drawn, then the win.
+    const auto handEnds = [&] {
+        QStringList ends;
+        for (const QString& l : server.Lines())
+            if (HandEnd(l))
+                ends << (l.contains(QLatin1String("hand won")) ? QStringLiteral("won") : QStringLiteral("drawn"));
+        return ends;
+    };
+    ASSERT_TRUE(WaitFor([&] { return handEnds().size() >= 4; }, 60000)) << server.Lines().join('\n').toStdString();
+    ASSERT_EQ(handEnds().mid(0, 4).join(' ').toStdString(), "drawn drawn drawn won");
+
+    // The won hand's last settlement frame sent to the spectator: a hand's
+    // settlement comes before the server's note of its end.
+    int sent = 0;
+    int lastSettlement = -1;
+    int ended = 0;
     for (const QString& l : server.Lines()) {
-        if (l.contains(QLatin1String("seat=4"))) {
-            for (const char* bad : {"refused", "dropped", "disconnected"})
-                EXPECT_FALSE(l.contains(QLatin1String(bad))) << l.toStdString();
+        if (HandEnd(l))
+            ++ended;
+        const std::optional<Traced> t = SpectatorLine(l);
+        if (!t || t->direction != QStringLiteral("OUT"))
+            continue;
+        if (ended == 3 && t->kind == 17)
+            lastSettlement = sent;
+        ++sent;
+    }
+    ASSERT_GE(lastSettlement, 0);
+
+    EXPECT_TRUE(table.TakesUpTo(lastSettlement, 90000)) << table.spectator->Lines().join('\n').toStdString();
+    table.ExpectWatchingGoesOn();
+
+    // Each of the four sheets names the seats as the spectator sees them:
+    // seat 1, then seats 0, 3 and 2; robot N sits at seat N - 1, with the
+    // server's avatars m2, w3, m4 and w5 (pictures 1, 12, 3 and 14).
+    const QByteArray archive = FileBytes(table.runtime.path() + QStringLiteral("/data/info.zq"));
+    const std::array<int, 4> seatOfView = {1, 0, 3, 2};
+    const std::array<int, 4> pictureOfSeat = {1, 12, 3, 14};
+    for (int hand = 1; hand <= 4; ++hand) {
+        const testing_support::HandSheet sheet = testing_support::ArchivedSheet(archive, hand);
+        for (int v = 0; v < 4; ++v) {
+            const int seat = seatOfView[static_cast<std::size_t>(v)];
+            EXPECT_EQ(sheet.names[static_cast<std::size_t>(v)].toStdString(),
+                      QStringLiteral("机器人%1").arg(seat + 1).toStdString())
+                << "hand " << hand << " view " << v;
+            EXPECT_EQ(sheet.pictures[static_cast<std::size_t>(v)].toStdString(),
+                      std::to_string(pictureOfSeat[static_cast<std::size_t>(seat)]))
+                << "hand " << hand << " view " << v;
         }
     }
 }

@@ -144,7 +144,8 @@ TEST(PresetFile, TheGamesOfThePresetFolderAreWellFormed)
 {
     for (const char* name :
          {"client_win.preset", "robot_win.preset", "drawn.preset", "robbed_kong.preset", "player_discards.preset",
-          "two_players.preset", "single_kong.preset", "seat_pong.preset", "two_players_kong.preset"}) {
+          "two_players.preset", "single_kong.preset", "seat_pong.preset", "two_players_kong.preset",
+          "drawn_then_won.preset"}) {
         std::string error;
         const std::string text = ReadPreset(name);
         ASSERT_FALSE(text.empty()) << name;
@@ -171,6 +172,7 @@ struct GameCase {
     const char* file;
     std::vector<HandWant> hands;
     int claimOps = protocol::OpWin; // what seat 0 takes when offered
+    int handDraws = 0;              // --hand-draws
 };
 
 // The frames of one hand as seat 0 received them: from the table status that
@@ -365,6 +367,14 @@ TEST(PresetGame, ThePresetGamesEndAsTheirFilesSay)
           {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "2B 2B 2B 5B 5B 5B 3C 3C 3C 4D 4D 4D 7C 7C"},
           {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "2B 2B 2B 5B 5B 5B 3C 3C 3C 4D 4D 4D 7C 7C"}},
          protocol::OpWin | protocol::OpPong},
+        // Played with --hand-draws 1, as its file says.
+        {"drawn_then_won.preset",
+         {{0, -1, {0, 0, 0, 0}, 0, -1, drawn, 0, ""},
+          {0, -1, {0, 0, 0, 0}, 0, -1, drawn, 0, ""},
+          {0, -1, {0, 0, 0, 0}, 0, -1, drawn, 0, ""},
+          {2, 2, {-30, -30, 90, -30}, 1, -1, selfDrawn, 0, "1B 1B 1B 2C 3C 4C 5D 6D 7D S S S N N"}},
+         protocol::OpWin,
+         1},
     };
     for (const GameCase& c : cases) {
         SCOPED_TRACE(c.file);
@@ -375,6 +385,7 @@ TEST(PresetGame, ThePresetGamesEndAsTheirFilesSay)
         config.robotWaitMs = 0;
         config.robotDelayMs = 0;
         config.hands = static_cast<int>(c.hands.size());
+        config.handDraws = c.handDraws;
         config.preset = *preset;
         Table table(config);
         SeatPlayer p;
