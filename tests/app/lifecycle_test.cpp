@@ -1589,19 +1589,15 @@ void ThroughAProxyThatFails(Life& l)
 }
 
 // Three boxes that do not wait are up at once, opened through the dialogs
-// as the program opens its own, whatever opened them.
+// as the program opens its own (owned by the table window), whatever
+// opened them.
 void SeveralBoxesUp(Life& l)
 {
-    const auto boxesUp = [&l] {
-        int up = 0;
-        for (const std::string& line : ClientWindows(l.c))
-            up += line.find(" shown owned by no window") != std::string::npos ? 1 : 0;
-        return up;
-    };
-    const int before = boxesUp();
+    const auto shownBeside = [&l] { return ShownBeside(ClientWindows(l.c)).size(); };
+    const std::size_t before = shownBeside();
     for (int i = 1; i <= 3; ++i)
-        l.t.dialogs.MsgBoxNoWait(QStringLiteral("box %1").arg(i));
-    ASSERT_EQ(boxesUp(), before + 3) << "the boxes are not up";
+        l.t.dialogs.MsgBoxNoWait(QStringLiteral("box %1").arg(i), &l.f);
+    ASSERT_EQ(shownBeside(), before + 3) << "the boxes are not up";
 }
 
 // The table's server announces its match-info document, whose transfer
