@@ -8,6 +8,8 @@
 
 #include <QOpenGLContext>
 #include <QPointer>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -70,6 +72,24 @@ bool SharedContextReady()
     return false;
 }
 
+// The engine's view draws through Qt Quick. With Qt Quick's usual
+// renderer it is a widget that draws into a texture, and Qt composes every
+// window holding such a widget through OpenGL: at each repaint of any part of
+// the table window the whole window would be drawn again through OpenGL (on
+// a software renderer, by the processor), and so it would go on for the
+// window's life, also after the view is gone. With Qt Quick's software
+// renderer the view paints as any other widget does, and the table window
+// stays a window that Qt only copies to the screen. Chosen once, before the
+// engine's first view (the engine then composes its pages in software too).
+void DrawViewsInSoftware()
+{
+    static const bool chosen = [] {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
+    (void)chosen;
+}
+
 // One panel's view. Each view keeps its pages in memory only, in a profile
 // of its own.
 class WebEngineView final : public platform::EngineView {
@@ -119,5 +139,6 @@ extern "C" Q_DECL_EXPORT platform::EngineView* mj_create_web_engine_view(int int
     if (interfaceVersion != platform::kWebEngineInterfaceVersion || !parent || !events || !SharedContextReady() ||
         !EngineCanStart())
         return nullptr;
+    DrawViewsInSoftware();
     return new WebEngineView(parent, *events);
 }
