@@ -57,7 +57,7 @@ bool EngineCanStart()
     return false;
 }
 
-// The engine, loaded after the application exists, draws through the
+// The engine, loaded after the application exists, looks for the
 // application's shared OpenGL context and fails hard without it: the panel
 // makes that context before it loads this module
 // (platform::PrepareSharedOpenGLContext).
