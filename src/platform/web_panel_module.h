@@ -8,8 +8,8 @@
 namespace platform {
 
 // Makes the application-wide shared OpenGL context that the browser engine
-// draws through, if there is none yet: the engine needs it before its
-// library is loaded. Does nothing without a GUI application.
+// looks for, if there is none yet: the engine needs it before its library is
+// loaded. Does nothing without a GUI application.
 void PrepareSharedOpenGLContext();
 
 // The browser-engine module of a program folder: <folder>/mjclient_webengine.so.

@@ -7,6 +7,7 @@
 // row shows the order too.
 
 #include "support/drawn_table.h"
+#include "support/engine_pages.h"
 #include "support/fake_prop_plugin.h"
 #include "support/frame_builder.h"
 #include "support/mouse.h"
@@ -28,6 +29,7 @@
 #include "input/main_buttons.h"
 #include "match/match.h"
 #include "platform/tcp_link.h"
+#include "platform/web_panel_module.h"
 #include "protocol/kinds.h"
 #include "protocol/operations.h"
 #include "results/hand_score.h"
@@ -36,10 +38,12 @@
 #include "window/notice_forms.h"
 #include "window/pictures.h"
 #include "window/sound.h"
+#include "window/web_panels.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -132,7 +136,13 @@ struct Life {
     uint32_t msAtStart = 0;    // the fake clock when the stage began
     uint32_t msAtLastStep = 0; // ... when its last step (the click, the reset) began
 
-    explicit Life(Stage s) : stage(s)
+    // The advertisement the table's login reply names.
+    QByteArray ad = "http://ads.example/table";
+
+    explicit Life(Stage s) : stage(s) { Init(); }
+    // The same over the given web panels.
+    Life(Stage s, platform::WebPanels& panels) : t(panels), stage(s) { Init(); }
+    void Init()
     {
         c.core.DataPath = data.path();
         c.core.LobbyTitle.clear();
@@ -189,7 +199,7 @@ struct Life {
         const std::vector<GameFrame> login = Sent();
         ASSERT_EQ(login.size(), 1u);
         ASSERT_EQ(login[0][3], protocol::CmdLogin);
-        Serve(LoginReplyFrame(1, 0, 8, "http://ads.example/table"));
+        Serve(LoginReplyFrame(1, 0, 8, ad));
         ASSERT_EQ(c.game.InputEnabled, -1);
     }
 
@@ -1674,6 +1684,75 @@ TEST_P(OneStateAtNoTable, EveryWayReachesTheExitWindowsState)
 INSTANTIATE_TEST_SUITE_P(Ways, OneStateAtNoTable, ::testing::ValuesIn(EachWithItsWays<LeftWith>(kUnderWay)), [](const auto& info) {
     return std::string(info.param.way.name) + "_" + info.param.under.name;
 });
+
+// ---- the web panels' views at no table --------------------------------------
+
+// A way off a table with pages: each of WaysOff(), and the lobby's 0x16
+// before its new table.
+struct WayOffWithPages {
+    std::string name;
+    std::function<void(Life&)> take;
+};
+void PrintTo(const WayOffWithPages& w, std::ostream* os) { *os << w.name; }
+
+std::vector<WayOffWithPages> WaysOffAndTheLobbysConnect()
+{
+    std::vector<WayOffWithPages> ways;
+    for (const WayOff& way : WaysOff())
+        ways.push_back({way.name, way.take});
+    ways.push_back({"TheLobbysConnect", [](Life& l) { l.t.lobby.Send(core::LobbyMsgConnect); }});
+    return ways;
+}
+
+class WebViewsOffTheTable : public ::testing::TestWithParam<WayOffWithPages> {};
+
+// With the real web panels (the browser-engine module) on an X server (the
+// WebViewsOffTheTableOnAnXServer run): the table's page shows in the first
+// panel, the second is sent to the seat-change show's page, every window
+// beside the table window is open; each way off the table lets both
+// panels' views go with their pages, and leaves the table window composed
+// as a fresh client's (Qt composes a window that ever held the engine's view
+// through OpenGL at every repaint from then on, on an X server).
+TEST_P(WebViewsOffTheTable, GoWithTheirPagesAndLeaveTheTableWindowAsAFreshClients)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the browser engine's own code trips AddressSanitizer";
+#endif
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "windows are composed through OpenGL on an X server (the WebViewsOffTheTableOnAnXServer run)";
+    // As root the engine runs only without its sandbox.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    platform::ModuleWebPanels panels(QStringLiteral(MJ_WEBENGINE_MODULE));
+    const auto seated = [&panels](Life& l) {
+        l.SitDown();
+        l.f.show();
+    };
+    const QSurface::SurfaceType fresh = [&] {
+        Life l(ExitWindow, panels);
+        l.ad.clear();
+        seated(l);
+        return l.f.windowHandle()->surfaceType();
+    }();
+
+    PageServer server;
+    Life l(ExitWindow, panels);
+    l.ad = server.Url(QStringLiteral("/page")).toLatin1();
+    seated(l);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(window::NavigateWebPanel(l.c, 2, l.c.window.GameAdFile));
+    ASSERT_TRUE(WaitForPanel([&l] { return l.f.WebBrowser1->isVisible(); })) << "the table's page did not show";
+    ASSERT_EQ(LiveEngineViews(), 2);
+    OpenEveryWindow(l);
+
+    GetParam().take(l);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(LiveEngineViews(), 0);
+    EXPECT_EQ(l.f.windowHandle()->surfaceType(), fresh) << "the table window is composed as one that held a web view";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WebViewsOffTheTable, ::testing::ValuesIn(WaysOffAndTheLobbysConnect()),
+                         [](const auto& info) { return info.param.name; });
 
 // ---- a table left while a step of it waits ----------------------------------
 

@@ -10,6 +10,7 @@
 #include "app/client.h"
 #include "core/lobby.h"
 #include "session/startup.h"
+#include "support/engine_pages.h"
 #include "support/fake_prop_plugin.h"
 #include "support/fakes.h"
 #include "support/panel_fakes.h"
@@ -20,16 +21,13 @@
 #include "window/web_panels.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QHash>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QWindow>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -43,8 +41,6 @@ constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
 #endif
-
-constexpr int kLoadLimitMs = 20000;
 
 // The browser engine's view inside a panel, found by its class name: the
 // test program does not link the engine.
@@ -86,66 +82,6 @@ public:
 private:
     static inline WarningLog* current_ = nullptr;
     QtMessageHandler previous_;
-};
-
-// Lets events run until the condition holds or the time is up.
-bool WaitForPanel(const std::function<bool()>& done, int ms = kLoadLimitMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
-
-// A web server of a few pages: /page answers a small HTML page, /reload a
-// page that loads itself again as soon as it has loaded (a hidden page's
-// timers are slowed down, its loads are not), any other path 404 Not Found.
-// It counts the requests for each path.
-class PageServer {
-public:
-    PageServer()
-    {
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* s = server_.nextPendingConnection())
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { Answer(s); });
-        });
-    }
-    QString Url(const QString& path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
-    }
-    // The requests for a path (with its query), answered so far.
-    int Requests(const QByteArray& path) const { return requests_.value(path); }
-
-private:
-    void Answer(QTcpSocket* s)
-    {
-        const QByteArray request = s->readAll();
-        const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
-        if (line.size() > 1)
-            ++requests_[line[1]];
-        const bool console = request.startsWith("GET /console ");
-        const bool reload = request.startsWith("GET /reload");
-        const bool found = request.startsWith("GET /page ") || console || reload;
-        // The console page writes control characters to the browser's console.
-        const QByteArray body =
-            console ? "<html><body><script>console.error('red\\u001b[31m\\ttab\\r\\nline');</script></body></html>"
-            : reload ? "<html><body><script>addEventListener('load', function () { location.reload(); });</script></body></html>"
-            : found  ? "<html><body><p>ad</p></body></html>"
-                     : "<html><body>none</body></html>";
-        s->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
-                 QByteArray("Content-Type: text/html\r\nCache-Control: no-store\r\nConnection: close\r\n"
-                            "Content-Length: ") +
-                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        s->disconnectFromHost();
-    }
-    QTcpServer server_;
-    QHash<QByteArray, int> requests_;
 };
 
 // A client like the tests' own, with the real web panels.
@@ -203,6 +139,11 @@ TEST_F(EnginePanelTest, FirstPanelShowsALoadedPageAndHidesOnAnError)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->contextMenuPolicy(), Qt::NoContextMenu);
     EXPECT_EQ(view->size(), panel.size());
+    // The view paints as the table's other controls do: the table window is
+    // composed as a window without web content is (a window that holds a
+    // widget drawn into a texture is composed through OpenGL, on an X
+    // server).
+    EXPECT_EQ(f.windowHandle()->surfaceType(), QSurface::RasterSurface);
 
     ASSERT_TRUE(window::NavigateWebPanel(t.client, 1, server.Url(QStringLiteral("/missing"))));
     ASSERT_TRUE(WaitForPanel([&] { return t.client.window.WebNavError != 0; })) << "no error for a missing page";

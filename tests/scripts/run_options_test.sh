@@ -44,9 +44,9 @@ check --ready-wait --ready-wait --seed 4
 
 # A known option with its value still passes the parsing (and reaches the
 # set-up).
-out="$("$tree/scripts/run" --name alice --port 7000 --ready-wait 5 --watch 2>&1)"
+out="$("$tree/scripts/run" --name alice --port 7000 --ready-wait 5 --watch --ad 2>&1)"
 if ! grep -q 'setup reached' <<<"$out"; then
-  echo "FAIL: scripts/run --name alice --port 7000 --ready-wait 5 --watch did not get past its options:"
+  echo "FAIL: scripts/run --name alice --port 7000 --ready-wait 5 --watch --ad did not get past its options:"
   echo "$out" | sed 's/^/    /'
   failures=$((failures + 1))
 fi

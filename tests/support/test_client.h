@@ -29,7 +29,10 @@ struct TestClient {
     FakeUdpLink udp;
     FakePropPluginLoader plugins;
     FakeHttpGet http;
-    Client client{{clock, process, dialogs, tcp, lobby, instance, sound, web, shell, udp, plugins}};
+    // The web panels the client makes: the fake ones, unless the test gives
+    // its own (the real ones over the browser-engine module).
+    platform::WebPanels* panels = &web;
+    Client client{{clock, process, dialogs, tcp, lobby, instance, sound, *panels, shell, udp, plugins}};
 
     static QString UniqueLockName()
     {
@@ -38,6 +41,7 @@ struct TestClient {
     }
 
     TestClient() { Init(); }
+    explicit TestClient(platform::WebPanels& own) : panels(&own) { Init(); }
     // A client whose instance lock has the given name.
     explicit TestClient(const QString& lockName) : instance(lockName) { Init(); }
 

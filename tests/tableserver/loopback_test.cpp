@@ -6,11 +6,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTcpSocket>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -545,6 +547,67 @@ TEST(Program, ReadyWaitOption)
         ExpectRefused({QStringLiteral("--grace"), grace}, "tableserver: --grace");
     for (const QString& draws : {QStringLiteral("-1"), QStringLiteral("1001"), QStringLiteral("x")})
         ExpectRefused({QStringLiteral("--hand-draws"), draws}, "tableserver: --hand-draws");
+}
+
+// --ad: the page is served on the server's web port under its name and
+// under that name with .gamead, the second line of the output gives its
+// address, and the login reply names it. A file that cannot be read, whose
+// name does not go into an address as it is or is the match-info
+// document's, and --ad-logins without --ad or a number, are refused.
+TEST(Program, AdOption)
+{
+    const QString program = QStringLiteral(TABLESERVER_PROGRAM);
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "the tableserver program is not built";
+    QTemporaryDir dir;
+    const QByteArray page = "<html><body>ad</body></html>";
+    QFile file(dir.filePath(QStringLiteral("ad.html")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(page) == page.size());
+    file.close();
+    QProcess p;
+    QByteArray out;
+    const quint16 port = StartProgram(p, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--ad"), file.fileName()}, out);
+    ASSERT_NE(port, 0) << out.constData();
+    ASSERT_TRUE(WaitFor([&] {
+        out += p.readAllStandardOutput();
+        return out.count('\n') >= 2;
+    }));
+    const QByteArray second = out.split('\n').at(1);
+    ASSERT_TRUE(second.startsWith("advertisement http://127.0.0.1:")) << out.constData();
+    const QUrl ad(QString::fromLatin1(second.mid(second.indexOf(' ') + 1)));
+    EXPECT_EQ(ad.path(), QStringLiteral("/ad.html"));
+
+    for (const QByteArray& path : {QByteArray("/ad.html"), QByteArray("/ad.html.gamead")}) {
+        QTcpSocket web;
+        web.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(ad.port()));
+        QByteArray answer;
+        QObject::connect(&web, &QTcpSocket::readyRead, [&] { answer += web.readAll(); });
+        web.write("GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        ASSERT_TRUE(WaitFor([&] { return web.state() == QAbstractSocket::UnconnectedState; }));
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 OK\r\n")) << path.constData();
+        EXPECT_TRUE(answer.contains("\r\nContent-Type: text/html\r\n")) << path.constData();
+        EXPECT_TRUE(answer.endsWith(page)) << path.constData();
+    }
+
+    ScriptedClient c(port);
+    ASSERT_TRUE(c.Connected());
+    c.Login();
+    ASSERT_TRUE(WaitFor([&c] { return c.Count(protocol::MsgLoginReply) == 1; }));
+    const protocol::GameFrame& reply = c.player.received.front();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply.data()) + 16), ad.toString().toStdString());
+    p.kill();
+    p.waitForFinished();
+
+    ExpectRefused({QStringLiteral("--ad"), dir.filePath(QStringLiteral("missing.html"))}, "tableserver: cannot read");
+    QFile spaced(dir.filePath(QStringLiteral("an ad.html")));
+    ASSERT_TRUE(spaced.open(QIODevice::WriteOnly));
+    spaced.close();
+    ExpectRefused({QStringLiteral("--ad"), spaced.fileName()}, "tableserver: --ad");
+    ExpectRefused({QStringLiteral("--ad"), file.fileName(), QStringLiteral("--match-info"), file.fileName()},
+                  "tableserver: --ad");
+    ExpectRefused({QStringLiteral("--ad-logins"), QStringLiteral("1")}, "tableserver: --ad-logins");
+    ExpectRefused({QStringLiteral("--ad"), file.fileName(), QStringLiteral("--ad-logins"), QStringLiteral("x")},
+                  "tableserver: --ad-logins");
 }
 
 TEST(Program, PresetGameOverTheSocket)

@@ -1,8 +1,9 @@
 // The server's match-info announcement: the kind-80 frame it builds, sent
-// without echo token right after every accepted login, and the small web
-// server that serves the document.
+// without echo token right after every accepted login; the advertisement an
+// accepted login reply names; and the small web server that serves the
+// document and the advertisement.
 #include "helpers.h"
-#include "match_info_web.h"
+#include "web_documents.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,6 +48,49 @@ TEST(MatchInfoAnnouncement, EveryAcceptedLoginGetsItAfterTheLoginReply)
     EXPECT_EQ(plain.TakeOutgoing().size(), 1u);
 }
 
+// The advertisement's address is bytes 16-115 of every accepted login reply,
+// a player's and a spectator's, up to a zero byte (or only of the first
+// accepted ones, when counted); a refusal, and a table without one, name
+// none.
+TEST(Advertisement, EveryAcceptedLoginReplyNamesIt)
+{
+    const auto named = [](const protocol::GameFrame& reply) {
+        EXPECT_EQ(reply[3], protocol::MsgLoginReply);
+        return std::string(reinterpret_cast<const char*>(reply.data()) + 16);
+    };
+    TableConfig config;
+    config.adUrl = "http://127.0.0.1:1/ad.html";
+    Table table(config);
+    ASSERT_EQ(table.Login("alice", 0).seat, 0);
+    const int watcher = table.Watch(0);
+    const auto out = table.TakeOutgoing();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(named(out[0].frame), config.adUrl);
+    EXPECT_EQ(out[1].seat, watcher);
+    EXPECT_EQ(named(out[1].frame), config.adUrl);
+    EXPECT_EQ(named(table.Login("", 0).refusal), "");
+
+    Table plain{TableConfig{}};
+    plain.Login("alice", 0);
+    EXPECT_EQ(named(plain.TakeOutgoing().at(0).frame), "");
+
+    // Only the first accepted logins, when they are counted.
+    config.adLogins = 1;
+    Table once(config);
+    ASSERT_EQ(once.Login("", 0).seat, -1);
+    ASSERT_EQ(once.Login("alice", 0).seat, 0);
+    ASSERT_EQ(once.Login("bob", 0).seat, 1);
+    const auto replies = once.TakeOutgoing();
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(named(replies[0].frame), config.adUrl);
+    EXPECT_EQ(named(replies[1].frame), "");
+
+    // An address fills at most the 100 bytes.
+    const protocol::GameFrame longest = proto::LoginReply(protocol::LoginAccepted, 0, 8, std::string(120, 'a'));
+    EXPECT_EQ(std::string(longest.begin() + 16, longest.begin() + 116), std::string(100, 'a'));
+    EXPECT_EQ(longest[116], 0);
+}
+
 namespace {
 
 // One raw HTTP exchange with the web server.
@@ -66,17 +110,26 @@ QByteArray Exchange(quint16 port, const QByteArray& request)
 
 } // namespace
 
-TEST(MatchInfoWeb, ServesItsOneDocumentAndNothingElse)
+TEST(WebDocuments, ServesEachDocumentUnderItsNameAndNothingElse)
 {
-    MatchInfoWeb web(QStringLiteral("m.xml"), QByteArray("<doc/>"));
+    WebDocuments web;
+    web.Add(QStringLiteral("m.xml"), QByteArray("<doc/>"), "text/xml");
+    web.Add(QStringLiteral("ad.html"), QByteArray("<p>ad</p>"), "text/html");
     ASSERT_TRUE(web.Listen());
-    EXPECT_EQ(web.Url(), QStringLiteral("http://127.0.0.1:%1/m.xml").arg(web.Port()));
-    EXPECT_EQ(web.Md5(), QStringLiteral("33ee58754dc14835f973375558d0f58f"));
+    EXPECT_EQ(web.Url(QStringLiteral("m.xml")), QStringLiteral("http://127.0.0.1:%1/m.xml").arg(web.Port()));
+    EXPECT_EQ(Md5Hex("<doc/>"), QStringLiteral("33ee58754dc14835f973375558d0f58f"));
 
-    const QByteArray ok = Exchange(web.Port(), "GET /m.xml HTTP/1.1\r\nHost: x\r\n\r\n");
-    EXPECT_TRUE(ok.startsWith("HTTP/1.1 200 OK\r\n"));
-    EXPECT_TRUE(ok.endsWith("\r\n\r\n<doc/>"));
+    struct Served {
+        QByteArray path, type, body;
+    };
+    for (const Served& d : {Served{"/m.xml", "text/xml", "<doc/>"}, Served{"/ad.html", "text/html", "<p>ad</p>"}}) {
+        const QByteArray ok = Exchange(web.Port(), "GET " + d.path + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        EXPECT_TRUE(ok.startsWith("HTTP/1.1 200 OK\r\n")) << d.path.constData();
+        EXPECT_TRUE(ok.contains("\r\nContent-Type: " + d.type + "\r\n")) << d.path.constData();
+        EXPECT_TRUE(ok.endsWith("\r\n\r\n" + d.body)) << d.path.constData();
+    }
     EXPECT_TRUE(Exchange(web.Port(), "GET /other.xml HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 404 "));
     EXPECT_TRUE(Exchange(web.Port(), "GET /../m.xml HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 404 "));
+    EXPECT_TRUE(Exchange(web.Port(), "GET / HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 404 "));
     EXPECT_TRUE(Exchange(web.Port(), "POST /m.xml HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 405 "));
 }

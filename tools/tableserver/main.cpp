@@ -1,13 +1,14 @@
 // The table server: one table of four seats on 127.0.0.1, for local play and
 // end-to-end tests. Its options are in docs/tools.md, its frames in PROTOCOL.md.
-#include "match_info_web.h"
 #include "server.h"
+#include "web_documents.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <array>
 #include <cstdio>
@@ -107,6 +108,14 @@ int main(int argc, char** argv)
         {QStringLiteral("match-info"),
          QStringLiteral("Serve this match-info document over HTTP on 127.0.0.1 and announce it after every login."),
          QStringLiteral("FILE")},
+        {QStringLiteral("ad"),
+         QStringLiteral("Serve this web page over HTTP on 127.0.0.1, under its file name and under that name with "
+                        ".gamead, and name its address as the table's advertisement in every accepted login reply."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("ad-logins"),
+         QStringLiteral("For benchmarks and tests: only the first N accepted logins name the advertisement (0: every "
+                        "login)."),
+         QStringLiteral("N"), QStringLiteral("0")},
         {QStringLiteral("match"),
          QStringLiteral("Run a small match on the table: match type 101 of the document, each session announced "
                         "a minute ahead (see --match-lead) and lasting two hands or its time (see --match-hand-time), "
@@ -169,7 +178,8 @@ int main(int argc, char** argv)
     qint64 port = 0, seed = QDateTime::currentMSecsSinceEpoch() & 0x7FFFFFFF, hands = 0, wait = 5, delay = 700,
            countdown = 15, robotReady = 0, reportFee = 0, matchLead = 60, matchHands = 2,
            matchHandTime = tableserver::kMatchSecondsPerHand, cigarettePrice = 200, autoSign = 0, rewards = 0,
-           robotChat = 0, autoBuy = 0, robotQuits = 0, readyWait = 30, grace = 10, handDraws = 0, clients = 0;
+           robotChat = 0, autoBuy = 0, robotQuits = 0, readyWait = 30, grace = 10, handDraws = 0, clients = 0,
+           adLogins = 0;
     if (!ReadNumber(p, QStringLiteral("port"), 0, 65535, port)
         || !ReadNumber(p, QStringLiteral("seed"), 0, INT64_MAX, seed)
         || !ReadNumber(p, QStringLiteral("hands"), 0, 1000000, hands)
@@ -191,6 +201,7 @@ int main(int argc, char** argv)
         || !ReadNumber(p, QStringLiteral("robot-chat"), 0, 1000000, robotChat)
         || !ReadNumber(p, QStringLiteral("auto-buy"), 0, 1000000, autoBuy)
         || !ReadNumber(p, QStringLiteral("robot-quits"), 0, 1000000, robotQuits)
+        || !ReadNumber(p, QStringLiteral("ad-logins"), 0, 1000000, adLogins)
         || !ReadSeats(p, QStringLiteral("prop-plugin"), o.table.propPluginSeats)
         || !ReadSeats(p, QStringLiteral("short-of-gold"), o.table.shortOfGoldSeats))
         return 2;
@@ -245,24 +256,48 @@ int main(int argc, char** argv)
         o.table.preset = *preset;
     }
 
-    // The match-info document: served on a port of its own, announced with
-    // its address and MD5 after every accepted login.
-    std::unique_ptr<tableserver::MatchInfoWeb> web;
-    if (p.isSet(QStringLiteral("match-info"))) {
-        const QString path = p.value(QStringLiteral("match-info"));
+    // The match-info document and the advertisement: served on a port of
+    // their own; the document announced with its address and MD5 after every
+    // accepted login, the advertisement's address named in the login reply.
+    std::unique_ptr<tableserver::WebDocuments> web;
+    const auto read = [](const QString& path, const char* what, QByteArray& out) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() > 4 * 1024 * 1024) {
-            std::fprintf(stderr, "tableserver: cannot read the match-info document %s (at most 4 MiB)\n",
-                         qPrintable(path));
+            std::fprintf(stderr, "tableserver: cannot read the %s %s (at most 4 MiB)\n", what, qPrintable(path));
+            return false;
+        }
+        out = file.readAll();
+        return true;
+    };
+    QString matchInfoName, adName;
+    QByteArray matchInfo, ad;
+    if (p.isSet(QStringLiteral("match-info"))) {
+        if (!read(p.value(QStringLiteral("match-info")), "match-info document", matchInfo))
+            return 2;
+        matchInfoName = QFileInfo(p.value(QStringLiteral("match-info"))).fileName();
+    }
+    if (p.isSet(QStringLiteral("ad"))) {
+        if (!read(p.value(QStringLiteral("ad")), "advertisement", ad))
+            return 2;
+        adName = QFileInfo(p.value(QStringLiteral("ad"))).fileName();
+        // The name goes into an address as it is.
+        static const QRegularExpression kPlain(QStringLiteral("^[A-Za-z0-9._-]{1,60}$"));
+        if (!kPlain.match(adName).hasMatch()) {
+            std::fprintf(stderr, "tableserver: --ad wants a file named with A-Z a-z 0-9 . _ - only (at most 60)\n");
             return 2;
         }
-        const QByteArray document = file.readAll();
-        // The match on the table runs one match type; the document's others
-        // are listed beside it.
-        o.table.match.listedIds = tableserver::MatchTypeIds(document);
-        web = std::make_unique<tableserver::MatchInfoWeb>(QFileInfo(path).fileName(), document);
+        if (adName == matchInfoName || adName + QStringLiteral(".gamead") == matchInfoName) {
+            std::fprintf(stderr, "tableserver: --ad wants a file named otherwise than the match-info document\n");
+            return 2;
+        }
+    } else if (p.isSet(QStringLiteral("ad-logins"))) {
+        std::fprintf(stderr, "tableserver: --ad-logins needs --ad: it counts the logins that name the page\n");
+        return 2;
+    }
+    if (!matchInfoName.isEmpty() || !adName.isEmpty()) {
+        web = std::make_unique<tableserver::WebDocuments>();
         if (!web->Listen()) {
-            std::fprintf(stderr, "tableserver: cannot serve the match-info document on 127.0.0.1\n");
+            std::fprintf(stderr, "tableserver: cannot serve its web documents on 127.0.0.1\n");
             return 1;
         }
         if (o.trace)
@@ -270,8 +305,22 @@ int main(int argc, char** argv)
                 std::printf("NOTE seat=- %s\n", qPrintable(line));
                 std::fflush(stdout);
             });
-        o.table.matchInfo.url = web->Url().toStdString();
-        o.table.matchInfo.md5 = web->Md5().toStdString();
+    }
+    if (!matchInfoName.isEmpty()) {
+        // The match on the table runs one match type; the document's others
+        // are listed beside it.
+        o.table.match.listedIds = tableserver::MatchTypeIds(matchInfo);
+        web->Add(matchInfoName, matchInfo, "text/xml");
+        o.table.matchInfo.url = web->Url(matchInfoName).toStdString();
+        o.table.matchInfo.md5 = tableserver::Md5Hex(matchInfo).toStdString();
+    }
+    if (!adName.isEmpty()) {
+        // The seat-change show opens the advertisement's address with
+        // ".gamead" appended: the same page.
+        web->Add(adName, ad, "text/html");
+        web->Add(adName + QStringLiteral(".gamead"), ad, "text/html");
+        o.table.adUrl = web->Url(adName).toStdString();
+        o.table.adLogins = static_cast<int>(adLogins);
     }
 
     TableServer server(o);
@@ -281,8 +330,10 @@ int main(int argc, char** argv)
     }
     std::printf("tableserver listening on 127.0.0.1:%u seed=%lld\n", static_cast<unsigned>(server.Port()),
                 static_cast<long long>(seed));
-    if (web)
-        std::printf("match-info document %s md5=%s\n", qPrintable(web->Url()), qPrintable(web->Md5()));
+    if (!matchInfoName.isEmpty())
+        std::printf("match-info document %s md5=%s\n", o.table.matchInfo.url.c_str(), o.table.matchInfo.md5.c_str());
+    if (!adName.isEmpty())
+        std::printf("advertisement %s\n", o.table.adUrl.c_str());
     std::fflush(stdout);
     QObject::connect(&server, &TableServer::finished, &app, &QCoreApplication::quit);
     return app.exec();

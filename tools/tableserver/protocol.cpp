@@ -108,9 +108,11 @@ void PutText(GameFrame& f, int at, const std::string& bytes, int maxBytes)
         f[static_cast<std::size_t>(at + i)] = static_cast<uint8_t>(bytes[static_cast<std::size_t>(i)]);
 }
 
-GameFrame LoginReply(int result, int timeoutLimit, int countdownStart)
+GameFrame LoginReply(int result, int timeoutLimit, int countdownStart, const std::string& ad)
 {
-    return Header(protocol::MsgLoginReply, 0, 0, {timeoutLimit & 0xFF, countdownStart & 0x0F, 0, result});
+    GameFrame f = Header(protocol::MsgLoginReply, 0, 0, {timeoutLimit & 0xFF, countdownStart & 0x0F, 0, result});
+    PutText(f, protocol::login_reply_byte::AdName, ad, 100);
+    return f;
 }
 
 GameFrame MatchInfoUrl(const std::string& md5, const std::string& url, int region, uint32_t reserve)

@@ -51,7 +51,9 @@ struct UserRecord {
 };
 
 // Server frames.
-GameFrame LoginReply(int result, int timeoutLimit, int countdownStart);
+// The login reply; an accepted one may name the table's advertisement (at
+// most 100 bytes).
+GameFrame LoginReply(int result, int timeoutLimit, int countdownStart, const std::string& ad = {});
 GameFrame ReconnectReply(bool ok);
 GameFrame SeatName(int seat, const std::string& name);
 // `propPlugin`: the receiver's table has the prop plug-in (byte 255 = 0);

@@ -154,7 +154,7 @@ int Table::Watch(int64_t now)
     w.channel = EchoChannel(idRng_.Next());
     watchers_.push_back(w);
     const int number = kFirstWatcher + static_cast<int>(watchers_.size()) - 1;
-    SendWatcher(number, proto::LoginReply(protocol::LoginAccepted, 0, 8));
+    SendWatcher(number, AcceptedLoginReply());
     AnnounceMatchInfo(number);
     Tell(number, "a spectator watches");
     if (phase_ == Phase::Waiting && !startAt_)
@@ -191,6 +191,13 @@ void Table::WatcherGone(int watcher)
 void Table::Refuse(int seat, const protocol::GameFrame& frame, const std::string& why)
 {
     Tell(seat, "refused kind=" + std::to_string(frame[protocol::frame_byte::Kind]) + " reason=" + why);
+}
+
+protocol::GameFrame Table::AcceptedLoginReply()
+{
+    ++loginsAccepted_;
+    const bool named = config_.adLogins <= 0 || loginsAccepted_ <= config_.adLogins;
+    return proto::LoginReply(protocol::LoginAccepted, 0, 8, named ? config_.adUrl : std::string());
 }
 
 uint8_t Table::NextStamp()
@@ -255,7 +262,7 @@ Table::LoginResult Table::Login(const std::string& name, int64_t now)
     if (!startAt_)
         startAt_ = now + config_.robotWaitMs;
     StartOnceTheClientsCame(now);
-    Send(seat, proto::LoginReply(protocol::LoginAccepted, 0, 8));
+    Send(seat, AcceptedLoginReply());
     AnnounceMatchInfo(seat);
     match_.Welcome(seat, now);
     EmitMatch();

@@ -47,6 +47,12 @@ struct TableConfig {
     // A preset game (--preset): its hands are played first, in order; its
     // fewest fan holds for the whole game.
     Preset preset;
+    // The advertisement's address an accepted login reply names (bytes
+    // 16-115); none when empty. For benchmarks and tests: above 0, only the
+    // first adLogins accepted logins name it, so that a client sent to the
+    // table again finds one without (--ad-logins).
+    std::string adUrl;
+    int adLogins = 0;
     // The match-info document announced after every accepted login (kind
     // 80); none when the address is empty.
     struct MatchInfo {
@@ -221,6 +227,9 @@ private:
     void SendAll(const protocol::GameFrame& frame);
     void Refuse(int seat, const protocol::GameFrame& frame, const std::string& why);
     uint8_t NextStamp();
+    // The accepted login reply, naming the advertisement when there is one
+    // for this login.
+    protocol::GameFrame AcceptedLoginReply();
     int64_t DecisionTime(int seat, int64_t now) const;
 
     void StartGame(int64_t now);
@@ -286,6 +295,7 @@ private:
     std::optional<PresetHand> script_; // the preset of this hand
     std::array<std::size_t, 4> turnStep_{};
     uint8_t stampCounter_ = 0;
+    int loginsAccepted_ = 0;
 
     void Emit(int seat, const protocol::GameFrame& frame) { out_.push_back({seat, frame, ++order_}); }
     void Tell(int seat, const std::string& text) { notes_.push_back({seat, text, ++order_}); }

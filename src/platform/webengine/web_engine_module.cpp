@@ -8,6 +8,8 @@
 
 #include <QOpenGLContext>
 #include <QPointer>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -55,7 +57,7 @@ bool EngineCanStart()
     return false;
 }
 
-// The engine, loaded after the application exists, draws through the
+// The engine, loaded after the application exists, looks for the
 // application's shared OpenGL context and fails hard without it: the panel
 // makes that context before it loads this module
 // (platform::PrepareSharedOpenGLContext).
@@ -68,6 +70,24 @@ bool SharedContextReady()
         qWarning("web panels stay empty: no shared OpenGL context was made before the engine was loaded");
     warned = true;
     return false;
+}
+
+// The engine's view draws through Qt Quick. With Qt Quick's usual
+// renderer it is a widget that draws into a texture, and Qt composes every
+// window holding such a widget through OpenGL: at each repaint of any part of
+// the table window the whole window would be drawn again through OpenGL (on
+// a software renderer, by the processor), and so it would go on for the
+// window's life, also after the view is gone. With Qt Quick's software
+// renderer the view paints as any other widget does, and the table window
+// stays a window that Qt only copies to the screen. Chosen once, before the
+// engine's first view (the engine then composes its pages in software too).
+void DrawViewsInSoftware()
+{
+    static const bool chosen = [] {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
+    (void)chosen;
 }
 
 // One panel's view. Each view keeps its pages in memory only, in a profile
@@ -119,5 +139,6 @@ extern "C" Q_DECL_EXPORT platform::EngineView* mj_create_web_engine_view(int int
     if (interfaceVersion != platform::kWebEngineInterfaceVersion || !parent || !events || !SharedContextReady() ||
         !EngineCanStart())
         return nullptr;
+    DrawViewsInSoftware();
     return new WebEngineView(parent, *events);
 }

@@ -1,4 +1,4 @@
-#include "match_info_web.h"
+#include "web_documents.h"
 
 #include <QCryptographicHash>
 #include <QHostAddress>
@@ -14,8 +14,7 @@ constexpr int kMaxHead = 8192;
 
 } // namespace
 
-MatchInfoWeb::MatchInfoWeb(QString name, QByteArray document, QObject* parent)
-    : QObject(parent), name_(std::move(name)), document_(std::move(document))
+WebDocuments::WebDocuments(QObject* parent) : QObject(parent)
 {
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* s = server_.nextPendingConnection()) {
@@ -28,23 +27,31 @@ MatchInfoWeb::MatchInfoWeb(QString name, QByteArray document, QObject* parent)
     });
 }
 
-bool MatchInfoWeb::Listen(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
-
-QString MatchInfoWeb::Url() const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(Port()).arg(name_); }
-
-QString MatchInfoWeb::Md5() const
+void WebDocuments::Add(const QString& name, QByteArray document, QByteArray contentType)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(document_, QCryptographicHash::Md5).toHex());
+    documents_.insert("/" + name.toUtf8(), Document{std::move(document), std::move(contentType)});
 }
 
-void MatchInfoWeb::OnReadyRead(QTcpSocket* socket)
+bool WebDocuments::Listen(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
+
+QString WebDocuments::Url(const QString& name) const
+{
+    return QStringLiteral("http://127.0.0.1:%1/%2").arg(Port()).arg(name);
+}
+
+QString Md5Hex(const QByteArray& document)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(document, QCryptographicHash::Md5).toHex());
+}
+
+void WebDocuments::OnReadyRead(QTcpSocket* socket)
 {
     QByteArray& head = pending_[socket];
     head += socket->readAll();
     const qsizetype end = head.indexOf("\r\n\r\n");
     if (end < 0) {
         if (head.size() > kMaxHead)
-            Answer(socket, "400 Bad Request", QByteArray());
+            Answer(socket, "400 Bad Request", {});
         return;
     }
     const QList<QByteArray> request = head.left(head.indexOf("\r\n")).split(' ');
@@ -52,21 +59,23 @@ void MatchInfoWeb::OnReadyRead(QTcpSocket* socket)
     const QByteArray path = request.value(1);
     if (log_)
         log_(QStringLiteral("http %1 %2").arg(QString::fromLatin1(method), QString::fromLatin1(path.left(200))));
+    const auto found = documents_.constFind(path);
     if (method != "GET")
-        Answer(socket, "405 Method Not Allowed", QByteArray());
-    else if (path != "/" + name_.toUtf8())
-        Answer(socket, "404 Not Found", QByteArray());
+        Answer(socket, "405 Method Not Allowed", {});
+    else if (found == documents_.cend())
+        Answer(socket, "404 Not Found", {});
     else
-        Answer(socket, "200 OK", document_);
+        Answer(socket, "200 OK", *found);
 }
 
-void MatchInfoWeb::Answer(QTcpSocket* socket, const QByteArray& status, const QByteArray& body)
+void WebDocuments::Answer(QTcpSocket* socket, const QByteArray& status, const Document& document)
 {
     pending_.remove(socket);
     socket->disconnect(this);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    QByteArray reply = "HTTP/1.1 " + status + "\r\nContent-Type: text/xml\r\nContent-Length: " +
-                       QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    const QByteArray type = document.type.isEmpty() ? QByteArray("text/plain") : document.type;
+    QByteArray reply = "HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: " +
+                       QByteArray::number(document.body.size()) + "\r\nConnection: close\r\n\r\n" + document.body;
     socket->write(reply);
     socket->disconnectFromHost();
 }
