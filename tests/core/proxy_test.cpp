@@ -5,6 +5,7 @@
 #include "core/rings.h"
 #include "core/scheduler.h"
 #include "support/frame_builder.h"
+#include "support/message_boxes.h"
 #include "support/test_client.h"
 #include "window/main_form.h"
 
@@ -70,12 +71,7 @@ struct ProxyFixture : ::testing::Test {
 std::vector<QMessageBox*> ProxyFailureBoxes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    std::vector<QMessageBox*> boxes;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w);
-            box && box->isVisible() && box->text() == QStringLiteral("请求代理失败！"))
-            boxes.push_back(box);
-    return boxes;
+    return testing_support::ShownMessageBoxes(QStringLiteral("请求代理失败！"));
 }
 
 } // namespace

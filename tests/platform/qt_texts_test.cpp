@@ -5,6 +5,7 @@
 // boxes work as before.
 #include "platform/dialogs.h"
 #include "platform/qt_texts.h"
+#include "support/message_boxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,10 +23,8 @@ namespace {
 // The message box shown with `text`, if one is.
 QMessageBox* ShownBox(const QString& text)
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == text)
-            return box;
-    return nullptr;
+    const std::vector<QMessageBox*> boxes = testing_support::ShownMessageBoxes(text);
+    return boxes.empty() ? nullptr : boxes.front();
 }
 
 QStringList ButtonTexts(const QMessageBox& box)

@@ -13,6 +13,7 @@
 #include "results/result_forms.h"
 #include "rewards/reward_ticks.h"
 #include "services/impeach.h"
+#include "support/message_boxes.h"
 #include "support/processes.h"
 #include "support/table_fixture.h"
 #include "window/notice_forms.h"
@@ -69,10 +70,8 @@ TEST(ScoreBehindQuestion, AQuestionOpenWhenTheSheetComesStaysOnTopWhereItsButton
              // A proxy that never answers, with the table window up.
              c.core.ProxyHost = QStringLiteral("127.0.0.1");
              core::ProxyConnect(c);
-             for (QWidget* w : QApplication::topLevelWidgets())
-                 if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-                     return box;
-             return nullptr;
+             const std::vector<QMessageBox*> boxes = testing_support::ShownMessageBoxes();
+             return boxes.empty() ? nullptr : boxes.front();
          }},
         {"chat window",
          [](Client& c) -> platform::Form* {
