@@ -65,19 +65,29 @@ struct WatchedTable {
 
     // Waits until the spectator has taken the frames sent to it up to the
     // one at `index`: its keep-alive carries the token of the last frame it
-    // took.
+    // took. The server's tokens are random, so a value comes back among
+    // hundreds of frames the spectator has not reached yet; it takes frames
+    // in order, so each echo is the first frame with that token at or after
+    // the one the previous echo named, never a later one.
     bool TakesUpTo(int index, int timeoutMs)
     {
         return WaitFor(
             [&] {
                 QStringList out;
+                qsizetype taken = 0;
                 for (const QString& l : server.Lines()) {
                     const std::optional<Traced> t = SpectatorLine(l);
                     if (!t)
                         continue;
-                    if (t->direction == QStringLiteral("OUT"))
+                    if (t->direction == QStringLiteral("OUT")) {
                         out << t->token;
-                    else if (out.lastIndexOf(t->token) >= index)
+                        continue;
+                    }
+                    const qsizetype at = out.indexOf(t->token, taken);
+                    if (at < 0)
+                        continue;
+                    taken = at;
+                    if (taken >= index)
                         return true;
                 }
                 return false;
