@@ -443,7 +443,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UnnamedCase{"AnEarlierRecordsAvatarHasNoNumber", 1002, 1, QStringLiteral("fail control20 ")},
                     // Seat 2 (view 1) is named by no record.
                     UnnamedCase{"ARecordNamesNoSeat", 1002, -1, QStringLiteral("fail control9 "), {1, 0, 4, 8}},
-                    UnnamedCase{"ARecordNamesASeatTwice", 1002, -1, QStringLiteral("fail control9 "), {1, 8, 4, 8}}),
+                    UnnamedCase{"ARecordNamesASeatTwice", 1002, -1, QStringLiteral("fail control9 "), {1, 8, 4, 8}},
+                    UnnamedCase{"TheWatchedRecordNamesNoSeat", 1002, -1, QStringLiteral("fail control9 "), {1, 2, 0, 8}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Kind20, ALaterRecordWithoutASeatTakesTheFailurePath)
