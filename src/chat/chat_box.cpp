@@ -32,6 +32,10 @@ void TrimHistory(Context& c)
 
 void SendTypedLine(Context& c)
 {
+    // A spectator holds no seat: the line would go out in the watched
+    // player's name.
+    if (c.game.WatchMode)
+        return;
     ChatState& ch = c.chat;
     platform::TextBox& box = *c.MainForm->Chat;
     protocol::GameCmd cmd = ChatCmd(c);

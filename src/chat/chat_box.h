@@ -43,7 +43,8 @@ void TimerChat_Timer(Context& c);
 
 // Sends the chat box's line as a chat frame: a whisper when the box starts
 // with the whisper prefix, else a plain line. A blank box (or the prefix
-// alone) sends nothing. Used by Enter and by the send button.
+// alone) sends nothing, and so does a spectator, who holds no seat to speak
+// for. Used by Enter and by the send button.
 void SendTypedLine(Context& c);
 
 // Connects the chat box, the history window, the quick-phrase and emoticon

@@ -127,7 +127,9 @@ void frmBiaoqing_Img_dd_Click(Context& c)
 void frmBiaoqing_ucAni_DBQ_Click(Context& c, int index)
 {
     ChatState& ch = c.chat;
-    if (index < 0 || index >= kCells)
+    // A spectator's emoticon would play and go out at the watched seat: the
+    // click does nothing, and leaves the coins' word and the interval alone.
+    if (index < 0 || index >= kCells || c.game.WatchMode)
         return;
     if (c.game.UserInfos[0].Coins <= kMinCoins) {
         AddSystemLine(c, QStringLiteral("您的金币低于1000，不能发送表情!"));

@@ -37,7 +37,8 @@ void frmBiaoqing_Cmd_Dpp_Click(Context& c);
 void frmBiaoqing_Img_dd_Click(Context& c);
 // A click on a cell: with more than 1000 coins and 7 seconds since the last
 // accepted click, the cell's emoticon plays beside the own seat and goes
-// out as a chat frame (to the whisper target while a whisper is armed).
+// out as a chat frame (to the whisper target while a whisper is armed). A
+// spectator's click does nothing.
 void frmBiaoqing_ucAni_DBQ_Click(Context& c, int index);
 void frmBiaoqing_Cmd_Dpp_MouseMove(Context& c);
 void frmBiaoqing_Cmd_Dnp_MouseMove(Context& c);

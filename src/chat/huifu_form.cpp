@@ -95,7 +95,8 @@ QString QuickPhrase(Context& c, int list, int number)
 
 void huifu_List_DblClick(Context& c, int list)
 {
-    if (c.game.InputEnabled != -1)
+    // A spectator says nothing in the watched player's name.
+    if (c.game.InputEnabled != -1 || c.game.WatchMode)
         return;
     HuifuForm& h = *c.huifu;
     const platform::ListBox& box = list == 2 ? *h.List2 : *h.List1;

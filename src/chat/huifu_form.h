@@ -32,7 +32,7 @@ QString QuickPhrase(Context& c, int list, int number);
 
 // A double click on phrase list 1 or 2: the selected phrase goes out as a
 // chat frame (to the whisper target while a whisper is armed), the window
-// hides. Only while the player may act.
+// hides. Only while the player may act, and never for a spectator.
 void huifu_List_DblClick(Context& c, int list);
 
 // The tabs: a click shows the other list (Picture1 list 2, Picture2 list

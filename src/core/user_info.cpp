@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "platform/gbk.h"
 #include "protocol/frame.h"
+#include "protocol/tile_code.h"
 #include "table/animations.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
@@ -16,9 +17,10 @@ int PosMod(int a, int m) { return ((a % m) + m) % m; }
 
 } // namespace
 
-bool ShowUserInfo(Context& c)
+std::array<bool, 4> ShowUserInfo(Context& c)
 {
     GameState& g = c.game;
+    std::array<bool, 4> seated{};
     std::array<state::UserInfo, 4> L;
     for (int i = 0; i < 4; ++i) {
         state::ParseUserInfo(L[static_cast<std::size_t>(i)], g.WatchFrames[static_cast<std::size_t>(i)].data());
@@ -34,6 +36,9 @@ bool ShowUserInfo(Context& c)
         g.Players[0].Name = L[static_cast<std::size_t>(watched)].Account;
         table::ShowSeatCompass(c.Table);
         g.UserInfos[0] = L[static_cast<std::size_t>(watched)];
+        // The watched record seats view 0 only by naming a seat; the views
+        // of the others follow from that seat and name seats too.
+        seated[0] = protocol::IsSeatBit(o);
         for (int j = 0; j < 4; ++j) {
             uint8_t& seatByte = g.WatchFrames[static_cast<std::size_t>(j)][protocol::frame_byte::Seat];
             seatByte &= 0x0F;
@@ -50,6 +55,7 @@ bool ShowUserInfo(Context& c)
             g.Players[static_cast<std::size_t>(v)].SeatBit = static_cast<uint8_t>(s);
             g.Players[static_cast<std::size_t>(v)].Name = L[static_cast<std::size_t>(j)].Account;
             g.UserInfos[static_cast<std::size_t>(v)] = L[static_cast<std::size_t>(j)];
+            seated[static_cast<std::size_t>(v)] = protocol::IsSeatBit(s);
         }
     }
 
@@ -66,7 +72,7 @@ bool ShowUserInfo(Context& c)
 
     for (int v = 0; v < 4; ++v)
         ShowSeatPanel(c, v);
-    return watched >= 0;
+    return seated;
 }
 
 void ShowAvatar(Context& c, const QString& avatarId, platform::HasPicture& control)

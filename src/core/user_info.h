@@ -3,6 +3,7 @@
 #include "state/user_info.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 
 namespace platform {
@@ -28,8 +29,10 @@ void ClearSeat(Context& c, int view);
 
 // Seats a watched table from the four buffered user-info frames and fills
 // the seat panels (spectator mode); the caller shows the seats on the score
-// and history windows. False when no frame carries the watched user's id:
-// the seats then stay as they were.
-bool ShowUserInfo(Context& c);
+// and history windows. Gives the views a record seated: none when no frame
+// carries the watched user's id (the seats then stay as they were), and not
+// a view whose seat no record names (when a record names no seat, or names
+// a seat another record names too).
+std::array<bool, 4> ShowUserInfo(Context& c);
 
 } // namespace core

@@ -104,7 +104,9 @@ void PlayersQuit(Context& c, const protocol::GameCmd& msg)
     c.rewards.BuyDeferred = 0;
     c.core.LeaveAfterHand = true;
 
-    if (OwnSeatIn(c, mask)) {
+    // A spectator's view 0 is the watched seat, not its own: when that
+    // seat quits, the watch ends with its word as for any other seat.
+    if (!g.WatchMode && OwnSeatIn(c, mask)) {
         // The local player is among those who quit.
         if (c.rewards.PropPluginState > 0)
             rewards::ExitPropPlugin(c, 0, kInFrame);

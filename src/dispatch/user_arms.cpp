@@ -236,14 +236,15 @@ void OnUserInfo(Context& c, const protocol::GameCmd& msg)
             g.WatchFrames[static_cast<std::size_t>(slot)] = frame;
             if (slot < 3)
                 return;
-            const bool seated = core::ShowUserInfo(c);
+            const std::array<bool, 4> seated = core::ShowUserInfo(c);
             // The four seats' avatars and names on the score and history
             // windows too, and kept for the hands' sheets as a player's
-            // records keep them: the fill path below takes only this
-            // record's seat.
+            // records keep them, for the views a record seated: a view no
+            // record seated has no name for a sheet, as at a player's
+            // table. The fill path below takes only this record's seat.
             for (int v = 0; v < 4; ++v) {
                 results::ShowSeatOnResultWindows(c, v);
-                if (seated)
+                if (seated[static_cast<std::size_t>(v)])
                     KeepSeatForSheet(c, v);
             }
         } else {

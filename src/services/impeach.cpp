@@ -94,7 +94,9 @@ void cmdImpeach_Click(Context& c)
 
 void Frmimpeach_pbCloseMe_Click(Context& c)
 {
-    if (c.game.ImpeachAllowed)
+    // A spectator's report would go out, and be paid, in the watched
+    // player's name.
+    if (c.game.ImpeachAllowed && !c.game.WatchMode)
         core::SendMsg(c, ImpeachCmd(c.game.Players[0].SeatBit));
     Frmimpeach_pbCancel_Click(c);
 }

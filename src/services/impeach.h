@@ -38,7 +38,8 @@ QString ImpeachQuestion(bool allowed, double fee);
 // The table's report button: fills the window and shows it, or hides it
 // when it is shown.
 void cmdImpeach_Click(Context& c);
-// Confirm: the report leaves when this seat may report; the window closes.
+// Confirm: the report leaves when this seat may report and the client is
+// not a spectator's; the window closes.
 void Frmimpeach_pbCloseMe_Click(Context& c);
 void Frmimpeach_pbCancel_Click(Context& c);
 

@@ -89,11 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
                     SilentEnterCase{"no input", QStringLiteral("hi"), 0, 0, -1}),
     [](const testing::TestParamInfo<SilentEnterCase>& info) { return "Case" + std::to_string(info.index); });
 
-TEST(ChatBox, TheSendButtonPassesTheGateAndTheSpectatorTest)
+// A spectator's button sends nothing: watched_seat_speech_test.cpp.
+TEST(ChatBox, TheSendButtonPassesTheGate)
 {
     ChatScreen t;
     t.c.chat.ChatAllowed = 0;
-    t.c.game.WatchMode = -1;
     t.f.Chat->SetText(QStringLiteral("button"));
     t.Click(t.f.AnNiu[input::AnNiuSend]);
     EXPECT_EQ(TextOf(t.OnlySent()), QStringLiteral("小张说道: button"));

@@ -226,7 +226,9 @@ struct QuitCase {
     int stays;                  // Seat: the mask of the seats that stay
     std::vector<int> emptied;   // views cleared
     bool ends;                  // the local player quit
+    bool watching = false;      // a spectator's table: view 0 is the watched seat
 };
+void PrintTo(const QuitCase& k, std::ostream* os) { *os << k.name; }
 
 class PlayersQuit : public testing::TestWithParam<QuitCase> {};
 
@@ -234,6 +236,7 @@ TEST_P(PlayersQuit, EverySeatOfTheMaskIsHandled)
 {
     StatusTable t;
     GameState& g = t.client.game;
+    g.WatchMode = GetParam().watching;
     g.SeatedCount = 3;
     t.client.core.SchedReady.Start();
     std::array<QString, 4> nicks;
@@ -251,16 +254,19 @@ TEST_P(PlayersQuit, EverySeatOfTheMaskIsHandled)
         EXPECT_TRUE(t.dialogs.texts.isEmpty());
         return;
     }
-    EXPECT_FALSE(t.process.ended);
+    // A spectator is told, and ends once the word is closed.
+    EXPECT_EQ(t.process.ended, GetParam().watching);
+    EXPECT_EQ(t.dialogs.texts,
+              GetParam().watching ? QStringList{QStringLiteral("有用户退出，旁观结束！")} : QStringList{});
     QString names;
-    for (int v = 1; v < 4; ++v) {
+    for (int v = 0; v < 4; ++v) {
         const bool gone = std::count(GetParam().emptied.begin(), GetParam().emptied.end(), v) > 0;
         EXPECT_EQ(t.client.MainForm->Nid[v].Caption.isEmpty(), gone) << "view " << v;
         EXPECT_EQ(g.Players[static_cast<std::size_t>(v)].Name.isEmpty(), gone) << "view " << v;
         EXPECT_EQ(t.Nick(v).isEmpty(), gone) << "view " << v;
     }
     // Names in the order of the seat bits 1, 2, 4, 8 (views 0, 3, 2, 1).
-    for (int v : {3, 2, 1})
+    for (int v : {0, 3, 2, 1})
         if (std::count(GetParam().emptied.begin(), GetParam().emptied.end(), v))
             names += nicks[static_cast<std::size_t>(v)] + QStringLiteral(",");
     EXPECT_EQ(g.SeatedCount, 3 - static_cast<int>(GetParam().emptied.size()));
@@ -280,7 +286,9 @@ INSTANTIATE_TEST_SUITE_P(
                     QuitCase{"TwoOtherSeatsBothCleared", 15 - 8 - 2, {1, 3}, false},
                     QuitCase{"ThreeOtherSeats", 1, {1, 2, 3}, false}, QuitCase{"TheLocalPlayerAlone", 14, {}, true},
                     QuitCase{"TheLocalPlayerWithAHigherSeat", 15 - 1 - 8, {}, true},
-                    QuitCase{"TheLocalPlayerWithALowerSeatWhenSeatedHigh", 15 - 1 - 2, {}, true}),
+                    QuitCase{"TheLocalPlayerWithALowerSeatWhenSeatedHigh", 15 - 1 - 2, {}, true},
+                    QuitCase{"TheSeatASpectatorWatches", 14, {0}, false, true},
+                    QuitCase{"TheWatchedSeatAndAnother", 15 - 1 - 8, {0, 1}, false, true}),
     [](const testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
 
 TEST(Kind16, TheQuitWaitsTwoSecondsBeforeTheNotice)

@@ -408,6 +408,7 @@ struct UnnamedCase {
     double watchedId;  // 1000 + the watched seat
     int badAvatarSeat; // the seat whose avatar id has no number, -1 none
     QString failure;   // the failure box, at the fourth record or at the drawn hand
+    std::array<int, 4> seats = {1, 2, 4, 8}; // the seat byte of record i (user 1000 + i)
 };
 void PrintTo(const UnnamedCase& k, std::ostream* os) { *os << k.name; }
 
@@ -426,6 +427,7 @@ TEST_P(SpectatorUnnamed, TakesTheFailurePath)
     t.client.game.UserInfos[0].UserId = k.watchedId;
     for (int i = 0; i < 4; ++i) {
         GameFrame f = Watching::Record(i, QStringLiteral("玩家%1").arg(i));
+        f[protocol::frame_byte::Seat] = static_cast<uint8_t>(k.seats[static_cast<std::size_t>(i)]);
         if (i == k.badAvatarSeat)
             Put(f, 48, QByteArray("mx"));
         t.Deliver(f);
@@ -438,7 +440,11 @@ TEST_P(SpectatorUnnamed, TakesTheFailurePath)
 INSTANTIATE_TEST_SUITE_P(
     Kind20, SpectatorUnnamed,
     testing::Values(UnnamedCase{"NoRecordCarriesTheWatchedId", 1009, -1, QStringLiteral("fail control9 ")},
-                    UnnamedCase{"AnEarlierRecordsAvatarHasNoNumber", 1002, 1, QStringLiteral("fail control20 ")}),
+                    UnnamedCase{"AnEarlierRecordsAvatarHasNoNumber", 1002, 1, QStringLiteral("fail control20 ")},
+                    // Seat 2 (view 1) is named by no record.
+                    UnnamedCase{"ARecordNamesNoSeat", 1002, -1, QStringLiteral("fail control9 "), {1, 0, 4, 8}},
+                    UnnamedCase{"ARecordNamesASeatTwice", 1002, -1, QStringLiteral("fail control9 "), {1, 8, 4, 8}},
+                    UnnamedCase{"TheWatchedRecordNamesNoSeat", 1002, -1, QStringLiteral("fail control9 "), {1, 2, 0, 8}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Kind20, ALaterRecordWithoutASeatTakesTheFailurePath)
