@@ -248,6 +248,7 @@ void LayExposed(Context& c, const SeatPlan& plan)
         }
         ++g.SideCountC;
     }
+    p.SnapshotMeldEnd = p.MeldEnd;
 }
 
 void LayConcealed(Context& c, const SeatPlan& plan)
