@@ -364,6 +364,30 @@ void ExposedOrConcealedKong(Context& c, int16_t op, int view, const std::array<i
     p.MeldEnd = static_cast<int16_t>(M + 3);
 }
 
+bool IsPongOf(const TileSlot& slot, int16_t tile) { return slot.Kind == 3 && (slot.TileCode & 0xFF) == tile; }
+
+// The image of the middle tile of a seat's pong of `tile`, -1 when the seat
+// has none. Play lays a meld on slots MeldEnd - 2 to MeldEnd, so its pongs
+// start at every third slot from two before the first meld end (slot 1 for
+// the watched seat, 2 for the others, or two before the end the snapshot of
+// a running hand left) up to MeldEnd - 5, the latest meld's. The snapshot
+// lays its melds from the first meld end on, a pong on three successive
+// slots and images of the ring; a meld laid in play after them took their
+// last two slots, so only a pong's first slot is sure to be its own.
+int MiddleOfPong(Context& c, int view, int16_t tile)
+{
+    PlayerRecord& p = c.game.Players[static_cast<std::size_t>(view)];
+    const int fresh = FreshPlayerRecord(view).MeldEnd;
+    const int snapshotEnd = p.SnapshotMeldEnd;
+    for (int s = (snapshotEnd > 0 ? snapshotEnd : fresh) - 2; s <= p.MeldEnd - 5; s += 3)
+        if (IsPongOf(SlotAt(p, s), tile))
+            return ImageOf(SlotAt(p, s + 1));
+    for (int s = fresh; s <= snapshotEnd - 3; ++s)
+        if (IsPongOf(SlotAt(p, s), tile))
+            return (ImageOf(SlotAt(p, s)) + 1) % table::kTileImages;
+    return -1;
+}
+
 void SingleTileKong(Context& c, int view, const std::array<int16_t, 3>& tiles)
 {
     table::TableState& t = c.Table.state;
@@ -428,27 +452,11 @@ void SingleTileKong(Context& c, int view, const std::array<int16_t, 3>& tiles)
         return;
     }
 
-    // The fourth tile of a pong goes on top of it. The watched seat's melds
-    // start at slot 1, the others' at slot 2; M - 5 is the first slot of the
-    // latest meld.
-    for (int s = view == 0 ? 1 : 2; s <= M - 5; s += 3) {
-        const TileSlot& first = SlotAt(p, s);
-        if (first.Kind != 3 || (first.TileCode & 0xFF) != tile)
-            continue;
-        float left = x, upper = y - 18 * sy;
-        switch (view) {
-        case 0: left = x + (s + 1) * (t.TileWidth[0] - 2 * sx); break;
-        case 1:
-            left = x - 5 * sx * (s + 1);
-            upper = y + (s + 1) * (t.TileHeight[1] - 17 * sy) - 17 * sy;
-            break;
-        case 2: left = x - (s + 1) * t.TileWidth[2]; break;
-        default:
-            left = Img(c, ImageOf(SlotAt(p, s + 1))).Left;
-            upper = y - (s + 1) * (t.TileHeight[3] - 17 * sy) - 17 * sy;
-            break;
-        }
-        img.Move(left, upper);
+    // The fourth tile of a pong goes on top of the pong's middle tile.
+    const int middle = MiddleOfPong(c, view, tile);
+    if (middle >= 0) {
+        const platform::Image& on = Img(c, middle);
+        img.Move(on.Left, on.Top - (view == 1 || view == 3 ? 17 : 18) * sy);
         table::ShowTileImage(c.Table, image, FacePicture(view, tile));
         return;
     }

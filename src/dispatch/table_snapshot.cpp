@@ -248,6 +248,7 @@ void LayExposed(Context& c, const SeatPlan& plan)
         }
         ++g.SideCountC;
     }
+    p.SnapshotMeldEnd = p.MeldEnd;
 }
 
 void LayConcealed(Context& c, const SeatPlan& plan)
@@ -400,6 +401,14 @@ void OnRoundSnapshot(Context& c, const protocol::GameCmd& msg)
     c.Table.state.PiZiTile = msg.Data[3];
     g.RoundHeaderArgs[0] = msg.Data[0];
     g.RoundHeaderArgs[1] = msg.Data[1];
+    // The running hand counts as a hand of the table, as its start would
+    // have counted it: its sheet is archived and listed under its own
+    // number, and the next hand's start counts the next one. A header
+    // within a hand already counted does not count it again.
+    if (!g.HandUnderWay) {
+        ++g.RoundNo;
+        g.HandUnderWay = -1;
+    }
 }
 
 void OnSeatSnapshot(Context& c, const protocol::GameCmd& msg)

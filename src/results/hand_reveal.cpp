@@ -123,6 +123,11 @@ void LayOutOtherHand(Context& c, int w)
     if (w != g.WinnerView || (j - 2) % 3 == 0)
         return;
     // The winner holds 3m + 1 tiles: the winning discard lies beside them.
+    // A spectator that came in by the snapshot after that discard was made
+    // never saw its tile (none since the table was laid): the hand is laid
+    // out without it, and the discard rows stay as the snapshot laid them.
+    if (t.LastDiscardTile == 0)
+        return;
     platform::Image& discard = TileImage(c, t.LastDiscardImage);
     const int face = FaceOf(w, t.LastDiscardTile, "last discard");
     table::ShowTileImage(c.Table, t.LastDiscardImage, face);

@@ -28,6 +28,11 @@ struct PlayerRecord {
     int16_t HandY = 0;
     std::array<TileSlot, 18> Slots{};
     int16_t MeldEnd = 0;
+    // The meld end the snapshot of a running hand left, 0 when the seat's
+    // melds were all laid in play. The snapshot lays a seat's melds from
+    // slot MeldEnd on, play from MeldEnd - 2: a meld laid in play after the
+    // snapshot takes the last two slots of the snapshot's melds.
+    int16_t SnapshotMeldEnd = 0;
     int16_t HandFirst = 0;
     int16_t HandCount = 0;
     int16_t WildInHand = 0;

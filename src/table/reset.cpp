@@ -98,6 +98,7 @@ void ResetPlayerState(TableModel& m)
         p.HandFirst = 4;
         p.HandCount = p.WildInHand = p.RedLaid = p.WildLaid = p.GreenInHand = p.GreenLaid = 0;
         p.MeldEnd = v == 0 ? 3 : 4;
+        p.SnapshotMeldEnd = 0;
     }
     t.WildTile = -1;
     t.DrawFromHead = -1;

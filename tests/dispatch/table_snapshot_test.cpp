@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 using namespace dispatch_test;
@@ -84,6 +85,56 @@ TEST(Kind41, ClearsTheTableAndKeepsTheHandsFigures)
         EXPECT_EQ(t.client.game.AnNiuPressed[static_cast<std::size_t>(i)], -1);
     }
 }
+
+// The running hand a header describes counts as a hand of the table, once:
+// its sheet is archived under its own number, and the next hand's start
+// counts the next one.
+struct CountCase {
+    const char* name;
+    std::vector<GameFrame> frames;
+    int hands;
+};
+
+void PrintTo(const CountCase& k, std::ostream* os) { *os << k.name; }
+
+class HeaderHandCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(HeaderHandCount, CountsTheRunningHandOnce)
+{
+    Table t;
+    t.SeatFour(0);
+    for (const GameFrame& f : GetParam().frames)
+        t.Deliver(f);
+    ASSERT_FALSE(t.Failed());
+    EXPECT_EQ(t.client.game.RoundNo, GetParam().hands);
+}
+
+std::vector<GameFrame> SeatResults()
+{
+    std::vector<GameFrame> out;
+    for (int bit : {1, 2, 4, 8})
+        out.push_back(SeatResultFrame(bit, 0, 1, 0));
+    return out;
+}
+
+std::vector<GameFrame> Then(std::vector<GameFrame> a, const std::vector<GameFrame>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const GameFrame kHeader = HeaderFrame(1, 7, 9, 0x25, 0x24);
+const GameFrame kHandStart = HandStartFrame(1, {3, 4, 2, 5});
+
+INSTANTIATE_TEST_SUITE_P(
+    Kind41, HeaderHandCount,
+    ::testing::Values(CountCase{"AHeaderCountsItsHand", {kHeader}, 1},
+                      CountCase{"ASecondHeaderInTheSameHandDoesNot", {kHeader, kHeader}, 1},
+                      CountCase{"AHeaderInAHandWhoseStartCameDoesNot", {kHandStart, kHeader}, 1},
+                      CountCase{"TheNextHandsStartCountsTheNext", Then({kHeader}, Then(SeatResults(), {kHandStart})), 2},
+                      CountCase{"AHeaderAfterTheHandsEndCountsTheNext", Then({kHeader}, Then(SeatResults(), {kHeader})),
+                                2}),
+    [](const ::testing::TestParamInfo<CountCase>& i) { return std::string(i.param.name); });
 
 // ---- one seat ------------------------------------------------------------------
 

@@ -27,31 +27,22 @@ namespace {
 // seat (seat 2, seat bit 4, unless the test says otherwise).
 QString WatchLine(int seat) { return QStringLiteral("watcher$key$127.0.0.1$7000$上海$%1").arg(1000 + seat); }
 
-// One hand as the server sends it to a watcher: seat bit 1 is the banker,
-// every seat draws and discards `rounds` times, seat bit 2 wins on the
-// banker's last discard; or, `drawn`, nobody wins and nothing is paid.
-std::vector<GameFrame> WatchedHand(int rounds, bool drawn = false)
+// The end of a hand as the server sends it to a watcher: seat bit 2 wins on
+// the banker's (seat bit 1's) last discard, or, `drawn`, nobody wins and
+// nothing is paid; then the hands turned up, `turnedUp` tiles of each seat
+// (four to a frame), the seat results and the settlement frames.
+std::vector<GameFrame> HandEnd(bool drawn, int turnedUp = 4)
 {
     std::vector<GameFrame> out;
-    out.push_back(HandStartFrame(1, {3, 4, 2, 5}));
-    out.push_back(DealFrame(12, {}));
-    for (int bit : {1, 2, 4, 8, 1})
-        out.push_back(DrawFrame(bit));
-    out.push_back(WildTileFrame(0, 0x25, 0x24));
-    const int tiles[] = {0x11, 0x12, 0x13, 0x14, 0x17, 0x21, 0x29, 0x43, 0x81, 0x88};
-    for (int k = 0; k < 4 * rounds; ++k) {
-        const int bit = 1 << (k % 4);
-        if (k > 0)
-            out.push_back(DrawFrame(bit));
-        out.push_back(DiscardFrame(bit, tiles[k % 10], 1));
-    }
     if (!drawn)
         out.push_back(OperationFrame(2, protocol::OpWin));
     for (int i = 0; i < 4; ++i) {
-        GameFrame reveal = Frame(15, 1 << i, {0x11, 0x12, 0x13, 0x14});
-        if (i == 0)
-            reveal[16] = 0x25, reveal[17] = 0x26, reveal[18] = 0x27;
-        out.push_back(reveal);
+        for (int k = 0; k < turnedUp; k += 4) {
+            GameFrame reveal = Frame(15, 1 << i, {0x11, 0x12, 0x13, 0x14});
+            if (i == 0 && k == 0)
+                reveal[16] = 0x25, reveal[17] = 0x26, reveal[18] = 0x27;
+            out.push_back(reveal);
+        }
     }
     const std::array<int64_t, 4> amounts = drawn ? std::array<int64_t, 4>{} : std::array<int64_t, 4>{-10, 10, 0, 0};
     for (int i = 0; i < 4; ++i) {
@@ -67,6 +58,29 @@ std::vector<GameFrame> WatchedHand(int rounds, bool drawn = false)
             const auto magnitude = static_cast<uint64_t>(a < 0 ? -a : a);
             out.push_back(SettlementFrame(1 << i, k, rows[static_cast<std::size_t>(k)], magnitude, a >= 0, magnitude));
         }
+    return out;
+}
+
+// One hand as the server sends it to a watcher: seat bit 1 is the banker,
+// every seat draws and discards `rounds` times, and the hand ends as
+// HandEnd says.
+std::vector<GameFrame> WatchedHand(int rounds, bool drawn = false)
+{
+    std::vector<GameFrame> out;
+    out.push_back(HandStartFrame(1, {3, 4, 2, 5}));
+    out.push_back(DealFrame(12, {}));
+    for (int bit : {1, 2, 4, 8, 1})
+        out.push_back(DrawFrame(bit));
+    out.push_back(WildTileFrame(0, 0x25, 0x24));
+    const int tiles[] = {0x11, 0x12, 0x13, 0x14, 0x17, 0x21, 0x29, 0x43, 0x81, 0x88};
+    for (int k = 0; k < 4 * rounds; ++k) {
+        const int bit = 1 << (k % 4);
+        if (k > 0)
+            out.push_back(DrawFrame(bit));
+        out.push_back(DiscardFrame(bit, tiles[k % 10], 1));
+    }
+    const std::vector<GameFrame> end = HandEnd(drawn);
+    out.insert(out.end(), end.begin(), end.end());
     return out;
 }
 
@@ -120,6 +134,27 @@ struct WatchedGame : testing_support::TestClient {
         join.push_back(TableStatusFrame(2, 1));
         ASSERT_TRUE(Serve(join, 100));
         ASSERT_EQ(client.game.Players[0].SeatBit, 1 << watched);
+    }
+
+    // Start-up from the spectator's line and the login during a hand: the
+    // snapshot's header, the four records and the four seat frames. Seat
+    // bit 1 deals and has made one discard; every seat shows three chows
+    // and holds four tiles. The spectator watches seat 2.
+    void JoinDuringAHand()
+    {
+        ASSERT_TRUE(session::Form_Load(client, WatchLine(2), QSize(1280, 1024)));
+        tcp.state = platform::TcpLink::Connected;
+        for (int i = 0; i < 8 && tcp.sent.isEmpty(); ++i)
+            Tick();
+        ASSERT_FALSE(tcp.sent.isEmpty());
+        std::vector<GameFrame> join{LoginReplyFrame(1, 0, 8), HeaderFrame(1, 7, 9, 0x25, 0x24)};
+        for (int i = 0; i < 4; ++i)
+            join.push_back(Record(i));
+        const std::vector<int> chows = {0x21, 0x22, 0x23, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83};
+        for (int i = 0; i < 4; ++i)
+            join.push_back(SeatFrame(1 << i, i == 0 ? 1 : 0, 60, 130, chows, {0x11, 0x12, 0x13, 0x14}));
+        ASSERT_TRUE(Serve(join, 100));
+        ASSERT_EQ(client.game.TableSnapshotDone, -1);
     }
 
     // The user record of seat `seat`, with an avatar of its own.
@@ -189,6 +224,56 @@ TEST(WatchedGame, ABurstOfTwoThousandFramesIsDrawnToTheEnd)
     EXPECT_EQ(t.client.core.DispatchHolds, 0);
     EXPECT_EQ(t.client.game.WinnerView, 1);
     EXPECT_EQ(t.client.core.EchoToken[0], t.token);
+}
+
+// A spectator that comes in during a hand, between the banker's discard and
+// the win on it, watches the hand to its end as one that watched it from the
+// deal does: the winner's hand is turned up without the discard it never
+// saw, and the sheet is shown, archived and listed as the table's first
+// hand, as the other's is; then it watches the next hand, the second.
+TEST(WatchedGame, ASpectatorThatCameInDuringTheHandWatchesItToItsSheet)
+{
+    QTemporaryDir fromDealData, joinedData;
+    WatchedGame fromDeal, joined;
+    fromDeal.client.core.DataPath = fromDealData.path();
+    joined.client.core.DataPath = joinedData.path();
+    fromDeal.Join();
+    ASSERT_TRUE(fromDeal.Serve(WatchedHand(1), 2000));
+    joined.JoinDuringAHand();
+    ASSERT_TRUE(joined.Serve(HandEnd(false), 2000));
+    for (WatchedGame* t : {&fromDeal, &joined}) {
+        ASSERT_FALSE(t->Failed()) << t->dialogs.texts.join('|').toStdString();
+        for (int i = 0; i < 60 && !t->client.Score->isVisible(); ++i)
+            t->Tick();
+        EXPECT_TRUE(t->client.Score->isVisible());
+    }
+    EXPECT_TRUE(joined.client.results.RevealLaidOut);
+    EXPECT_EQ(joined.client.game.WinnerView, 1);
+
+    const auto archiveOf = [](const QTemporaryDir& data) {
+        QFile file(data.path() + QStringLiteral("/info.zq"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray archive = archiveOf(joinedData);
+    EXPECT_EQ(testing_support::ArchivedSections(archive), QStringList{QStringLiteral("juNum:1")});
+    const testing_support::HandSheet sheet = testing_support::ArchivedSheet(archive, 1);
+    EXPECT_EQ(sheet, testing_support::ArchivedSheet(archiveOf(fromDealData), 1));
+    EXPECT_EQ(sheet.names[1], QStringLiteral("玩家1"));
+    const platform::ListBox& rows = *joined.client.Hero->Num;
+    ASSERT_EQ(rows.ListCount(), 1);
+    EXPECT_EQ(rows.List(0), fromDeal.client.Hero->Num->List(0));
+    EXPECT_EQ(rows.List(0).trimmed(), QStringLiteral("1"));
+
+    // The next hand: its status, its start and the deal.
+    std::vector<GameFrame> next{TableStatusFrame(2, 1)};
+    const std::vector<GameFrame> hand = WatchedHand(1);
+    next.insert(next.end(), hand.begin(), hand.begin() + 9);
+    ASSERT_TRUE(joined.Serve(next, 400));
+    ASSERT_FALSE(joined.Failed()) << joined.dialogs.texts.join('|').toStdString();
+    EXPECT_EQ(joined.client.game.RoundNo, 2);
+    for (int v = 0; v < 4; ++v)
+        EXPECT_EQ(joined.client.game.Players[static_cast<std::size_t>(v)].HandCount, 13) << "view " << v;
+    EXPECT_TRUE(joined.client.MainForm->TimerKeepAlive->Enabled());
 }
 
 namespace {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 using namespace dispatch_test;
@@ -565,6 +566,65 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AddedKongCase{"RightSeatPongInSlots2To4", 3, 2, 3, 560 - 3 * 18 - 17},
                       AddedKongCase{"WatchedSeatPongInSlots1To3", 0, 1, 2, 564 - 18}),
     [](const ::testing::TestParamInfo<AddedKongCase>& i) { return std::string(i.param.name); });
+
+// A spectator that came in by the snapshot: the fourth tile finds its pong
+// wherever that pong was laid. The snapshot lays a seat's melds two slots
+// further on than play does, and a meld laid in play after it takes the
+// last two slots of the snapshot's melds.
+struct JoinedKongCase {
+    const char* name;
+    int view;
+    bool snapshotPong; // the pong of 0x84 came with the snapshot, else in play after it
+    bool meldAfter;    // a pong of 0x17 laid in play before the fourth tile
+};
+
+void PrintTo(const JoinedKongCase& k, std::ostream* os) { *os << k.name; }
+
+class WatchedAddedKongAfterTheSnapshot : public ::testing::TestWithParam<JoinedKongCase> {};
+
+TEST_P(WatchedAddedKongAfterTheSnapshot, TheFourthTileGoesOnTopOfItsPong)
+{
+    const JoinedKongCase k = GetParam();
+    Watch w;
+    w.Deliver(HeaderFrame(Watch::Bit(0), 3, 5, kWild, 0x24));
+    const std::vector<int> exposed =
+        k.snapshotPong ? std::vector<int>{0x84, 0x84, 0x84} : std::vector<int>{0x81, 0x82, 0x83};
+    for (int v = 0; v < 4; ++v)
+        w.Deliver(SeatFrame(Watch::Bit(v), 0, 60, 130, v == k.view ? exposed : std::vector<int>{},
+                            std::vector<int>(v == k.view ? 8 : 13, 0x11)));
+    ASSERT_EQ(w.g.TableSnapshotDone, -1);
+    const table::PlayerRecord& p = w.P(k.view);
+    const int discarder = (k.view + 1) & 3;
+    int middle = p.Slots[static_cast<std::size_t>(p.MeldEnd - 2)].Image; // the snapshot's middle tile
+    if (!k.snapshotPong) {
+        w.Discard(discarder, 0x84);
+        w.Operate(k.view, protocol::OpPong, 0x84, 0x84, 0x84);
+        middle = p.Slots[static_cast<std::size_t>(p.MeldEnd - 4)].Image;
+    }
+    if (k.meldAfter) {
+        w.Discard(discarder, 0x17);
+        w.Operate(k.view, protocol::OpPong, 0x17, 0x17, 0x17);
+    }
+    ASSERT_FALSE(w.Failed());
+    ASSERT_EQ(w.Img(middle).PictureId(), Face(k.view, 0x84));
+    const float middleLeft = w.Img(middle).Left, middleTop = w.Img(middle).Top;
+    const int image = p.Slots[static_cast<std::size_t>(p.HandFirst + p.HandCount - 1)].Image;
+    w.Operate(k.view, protocol::OpSpecialKong, 0, 0, 0x84);
+    ASSERT_FALSE(w.Failed());
+    EXPECT_TRUE(w.Img(image).Visible);
+    EXPECT_FLOAT_EQ(w.Img(image).Left, middleLeft);
+    EXPECT_FLOAT_EQ(w.Img(image).Top, middleTop - (k.view == 1 || k.view == 3 ? 17 : 18));
+    EXPECT_EQ(w.Img(image).PictureId(), Face(k.view, 0x84));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, WatchedAddedKongAfterTheSnapshot,
+    ::testing::Values(JoinedKongCase{"WatchedSeatsSnapshotPong", 0, true, false},
+                      JoinedKongCase{"LeftSeatsSnapshotPong", 1, true, false},
+                      JoinedKongCase{"TopSeatsSnapshotPongThenAMeldInPlay", 2, true, true},
+                      JoinedKongCase{"RightSeatsSnapshotPongThenAMeldInPlay", 3, true, true},
+                      JoinedKongCase{"RightSeatsPongInPlayAfterTheSnapshot", 3, false, true}),
+    [](const ::testing::TestParamInfo<JoinedKongCase>& i) { return std::string(i.param.name); });
 
 // Every view's kong shows its fourth tile in front of the middle one.
 struct KongOrderCase {

@@ -23,15 +23,16 @@ struct Traced {
     QString fields;
 };
 
-// "OUT seat=4 kind=17 hdr=... token=1A2B | ..." of the spectator's connection.
-std::optional<Traced> SpectatorLine(const QString& line)
+// "OUT seat=4 kind=17 hdr=... token=1A2B | ..." of a spectator's connection:
+// the server numbers its spectators from 4 on, in the order they came.
+std::optional<Traced> SpectatorLine(const QString& line, int watcher = 4)
 {
     static const QRegularExpression kLine(
-        QStringLiteral("^(OUT|IN) seat=4 kind=(\\d+) .* token=([0-9A-Fa-f]{4}) \\|(.*)$"));
+        QStringLiteral("^(OUT|IN) seat=(\\d+) kind=(\\d+) .* token=([0-9A-Fa-f]{4}) \\|(.*)$"));
     const QRegularExpressionMatch m = kLine.match(line);
-    if (!m.hasMatch())
+    if (!m.hasMatch() || m.captured(2).toInt() != watcher)
         return std::nullopt;
-    return Traced{m.captured(1), m.captured(2).toInt(), m.captured(3).toUpper(), m.captured(4)};
+    return Traced{m.captured(1), m.captured(3).toInt(), m.captured(4).toUpper(), m.captured(5)};
 }
 
 bool HandEnd(const QString& line)
@@ -45,23 +46,35 @@ bool HandEnd(const QString& line)
 struct WatchedTable {
     QTemporaryDir runtime;
     Program server;
+    QString port;
+    QString client;
     std::unique_ptr<Program> spectator;
+    // A second spectator, which the server numbers 5, with a runtime folder
+    // of its own.
+    QTemporaryDir secondRuntime;
+    std::unique_ptr<Program> second;
 
     WatchedTable(QStringList options, int seat, const QString& client)
         : server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
                  QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--robot-wait"),
                              QStringLiteral("0"), QStringLiteral("--trace")} +
                      options,
-                 QProcessEnvironment::systemEnvironment())
+                 QProcessEnvironment::systemEnvironment()),
+          port(TableServerPort(server)), client(client)
     {
-        const QString port = TableServerPort(server);
-        if (port.isEmpty())
-            return;
-        QProcessEnvironment env = IsolatedEnvironment(runtime);
+        if (!port.isEmpty())
+            spectator = Watcher(runtime, seat);
+    }
+
+    std::unique_ptr<Program> Watcher(const QTemporaryDir& folder, int seat) const
+    {
+        QProcessEnvironment env = IsolatedEnvironment(folder);
         env.insert(QStringLiteral("MJCLIENT_SCREEN"), QStringLiteral("1024x768"));
-        spectator = std::make_unique<Program>(
+        return std::make_unique<Program>(
             client, QStringList{QStringLiteral("watcher$watch$127.0.0.1$%1$本地$%2").arg(port).arg(1000 + seat)}, env);
     }
+    void StartSecond(int seat) { second = Watcher(secondRuntime, seat); }
+    Program& Spectator(int watcher) { return watcher == 4 ? *spectator : *second; }
 
     // Waits until the spectator has taken the frames sent to it up to the
     // one at `index`: its keep-alive carries the token of the last frame it
@@ -69,14 +82,14 @@ struct WatchedTable {
     // hundreds of frames the spectator has not reached yet; it takes frames
     // in order, so each echo is the first frame with that token at or after
     // the one the previous echo named, never a later one.
-    bool TakesUpTo(int index, int timeoutMs)
+    bool TakesUpTo(int index, int timeoutMs, int watcher = 4)
     {
         return WaitFor(
             [&] {
                 QStringList out;
                 qsizetype taken = 0;
                 for (const QString& l : server.Lines()) {
-                    const std::optional<Traced> t = SpectatorLine(l);
+                    const std::optional<Traced> t = SpectatorLine(l, watcher);
                     if (!t)
                         continue;
                     if (t->direction == QStringLiteral("OUT")) {
@@ -97,15 +110,17 @@ struct WatchedTable {
 
     // The spectator runs on and has written no failure, and the server
     // neither refused, dropped nor lost it.
-    void ExpectWatchingGoesOn()
+    void ExpectWatchingGoesOn(int watcher = 4)
     {
-        EXPECT_EQ(spectator->Process().state(), QProcess::Running) << spectator->Lines().join('\n').toStdString();
-        for (const QString& l : spectator->Lines()) {
+        Program& spectator = Spectator(watcher);
+        EXPECT_EQ(spectator.Process().state(), QProcess::Running) << spectator.Lines().join('\n').toStdString();
+        for (const QString& l : spectator.Lines()) {
             // The dispatcher's failure path names the frame kind it failed in.
             EXPECT_FALSE(l.contains(QLatin1String("frame kind"))) << l.toStdString();
         }
+        const QString seat = QStringLiteral("seat=%1").arg(watcher);
         for (const QString& l : server.Lines()) {
-            if (l.contains(QLatin1String("seat=4"))) {
+            if (l.contains(seat)) {
                 for (const char* bad : {"refused", "dropped", "disconnected"})
                     EXPECT_FALSE(l.contains(QLatin1String(bad))) << l.toStdString();
             }
@@ -230,4 +245,75 @@ TEST(SpectatorEndToEnd, ASpectatorWatchesThreeDrawnHandsAndThenAWonOne)
                 << "hand " << hand << " view " << v;
         }
     }
+}
+
+// robot_win: the robot banker at seat 1 lets 5D go and the robot at seat 2
+// wins on it; the second hand is seat 2's self-drawn win. A second
+// spectator comes in during the first hand, between that discard and the
+// win on it, both spectators watching seat 3, which wins neither hand (the
+// robots think 3 s a move, the second spectator's time to come in: it
+// comes in within 0.7 s on two busy cores). It
+// watches the hand to its sheet and keeps its link to the end of the
+// second hand, and its archive holds the two hands' sheets, each under its
+// own number, as the first spectator's, which watched from the deal.
+// MJ_TEST_CLIENT runs it on another build's client. About 20 s.
+TEST(SpectatorEndToEnd, ASpectatorThatComesInBetweenADiscardAndTheWinOnItWatchesOn)
+{
+    WatchedTable table({QStringLiteral("--preset"), QStringLiteral(TABLESERVER_PRESETS "/robot_win.preset"),
+                        QStringLiteral("--clients"), QStringLiteral("1"), QStringLiteral("--robot-delay"),
+                        QStringLiteral("3000")},
+                       3, ClientUnderTest());
+    Program& server = table.server;
+    ASSERT_TRUE(table.spectator);
+
+    // The banker's discard, as the first spectator is sent it.
+    const QRegularExpression discard(QStringLiteral("^OUT seat=4 kind=2 .*\\| discard "));
+    ASSERT_TRUE(WaitFor([&] { return LineIndex(server.Lines(), discard) >= 0; }, 60000)) << LastLines(server);
+    table.StartSecond(3);
+
+    // The server's notes of the two hands' ends.
+    const auto ended = [&] {
+        int n = 0;
+        for (const QString& l : server.Lines())
+            n += HandEnd(l);
+        return n;
+    };
+    ASSERT_TRUE(WaitFor([&] { return ended() >= 2; }, 90000)) << LastLines(server);
+    const QStringList lines = server.Lines();
+
+    // The second spectator's snapshot came between the discard and the win.
+    const int join = LineIndex(lines, QRegularExpression(QStringLiteral("^OUT seat=5 kind=41 ")));
+    const int win = LineIndex(lines, QRegularExpression(QStringLiteral("^OUT seat=4 kind=7 .* op=128 ")));
+    ASSERT_GE(join, 0) << LastLines(server);
+    ASSERT_GT(join, LineIndex(lines, discard));
+    ASSERT_LT(join, win) << "the second spectator came in after the win";
+
+    // Each spectator takes the second hand's last settlement frame: a hand's
+    // settlement comes before the server's note of its end.
+    for (const int watcher : {4, 5}) {
+        int sent = 0;
+        int lastSettlement = -1;
+        int handsEnded = 0;
+        for (const QString& l : lines) {
+            if (HandEnd(l))
+                ++handsEnded;
+            const std::optional<Traced> t = SpectatorLine(l, watcher);
+            if (!t || t->direction != QStringLiteral("OUT"))
+                continue;
+            if (handsEnded == 1 && t->kind == 17)
+                lastSettlement = sent;
+            ++sent;
+        }
+        ASSERT_GE(lastSettlement, 0) << "spectator " << watcher;
+        EXPECT_TRUE(table.TakesUpTo(lastSettlement, 60000, watcher))
+            << table.Spectator(watcher).Lines().join('\n').toStdString();
+        table.ExpectWatchingGoesOn(watcher);
+    }
+
+    const QByteArray fromTheDeal = FileBytes(table.runtime.path() + QStringLiteral("/data/info.zq"));
+    const QByteArray cameIn = FileBytes(table.secondRuntime.path() + QStringLiteral("/data/info.zq"));
+    EXPECT_EQ(testing_support::ArchivedSections(cameIn).join(' ').toStdString(), "juNum:1 juNum:2");
+    for (int hand = 1; hand <= 2; ++hand)
+        EXPECT_EQ(testing_support::ArchivedSheet(cameIn, hand), testing_support::ArchivedSheet(fromTheDeal, hand))
+            << "hand " << hand;
 }

@@ -218,11 +218,40 @@ TEST(HandReveal, AWinningHandWithoutALastDiscardTakesTheFailurePath)
 {
     Reveal r;
     r.c.game.WinnerView = 1;
+    r.c.table.LastDiscardTile = 0x47; // seen, but it left no image
     r.c.table.LastDiscardImage = -1;
     r.TurnUpAll();
     EXPECT_EQ(r.t.dialogs.texts, QStringList{QStringLiteral("fail control15 ")});
     EXPECT_TRUE(r.Failed());
 }
+
+// A spectator that came in by the snapshot between a discard and the win on
+// it never saw that tile (no discard since the table was laid): the winner's
+// hand is laid out without it, the snapshot's last face-down discard stays
+// in its row, and the hand goes on to its sheet.
+class RevealUnseenDiscard : public testing::TestWithParam<int> {};
+
+TEST_P(RevealUnseenDiscard, TheWinnersHandIsLaidOutWithoutIt)
+{
+    const int winner = GetParam();
+    Reveal r;
+    r.c.game.WatchMode = true;
+    r.c.game.WinnerView = static_cast<int16_t>(winner);
+    ASSERT_EQ(r.c.table.LastDiscardTile, 0);
+    r.c.table.LastDiscardImage = 130;
+    r.f.MJ_Image[130].Move(500, 500, 10, 10);
+    table::ShowTileImage(r.c.Table(), 130, 36 * 2 + table::kFaceDownBack);
+    const Placed before = PlaceOf(r.f.MJ_Image[130]);
+    r.TurnUpAll();
+    ASSERT_FALSE(r.Failed()) << r.t.dialogs.texts.join('|').toStdString();
+    EXPECT_TRUE(r.c.results.RevealLaidOut);
+    EXPECT_EQ(PlaceOf(r.f.MJ_Image[130]), before);
+    const table::PlayerRecord& p = r.Player(winner);
+    const table::TileSlot& last = p.Slots[static_cast<std::size_t>(p.HandFirst + 12)];
+    EXPECT_EQ(r.f.MJ_Image[last.Image].PictureId(), kTileGif + table::TilePicIndex(winner, kTurnedUp[12]));
+}
+
+INSTANTIATE_TEST_SUITE_P(HandReveal, RevealUnseenDiscard, testing::Values(1, 2, 3));
 
 class RevealBadTile : public testing::TestWithParam<int> {};
 
