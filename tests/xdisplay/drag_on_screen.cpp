@@ -17,6 +17,24 @@ QT_END_NAMESPACE
 
 namespace testing_support {
 
+namespace {
+
+// Where the last move of the pointer that the client took went.
+class PointerTaken : public QObject {
+public:
+    std::optional<QPoint> at;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseMove)
+            at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        return false;
+    }
+};
+
+} // namespace
+
 bool MouseCount::eventFilter(QObject*, QEvent* e)
 {
     if (e->type() == QEvent::MouseButtonRelease)
@@ -105,13 +123,25 @@ void DraggedWindow::SmallMoveLeavesItWhereItWas(QWidget& receiver, QPoint at)
 void DraggedWindow::StaysAsThePointerMovesOn(QPoint from, const QRect& before, const char* after)
 {
     const QPoint away = from + QPoint(140, 110);
+    PointerTaken taken;
+    QCoreApplication::instance()->installEventFilter(&taken);
     screen_.MoveTo(away);
     ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
     EXPECT_EQ(Placed(), before) << "the window followed the pointer after " << after;
     if (screen_.PointerGrabbed()) {
         screen_.Click(away);
         ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
+    } else if (before.contains(away)) {
+        // The next press, at `from` again, must be a press of its own. Qt
+        // drops a move that it finds followed by another in its queue, as
+        // on a busy machine; one that never saw the pointer leave takes a
+        // press at the same point within the double-click time for the
+        // second click of a double click, which a list of the score window
+        // does not take as a press.
+        EXPECT_TRUE(WaitFor([&] { return taken.at == away; }, kDragWaitMs))
+            << "the client did not take the pointer's move after " << after;
     }
+    QCoreApplication::instance()->removeEventFilter(&taken);
 }
 
 void DraggedWindow::DragMovesIt(QWidget& receiver, QPoint at, QPoint by)

@@ -91,7 +91,8 @@ public:
 private:
     // The pointer moves on from `from`, no button held: the window stays
     // `before`, where it was before `after`. A move the window manager took
-    // is ended as the player ends it, with a click.
+    // is ended as the player ends it, with a click. Over the window the
+    // client has taken the move before this returns.
     void StaysAsThePointerMovesOn(QPoint from, const QRect& before, const char* after);
 
     XScreen& screen_;
