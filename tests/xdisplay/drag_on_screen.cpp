@@ -176,6 +176,34 @@ void DraggedWindow::DragMovesIt(QWidget& receiver, QPoint at, QPoint by)
     EXPECT_EQ(Placed(), moved) << "the window followed the pointer after the drag";
 }
 
+void DraggedWindow::DragWithAnotherButtonMovesIt(QWidget& receiver, QPoint at, QPoint by, unsigned button)
+{
+    MouseCount count;
+    receiver.installEventFilter(&count);
+    ASSERT_TRUE(Settled());
+    const std::optional<QRect> start = Placed();
+    ASSERT_TRUE(start.has_value());
+    const QPoint from = start->topLeft() + at;
+    const QPoint first(QGuiApplication::styleHints()->startDragDistance(), 4);
+    screen_.WatchMoveRequests();
+    screen_.Press(from, button);
+    screen_.MoveTo(from + first);
+    EXPECT_TRUE(WaitFor([&] { return Placed() == start->translated(first); }, kDragWaitMs))
+        << "the window did not follow the pointer's first move";
+    EXPECT_EQ(screen_.MoveRequests(), 0) << "the window manager was asked to move the window";
+    screen_.MoveTo(from + by);
+    const QRect moved = start->translated(by);
+    EXPECT_TRUE(WaitFor([&] { return Placed() == moved; }, kDragWaitMs)) << "the window did not follow the pointer";
+    screen_.Release(button);
+    // The release reaches the client unless the window manager took it.
+    EXPECT_TRUE(WaitFor([&] { return count.releases > 0; }, kDragWaitMs)) << "the client did not get the release";
+    receiver.removeEventFilter(&count);
+    QApplication::processEvents();
+    ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
+    EXPECT_FALSE(screen_.PointerGrabbed()) << "the move went on after the release";
+    StaysAsThePointerMovesOn(from + by, moved, "the release");
+}
+
 void DraggedWindow::ClickTakenBy(QWidget& receiver, QPoint at)
 {
     ASSERT_TRUE(Settled());

@@ -84,6 +84,12 @@ public:
     // first move on, and no longer after the release. The release goes to
     // the window manager.
     void DragMovesIt(QWidget& receiver, QPoint at, QPoint by);
+    // The same with another button (`button` is X's number for it, 2 the
+    // middle, 3 the right): the window manager is asked for no move (its
+    // move would end only at a left button's release), the window follows
+    // the pointer from the first move on, and no longer once the button is
+    // let go.
+    void DragWithAnotherButtonMovesIt(QWidget& receiver, QPoint at, QPoint by, unsigned button);
     // A click at `at` that `receiver` takes, its release included: the
     // program's later tests start with no button held.
     void ClickTakenBy(QWidget& receiver, QPoint at);
