@@ -19,9 +19,12 @@ namespace testing_support {
 
 namespace {
 
-// Where the last move of the pointer that the client took went.
+// Where the last move of the pointer that the client took went, while this
+// watches.
 class PointerTaken : public QObject {
 public:
+    PointerTaken() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PointerTaken() override { QCoreApplication::instance()->removeEventFilter(this); }
     std::optional<QPoint> at;
 
 protected:
@@ -124,7 +127,6 @@ void DraggedWindow::StaysAsThePointerMovesOn(QPoint from, const QRect& before, c
 {
     const QPoint away = from + QPoint(140, 110);
     PointerTaken taken;
-    QCoreApplication::instance()->installEventFilter(&taken);
     screen_.MoveTo(away);
     ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
     EXPECT_EQ(Placed(), before) << "the window followed the pointer after " << after;
@@ -141,7 +143,6 @@ void DraggedWindow::StaysAsThePointerMovesOn(QPoint from, const QRect& before, c
         EXPECT_TRUE(WaitFor([&] { return taken.at == away; }, kDragWaitMs))
             << "the client did not take the pointer's move after " << after;
     }
-    QCoreApplication::instance()->removeEventFilter(&taken);
 }
 
 void DraggedWindow::DragMovesIt(QWidget& receiver, QPoint at, QPoint by)
@@ -178,12 +179,12 @@ void DraggedWindow::DragMovesIt(QWidget& receiver, QPoint at, QPoint by)
 
 void DraggedWindow::DragWithAnotherButtonMovesIt(QWidget& receiver, QPoint at, QPoint by, unsigned button)
 {
-    MouseCount count;
-    receiver.installEventFilter(&count);
     ASSERT_TRUE(Settled());
     const std::optional<QRect> start = Placed();
     ASSERT_TRUE(start.has_value());
     const QPoint from = start->topLeft() + at;
+    MouseCount count;
+    receiver.installEventFilter(&count);
     const QPoint first(QGuiApplication::styleHints()->startDragDistance(), 4);
     screen_.WatchMoveRequests();
     screen_.Press(from, button);
