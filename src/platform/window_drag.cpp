@@ -27,7 +27,11 @@ WindowDrag::Moved WindowDrag::MoveTo(QPoint globalPos, Qt::MouseButtons buttons)
     }
     if ((globalPos - press_).manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
         return Moved::Pending;
-    if (QWindow* w = window_.windowHandle(); w && w->startSystemMove()) {
+    // A move that the window system takes ends at a left button's release
+    // (Qt asks it for a move by the left button): one with another button
+    // would go on after that button's release. Those follow the pointer here.
+    QWindow* w = button_ == Qt::LeftButton ? window_.windowHandle() : nullptr;
+    if (w && w->startSystemMove()) {
         state_ = State::None; // the window system has the mouse until the release
         return Moved::SystemTook;
     }

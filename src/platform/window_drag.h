@@ -10,9 +10,10 @@ namespace platform {
 // Moves a window with the mouse, as a title bar would, from a press on a
 // part of it that drags it. The move starts only once the pointer has moved
 // the platform's drag distance from the press with the pressed button held:
-// the window system then moves the window where it can (it has the mouse
-// until the release), otherwise the window follows the pointer itself until
-// the release. A click alone, or one whose pointer barely moved, leaves the
+// with the left button the window system then moves the window where it
+// can (it has the mouse until the release); otherwise, and with any other
+// button, the window follows the pointer itself until that button's
+// release. A click alone, or one whose pointer barely moved, leaves the
 // window where it is: a window system asked before the release may take the
 // mouse after a quick click's release, and the window would then follow the
 // pointer with no button held.

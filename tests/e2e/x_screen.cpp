@@ -212,17 +212,17 @@ void XScreen::Click(QPoint at)
     Sync();
 }
 
-void XScreen::Press(QPoint at)
+void XScreen::Press(QPoint at, unsigned button)
 {
     Display* d = Dpy(display_);
     XTestFakeMotionEvent(d, -1, at.x(), at.y(), CurrentTime);
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, button, True, CurrentTime);
     Sync();
 }
 
-void XScreen::Release()
+void XScreen::Release(unsigned button)
 {
-    XTestFakeButtonEvent(Dpy(display_), 1, False, CurrentTime);
+    XTestFakeButtonEvent(Dpy(display_), button, False, CurrentTime);
     Sync();
 }
 

@@ -46,10 +46,11 @@ public:
     // A left click at a screen position: the press and the release with no
     // time between, as a touchpad's tap gives them.
     void Click(QPoint at);
-    // The left button pressed at a screen position, and let go where the
-    // pointer is.
-    void Press(QPoint at);
-    void Release();
+    // A button pressed at a screen position, and let go where the pointer
+    // is; `button` is X's number for it: 1 the left, 2 the middle, 3 the
+    // right.
+    void Press(QPoint at, unsigned button = 1);
+    void Release(unsigned button = 1);
     // The pointer moved to a screen position, no button held.
     void MoveTo(QPoint at);
     // A key pressed and released; `keysym` is an X keysym (XK_Escape ...).

@@ -6,12 +6,15 @@
 #include "results/hand_archive.h"
 #include "session/startup.h"
 
+#include "support/mouse.h"
 #include "support/test_client.h"
 #include "window/main_form.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -285,6 +288,31 @@ TEST(ResultWindows, AClickWithoutAMoveLeavesTheScoreWindowWhereItIs)
         EXPECT_EQ(t.score.pos(), before);
     }
     EXPECT_EQ(t.score.State[1]->ListIndex(), 3);
+}
+
+// A real mouse's small steps on a sheet list: the window stays until the
+// pointer is the drag distance from the press, counted from the press, then
+// follows it; the list keeps the pressed row although the pointer reaches
+// the next row before that.
+TEST(ResultWindows, TheScoreWindowsDragStartsAtTheDragDistanceFromThePress)
+{
+    Windows t;
+    Windows::Show(t.score);
+    platform::ListBox& list = *t.score.State[1];
+    Windows::Fill(list, 5);
+    QApplication::processEvents();
+    const int distance = QGuiApplication::styleHints()->startDragDistance();
+    // Near the bottom of row 2: the steps down reach row 3 two pixels on.
+    const QRect row = list.visualItemRect(list.item(2));
+    const QPoint at(row.center().x(), row.bottom() - 1);
+    ASSERT_EQ(list.indexAt(at + QPoint(distance / 2, 2)).row(), 3);
+    const QPoint start = t.score.pos();
+    DragInPixelSteps(*list.viewport(), at, Qt::LeftButton, distance + 3, [&](QPoint moved) {
+        SCOPED_TRACE(moved.manhattanLength());
+        const bool started = moved.manhattanLength() >= distance;
+        EXPECT_EQ(t.score.pos(), started ? start + moved : start);
+        EXPECT_EQ(list.ListIndex(), 2);
+    });
 }
 
 TEST(ResultWindows, TheHistoryIsDraggedByItsCaptionsButNotByItsLists)

@@ -21,8 +21,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -343,6 +345,26 @@ TEST(Chrome, TitleStripDragsTheWindow)
     Mouse(f, QEvent::MouseButtonRelease, press, Qt::LeftButton, Qt::NoButton, pressGlobal + QPoint(40, 25));
     Mouse(f, QEvent::MouseMove, press, Qt::NoButton, Qt::NoButton, pressGlobal + QPoint(90, 90));
     EXPECT_EQ(f.pos(), QPoint(140, 75)) << "the drag ends with the button";
+}
+
+// A real mouse's small steps: the window stays until the pointer is the
+// drag distance from the press, counted from the press, then follows it;
+// meanwhile the strip keeps the four-way arrow of the press.
+TEST(Chrome, TheTitleStripDragStartsAtTheDragDistanceFromThePress)
+{
+    Framed t;
+    MainForm& f = t.f;
+    f.show();
+    f.move(100, 50);
+    const QPoint start = f.pos();
+    const int distance = QGuiApplication::styleHints()->startDragDistance();
+    testing_support::DragInPixelSteps(f, QPoint(static_cast<int>(f.LbMove.Left) + 30, 8), Qt::LeftButton,
+                                      distance + 3, [&](QPoint moved) {
+                                          SCOPED_TRACE(moved.manhattanLength());
+                                          const bool started = moved.manhattanLength() >= distance;
+                                          EXPECT_EQ(f.pos(), started ? start + moved : start);
+                                          EXPECT_EQ(f.cursor().shape(), Qt::SizeAllCursor);
+                                      });
 }
 
 TEST(Chrome, RightButtonOnTheTitleStripDoesNotDrag)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <functional>
 
 namespace testing_support {
 
@@ -30,6 +31,30 @@ inline void MoveOver(QWidget* surface, QPoint at)
     QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(surface->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
                   Qt::NoModifier);
     QApplication::sendEvent(surface, &e);
+}
+
+// A drag in a real mouse's small steps: `button` pressed at `at` of
+// `surface`, then `steps` moves of one pixel, alternately across and down,
+// with the button held, and its release after the last. After each move
+// `afterMove` is called with how far the pointer then is from the press.
+// The events carry the screen positions the window system gives them, from
+// the press's on, wherever the window has moved meanwhile.
+inline void DragInPixelSteps(QWidget& surface, QPoint at, Qt::MouseButton button, int steps,
+                             const std::function<void(QPoint moved)>& afterMove)
+{
+    const QPoint press = surface.mapToGlobal(at);
+    const auto send = [&surface](QEvent::Type type, QPoint global, Qt::MouseButton changed, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(surface.mapFromGlobal(global)), QPointF(global), changed, held, Qt::NoModifier);
+        QApplication::sendEvent(&surface, &e);
+    };
+    send(QEvent::MouseButtonPress, press, button, button);
+    QPoint moved;
+    for (int k = 1; k <= steps; ++k) {
+        moved += k % 2 ? QPoint(1, 0) : QPoint(0, 1);
+        send(QEvent::MouseMove, press + moved, Qt::NoButton, button);
+        afterMove(moved);
+    }
+    send(QEvent::MouseButtonRelease, press + moved, button, Qt::NoButton);
 }
 
 // A spot of the table `surface` where no control lies, neither a graphic

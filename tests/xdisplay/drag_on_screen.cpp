@@ -17,6 +17,27 @@ QT_END_NAMESPACE
 
 namespace testing_support {
 
+namespace {
+
+// Where the last move of the pointer that the client took went, while this
+// watches.
+class PointerTaken : public QObject {
+public:
+    PointerTaken() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PointerTaken() override { QCoreApplication::instance()->removeEventFilter(this); }
+    std::optional<QPoint> at;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseMove)
+            at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        return false;
+    }
+};
+
+} // namespace
+
 bool MouseCount::eventFilter(QObject*, QEvent* e)
 {
     if (e->type() == QEvent::MouseButtonRelease)
@@ -105,12 +126,22 @@ void DraggedWindow::SmallMoveLeavesItWhereItWas(QWidget& receiver, QPoint at)
 void DraggedWindow::StaysAsThePointerMovesOn(QPoint from, const QRect& before, const char* after)
 {
     const QPoint away = from + QPoint(140, 110);
+    PointerTaken taken;
     screen_.MoveTo(away);
     ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
     EXPECT_EQ(Placed(), before) << "the window followed the pointer after " << after;
     if (screen_.PointerGrabbed()) {
         screen_.Click(away);
         ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
+    } else if (before.contains(away)) {
+        // The next press, at `from` again, must be a press of its own. Qt
+        // drops a move that it finds followed by another in its queue, as
+        // on a busy machine; one that never saw the pointer leave takes a
+        // press at the same point within the double-click time for the
+        // second click of a double click, which a list of the score window
+        // does not take as a press.
+        EXPECT_TRUE(WaitFor([&] { return taken.at == away; }, kDragWaitMs))
+            << "the client did not take the pointer's move after " << after;
     }
 }
 
@@ -144,6 +175,34 @@ void DraggedWindow::DragMovesIt(QWidget& receiver, QPoint at, QPoint by)
     screen_.MoveTo(from + by + QPoint(-50, 30));
     ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
     EXPECT_EQ(Placed(), moved) << "the window followed the pointer after the drag";
+}
+
+void DraggedWindow::DragWithAnotherButtonMovesIt(QWidget& receiver, QPoint at, QPoint by, unsigned button)
+{
+    ASSERT_TRUE(Settled());
+    const std::optional<QRect> start = Placed();
+    ASSERT_TRUE(start.has_value());
+    const QPoint from = start->topLeft() + at;
+    MouseCount count;
+    receiver.installEventFilter(&count);
+    const QPoint first(QGuiApplication::styleHints()->startDragDistance(), 4);
+    screen_.WatchMoveRequests();
+    screen_.Press(from, button);
+    screen_.MoveTo(from + first);
+    EXPECT_TRUE(WaitFor([&] { return Placed() == start->translated(first); }, kDragWaitMs))
+        << "the window did not follow the pointer's first move";
+    EXPECT_EQ(screen_.MoveRequests(), 0) << "the window manager was asked to move the window";
+    screen_.MoveTo(from + by);
+    const QRect moved = start->translated(by);
+    EXPECT_TRUE(WaitFor([&] { return Placed() == moved; }, kDragWaitMs)) << "the window did not follow the pointer";
+    screen_.Release(button);
+    // The release reaches the client unless the window manager took it.
+    EXPECT_TRUE(WaitFor([&] { return count.releases > 0; }, kDragWaitMs)) << "the client did not get the release";
+    receiver.removeEventFilter(&count);
+    QApplication::processEvents();
+    ASSERT_TRUE(screen_.WindowManagerCaughtUp(kDragWaitMs));
+    EXPECT_FALSE(screen_.PointerGrabbed()) << "the move went on after the release";
+    StaysAsThePointerMovesOn(from + by, moved, "the release");
 }
 
 void DraggedWindow::ClickTakenBy(QWidget& receiver, QPoint at)

@@ -84,6 +84,12 @@ public:
     // first move on, and no longer after the release. The release goes to
     // the window manager.
     void DragMovesIt(QWidget& receiver, QPoint at, QPoint by);
+    // The same with another button (`button` is X's number for it, 2 the
+    // middle, 3 the right): the window manager is asked for no move (its
+    // move would end only at a left button's release), the window follows
+    // the pointer from the first move on, and no longer once the button is
+    // let go.
+    void DragWithAnotherButtonMovesIt(QWidget& receiver, QPoint at, QPoint by, unsigned button);
     // A click at `at` that `receiver` takes, its release included: the
     // program's later tests start with no button held.
     void ClickTakenBy(QWidget& receiver, QPoint at);
@@ -91,7 +97,8 @@ public:
 private:
     // The pointer moves on from `from`, no button held: the window stays
     // `before`, where it was before `after`. A move the window manager took
-    // is ended as the player ends it, with a click.
+    // is ended as the player ends it, with a click. Over the window the
+    // client has taken the move before this returns.
     void StaysAsThePointerMovesOn(QPoint from, const QRect& before, const char* after);
 
     XScreen& screen_;
