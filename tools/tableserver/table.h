@@ -152,7 +152,9 @@ public:
     // come out of TakeOutgoing under that number. It is sent the login reply
     // and, while a game runs, the table as it stands; from then on every
     // frame of the table that is not one seat's own (its deal and draws with
-    // no tiles, no turn prompts, no chat). A spectator before the game starts
+    // no tiles, no turn prompts). Of the chat it gets only the robots' words
+    // of --robot-chat: a player's line and a robot's answer to it go to the
+    // seats alone. A spectator before the game starts
     // counts as a client that waits for it: with no player, four robots play.
     static constexpr int kFirstWatcher = 4;
     int Watch(int64_t now);
