@@ -60,6 +60,19 @@ void UnloadReconnectWindow(Context& c)
     f->Loaded = false;
 }
 
+void GiveUpReconnect(Context& c)
+{
+    CoreState& s = c.core;
+    s.ReconnectArmed = false;
+    UnloadReconnectWindow(c);
+    EndProxyHandshake(c);
+    EndLoginWatch(c);
+    s.SchedLogin.Stop();
+    c.plat.tcp.Close();
+    s.LoginPending = false;
+    c.plat.dialogs.CloseBoxesNotWaitedFor();
+}
+
 void TimerReconnect_Timer(Context& c)
 {
     ReconnectForm& f = *c.frmReconnect;
@@ -85,7 +98,7 @@ void TimerCount_Timer(Context& c)
         ReconnectServer(c, c.core.LoginFrame);
         return;
     }
-    UnloadReconnectWindow(c);
+    GiveUpReconnect(c);
     c.plat.dialogs.MsgBox(QStringLiteral("重连失败，请检查您的网络！"));
     RestoreLobbyWindow(c);
     c.plat.process.endNow();

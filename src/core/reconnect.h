@@ -28,6 +28,15 @@ constexpr int kReconnectAttempts = 2000;
 // three seconds. Does nothing while it is loaded.
 void OpenReconnectWindow(Context& c);
 void UnloadReconnectWindow(Context& c);
+
+// The reconnect is over without its seat: the server refused it, or its
+// last attempt failed. Called before the box that tells the player, whose
+// wait lets events run until the client ends: the reconnect stops and is
+// disarmed, its attempt's connection closes (with the proxy's handshake, the
+// login task and the watch on its frame), so that nothing more goes to the
+// server or the lobby, and the boxes shown without waiting (the proxy's
+// failure during the outage) close, so that the player sees one box.
+void GiveUpReconnect(Context& c);
 void TimerReconnect_Timer(Context& c);
 void TimerCount_Timer(Context& c);
 

@@ -127,6 +127,9 @@ void OnReconnectReply(Context& c, const protocol::GameCmd& msg)
             rewards::rec_state(c, 3, true, 0, kInFrame);
         return;
     }
+    // Refused: the reconnect ends before the box, whose wait would let its
+    // timer make more attempts, and the box is the only one up.
+    core::GiveUpReconnect(c);
     if (c.rewards.PropPluginState > 0)
         rewards::ExitPropPlugin(c, 0, kInFrame);
     c.plat.dialogs.MsgBox(QStringLiteral("重连服务器失败，退出后请重新入座！"));

@@ -2,8 +2,9 @@
 // as a player whose decisions run out, while the server starts the next
 // hand before the client's ready countdown (15 s, hosted 3 s) has run out:
 // its ready wait is shorter (--ready-wait 1, 3, 8), the link is lost
-// between hands (the relay cuts it; the server readies the lost seat and
-// deals once the client is back), no seat's ready mark reaches the client
+// between hands (the relay cuts it; the lost seat's ready wait runs out
+// meanwhile, and the server deals once the client is back), no seat's
+// ready mark reaches the client
 // (the relay drops them), or the hand ends in the prop plug-in's
 // treasure boxes, whose round ends by itself just after the next hand's
 // start (the relay holds the deal until the client shows the sheet) or is
@@ -245,8 +246,9 @@ INSTANTIATE_TEST_SUITE_P(
         NextHandCase{"ready_wait_8", false, 8, Between::ServerWaits, true},
         // The hosted client readies first: the wait ends as it always did.
         NextHandCase{"ready_wait_8_hosted", true, 8, Between::ServerWaits, false},
-        NextHandCase{"link_lost", false, 30, Between::LinkLost, true},
-        NextHandCase{"link_lost_hosted", true, 30, Between::LinkLost, true},
+        // The lost seat's ready wait runs out while its link is down.
+        NextHandCase{"link_lost", false, 1, Between::LinkLost, true},
+        NextHandCase{"link_lost_hosted", true, 1, Between::LinkLost, true},
         NextHandCase{"round_ends_after_the_start", false, 1, Between::RoundEndsAfterTheStart, true},
         NextHandCase{"round_ends_after_the_start_hosted", true, 1, Between::RoundEndsAfterTheStart, true},
         NextHandCase{"deal_during_the_boxes_kong", false, 1, Between::DealDuringTheBoxes, true,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using namespace tableserver;
@@ -954,6 +955,187 @@ TEST(Reconnect, NothingMovesWhileNoClientIsConnected)
     h.table.Advance(100000);
     EXPECT_EQ(h.table.Hand(0).concealed.size(), 14u);
     EXPECT_FALSE(h.table.NextDeadline().has_value());
+}
+
+namespace {
+
+// alice at seat 0 with robots (and bob at seat 1 when asked, who readies
+// at once after each hand), a spectator keeping the table going, the
+// robots quick and the hands short.
+struct LostPlayer {
+    explicit LostPlayer(TableConfig c, bool withBob = false) : table(c)
+    {
+        table.Login("alice", 0);
+        if (withBob) {
+            bob.seat = 1;
+            table.Login("bob", 0);
+            players.push_back(&bob);
+        }
+        watcher = table.Watch(0);
+        alice.autoReady = false;
+        players.push_back(&alice);
+    }
+    // Lets time pass in steps of the robots' delay, alice answering only
+    // while her link stands; keeps what the spectator is sent, with when.
+    void RunUntil(int64_t end, const std::function<bool()>& done = [] { return false; })
+    {
+        for (; now <= end && !done(); now += 50) {
+            std::vector<Outgoing> out;
+            std::vector<ts_test::SeatPlayer*> answering;
+            for (ts_test::SeatPlayer* p : players)
+                if (table.Connected(p->seat))
+                    answering.push_back(p);
+            ts_test::Pump(table, answering, now, &out);
+            for (const Outgoing& o : out)
+                if (o.seat == watcher)
+                    seen.push_back({now, o.frame});
+        }
+    }
+    // When the spectator was told of each of alice's ready marks, and how
+    // long after the end of the hand before it (its last settlement frame).
+    std::vector<int64_t> AlicesReadyAfterTheHand() const
+    {
+        std::vector<int64_t> waits;
+        int64_t handEnd = -1;
+        for (const auto& [at, f] : seen) {
+            if (ts_test::Kind(f) == protocol::MsgSettlement)
+                handEnd = at;
+            if (ts_test::Kind(f) == protocol::MsgPlayerReady &&
+                std::string(reinterpret_cast<const char*>(f.data() + 16)) == "alice")
+                waits.push_back(at - handEnd);
+        }
+        return waits;
+    }
+    Table table;
+    ts_test::SeatPlayer alice, bob;
+    std::vector<ts_test::SeatPlayer*> players;
+    int watcher = 0;
+    int64_t now = 0;
+    std::vector<std::pair<int64_t, protocol::GameFrame>> seen;
+};
+
+TableConfig ShortHands()
+{
+    TableConfig c = Quick(67);
+    c.robotDelayMs = 50;
+    c.countdownSeconds = 3;
+    c.graceMs = 5000;
+    c.readyWaitMs = 5000;
+    c.handDraws = 4;
+    return c;
+}
+
+} // namespace
+
+// A player whose link is down keeps the ready wait of a silent client
+// between hands: lost during a hand, lost between hands, and while another
+// player readies at once (the robots follow that player, not the lost
+// seat). The server does not race through hands while the player is away.
+TEST(Reconnect, ALostPlayersSeatKeepsItsReadyWait)
+{
+    struct Case {
+        const char* name;
+        bool withBob;
+        bool lostBetweenHands; // otherwise at the first deal
+    };
+    for (const Case& k : {Case{"lost during the hand", false, false}, Case{"lost between hands", false, true},
+                          Case{"another player readies at once", true, false}}) {
+        SCOPED_TRACE(k.name);
+        LostPlayer t(ShortHands(), k.withBob);
+        t.RunUntil(20000, [&] {
+            return t.table.CurrentPhase() == (k.lostBetweenHands ? Phase::BetweenHands : Phase::Playing);
+        });
+        ASSERT_EQ(t.table.CurrentPhase(), k.lostBetweenHands ? Phase::BetweenHands : Phase::Playing);
+        t.table.ConnectionLost(0, t.now);
+        const int handsBefore = t.table.HandsPlayed();
+        t.RunUntil(t.now + 16000);
+        const std::vector<int64_t> waits = t.AlicesReadyAfterTheHand();
+        ASSERT_FALSE(waits.empty());
+        EXPECT_GE(*std::min_element(waits.begin(), waits.end()), 5000);
+        // Each hand takes a moment and then the seat's five seconds.
+        EXPECT_LE(t.table.HandsPlayed() - handsBefore, 4);
+    }
+}
+
+// A reconnect is resumed with the frames the client missed only while the
+// seat's history still holds the frame whose token the client holds; once
+// that frame has left it, or when the server is asked to refuse every
+// reconnect, the reconnect is refused and the server plays the seat on.
+TEST(Reconnect, ATokenWhoseFrameHasLeftTheHistoryIsRefused)
+{
+    struct Case {
+        const char* name;
+        int handsAway;  // hands the table plays while the link is down
+        bool refuseAll; // --refuse-reconnects
+        bool resumed;
+    };
+    for (const Case& k : {Case{"one hand away", 1, false, true}, Case{"a long way away", 100, false, false},
+                          Case{"every reconnect refused", 1, true, false}}) {
+        SCOPED_TRACE(k.name);
+        TableConfig c = ShortHands();
+        c.readyWaitMs = 0; // the table races through hands without the player
+        c.refuseReconnects = k.refuseAll;
+        LostPlayer t(c);
+        t.RunUntil(1000);
+        const uint32_t id = t.table.ReconnectIdOf(0);
+        const uint16_t token = t.alice.token;
+        t.table.ConnectionLost(0, t.now);
+        const int handsBefore = t.table.HandsPlayed();
+        t.RunUntil(1000000, [&] { return t.table.HandsPlayed() >= handsBefore + k.handsAway; });
+        t.table.TakeNotes();
+        const int seat = t.table.Reconnect(id, token, t.now);
+        const std::vector<Note> notes = t.table.TakeNotes();
+        const auto out = FramesFor(t.table.TakeOutgoing(), 0);
+        if (k.resumed) {
+            EXPECT_EQ(seat, 0);
+            EXPECT_TRUE(t.table.Connected(0));
+            ASSERT_GT(out.size(), 20u);
+            EXPECT_EQ(ts_test::Kind(out[0]), protocol::MsgReconnectReply);
+            EXPECT_EQ(ts_test::DataLow(out[0], 3), 1);
+            continue;
+        }
+        EXPECT_EQ(seat, -1);
+        EXPECT_FALSE(t.table.Connected(0));
+        EXPECT_TRUE(out.empty());
+        EXPECT_TRUE(HasNote(notes, "reconnect refused")) << k.name;
+        // The seat plays on without its client.
+        const int handsAtRefusal = t.table.HandsPlayed();
+        t.RunUntil(t.now + 30000, [&] { return t.table.HandsPlayed() > handsAtRefusal; });
+        EXPECT_GT(t.table.HandsPlayed(), handsAtRefusal);
+    }
+}
+
+// Tokens repeat now and then: the frames a client missed follow the frame
+// it took (the newest with its token among those sent before its link was
+// lost), not a later frame that happens to carry the same token; and once
+// that frame has left the history there is nothing to resume from.
+TEST(EchoToken, TheMissedFramesFollowTheFrameTheClientTookNotALaterOneWithItsToken)
+{
+    EchoChannel channel(5);
+    std::vector<uint16_t> tokens;
+    std::size_t first = 0, again = 0;
+    for (std::size_t n = 0; again == 0; ++n) {
+        ASSERT_LT(n, 10000u) << "no token came twice";
+        protocol::GameFrame f{};
+        tokens.push_back(channel.Stamp(f));
+        for (std::size_t i = 0; i + 1 < tokens.size() && again == 0; ++i)
+            if (tokens[i] == tokens.back()) {
+                first = i;
+                again = tokens.size() - 1;
+            }
+    }
+    const uint16_t token = tokens[first];
+    const auto missed = channel.FramesAfter(token, first + 1);
+    ASSERT_TRUE(missed.has_value());
+    EXPECT_EQ(missed->size(), tokens.size() - first - 1);
+    ASSERT_TRUE(channel.FramesAfter(token, channel.Stamped()).has_value());
+    EXPECT_TRUE(channel.FramesAfter(token, channel.Stamped())->empty());
+
+    for (std::size_t n = 0; n < EchoChannel::kHistory; ++n) {
+        protocol::GameFrame f{};
+        channel.Stamp(f);
+    }
+    EXPECT_FALSE(channel.FramesAfter(token, first + 1).has_value());
 }
 
 TEST(Leave, SeatGoesToARobotAndTheTableResetsWhenNoPlayerIsLeft)

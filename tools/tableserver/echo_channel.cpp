@@ -13,7 +13,7 @@ uint16_t EchoChannel::Stamp(protocol::GameFrame& frame)
         token = static_cast<uint16_t>(rng_.Next() & 0xFFFF);
     } while (token == 0 || token == Last());
     proto::SetToken(frame, token);
-    history_.push_back({token, frame});
+    history_.push_back({token, ++stamped_, frame});
     if (history_.size() > kHistory)
         history_.pop_front();
     return token;
@@ -27,17 +27,17 @@ bool EchoChannel::Knows(uint16_t token) const
     return false;
 }
 
-std::vector<protocol::GameFrame> EchoChannel::FramesAfter(uint16_t token) const
+std::optional<std::vector<protocol::GameFrame>> EchoChannel::FramesAfter(uint16_t token, uint64_t upTo) const
 {
-    std::vector<protocol::GameFrame> out;
     for (auto it = history_.rbegin(); it != history_.rend(); ++it) {
-        if (it->token == token) {
-            for (auto fwd = it.base(); fwd != history_.end(); ++fwd)
-                out.push_back(fwd->frame);
-            return out;
-        }
+        if (it->number > upTo || it->token != token)
+            continue;
+        std::vector<protocol::GameFrame> out;
+        for (auto fwd = it.base(); fwd != history_.end(); ++fwd)
+            out.push_back(fwd->frame);
+        return out;
     }
-    return out;
+    return std::nullopt;
 }
 
 } // namespace tableserver

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace tableserver {
@@ -27,9 +28,16 @@ public:
     // Whether `token` was given to this seat (within the kept history).
     bool Knows(uint16_t token) const;
 
-    // The frames stamped after the one that carried `token`, oldest first.
-    // Empty when the token is the newest one or unknown.
-    std::vector<protocol::GameFrame> FramesAfter(uint16_t token) const;
+    // How many frames the channel has stamped so far.
+    uint64_t Stamped() const { return stamped_; }
+
+    // The frames stamped after the one that carried `token`, oldest first:
+    // the newest such frame among the first `upTo` stamped (the frames a
+    // client may have taken). None when no frame kept up to there carried
+    // it: the frames after it are no longer all kept. Tokens repeat now and
+    // then, so a later frame that happens to carry the same token is no
+    // match.
+    std::optional<std::vector<protocol::GameFrame>> FramesAfter(uint16_t token, uint64_t upTo) const;
 
     uint16_t Last() const { return history_.empty() ? 0 : history_.back().token; }
 
@@ -39,9 +47,11 @@ public:
 private:
     struct Entry {
         uint16_t token;
+        uint64_t number; // the how-manieth frame stamped, from 1
         protocol::GameFrame frame;
     };
     Rng rng_;
+    uint64_t stamped_ = 0;
     std::deque<Entry> history_;
 };
 

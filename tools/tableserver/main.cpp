@@ -104,6 +104,9 @@ int main(int argc, char** argv)
         {QStringLiteral("preset"),
          QStringLiteral("Play the hands of this preset game first (walls, dice, robot choices; see PROTOCOL.md)."),
          QStringLiteral("FILE")},
+        {QStringLiteral("refuse-reconnects"),
+         QStringLiteral("For tests: refuse every reconnect (kind 29, result 0), as a reconnect whose missed frames "
+                        "the server no longer keeps is refused.")},
         {QStringLiteral("trace"), QStringLiteral("Print every frame both ways, one line each.")},
         {QStringLiteral("match-info"),
          QStringLiteral("Serve this match-info document over HTTP on 127.0.0.1 and announce it after every login."),
@@ -232,6 +235,7 @@ int main(int argc, char** argv)
     o.table.robotQuitsAfter = static_cast<int>(robotQuits);
     o.table.propScore = p.isSet(QStringLiteral("prop-score"));
     o.table.reloginLeaves = p.isSet(QStringLiteral("relogin-leaves"));
+    o.table.refuseReconnects = p.isSet(QStringLiteral("refuse-reconnects"));
     if (o.table.propScore && !p.isSet(QStringLiteral("prop-plugin"))) {
         std::fprintf(stderr, "tableserver: --prop-score needs --prop-plugin: only a client with the plug-in is sent "
                              "its score frame\n");

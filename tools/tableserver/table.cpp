@@ -282,11 +282,24 @@ int Table::Reconnect(uint32_t id, uint16_t token, int64_t now)
         Seat& s = S(seat);
         if (s.control != Control::Human || s.reconnectId != id)
             continue;
+        if (config_.refuseReconnects) {
+            Tell(seat, "reconnect refused (--refuse-reconnects)");
+            return -1;
+        }
+        // The client's token is that of a frame it took before the loss.
+        // Resumed from one no longer kept, the client would go on without
+        // the frames it missed: it is refused, and the server plays the seat
+        // on.
+        const auto missed = s.channel.FramesAfter(token, s.connected ? s.channel.Stamped() : s.stampedAtLoss);
+        if (!missed) {
+            Tell(seat, "reconnect refused: the frames it missed are no longer kept");
+            return -1;
+        }
         s.connected = true;
         Tell(seat, "reconnected");
         // The reply carries no echo token: the client does not take one from it.
         Emit(seat, proto::ReconnectReply(true));
-        for (const protocol::GameFrame& f : s.channel.FramesAfter(token))
+        for (const protocol::GameFrame& f : *missed)
             Emit(seat, f);
         Pending& p = pending_[Idx(seat)];
         if (p.open && !p.answered)
@@ -313,14 +326,16 @@ void Table::ConnectionLost(int seat, int64_t now)
         return;
     }
     s.connected = false;
+    s.stampedAtLoss = s.channel.Stamped();
     if (phase_ == Phase::Finished)
         return;
     Tell(seat, "connection lost; the server plays this seat until it comes back");
+    // The server plays the seat's turns at once, but between hands the seat
+    // keeps its ready wait, as a silent client's: the game does not race
+    // through hands while its player is away.
     Pending& p = pending_[Idx(seat)];
     if (p.open && !p.answered)
         p.actAt = std::min(p.actAt, now + config_.robotDelayMs);
-    if (phase_ == Phase::BetweenHands && !s.ready)
-        s.readyAt = std::min(s.readyAt, now + config_.robotDelayMs);
 }
 
 void Table::Leave(int seat, int64_t now)
@@ -1163,10 +1178,11 @@ void Table::EndHand(const HandOutcome& outcomeIn, int64_t now)
     for (int seat = 0; seat < 4; ++seat)
         anyPlayer = anyPlayer || !RobotPlays(seat);
     const int robotReady = anyPlayer ? std::max(config_.robotDelayMs, config_.robotReadyMs) : config_.robotDelayMs;
+    // A player's seat waits for its ready also while its link is down.
     for (int seat = 0; seat < 4; ++seat) {
         Seat& s = S(seat);
         s.ready = false;
-        s.readyAt = RobotPlays(seat) ? now + robotReady : now + config_.readyWaitMs;
+        s.readyAt = s.control == Control::Human ? now + config_.readyWaitMs : now + robotReady;
     }
 }
 
@@ -1181,13 +1197,14 @@ void Table::MarkReady(int seat, int64_t now)
         StartHand(now);
         return;
     }
-    // Robots that wait for the players follow once every player is ready.
+    // Robots that wait for the players follow once every player whose link
+    // stands is ready; a player whose link is down keeps its own ready wait.
     bool playersReady = true;
     for (int k = 0; k < 4; ++k)
         playersReady = playersReady && (RobotPlays(k) || S(k).ready);
     if (playersReady)
         for (int k = 0; k < 4; ++k)
-            if (!S(k).ready)
+            if (!S(k).ready && S(k).control != Control::Human)
                 S(k).readyAt = std::min(S(k).readyAt, now + config_.robotDelayMs);
 }
 

@@ -95,6 +95,10 @@ struct TableConfig {
     // the name of a seated player first leaves that seat, as its leave frame
     // would (--relogin-leaves).
     bool reloginLeaves = false;
+    // For tests of a refused reconnect: every reconnect is refused (kind 29,
+    // result 0), as one whose missed frames have left the seat's history is
+    // (--refuse-reconnects).
+    bool refuseReconnects = false;
 };
 
 // A frame for one seat's client, its echo token already stamped.
@@ -136,7 +140,9 @@ public:
     // A client comes back with the reconnect id of its seat and the echo
     // token it holds. On success the reply and the frames the client missed
     // are queued for it and the seat is returned; otherwise -1 (the caller
-    // sends ReconnectReply(false)).
+    // sends ReconnectReply(false)). A token whose frame has left the seat's
+    // history is refused: the client would miss the frames between it and
+    // the oldest one kept.
     int Reconnect(uint32_t id, uint16_t token, int64_t now);
 
     // Every frame of a logged-in client other than login and reconnect.
@@ -146,7 +152,9 @@ public:
     // come out of TakeOutgoing under that number. It is sent the login reply
     // and, while a game runs, the table as it stands; from then on every
     // frame of the table that is not one seat's own (its deal and draws with
-    // no tiles, no turn prompts, no chat). A spectator before the game starts
+    // no tiles, no turn prompts). Of the chat it gets only the robots' words
+    // of --robot-chat: a player's line and a robot's answer to it go to the
+    // seats alone. A spectator before the game starts
     // counts as a client that waits for it: with no player, four robots play.
     static constexpr int kFirstWatcher = 4;
     int Watch(int64_t now);
@@ -196,6 +204,9 @@ private:
         proto::UserRecord user;
         uint32_t reconnectId = 0;
         EchoChannel channel{0};
+        // The frames stamped for the seat when its connection was lost: the
+        // client took none of the later ones.
+        uint64_t stampedAtLoss = 0;
         SeatHand hand;
         int64_t coins = 0;
         int64_t readyAt = 0;
