@@ -73,6 +73,12 @@ void GiveUpReconnect(Context& c)
     c.plat.dialogs.CloseBoxesNotWaitedFor();
 }
 
+bool ReconnectUnderWay(Context& c)
+{
+    const ReconnectForm* f = c.frmReconnect.IfMade();
+    return f && f->Loaded;
+}
+
 void TimerReconnect_Timer(Context& c)
 {
     ReconnectForm& f = *c.frmReconnect;

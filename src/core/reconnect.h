@@ -37,6 +37,9 @@ void UnloadReconnectWindow(Context& c);
 // server or the lobby, and the boxes shown without waiting (the proxy's
 // failure during the outage) close, so that the player sees one box.
 void GiveUpReconnect(Context& c);
+// True while the reconnect runs: its window is loaded and its timers make
+// the attempts.
+bool ReconnectUnderWay(Context& c);
 void TimerReconnect_Timer(Context& c);
 void TimerCount_Timer(Context& c);
 

@@ -2,6 +2,7 @@
 
 #include "dispatch/context.h"
 #include "core/lobby.h"
+#include "core/reconnect.h"
 #include "dispatch/arms.h"
 #include "dispatch/frame_checks.h"
 #include "dispatch/frame_fault.h"
@@ -136,6 +137,11 @@ void DispatchServerMsg(Context& c, const protocol::GameCmd& msg)
         c.plat.process.endNow();
     } catch (const std::exception& e) {
         qWarning("frame kind %d failed: %s", kind, platform::LogText(e.what()).constData());
+        // A frame kept from before a lost link can fail while the reconnect
+        // runs: the box ends the client, so the reconnect ends first, or its
+        // timers would go on making attempts under the box.
+        if (core::ReconnectUnderWay(c))
+            core::GiveUpReconnect(c);
         c.plat.dialogs.MsgBox(QStringLiteral("fail control") + QString::number(kind) + QLatin1Char(' ') +
                               c.dispatch.FailDetail);
         core::RestoreLobbyWindow(c);

@@ -1,5 +1,6 @@
 // How a reconnect ends that does not bring the seat back: the server refuses
-// the reconnect frame, or the last attempt fails. The client tells the
+// the reconnect frame, the last attempt fails, or a frame kept from before
+// the lost link fails while the reconnect runs. The client tells the
 // player in a box and ends once it is closed; while the box is up, nothing
 // of the reconnect goes on, directly or through the proxy: no connection, no
 // reconnect frame, no word to the lobby, and no other box beside it.
@@ -26,10 +27,15 @@ using Link = platform::TcpLink;
 
 namespace {
 
+enum class How {
+    Refused,     // the server refuses the reconnect frame
+    LastAttempt, // the last attempt fails
+    FrameFails,  // a frame read before the link was lost takes the failure path
+};
 struct Ending {
     const char* name;
     bool throughProxy;
-    bool refused; // the server refuses the reconnect frame; otherwise the last attempt fails
+    How how;
 };
 void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
 
@@ -128,8 +134,9 @@ protected:
 // The link is lost after the login. Through the proxy, the reconnect's first
 // attempt fails at the proxy, which tells the player in a box that holds
 // nothing; then the proxy is back. The reconnect ends: the server refuses
-// its frame (and closes its end, as the table server does), or its last
-// attempt fails. The box that ends the client opens only once the
+// its frame (and closes its end, as the table server does), its last
+// attempt fails, or a frame read before the loss fails while an attempt
+// waits for the server's answer. The box that ends the client opens only once the
 // reconnect has stopped, its connection closed and the proxy's box gone;
 // the ten seconds it stays up bring no connection (the next attempts would
 // come every three seconds), no reconnect frame and no 0x303 to the lobby,
@@ -140,7 +147,7 @@ TEST_P(ReconnectEnds, TheBoxThatEndsTheClientStandsAlone)
     ASSERT_NO_FATAL_FAILURE(LogIn());
     if (row.throughProxy)
         proxyUp = false;
-    if (!row.refused)
+    if (row.how == How::LastAttempt)
         serverUp = false;
     t.tcp.PeerCloses();
     ASSERT_TRUE(RunUntil([this] { return t.tcp.connects >= 2; }, 6000)) << "no reconnect attempt";
@@ -168,16 +175,27 @@ TEST_P(ReconnectEnds, TheBoxThatEndsTheClientStandsAlone)
         box.reconnectFrames = t.tcp.FramesSent(CmdReconnect) - frames;
         box.lobbysLeaves = LobbysLeaves() - leaves;
     };
-    if (row.refused) {
+    if (row.how == How::Refused) {
         ASSERT_TRUE(RunUntil([this] { return t.tcp.FramesSent(CmdReconnect) >= 1; }, 6000)) << "no reconnect frame";
         t.tcp.Arrive(Bytes(FrameBuilder(MsgReconnectReply).Byte(15, 0)));
+    } else if (row.how == How::FrameFails) {
+        // An attempt's connection stands and waits for the server's answer;
+        // a deal of fourteen tiles a seat, still in the receive ring from
+        // before the loss, is taken meanwhile.
+        ASSERT_TRUE(RunUntil([this] { return t.tcp.FramesSent(CmdReconnect) >= 1; }, 6000)) << "no reconnect frame";
+        const GameFrame bad = testing_support::DealFrame(14, {0x11, 0x12, 0x13, 0x14}).Frame();
+        t.client.core.RecvRing.Append(bad.data(), kFrameSize);
     } else {
         // The attempt now under way is the last.
         t.client.core.ReconnectTries = kReconnectAttempts + 1;
     }
     ASSERT_TRUE(RunUntil([this] { return t.process.ended; }, 6000)) << "the client did not end";
 
-    EXPECT_EQ(box.text, row.refused ? kRefused : kLastAttempt);
+    switch (row.how) {
+    case How::Refused: EXPECT_EQ(box.text, kRefused); break;
+    case How::LastAttempt: EXPECT_EQ(box.text, kLastAttempt); break;
+    case How::FrameFails: EXPECT_TRUE(box.text.startsWith(QStringLiteral("fail control1"))) << box.text.toStdString(); break;
+    }
     EXPECT_FALSE(box.connected) << "the connection stood under the box";
     EXPECT_EQ(box.boxesBeside, 0) << "another box stood beside the one that ends the client";
     EXPECT_EQ(box.connects, 0);
@@ -188,8 +206,10 @@ TEST_P(ReconnectEnds, TheBoxThatEndsTheClientStandsAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reconnect, ReconnectEnds,
-                         ::testing::Values(Ending{"RefusedDirectly", false, true},
-                                           Ending{"RefusedThroughTheProxy", true, true},
-                                           Ending{"LastAttemptDirectly", false, false},
-                                           Ending{"LastAttemptThroughTheProxy", true, false}),
+                         ::testing::Values(Ending{"RefusedDirectly", false, How::Refused},
+                                           Ending{"RefusedThroughTheProxy", true, How::Refused},
+                                           Ending{"LastAttemptDirectly", false, How::LastAttempt},
+                                           Ending{"LastAttemptThroughTheProxy", true, How::LastAttempt},
+                                           Ending{"AFrameFailsDirectly", false, How::FrameFails},
+                                           Ending{"AFrameFailsThroughTheProxy", true, How::FrameFails}),
                          [](const auto& info) { return std::string(info.param.name); });
