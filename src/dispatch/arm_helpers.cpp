@@ -1,7 +1,10 @@
 #include "dispatch/arm_helpers.h"
 
 #include "dispatch/context.h"
+#include "core/reconnect.h"
 #include "core/user_info.h"
+#include "platform/dialogs.h"
+#include "platform/process.h"
 #include "session/table_reset.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
@@ -48,6 +51,14 @@ void EmptySeat(Context& c, int view, bool rankLabelToo)
     f.lbl_score[view].SetCaption(QString());
     if (rankLabelToo)
         f.lbl_sort[view].SetCaption(QString());
+}
+
+void EndWatching(Context& c)
+{
+    if (core::ReconnectUnderWay(c))
+        core::GiveUpReconnect(c);
+    c.plat.dialogs.MsgBox(QStringLiteral("有用户退出，旁观结束！"));
+    c.plat.process.endNow();
 }
 
 } // namespace dispatch

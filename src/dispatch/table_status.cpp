@@ -14,8 +14,6 @@
 #include "dispatch/frame_fields.h"
 #include "window/web_panels.h"
 #include "platform/clock.h"
-#include "platform/dialogs.h"
-#include "platform/process.h"
 #include "platform/tcp_link.h"
 #include "results/hand_score.h"
 #include "results/result_forms.h"
@@ -32,19 +30,10 @@
 namespace dispatch {
 namespace {
 
-const QString kWatchEnds = QStringLiteral("有用户退出，旁观结束！");
-
 bool OwnSeatIn(const Context& c, int mask)
 {
     const int own = c.game.Players[0].SeatBit;
     return own != 0 && (mask & own) != 0;
-}
-
-// The spectator's table has gone: a message, then the end.
-void EndWatching(Context& c)
-{
-    c.plat.dialogs.MsgBox(kWatchEnds);
-    c.plat.process.endNow();
 }
 
 void GameOver(Context& c, const protocol::GameCmd& msg)

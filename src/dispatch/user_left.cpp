@@ -8,7 +8,6 @@
 #include "dispatch/frame_fault.h"
 #include "window/web_panels.h"
 #include "platform/clock.h"
-#include "platform/dialogs.h"
 #include "platform/process.h"
 #include "rewards/prop_calls.h"
 #include "table/utilities.h"
@@ -130,10 +129,8 @@ void OnUserLeft(Context& c, const protocol::GameCmd& msg)
     if (g.PicAniRunning)
         window::StopPictureAnimation(c);
 
-    if (g.WatchMode) {
-        c.plat.dialogs.MsgBox(QStringLiteral("有用户退出，旁观结束！"));
-        c.plat.process.endNow();
-    }
+    if (g.WatchMode)
+        EndWatching(c);
 }
 
 } // namespace dispatch

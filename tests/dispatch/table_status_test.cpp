@@ -1,5 +1,6 @@
 // The table status (kind 16): game over, players quitting, the game's start
 // and players lacking gold.
+#include "core/reconnect.h"
 #include "table_fixture.h"
 
 #include "core/exit_windows.h"
@@ -384,6 +385,21 @@ TEST(Kind16, TheWealthLabelShowsWhatTheEmptiedTableLeaves)
     EXPECT_EQ(t.client.MainForm->lbwealth.Caption, QStringLiteral("150"));
     EXPECT_EQ(t.client.MainForm->lbwealth.FontSize, 12);
     EXPECT_EQ(g.SeatWealth, (std::array<int32_t, 4>{1500, 0, 0, 0}));
+}
+
+// A players-quit status read before a lost link, taken while the reconnect
+// runs: the reconnect ends before the box, whose wait would let it go on.
+TEST(Kind16, ASpectatorsTableEndsWithTheReconnectStoppedBeforeTheBox)
+{
+    StatusTable t;
+    t.client.game.WatchMode = true;
+    core::OpenReconnectWindow(t.client);
+    bool underWay = true;
+    t.dialogs.onBox = [&](const QString&) { underWay = core::ReconnectUnderWay(t.client); };
+    t.Deliver(TableStatusFrame(1, 15 - 4));
+    EXPECT_EQ(t.dialogs.texts, QStringList{QStringLiteral("有用户退出，旁观结束！")});
+    EXPECT_FALSE(underWay);
+    EXPECT_TRUE(t.process.ended);
 }
 
 TEST(Kind16, ASpectatorsTableEndsForLackOfGold)

@@ -1,5 +1,6 @@
 // Kind 21: a user leaves the table, during a hand or between hands.
 
+#include "core/reconnect.h"
 #include "dispatch/table_fixture.h"
 
 #include "core/scheduler.h"
@@ -204,6 +205,21 @@ TEST(Kind21, ASpectatorsWatchEndsAfterTheSeatIsEmptied)
     EXPECT_EQ(t.dialogs.texts, QStringList{QStringLiteral("有用户退出，旁观结束！")});
     EXPECT_TRUE(t.process.ended);
     EXPECT_FALSE(t.client.core.SchedReady.On); // no countdown while watching
+}
+
+// A leave read before a lost link, taken while the reconnect runs: the
+// reconnect ends before the box, whose wait would let it go on.
+TEST(Kind21, ASpectatorsWatchEndsWithTheReconnectStoppedBeforeTheBox)
+{
+    LeftTable t;
+    t.g.WatchMode = true;
+    core::OpenReconnectWindow(t.client);
+    bool underWay = true;
+    t.dialogs.onBox = [&](const QString&) { underWay = core::ReconnectUnderWay(t.client); };
+    t.Deliver(UserLeftFrame(t.NameOf(2)));
+    EXPECT_EQ(t.dialogs.texts, QStringList{QStringLiteral("有用户退出，旁观结束！")});
+    EXPECT_FALSE(underWay);
+    EXPECT_TRUE(t.process.ended);
 }
 
 TEST(Kind21, OnlyTheFirstLeaveOfAHandResetsThePlugin)
