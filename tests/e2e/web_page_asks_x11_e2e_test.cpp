@@ -4,7 +4,7 @@
 // with a window manager (openbox) that stacks and focuses the windows as a
 // player's desktop does; the player's mouse goes through the server's XTEST
 // extension. The page opens no window and holds nothing: the client reads
-// the deal and plays every turn of its seat itself when its countdown runs
+// the deal and plays its seat's first turn itself when its countdown runs
 // out (the server never has to), a click on 战绩 opens the score window
 // while the page asks, and the ways off the table (the lobby's 0x16 to a
 // new table, its 0x400 back to the lobby, the exit window) leave the client
