@@ -400,6 +400,14 @@ void LayoutPlayControls(Context& c)
     f.uc_lianLai->LoadAnimatedGIF_Array(QByteArray());
     LoadGifResourceWhenDrawn(477, f.img_lianLaiBack);
 
+    // The seat-change show's strip and its caption, shown when a game ends:
+    // the table status places them there again, and the second web panel
+    // under the strip, at its width and twice its height.
+    f.ImgShuffle.Move(136 * sx, 520 * sy, 240 * sx, 40 * sy);
+    f.LblShuffle.Move(f.ImgShuffle.Left, f.ImgShuffle.Top + 6 * sy, f.ImgShuffle.Width, 28 * sy);
+    if (small)
+        f.LblShuffle.FontSize = 10;
+
     // Multiplier indicators on the left edge.
     f.imgBeishu.Move(3 * sx, (small ? 276 : 272) * sy);
     f.lblDifen.Move((small ? 60 : 55) * sx, (small ? 280 : 276) * sy);

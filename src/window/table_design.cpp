@@ -46,6 +46,7 @@ QSize DesignPictureSize(DesignPicture which)
     case DesignPicture::ChatBar: return {392, 39};
     case DesignPicture::Multiplier:
     case DesignPicture::Wealth: return {48, 28};
+    case DesignPicture::SeatChange: return {240, 40};
     }
     return {};
 }
@@ -116,6 +117,9 @@ constexpr ImageDesign kImages[] = {
     {&MainForm::Bank, true, DesignPicture::ItemBag, 699, 658, 54, 31, false},
     {&MainForm::Time_Img, true, DesignPicture::Clock, 920, 207, 81, 38, true},
     {{&MainForm::Operation, 0}, true, {}, 358, 461, 50, 71, true},
+    // The seat-change show: its strip, under its caption, and the second
+    // web panel under both.
+    {&MainForm::ImgShuffle, true, DesignPicture::SeatChange, 136, 520, 240, 40, true},
 };
 
 // A label as designed: its place, caption (none: it keeps its own), type,
@@ -146,6 +150,8 @@ constexpr LabelDesign kLabels[] = {
     {&MainForm::Lbchat, 594, 694, 25, 33, "聊天记录", 7, true, kLightYellow, Label::Center, false},
     // The countdown's digits.
     {&MainForm::Number, 968, 212, 24, 24, nullptr, 15, true, kGreen, Label::Center, true},
+    // The seat-change show's caption, on its strip.
+    {&MainForm::LblShuffle, 136, 526, 240, 28, nullptr, 12, true, kLightYellow, Label::Center, true},
     // The match box stands where the betting strip stands in other rooms:
     // the countdown (or the match clock label before and between
     // sessions), the sign-up count and the number the server gives.

@@ -10,7 +10,8 @@ class MainForm;
 
 // The table window as designed, before any layout runs: the pictures its
 // controls carry from the design (the wild-tile panel, the banker mark, the
-// countdown clock, the ready mark, the chat bar, the mascot ...), the fonts,
+// countdown clock, the ready mark, the chat bar, the mascot, the seat-change
+// show ...), the fonts,
 // colours and captions of its labels, the look of its list and text boxes,
 // which images stretch their pictures and what starts hidden. Positions are
 // the 1024 x 768 design values; the layout procedures move and scale them.
@@ -30,6 +31,7 @@ enum class DesignPicture {
     ChatBar,      // 392 x 39
     Multiplier,   // 48 x 28
     Wealth,       // 48 x 28
+    SeatChange,   // 240 x 40, the seat-change show's strip under its caption
 };
 platform::Picture LoadDesignPicture(DesignPicture which);
 // Its size, known without loading it.

@@ -49,6 +49,7 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -1712,7 +1713,10 @@ class WebViewsOffTheTable : public ::testing::TestWithParam<WayOffWithPages> {};
 // beside the table window is open; each way off the table lets both
 // panels' views go with their pages, and leaves the table window composed
 // as a fresh client's (Qt composes a window that ever held the engine's view
-// through OpenGL at every repaint from then on, on an X server).
+// through OpenGL at every repaint from then on, on an X server). The page
+// asks the player something as it loads (a script's alert): no window opens
+// for it; were one to open, the way off would be taken while it is up, as a
+// message of the lobby may come at any time.
 TEST_P(WebViewsOffTheTable, GoWithTheirPagesAndLeaveTheTableWindowAsAFreshClients)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -1736,16 +1740,27 @@ TEST_P(WebViewsOffTheTable, GoWithTheirPagesAndLeaveTheTableWindowAsAFreshClient
     }();
 
     PageServer server;
+    server.Add("/asks", "<html><body><script>alert('at load');</script><p>ad</p></body></html>");
     Life l(ExitWindow, panels);
-    l.ad = server.Url(QStringLiteral("/page")).toLatin1();
+    l.ad = server.Url(QStringLiteral("/asks")).toLatin1();
     seated(l);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(window::NavigateWebPanel(l.c, 2, l.c.window.GameAdFile));
-    ASSERT_TRUE(WaitForPanel([&l] { return l.f.WebBrowser1->isVisible(); })) << "the table's page did not show";
-    ASSERT_EQ(LiveEngineViews(), 2);
-    OpenEveryWindow(l);
-
-    GetParam().take(l);
+    bool left = false;
+    {
+        WindowWatch watch([&] {
+            if (!std::exchange(left, true))
+                GetParam().take(l);
+        });
+        ASSERT_TRUE(window::NavigateWebPanel(l.c, 2, l.c.window.GameAdFile));
+        ASSERT_TRUE(WaitForPanel([&l, &left] { return left || l.f.WebBrowser1->isVisible(); }))
+            << "the table's page did not show";
+        EXPECT_TRUE(watch.Opened().isEmpty()) << watch.Opened().join(QLatin1Char('\n')).toStdString();
+    }
+    if (!left) {
+        ASSERT_EQ(LiveEngineViews(), 2);
+        OpenEveryWindow(l);
+        GetParam().take(l);
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(LiveEngineViews(), 0);
     EXPECT_EQ(l.f.windowHandle()->surfaceType(), fresh) << "the table window is composed as one that held a web view";

@@ -4,10 +4,14 @@
 #include "table_fixture.h"
 
 #include "core/exit_windows.h"
+#include "platform/web_panel.h"
 #include "results/result_forms.h"
+#include "session/startup.h"
+#include "window/layout.h"
 #include "window/main_form.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace dispatch_test;
@@ -199,6 +203,39 @@ TEST(Kind16, GameOverWithTheSeatChangeShow)
     EXPECT_EQ(t.client.window.WebBrowser2Panel.Top, 560);
     EXPECT_EQ(t.client.window.WebBrowser2Panel.Height, 80);
 }
+
+class SeatChangeShowOnTheTable : public testing::TestWithParam<QSize> {};
+
+// With the table laid out as the start-up lays it out, at either scale: the
+// show's strip stands at (136, 520) with its caption on it, and the second
+// web panel under it, at its width and twice its height, inside the table.
+TEST_P(SeatChangeShowOnTheTable, ThePanelStandsUnderTheStrip)
+{
+    StatusTable t;
+    window::MainForm& f = *t.client.MainForm;
+    session::SizeWindow(t.client, GetParam());
+    window::LayoutTableControls(t.client);
+    window::LayoutPlayControls(t.client);
+    const float sx = t.client.game.ScaleX, sy = t.client.game.ScaleY;
+    t.client.game.GameRunning = -1;
+    t.client.window.GameAdFile = QStringLiteral("http://ads.example/spring.gamead");
+    t.Deliver(TableStatusFrame(0, 0, 1, 1));
+
+    ASSERT_TRUE(f.ImgShuffle.Visible);
+    EXPECT_EQ(f.ImgShuffle.PaintRect(), QRectF(136 * sx, 520 * sy, 240 * sx, 40 * sy));
+    EXPECT_FALSE(f.ImgShuffle.GetPicture().isNull());
+    EXPECT_TRUE(f.ImgShuffle.PaintRect().contains(f.LblShuffle.PaintRect())) << "the caption stands off its strip";
+    const platform::WebPanel& panel = *f.WebBrowser2;
+    EXPECT_FALSE(panel.isHidden());
+    EXPECT_EQ(panel.LocationURL(), t.client.window.GameAdFile);
+    // A windowed control stands on whole pixels, each value rounded.
+    const auto whole = [](float v) { return static_cast<int>(std::lround(v)); };
+    EXPECT_EQ(panel.geometry(), QRect(whole(136 * sx), whole(560 * sy), whole(240 * sx), whole(80 * sy)));
+    EXPECT_TRUE(f.pic1->rect().contains(panel.geometry()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SeatChangeShowOnTheTable, testing::Values(QSize(1280, 1024), QSize(800, 600)),
+                         [](const auto& info) { return "Screen" + std::to_string(info.param.width()); });
 
 TEST(Kind16, ASpectatorGetsNoSeatChangeShow)
 {

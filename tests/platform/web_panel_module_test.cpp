@@ -42,16 +42,6 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-// The browser engine's view inside a panel, found by its class name: the
-// test program does not link the engine.
-QWidget* EngineViewOf(const QWidget& panel)
-{
-    for (QWidget* w : panel.findChildren<QWidget*>())
-        if (w->inherits("QWebEngineView"))
-            return w;
-    return nullptr;
-}
-
 // Whether the process has loaded the library file at path.
 bool ProcessHasLoaded(const QString& path)
 {
@@ -60,29 +50,6 @@ bool ProcessHasLoaded(const QString& path)
         ::dlclose(handle);
     return handle != nullptr;
 }
-
-// Collects the warnings logged while it lives.
-class WarningLog {
-public:
-    WarningLog()
-    {
-        current_ = this;
-        previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtWarningMsg)
-                current_->lines << text;
-        });
-    }
-    ~WarningLog()
-    {
-        qInstallMessageHandler(previous_);
-        current_ = nullptr;
-    }
-    QStringList lines;
-
-private:
-    static inline WarningLog* current_ = nullptr;
-    QtMessageHandler previous_;
-};
 
 // A client like the tests' own, with the real web panels.
 struct EngineClient {

@@ -407,4 +407,5 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(window::DesignPicture::WildPanel, window::DesignPicture::StreakPanel,
                     window::DesignPicture::BankerMark, window::DesignPicture::Clock, window::DesignPicture::ReadyMark,
                     window::DesignPicture::ItemBag, window::DesignPicture::Report, window::DesignPicture::Mascot,
-                    window::DesignPicture::ChatBar, window::DesignPicture::Multiplier, window::DesignPicture::Wealth));
+                    window::DesignPicture::ChatBar, window::DesignPicture::Multiplier, window::DesignPicture::Wealth,
+                    window::DesignPicture::SeatChange));

@@ -215,7 +215,8 @@ const Row kRows[] = {
     // window::DesignPicture: the wild-tile panel and its streak form, the
     // banker mark, the countdown clock, the ready mark, the item bag, the
     // report button, the mascot, the chat bar, the multiplier and wealth
-    // buttons. Raw pixels: most are on screen at the table's first paint.
+    // buttons, the seat-change show's strip. Raw pixels: most are on screen
+    // at the table's first paint.
     {1170, 1171, R::DesignPicture, 124, 107, "", "0|1", "1", F::Raw, B::Given, "wild-tile panel, streak panel"},
     {1172, 1172, R::DesignPicture, 70, 25, "", "2", "1", F::Raw, B::Given, "banker mark"},
     {1173, 1173, R::DesignPicture, 81, 38, "", "3", "1", F::Raw, B::Given, "countdown clock"},
@@ -225,6 +226,7 @@ const Row kRows[] = {
     {1177, 1177, R::DesignPicture, 82, 80, "", "7", "1", F::Raw, B::Given, "mascot"},
     {1178, 1178, R::DesignPicture, 392, 39, "", "8", "1", F::Raw, B::Given, "chat bar"},
     {1179, 1180, R::DesignPicture, 48, 28, "", "9|10", "1", F::Raw, B::Given, "multiplier and wealth buttons"},
+    {1181, 1181, R::DesignPicture, 240, 40, "", "11", "1", F::Raw, B::Assumed, "seat-change show's strip"},
     {1450, 1451, R::Button, 54, 31, "道具", "0|1", "1", F::Gif, B::Assumed, "item bag button: normal, hover"},
 };
 

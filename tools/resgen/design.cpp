@@ -1,6 +1,6 @@
 // The table window's design pictures: the wild-tile panel, the banker mark,
-// the countdown clock, the ready mark, the chat bar, the mascot and the
-// caption buttons, drawn here at build time so that the client only copies
+// the countdown clock, the ready mark, the chat bar, the mascot, the caption
+// buttons and the seat-change show's strip, drawn here at build time so that the client only copies
 // their pixels.
 #include "design.h"
 
@@ -31,6 +31,7 @@ enum DesignKind {
     kChatBar,
     kMultiplier,
     kWealth,
+    kSeatChange,
 };
 
 const QColor kGold(226, 184, 84);
@@ -241,6 +242,40 @@ QImage ChatBar()
     return image;
 }
 
+// The seat-change show's strip: a dark lacquered band with a gold rim, its
+// caption (the label laid over it) in the middle, and two curved arrows
+// chasing each other at either end.
+QImage SeatChange()
+{
+    const int w = 240, h = 40;
+    QImage image = Canvas(w, h);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, QColor(120, 34, 22, 235));
+    g.setColorAt(1, QColor(48, 12, 8, 235));
+    p.setPen(QPen(kGold, 1.5));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(1, 1, w - 2, h - 2), 10, 10);
+    // Two arrows around a circle at each end: the seats changing places.
+    p.setPen(QPen(kGold, 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    for (const double cx : {20.0, w - 20.0}) {
+        const QRectF ring(cx - 9, h / 2.0 - 9, 18, 18);
+        p.drawArc(ring, 30 * 16, 120 * 16);
+        p.drawArc(ring, 210 * 16, 120 * 16);
+        for (const double a : {30.0, 210.0}) {
+            const double r = qDegreesToRadians(a);
+            const QPointF tip(cx + 9 * std::cos(r), h / 2.0 - 9 * std::sin(r));
+            const QPointF back(std::cos(r + M_PI / 2), -std::sin(r + M_PI / 2));
+            const QPointF out(std::cos(r), -std::sin(r));
+            p.drawLine(tip, tip + 4.5 * back + 3.0 * out);
+            p.drawLine(tip, tip + 4.5 * back - 3.0 * out);
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 QImage DesignPicture(int kind)
@@ -259,6 +294,7 @@ QImage DesignPicture(int kind)
     case kChatBar: return ChatBar();
     case kMultiplier: return GoldRimButton(48, 28, QStringLiteral("倍数"), QColor(190, 130, 30), 14);
     case kWealth: return GoldRimButton(48, 28, QStringLiteral("财富"), QColor(30, 120, 70), 14);
+    case kSeatChange: return SeatChange();
     }
     throw std::runtime_error("no design picture " + std::to_string(kind));
 }

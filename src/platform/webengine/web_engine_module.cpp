@@ -6,39 +6,260 @@
 #include "platform/web_panel.h"
 #include "platform/web_panel_engine.h"
 
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <unistd.h>
 
 namespace {
 
-// A page that follows only http and https addresses in its main frame, so a
-// page cannot lead the panel to local files or other schemes.
+// What one page may write to the log: its first lines are written, the
+// rest only counted, and the count written when the page goes.
+constexpr int kPageLogLines = 20;
+
+// The permissions a page may ask for, as the log names them.
+const char* PermissionName(QWebEnginePage::Feature feature)
+{
+    switch (feature) {
+    case QWebEnginePage::Notifications: return "notifications";
+    case QWebEnginePage::Geolocation: return "location";
+    case QWebEnginePage::MediaAudioCapture: return "microphone";
+    case QWebEnginePage::MediaVideoCapture: return "camera";
+    case QWebEnginePage::MediaAudioVideoCapture: return "camera and microphone";
+    case QWebEnginePage::MouseLock: return "mouse lock";
+    case QWebEnginePage::DesktopVideoCapture: return "screen";
+    case QWebEnginePage::DesktopAudioVideoCapture: return "screen and sound";
+    }
+    return "other";
+}
+
+// What a page may load as a part of itself (a picture, a script, a style, a
+// frame, a request of its script): web addresses, and what it carries
+// itself (data: and blob: addresses); not the program's own resources
+// (qrc:) or local files.
+class WebPartsOnly : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        const QUrl url = info.requestUrl();
+        const QString scheme = url.scheme().toLower();
+        if (!platform::WebPanel::IsWebAddress(url) && scheme != QLatin1String("data") &&
+            scheme != QLatin1String("blob"))
+            info.block(true);
+    }
+};
+
+// A page of a panel. It follows only http and https addresses in its main
+// frame, so a page cannot lead the panel to local files or other schemes;
+// a frame inside it may also show what the page carries itself. It opens
+// no window of its own: the script's boxes are answered without one (an
+// alert is noted in the log, a confirm or a prompt is declined), and a file
+// chooser, a colour picker, full screen and every permission are refused
+// and noted. What a page writes to the log is bounded (kPageLogLines).
+//
+// It counts the engine's calls into it under way (EngineCall): a panel may
+// let its view go from inside one (the end of a page that the table
+// handles, or a wait there that lets a leave of the table run); the view
+// then goes only once the engine has returned from the outermost call.
 class PanelPage : public QWebEnginePage {
 public:
-    using QWebEnginePage::QWebEnginePage;
+    PanelPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent)
+    {
+        profile->setUrlRequestInterceptor(new WebPartsOnly(profile));
+        settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+        connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
+            const EngineCall call(*this);
+            setFeaturePermission(origin, feature, PermissionDeniedByUser);
+            Note(QStringLiteral("permission refused: %1").arg(QLatin1String(PermissionName(feature))));
+        });
+        connect(this, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest request) {
+            const EngineCall call(*this);
+            if (!request.toggleOn()) {
+                request.accept();
+                return;
+            }
+            request.reject();
+            Note(QStringLiteral("full screen refused"));
+        });
+        connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+                [this](QWebEngineRegisterProtocolHandlerRequest request) {
+                    const EngineCall call(*this);
+                    request.reject();
+                    Note(QStringLiteral("protocol handler refused"));
+                });
+        connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+                [this](QWebEngineFileSystemAccessRequest request) {
+                    const EngineCall call(*this);
+                    request.reject();
+                    Note(QStringLiteral("file access refused"));
+                });
+    }
+    ~PanelPage() override { EndOfPageLog(); }
+
+    // The page the panel is sent to next starts a log bound of its own.
+    void NextPage()
+    {
+        EndOfPageLog();
+        written_ = 0;
+    }
+    // A dialog the view would open (its colour picker): refused.
+    void DialogRefused(const QWidget& dialog)
+    {
+        Note(dialog.inherits("QColorDialog") ? QStringLiteral("colour picker refused")
+                                             : QStringLiteral("dialog refused"));
+    }
+
+    // One call of the engine into the page, under way while it lives.
+    class EngineCall {
+    public:
+        explicit EngineCall(PanelPage& page) : page_(page) { ++page_.calls_; }
+        ~EngineCall()
+        {
+            if (--page_.calls_ == 0 && page_.letGo_)
+                page_.DeleteViewLater();
+        }
+        EngineCall(const EngineCall&) = delete;
+        EngineCall& operator=(const EngineCall&) = delete;
+
+    private:
+        PanelPage& page_;
+    };
+
+    // The panel lets the view (this page's parent) and its profile go.
+    // Inside a call of the engine they go once the engine has returned from
+    // the outermost one; meanwhile the page stops, reports nothing more and
+    // is not shown.
+    void LetGo(QWidget* view)
+    {
+        disconnect(this, &QWebEnginePage::loadingChanged, nullptr, nullptr);
+        if (calls_ == 0) {
+            QWebEngineProfile* profile = this->profile();
+            delete view;
+            delete profile;
+            return;
+        }
+        letGo_ = true;
+        triggerAction(Stop);
+        view->hide();
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
     {
-        return !isMainFrame || platform::WebPanel::IsWebAddress(url);
+        const EngineCall call(*this);
+        return platform::WebPanel::IsWebAddress(url) || (!isMainFrame && IsCarried(url));
     }
     // A page's warnings and errors go to the log as the engine would write
     // them, with the page's control characters escaped.
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                   const QString& source) override
     {
+        const EngineCall call(*this);
         if (level == InfoMessageLevel)
             return;
-        qWarning("web page %s:%d: %s", platform::LogText(source).constData(), line,
-                 platform::LogText(message).constData());
+        Write(platform::LogText(source) + ':' + QByteArray::number(line), message);
     }
+    void javaScriptAlert(const QUrl&, const QString& message) override
+    {
+        const EngineCall call(*this);
+        Note(QStringLiteral("alert: ") + message);
+    }
+    bool javaScriptConfirm(const QUrl&, const QString& message) override
+    {
+        const EngineCall call(*this);
+        // The engine asks through a confirm whether a page that asks to
+        // stay may be left: it may, so that no page holds the panel.
+        if (message == LeaveQuestion()) {
+            Note(QStringLiteral("asked to stay, left"));
+            return true;
+        }
+        Note(QStringLiteral("confirm, answered no: ") + message);
+        return false;
+    }
+    bool javaScriptPrompt(const QUrl&, const QString& message, const QString&, QString*) override
+    {
+        const EngineCall call(*this);
+        Note(QStringLiteral("prompt, answered no: ") + message);
+        return false;
+    }
+    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override
+    {
+        const EngineCall call(*this);
+        Note(QStringLiteral("file chooser refused"));
+        return {};
+    }
+    QWebEnginePage* createWindow(WebWindowType) override
+    {
+        const EngineCall call(*this);
+        Note(QStringLiteral("new window refused"));
+        return nullptr;
+    }
+
+private:
+    // What a page carries itself, which a frame or a part of it may show:
+    // data: and blob: addresses, and the empty frame.
+    static bool IsCarried(const QUrl& url)
+    {
+        const QString scheme = url.scheme().toLower();
+        return scheme == QLatin1String("data") || scheme == QLatin1String("blob") ||
+               scheme == QLatin1String("about");
+    }
+    // The question the engine puts to leave a page that asks to stay.
+    static QString LeaveQuestion()
+    {
+        return QCoreApplication::translate(
+            "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
+    }
+    // A line of the page, after what it names: the page's address and what
+    // it asked for.
+    void Note(const QString& what) { Write(platform::LogText(url().toString()), what); }
+    void Write(const QByteArray& where, const QString& text)
+    {
+        if (written_ < kPageLogLines) {
+            ++written_;
+            qWarning("web page %s: %s", where.constData(), platform::LogText(text).constData());
+            return;
+        }
+        if (counted_++ == 0) {
+            countedPage_ = platform::LogText(url().toString());
+            qWarning("web page %s: more lines of this page are only counted", countedPage_.constData());
+        }
+    }
+    void EndOfPageLog()
+    {
+        if (counted_ > 0)
+            qWarning("web page %s: %d lines not shown", countedPage_.constData(), counted_);
+        counted_ = 0;
+    }
+    void DeleteViewLater()
+    {
+        // Handled in the order posted: the view goes with this page before
+        // the profile.
+        parent()->deleteLater();
+        profile()->deleteLater();
+    }
+
+    int written_ = 0;
+    int counted_ = 0;
+    QByteArray countedPage_;
+    int calls_ = 0;
+    bool letGo_ = false;
 };
 
 // The browser engine ends the whole process when it starts as root with its
@@ -90,45 +311,106 @@ void DrawViewsInSoftware()
     (void)chosen;
 }
 
+// As it starts, the engine writes some thirty lines about its set-up
+// (category qt.webenginecontext) to the log: they are left out, unless the
+// logging rules of the environment name that category. Set once, before the
+// engine's first view; the filter before it still runs for every category.
+QLoggingCategory::CategoryFilter g_previousFilter = nullptr;
+
+void LeaveOutTheEnginesSetUp(QLoggingCategory* category)
+{
+    if (g_previousFilter)
+        g_previousFilter(category);
+    if (qstrcmp(category->categoryName(), "qt.webenginecontext") == 0)
+        category->setEnabled(QtInfoMsg, false);
+}
+
+void QuietEngineStart()
+{
+    static const bool quiet = [] {
+        if (qgetenv("QT_LOGGING_RULES").contains("qt.webenginecontext"))
+            return false;
+        g_previousFilter = QLoggingCategory::installFilter(LeaveOutTheEnginesSetUp);
+        return true;
+    }();
+    (void)quiet;
+}
+
 // One panel's view. Each view keeps its pages in memory only, in a profile
 // of its own.
 class WebEngineView final : public platform::EngineView {
 public:
     WebEngineView(QWidget* parent, const platform::EngineViewEvents& events)
-        : view_(new QWebEngineView(parent)), profile_(new QWebEngineProfile)
+        : view_(new QWebEngineView(parent)), profile_(new QWebEngineProfile), page_(new PanelPage(profile_, view_))
     {
         view_->setContextMenuPolicy(Qt::NoContextMenu);
-        auto* page = new PanelPage(profile_, view_);
-        view_->setPage(page);
-        QObject::connect(page, &QWebEnginePage::loadingChanged, view_, [events](const QWebEngineLoadingInfo& info) {
-            const QString url = info.url().toString();
-            switch (info.status()) {
-            case QWebEngineLoadingInfo::LoadSucceededStatus:
-                if (events.documentComplete)
-                    events.documentComplete(url);
-                break;
-            case QWebEngineLoadingInfo::LoadFailedStatus:
-                if (events.navigateError)
-                    events.navigateError(url, info.errorCode() != 0 ? info.errorCode() : -1);
-                break;
-            default: break;
-            }
-        });
+        view_->setPage(page_);
+        view_->installEventFilter(&dialogs_);
+        QObject::connect(page_, &QWebEnginePage::loadingChanged, view_,
+                         [page = page_, events](const QWebEngineLoadingInfo& info) {
+                             const PanelPage::EngineCall call(*page);
+                             const QString url = info.url().toString();
+                             switch (info.status()) {
+                             case QWebEngineLoadingInfo::LoadSucceededStatus:
+                                 if (events.documentComplete)
+                                     events.documentComplete(url);
+                                 break;
+                             case QWebEngineLoadingInfo::LoadFailedStatus:
+                                 if (events.navigateError)
+                                     events.navigateError(url, info.errorCode() != 0 ? info.errorCode() : -1);
+                                 break;
+                             default: break;
+                             }
+                         });
     }
-    // The page (a child of the view) goes before its profile.
     ~WebEngineView() override
     {
-        delete view_.data();
-        delete profile_;
+        if (view_)
+            page_->LetGo(view_);
+        else
+            delete profile_;
     }
 
     QWidget* Widget() override { return view_; }
-    void Load(const QUrl& url) override { view_->load(url); }
+    void Load(const QUrl& url) override
+    {
+        page_->NextPage();
+        view_->load(url);
+    }
     QUrl Url() const override { return view_ ? view_->url() : QUrl(); }
 
 private:
+    // The view opens its colour picker as a dialog of its own, window-modal
+    // over the table: a dialog of the view is refused as it is polished to
+    // be shown, before it is: it is shown off the screen, modal to nothing,
+    // and answered no from the event loop.
+    class RefuseDialogs : public QObject {
+    public:
+        explicit RefuseDialogs(WebEngineView& owner) : owner_(owner) {}
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::ChildPolished) {
+                auto* dialog = qobject_cast<QDialog*>(static_cast<QChildEvent*>(event)->child());
+                if (dialog && dialog->isWindow()) {
+                    const PanelPage::EngineCall call(*owner_.page_);
+                    dialog->setWindowModality(Qt::NonModal);
+                    dialog->setAttribute(Qt::WA_DontShowOnScreen);
+                    QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+                    owner_.page_->DialogRefused(*dialog);
+                }
+            }
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        WebEngineView& owner_;
+    };
+
     QPointer<QWebEngineView> view_;
     QWebEngineProfile* profile_;
+    // A child of the view, which goes with it.
+    PanelPage* page_;
+    RefuseDialogs dialogs_{*this};
 };
 
 } // namespace
@@ -140,5 +422,6 @@ extern "C" Q_DECL_EXPORT platform::EngineView* mj_create_web_engine_view(int int
         !EngineCanStart())
         return nullptr;
     DrawViewsInSoftware();
+    QuietEngineStart();
     return new WebEngineView(parent, *events);
 }

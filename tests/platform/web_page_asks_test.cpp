@@ -1,0 +1,296 @@
+// What a page in a web panel may ask for beyond showing itself, with the
+// real browser engine, under the offscreen platform and (the
+// WebPanelsOnAnXServer run) on a virtual X server: a window of its own (a
+// script's box, a file chooser, a colour picker, full screen, a
+// permission), a part of itself from elsewhere than the web, a place in the
+// log; and a panel let go while the engine is inside one of its calls.
+#include "platform/resources.h"
+#include "platform/web_panel_module.h"
+#include "support/engine_pages.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+// One panel of the real engine filling a window of its own, shown. The
+// window watch notes and closes every other window that opens.
+class EnginePanelPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "the browser engine's own code trips AddressSanitizer";
+#endif
+        // As root the engine runs only without its sandbox.
+        if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+        window_.resize(400, 300);
+        panel_ = panels_.Create(&window_, QStringLiteral("WebBrowser1"));
+        panel_->setGeometry(0, 0, 400, 300);
+        panel_->show();
+        window_.show();
+        QObject::connect(panel_, &platform::WebPanel::DocumentComplete, [this](const QString& url) { ended_ << url; });
+        QObject::connect(panel_, &platform::WebPanel::NavigateError,
+                         [this](const QString& url, int) { ended_ << url; });
+        watch_ = std::make_unique<WindowWatch>();
+    }
+
+    // Sends the panel to the server's `path` and waits until the page has
+    // loaded or failed.
+    bool Load(const QString& path)
+    {
+        const QString url = server_.Url(path);
+        const qsizetype before = ended_.count(url);
+        panel_->Navigate(url);
+        return WaitForPanel([&] { return ended_.count(url) > before; });
+    }
+    // The player clicks in the middle of the page until `done` holds (the
+    // engine may not take the first click of a view), at most a few times.
+    bool ClickUntil(const std::function<bool()>& done)
+    {
+        QWidget* view = EngineViewOf(*panel_);
+        if (!view)
+            return false;
+        // The engine takes the input on the widget it draws in.
+        QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+        for (int click = 0; click < 10 && !done(); ++click) {
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+            WaitForPanel(done, 500);
+        }
+        return done();
+    }
+    // The log has a line of the page at `path` that ends with `text`.
+    bool Logged(const QString& path, const QString& text) const
+    {
+        const QString page = QStringLiteral("web page ") + server_.Url(path);
+        for (const QString& line : log_.lines)
+            if (line.startsWith(page) && line.endsWith(text))
+                return true;
+        return false;
+    }
+    std::string Log() const { return log_.lines.join(QLatin1Char('\n')).toStdString(); }
+
+    WarningLog log_;
+    PageServer server_;
+    platform::ModuleWebPanels panels_{QStringLiteral(MJ_WEBENGINE_MODULE)};
+    QWidget window_;
+    platform::WebPanel* panel_ = nullptr;
+    QStringList ended_;
+    std::unique_ptr<WindowWatch> watch_;
+};
+
+// An element that fills the page, for the player's click.
+#define PAGE_FILL "style=\"position:fixed;left:0;top:0;width:100%;height:100%;margin:0\""
+
+// A page's request that would open a window of its own.
+struct Ask {
+    const char* name;
+    const char* body;
+    // Made at the player's click on the page.
+    bool click;
+    // What the log says of it, after "web page ADDRESS: ".
+    const char* noted;
+    // What the page's script writes to its console once answered; null
+    // when the page hears nothing back.
+    const char* answer;
+};
+
+const Ask kAsks[] = {
+    {"AnAlertAsThePageLoads", "<script>alert('at load'); console.error('after the alert');</script>", false,
+     ": alert: at load", "after the alert"},
+    {"AConfirm", "<script>onload = function () { console.error('confirmed ' + confirm('sure?')); };</script>", false,
+     ": confirm, answered no: sure?", "confirmed false"},
+    {"APrompt", "<script>onload = function () { console.error('prompted ' + prompt('name?', 'ann')); };</script>",
+     false, ": prompt, answered no: name?", "prompted null"},
+    {"AFileChooser", "<input type=file " PAGE_FILL ">", true, ": file chooser refused", nullptr},
+    {"AColourPicker", "<input type=color " PAGE_FILL ">", true, ": colour picker refused", nullptr},
+    {"FullScreen",
+     "<div " PAGE_FILL " onclick=\"document.documentElement.requestFullscreen().catch(function () {})\"></div>",
+     true, ": full screen refused", nullptr},
+    {"ThePlayersPlace",
+     "<script>navigator.geolocation.getCurrentPosition(function () { console.error('place given'); },"
+     " function (e) { console.error('place refused ' + e.code); });</script>",
+     false, ": permission refused: location", "place refused 1"},
+    {"Notifications",
+     "<script>Notification.requestPermission().then(function (p) { console.error('notifications ' + p); });</script>",
+     false, ": permission refused: notifications", "notifications denied"},
+};
+
+class EnginePanelPageAsks : public EnginePanelPage, public ::testing::WithParamInterface<Ask> {};
+
+} // namespace
+
+// Each is answered without a window, the page's script goes on with the
+// answer, and the log tells what the page asked.
+TEST_P(EnginePanelPageAsks, OpensNoWindowAndIsNotedInTheLog)
+{
+    const Ask& ask = GetParam();
+    server_.Add("/ask", QByteArray("<html><body style=\"margin:0\">") + ask.body + "</body></html>");
+    ASSERT_TRUE(Load(QStringLiteral("/ask"))) << Log();
+    const QString noted = QString::fromUtf8(ask.noted);
+    const auto answered = [&] { return Logged(QStringLiteral("/ask"), noted) || !watch_->Opened().isEmpty(); };
+    EXPECT_TRUE(ask.click ? ClickUntil(answered) : WaitForPanel(answered)) << "not noted\n" << Log();
+    if (ask.answer) {
+        const QString answer = QStringLiteral(": ") + QString::fromUtf8(ask.answer);
+        EXPECT_TRUE(WaitForPanel([&] { return Logged(QStringLiteral("/ask"), answer); })) << "no answer\n" << Log();
+    }
+    EXPECT_TRUE(watch_->Opened().isEmpty()) << watch_->Opened().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EnginePanelPageAsks, ::testing::ValuesIn(kAsks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A page that asks the player to stay, once the player has used it: the
+// panel goes to the next page all the same, without a window.
+TEST_F(EnginePanelPage, APageThatAsksToStayHoldsNoMove)
+{
+    server_.Add("/stay", "<html><body style=\"margin:0\"><div " PAGE_FILL " onclick=\"console.error('clicked')\"></div>"
+                         "<script>onbeforeunload = function (e) { e.preventDefault(); e.returnValue = 'stay';"
+                         " return 'stay'; };</script></body></html>");
+    ASSERT_TRUE(Load(QStringLiteral("/stay")));
+    ASSERT_TRUE(ClickUntil([&] { return Logged(QStringLiteral("/stay"), QStringLiteral(": clicked")); })) << Log();
+    EXPECT_TRUE(Load(QStringLiteral("/page"))) << "the page kept the panel\n" << Log();
+    EXPECT_EQ(panel_->LocationURL(), server_.Url(QStringLiteral("/page")));
+    EXPECT_TRUE(watch_->Opened().isEmpty()) << watch_->Opened().join(QLatin1Char('\n')).toStdString();
+}
+
+// A page that answers 401 with a Basic challenge asks for no password.
+TEST_F(EnginePanelPage, APageThatAsksForAPasswordOpensNothing)
+{
+    server_.Add("/locked", "<html><body>locked</body></html>",
+                "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"table\"\r\n"
+                "Content-Type: text/html\r\n");
+    EXPECT_TRUE(Load(QStringLiteral("/locked")));
+    EXPECT_TRUE(watch_->Opened().isEmpty()) << watch_->Opened().join(QLatin1Char('\n')).toStdString();
+}
+
+// A page reaches web addresses and what it carries itself (data: and blob:
+// addresses), not the program's own resources or local files.
+TEST_F(EnginePanelPage, APageReachesOnlyTheWebAndWhatItCarries)
+{
+    // The program's pictures, as the client has them.
+    ASSERT_TRUE(platform::LoadResData(201, QStringLiteral("GIF")).has_value());
+    const QByteArray gif = QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
+    server_.Add("/dot.gif", gif, "HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\n");
+    server_.Add("/reach",
+                "<html><body><script>"
+                "function probe(name, src) { var i = new Image();"
+                " i.onload = function () { console.error(name + ' loaded'); };"
+                " i.onerror = function () { console.error(name + ' refused'); }; i.src = src; }"
+                "probe('program picture', 'qrc:/gif/201.gif');"
+                "probe('local file', 'file:///etc/hostname');"
+                "probe('web picture', '/dot.gif');"
+                "probe('carried picture', 'data:image/gif;base64," +
+                    gif.toBase64() +
+                    "');"
+                    "probe('made picture', URL.createObjectURL(new Blob([Uint8Array.from(atob('" +
+                    gif.toBase64() +
+                    "'), function (c) { return c.charCodeAt(0); })], {type: 'image/gif'})));"
+                    "</script></body></html>");
+    ASSERT_TRUE(Load(QStringLiteral("/reach")));
+    for (const char* probe : {"program picture refused", "local file refused", "web picture loaded",
+                              "carried picture loaded", "made picture loaded"}) {
+        SCOPED_TRACE(probe);
+        const QString line = QStringLiteral(": ") + QString::fromLatin1(probe);
+        EXPECT_TRUE(WaitForPanel([&] { return Logged(QStringLiteral("/reach"), line); })) << Log();
+    }
+}
+
+// A page that logs without end: the log holds a bounded part of it, says
+// when the rest is only counted, and gives the count when the page goes.
+TEST_F(EnginePanelPage, APageThatLogsWithoutEndPrintsABoundedPartAndCountsTheRest)
+{
+    server_.Add("/chatty", "<html><body><script>for (var i = 0; i < 500; ++i) console.error('line ' + i);"
+                           "document.title = 'logged';</script></body></html>");
+    ASSERT_TRUE(Load(QStringLiteral("/chatty")));
+    // The page's title comes after its console lines, on the same way.
+    ASSERT_TRUE(WaitForPanel([&] { return EngineViewOf(*panel_)->property("title") == QStringLiteral("logged"); }));
+    const QString page = QStringLiteral("web page ") + server_.Url(QStringLiteral("/chatty"));
+    const QStringList lines = log_.lines.filter(page);
+    ASSERT_GE(lines.size(), 2) << Log();
+    EXPECT_LE(lines.size(), 51) << "printed without a bound";
+    const qsizetype shown = lines.size() - 1;
+    for (qsizetype i = 0; i < shown; ++i)
+        EXPECT_TRUE(lines[i].endsWith(QStringLiteral(": line %1").arg(i))) << lines[i].toStdString();
+    EXPECT_EQ(lines.back(), page + QStringLiteral(": more lines of this page are only counted"));
+
+    panel_->Empty();
+    EXPECT_EQ(log_.lines.filter(page).size(), shown + 2);
+    EXPECT_EQ(log_.lines.back(), page + QStringLiteral(": %1 lines not shown").arg(500 - shown));
+}
+
+namespace {
+
+// When the panel is let go: from inside a call of the engine, or while the
+// page's script asks the player something, as a leave of the table would.
+struct LetGo {
+    const char* name;
+    const char* path;
+    enum When { InThePagesEnd, InAWaitInThePagesEnd, WhileTheScriptAsks } when;
+};
+
+const LetGo kLetGo[] = {
+    {"InThePagesEnd", "/page", LetGo::InThePagesEnd},
+    {"InThePagesFailure", "/missing", LetGo::InThePagesEnd},
+    {"InAWaitInThePagesEnd", "/page", LetGo::InAWaitInThePagesEnd},
+    {"WhileTheScriptAsksAsThePageLoads", "/alert", LetGo::WhileTheScriptAsks},
+};
+
+class EnginePanelLetGo : public EnginePanelPage, public ::testing::WithParamInterface<LetGo> {};
+
+} // namespace
+
+// The engine's view outlives the call it is inside: it goes once the engine
+// is done with it, nothing of the page is reported after, and the panel
+// loads its next page.
+TEST_P(EnginePanelLetGo, TheViewGoesOnceTheEngineIsDoneWithIt)
+{
+    const LetGo& way = GetParam();
+    server_.Add("/alert", "<html><body><script>alert('at load');</script></body></html>");
+    bool emptied = false;
+    const auto empty = [&] {
+        if (emptied)
+            return;
+        emptied = true;
+        if (way.when != LetGo::InAWaitInThePagesEnd) {
+            panel_->Empty();
+            return;
+        }
+        QEventLoop wait;
+        QTimer::singleShot(0, [&] {
+            panel_->Empty();
+            QTimer::singleShot(50, &wait, &QEventLoop::quit);
+        });
+        wait.exec();
+    };
+    QList<QMetaObject::Connection> ends;
+    if (way.when == LetGo::WhileTheScriptAsks) {
+        // A box of the page's own is up while the table is left.
+        watch_ = std::make_unique<WindowWatch>(empty);
+    } else {
+        ends << QObject::connect(panel_, &platform::WebPanel::DocumentComplete, empty)
+             << QObject::connect(panel_, &platform::WebPanel::NavigateError, empty);
+    }
+    panel_->Navigate(server_.Url(QString::fromLatin1(way.path)));
+    const QString asked = QStringLiteral(": alert: at load");
+    ASSERT_TRUE(WaitForPanel([&] { return emptied || Logged(QStringLiteral("/alert"), asked); }));
+    if (!emptied)
+        empty();
+    for (const QMetaObject::Connection& end : ends)
+        QObject::disconnect(end);
+    EXPECT_TRUE(panel_->LocationURL().isEmpty());
+    EXPECT_TRUE(WaitForPanel([&] { return LiveEngineViews() == 0; }));
+    const qsizetype reported = ended_.size();
+
+    EXPECT_TRUE(Load(QStringLiteral("/page")));
+    EXPECT_EQ(ended_.mid(reported), QStringList{server_.Url(QStringLiteral("/page"))});
+    EXPECT_NE(EngineViewOf(*panel_), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EnginePanelLetGo, ::testing::ValuesIn(kLetGo),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+#undef PAGE_FILL
