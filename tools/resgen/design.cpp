@@ -54,6 +54,18 @@ void GoldPill(QPainter& p, const QRectF& r, QColor base, double radius)
     LitPill(p, r, base.lighter(150), base.darker(160), kGold, radius, 100, 8);
 }
 
+// A plaque over the whole w x h picture: shaded from top to bottom, with a
+// gold rim of the given width and rounded corners.
+void GoldRimmedPlaque(QPainter& p, int w, int h, QColor top, QColor bottom, double rim, double radius)
+{
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setPen(QPen(kGold, rim));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(1, 1, w - 2, h - 2), radius, radius);
+}
+
 QImage GoldRimButton(int w, int h, const QString& text, QColor base, double px)
 {
     QImage image = Canvas(w, h);
@@ -72,12 +84,7 @@ QImage WildPanel(const QString& title, QColor top, QColor bottom)
     QImage image = Canvas(w, h);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, h);
-    g.setColorAt(0, top);
-    g.setColorAt(1, bottom);
-    p.setPen(QPen(kGold, 2));
-    p.setBrush(g);
-    p.drawRoundedRect(QRectF(1, 1, w - 2, h - 2), 10, 10);
+    GoldRimmedPlaque(p, w, h, top, bottom, 2, 10);
     p.setPen(QPen(QColor(255, 230, 150, 120), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(4.5, 4.5, w - 9, h - 9), 7, 7);
@@ -233,12 +240,7 @@ QImage ChatBar()
     QImage image = Canvas(w, h);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, h);
-    g.setColorAt(0, QColor(70, 30, 18, 220));
-    g.setColorAt(1, QColor(30, 12, 8, 220));
-    p.setPen(QPen(kGold, 1.5));
-    p.setBrush(g);
-    p.drawRoundedRect(QRectF(1, 1, w - 2, h - 2), 9, 9);
+    GoldRimmedPlaque(p, w, h, QColor(70, 30, 18, 220), QColor(30, 12, 8, 220), 1.5, 9);
     return image;
 }
 
@@ -251,12 +253,7 @@ QImage SeatChange()
     QImage image = Canvas(w, h);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, h);
-    g.setColorAt(0, QColor(120, 34, 22, 235));
-    g.setColorAt(1, QColor(48, 12, 8, 235));
-    p.setPen(QPen(kGold, 1.5));
-    p.setBrush(g);
-    p.drawRoundedRect(QRectF(1, 1, w - 2, h - 2), 10, 10);
+    GoldRimmedPlaque(p, w, h, QColor(120, 34, 22, 235), QColor(48, 12, 8, 235), 1.5, 10);
     // Two arrows around a circle at each end: the seats changing places.
     p.setPen(QPen(kGold, 2.2, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
