@@ -611,11 +611,13 @@ INSTANTIATE_TEST_SUITE_P(
              "1000,40", "", false, true},
         Game{"next_hand_dealt_hosted", {QStringLiteral("--ready-wait"), QStringLiteral("20")}, true, During::Nothing,
              "1000,40", "", false, true},
-        // The link is lost during the round: the server readies the seat,
-        // deals, and sends the client the frames it missed when it comes
-        // back.
-        Game{"link_lost", {}, false, During::CutTheLink, "1000,40", "", false, true},
-        Game{"link_lost_hosted", {}, true, During::CutTheLink, "1000,40", "", false, true},
+        // The link is lost during the round, about when the server's ready
+        // wait (1 s) runs out: it readies the seat and deals, and the
+        // client takes the frames it missed when it comes back.
+        Game{"link_lost", {QStringLiteral("--ready-wait"), QStringLiteral("1")}, false, During::CutTheLink,
+             "1000,40", "", false, true},
+        Game{"link_lost_hosted", {QStringLiteral("--ready-wait"), QStringLiteral("1")}, true, During::CutTheLink,
+             "1000,40", "", false, true},
         Game{"own_seat_lacks_gold_hosted", {QStringLiteral("--short-of-gold"), QStringLiteral("0")}, true},
         // Bob wins at seat 1 and lacks gold: the player stays.
         Game{"other_seat_lacks_gold",
