@@ -101,10 +101,22 @@ TEST_P(RefusedReconnectOnX11, NothingOfTheReconnectGoesOnBehindTheRefusal)
     const auto linesOf = [](Program& p) { return static_cast<int>(p.Lines().size()) - 1; };
     const QString box = QStringLiteral("mjclient"); // a message box's title is the program's name
 
+    // The lobby prints what its link brings, and the client's shown texts
+    // come through the client's own output, so the two come in no fixed
+    // order: a 0x303 told behind the refusal is found by counting. The
+    // login told the lobby twice (as its connection stood and as the server
+    // took it), and each reconnect frame that reached the server once.
+    const auto count = [](Program& p, const QString& pattern) {
+        return static_cast<int>(p.Lines().filter(QRegularExpression(pattern)).size());
+    };
+    const QString told = QStringLiteral("^message 0x303 ");
+    const QString reconnectFrame = QStringLiteral("^IN seat=- kind=28 ");
+
     // The player's turn, with the table window on the screen.
     ASSERT_TRUE(waitForLine(server, QStringLiteral("^OUT seat=0 kind=6 "), 0, 60000)) << tail();
     ASSERT_TRUE(WaitFor([&] { return screen.MappedWindow(QStringLiteral("Brannoch")).has_value(); }, 30000))
         << tail();
+    ASSERT_TRUE(WaitFor([&] { return count(lobby, told) == 2; }, 30000)) << tail();
 
     const int cut = linesOf(server);
     const int shown = linesOf(lobby);
@@ -121,14 +133,13 @@ TEST_P(RefusedReconnectOnX11, NothingOfTheReconnectGoesOnBehindTheRefusal)
     ASSERT_TRUE(waitForLine(server, refusal, cut, 30000)) << tail();
     ASSERT_TRUE(waitForLine(lobby, refusalBox, shown, 30000)) << tail();
     const int refusedOnServer = lineAt(server, refusal, cut);
-    const int refusedOnClient = lineAt(lobby, refusalBox, shown);
 
     // What the reconnect would do behind the box: a new connection to the
     // server (with its reconnect frame), the lobby told 0x303.
     const auto goesOn = [&] {
         return lineAt(server, QStringLiteral("^NOTE seat=- connection from "), refusedOnServer + 1) >= 0 ||
-               lineAt(server, QStringLiteral("^IN seat=- kind=28 "), refusedOnServer + 1) >= 0 ||
-               lineAt(lobby, QStringLiteral("^message 0x303 "), refusedOnClient + 1) >= 0;
+               lineAt(server, reconnectFrame, refusedOnServer + 1) >= 0 ||
+               count(lobby, told) > 2 + count(server, reconnectFrame);
     };
     EXPECT_FALSE(WaitFor(goesOn, 7000)) << "the reconnect went on behind the refusal\n" << tail();
     EXPECT_EQ(screen.MappedWindows(box), 1) << "boxes on the screen beside the refusal's\n" << tail();
