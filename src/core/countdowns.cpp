@@ -54,9 +54,8 @@ void HideCountdown(Context& c)
 
 bool ServerWordWaits(Context& c)
 {
-    const ReconnectForm* reconnect = c.frmReconnect.IfMade();
     return c.core.RecvRing.HasFrame() || c.plat.tcp.State() != platform::TcpLink::Connected ||
-           (reconnect && reconnect->Loaded);
+           ReconnectUnderWay(c);
 }
 
 void SchedDecisionTask(Context& c)

@@ -36,7 +36,7 @@ void Fail(Context& c, const QString& text)
     // While the reconnect runs, the failed connection is one of its
     // attempts: the player reads the reconnect's line, and its timer makes
     // the next attempt.
-    const bool reconnecting = c.frmReconnect.IfMade() && c.frmReconnect->Loaded;
+    const bool reconnecting = ReconnectUnderWay(c);
     f.Sysmsg[0]->Clear();
     f.Sysmsg[0]->AddItem(reconnecting ? QStringLiteral("正在重新连接服务器...") : text);
     c.plat.tcp.Close();

@@ -45,7 +45,7 @@ void Fail(Context& c, const QString& text)
     // No login is under way on a failed connection: the lobby's 0x303 is
     // answered as at no table.
     s.LoginPending = false;
-    const bool reconnecting = c.frmReconnect.IfMade() && c.frmReconnect->Loaded;
+    const bool reconnecting = ReconnectUnderWay(c);
     if (!reconnecting) {
         f.Sysmsg[0]->Clear();
         f.Sysmsg[0]->AddItem(text);
@@ -79,7 +79,7 @@ void Succeed(Context& c, int replyLength)
     PostLobbyMessage(c, LobbyMsgLeave);
     // An attempt of the reconnect keeps the reconnect's line while its
     // frame waits for the server's answer.
-    if (!(c.frmReconnect.IfMade() && c.frmReconnect->Loaded)) {
+    if (!ReconnectUnderWay(c)) {
         f.Sysmsg[0]->Clear();
         f.Sysmsg[0]->AddItem(QStringLiteral("连接代理服务器成功！"));
     }
