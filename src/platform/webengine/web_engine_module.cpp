@@ -48,19 +48,23 @@ const char* PermissionName(QWebEnginePage::Feature feature)
     return "other";
 }
 
+// What a page carries itself: data: and blob: addresses.
+bool CarriedByThePage(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("data") || scheme == QLatin1String("blob");
+}
+
 // What a page may load as a part of itself (a picture, a script, a style, a
 // frame, a request of its script): web addresses, and what it carries
-// itself (data: and blob: addresses); not the program's own resources
-// (qrc:) or local files.
+// itself; not the program's own resources (qrc:) or local files.
 class WebPartsOnly : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
     void interceptRequest(QWebEngineUrlRequestInfo& info) override
     {
         const QUrl url = info.requestUrl();
-        const QString scheme = url.scheme().toLower();
-        if (!platform::WebPanel::IsWebAddress(url) && scheme != QLatin1String("data") &&
-            scheme != QLatin1String("blob"))
+        if (!platform::WebPanel::IsWebAddress(url) && !CarriedByThePage(url))
             info.block(true);
     }
 };
@@ -212,13 +216,11 @@ protected:
     }
 
 private:
-    // What a page carries itself, which a frame or a part of it may show:
-    // data: and blob: addresses, and the empty frame.
+    // What a frame inside a page may show besides the web: what the page
+    // carries, and the empty frame.
     static bool IsCarried(const QUrl& url)
     {
-        const QString scheme = url.scheme().toLower();
-        return scheme == QLatin1String("data") || scheme == QLatin1String("blob") ||
-               scheme == QLatin1String("about");
+        return CarriedByThePage(url) || url.scheme().toLower() == QLatin1String("about");
     }
     // The question the engine puts to leave a page that asks to stay.
     static QString LeaveQuestion()
