@@ -11,10 +11,10 @@ class MainForm;
 // The table window as designed, before any layout runs: the pictures its
 // controls carry from the design (the wild-tile panel, the banker mark, the
 // countdown clock, the ready mark, the chat bar, the mascot, the seat-change
-// show ...), the fonts,
-// colours and captions of its labels, the look of its list and text boxes,
-// which images stretch their pictures and what starts hidden. Positions are
-// the 1024 x 768 design values; the layout procedures move and scale them.
+// show ...), the fonts, colours and captions of its labels, the look of its
+// list and text boxes, which images stretch their pictures and what starts
+// hidden. Positions are the 1024 x 768 design values; the layout procedures
+// move and scale them.
 void ApplyTableDesign(MainForm& f);
 
 // The design pictures, drawn when the program is built and kept in the

@@ -149,11 +149,6 @@ TEST_F(EnginePanelTest, TheOldTablesPageMakesNoRequestsAtTheNewTable)
     EXPECT_EQ(server.Requests("/reload?old"), moved) << "the old table's page went on at the new table";
 }
 
-namespace {
-QStringList g_logged;
-void RecordLog(QtMsgType, const QMessageLogContext&, const QString& text) { g_logged << text; }
-} // namespace
-
 // A page's console errors reach the log with the page's control characters
 // escaped.
 TEST_F(EnginePanelTest, APagesConsoleMessageIsLoggedWithItsControlCharactersEscaped)
@@ -163,13 +158,10 @@ TEST_F(EnginePanelTest, APagesConsoleMessageIsLoggedWithItsControlCharactersEsca
     window::LayoutPlayControls(t.client);
     window::MainForm& f = *t.client.MainForm;
     f.show();
-    g_logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(RecordLog);
+    const WarningLog log;
     f.WebBrowser1->Navigate(server.Url(QStringLiteral("/console")));
-    const auto logged = [] { return g_logged.filter(QStringLiteral("web page ")); };
-    const bool came = WaitForPanel([&] { return !logged().isEmpty(); });
-    qInstallMessageHandler(previous);
-    ASSERT_TRUE(came) << g_logged.join(QLatin1Char('|')).toStdString();
+    const auto logged = [&] { return log.lines.filter(QStringLiteral("web page ")); };
+    ASSERT_TRUE(WaitForPanel([&] { return !logged().isEmpty(); })) << log.lines.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(logged()[0].endsWith(QStringLiteral(": red\\x1b[31m\\x09tab\\x0d\\x0aline"))) << logged()[0].toStdString();
 }
 

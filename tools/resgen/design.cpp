@@ -1,7 +1,7 @@
 // The table window's design pictures: the wild-tile panel, the banker mark,
 // the countdown clock, the ready mark, the chat bar, the mascot, the caption
-// buttons and the seat-change show's strip, drawn here at build time so that the client only copies
-// their pixels.
+// buttons and the seat-change show's strip, drawn here at build time so that
+// the client only copies their pixels.
 #include "design.h"
 
 #include "paint_util.h"
