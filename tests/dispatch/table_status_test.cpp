@@ -349,6 +349,7 @@ TEST(Kind16, ASpectatorsTableEndsWhenAPlayerQuits)
     t.client.game.WatchMode = true;
     t.Deliver(TableStatusFrame(1, 15 - 4));
     EXPECT_EQ(t.dialogs.texts, QStringList{QStringLiteral("有用户退出，旁观结束！")});
+    EXPECT_TRUE(t.lobby.commands.empty()); // the lobby's window is left as it is
     EXPECT_TRUE(t.process.ended);
 }
 
