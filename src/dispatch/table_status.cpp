@@ -30,9 +30,14 @@
 namespace dispatch {
 namespace {
 
-bool OwnSeatIn(const Context& c, int mask)
+// The local player's seat bit; none for a spectator, whose view 0 is the
+// watched seat, not its own: that seat quitting or lacking gold is told as
+// any other seat's, and the watch ends.
+int LocalSeatBit(const Context& c) { return c.game.WatchMode ? 0 : c.game.Players[0].SeatBit; }
+
+bool LocalPlayerIn(const Context& c, int mask)
 {
-    const int own = c.game.Players[0].SeatBit;
+    const int own = LocalSeatBit(c);
     return own != 0 && (mask & own) != 0;
 }
 
@@ -93,9 +98,7 @@ void PlayersQuit(Context& c, const protocol::GameCmd& msg)
     c.rewards.BuyDeferred = 0;
     c.core.LeaveAfterHand = true;
 
-    // A spectator's view 0 is the watched seat, not its own: when that
-    // seat quits, the watch ends with its word as for any other seat.
-    if (!g.WatchMode && OwnSeatIn(c, mask)) {
+    if (LocalPlayerIn(c, mask)) {
         // The local player is among those who quit.
         if (c.rewards.PropPluginState > 0)
             rewards::ExitPropPlugin(c, 0, kInFrame);
@@ -167,7 +170,7 @@ void LackOfGold(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
-    const int own = g.Players[0].SeatBit;
+    const int own = LocalSeatBit(c);
 
     g.InGame = 0;
     c.rewards.BuyDeferred = 0;
@@ -187,14 +190,14 @@ void LackOfGold(Context& c, const protocol::GameCmd& msg)
     }
     if (!others.isEmpty())
         others = QStringLiteral("玩家") + others.chopped(1);
-    if (OwnSeatIn(c, mask))
+    if (LocalPlayerIn(c, mask))
         ownName = (others.isEmpty() ? QString() : QStringLiteral("，")) + g.UserInfos[0].Nickname;
     f.Sysmsg[0]->Clear();
     f.Sysmsg[0]->AddItem(others + ownName + QStringLiteral("金币不够，退出游戏！"));
     c.core.SchedReady.Stop();
     results::OpenScoreWindowByItself(c);
 
-    if (OwnSeatIn(c, mask)) {
+    if (LocalPlayerIn(c, mask)) {
         c.core.LeaveAfterHand = true;
         const bool changeRoom = (msg.Data[1] & own) != 0;
         c.frmOtherExit->Label1.SetCaption(changeRoom ? QStringLiteral("您的金币不够，请更换房间或充值后继续游戏！")
