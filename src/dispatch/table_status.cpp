@@ -6,6 +6,7 @@
 #include "window/seat_change.h"
 #include "core/exit_windows.h"
 #include "core/lobby.h"
+#include "core/reconnect.h"
 #include "session/countdown_ends.h"
 #include "session/session.h"
 #include "session/startup.h"
@@ -106,6 +107,11 @@ void PlayersQuit(Context& c, const protocol::GameCmd& msg)
         session::Form_Unload(c);
         return;
     }
+    // A spectator's watch ends here, whoever quit. A reconnect that runs
+    // (the frame was read before a lost link) ends now, not after the pause
+    // and the notice, whose waits would let it make another attempt.
+    if (g.WatchMode)
+        core::EndRunningReconnect(c);
 
     g.TableCleared = 0;
     c.rewards.BuyDeferred = 0;

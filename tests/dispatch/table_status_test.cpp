@@ -440,6 +440,29 @@ TEST(Kind16, ASpectatorsTableEndsWithTheReconnectStoppedBeforeTheBox)
     EXPECT_TRUE(t.process.ended);
 }
 
+// A players-quit status read before a lost link ends a spectator's watch:
+// the reconnect ends with the watch, before the pause and the notice, whose
+// waits would let it make another attempt.
+TEST(Kind16, ASpectatorsWatchEndsTheReconnectBeforeThePause)
+{
+    StatusTable t;
+    t.client.game.WatchMode = true;
+    t.client.core.ReconnectArmed = true;
+    core::OpenReconnectWindow(t.client);
+    int waits = 0;
+    int reconnectRan = 0;
+    t.clock.onEvents = [&] {
+        ++waits;
+        if (core::ReconnectUnderWay(t.client) || t.client.core.ReconnectArmed)
+            ++reconnectRan;
+    };
+    t.Deliver(TableStatusFrame(1, 15 - 1));
+    EXPECT_GT(waits, 0);
+    EXPECT_EQ(reconnectRan, 0) << "the reconnect ran on in the pause";
+    EXPECT_EQ(t.dialogs.texts, QStringList{QStringLiteral("有用户退出，旁观结束！")});
+    EXPECT_TRUE(t.process.ended);
+}
+
 struct GoldCase {
     const char* name;
     int stays;                // Seat: the mask of the seats that stay
