@@ -1,12 +1,11 @@
 #include "core/reconnect.h"
 
+#include "core/client_end.h"
 #include "core/context.h"
-#include "core/lobby.h"
 #include "core/login_watch.h"
 #include "core/proxy.h"
 #include "core/rings.h"
 #include "platform/dialogs.h"
-#include "platform/process.h"
 #include "platform/tcp_link.h"
 #include "protocol/kinds.h"
 #include "window/main_form.h"
@@ -73,6 +72,12 @@ void GiveUpReconnect(Context& c)
     c.plat.dialogs.CloseBoxesNotWaitedFor();
 }
 
+void EndRunningReconnect(Context& c)
+{
+    if (ReconnectUnderWay(c))
+        GiveUpReconnect(c);
+}
+
 bool ReconnectUnderWay(Context& c)
 {
     const ReconnectForm* f = c.frmReconnect.IfMade();
@@ -104,10 +109,7 @@ void TimerCount_Timer(Context& c)
         ReconnectServer(c, c.core.LoginFrame);
         return;
     }
-    GiveUpReconnect(c);
-    c.plat.dialogs.MsgBox(QStringLiteral("重连失败，请检查您的网络！"));
-    RestoreLobbyWindow(c);
-    c.plat.process.endNow();
+    EndAfterBox(c, BoxEnds::Reconnect, QStringLiteral("重连失败，请检查您的网络！"));
 }
 
 void ReconnectServer(Context& c, protocol::GameFrame& frame)

@@ -29,14 +29,16 @@ constexpr int kReconnectAttempts = 2000;
 void OpenReconnectWindow(Context& c);
 void UnloadReconnectWindow(Context& c);
 
-// The reconnect is over without its seat: the server refused it, or its
-// last attempt failed. Called before the box that tells the player, whose
-// wait lets events run until the client ends: the reconnect stops and is
-// disarmed, its attempt's connection closes (with the proxy's handshake, the
-// login task and the watch on its frame), so that nothing more goes to the
+// The reconnect is over for good: the client ends once the box that tells
+// the player is closed (EndAfterBox), and the box's wait lets events run
+// until then. The reconnect stops and is disarmed, its attempt's connection
+// closes (with the proxy's handshake, the login task and the watch on its
+// frame, and no login is pending any more), so that nothing more goes to the
 // server or the lobby, and the boxes shown without waiting (the proxy's
 // failure during the outage) close, so that the player sees one box.
 void GiveUpReconnect(Context& c);
+// The same, while a reconnect runs; nothing otherwise.
+void EndRunningReconnect(Context& c);
 // True while the reconnect runs: its window is loaded and its timers make
 // the attempts.
 bool ReconnectUnderWay(Context& c);

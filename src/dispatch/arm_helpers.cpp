@@ -1,10 +1,8 @@
 #include "dispatch/arm_helpers.h"
 
 #include "dispatch/context.h"
-#include "core/reconnect.h"
+#include "core/client_end.h"
 #include "core/user_info.h"
-#include "platform/dialogs.h"
-#include "platform/process.h"
 #include "session/table_reset.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
@@ -53,12 +51,6 @@ void EmptySeat(Context& c, int view, bool rankLabelToo)
         f.lbl_sort[view].SetCaption(QString());
 }
 
-void EndWatching(Context& c)
-{
-    if (core::ReconnectUnderWay(c))
-        core::GiveUpReconnect(c);
-    c.plat.dialogs.MsgBox(QStringLiteral("有用户退出，旁观结束！"));
-    c.plat.process.endNow();
-}
+void EndWatching(Context& c) { core::EndAfterBox(c, core::BoxEnds::Watch, QStringLiteral("有用户退出，旁观结束！")); }
 
 } // namespace dispatch

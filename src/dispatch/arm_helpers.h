@@ -28,9 +28,9 @@ float WealthFontSize(const QString& caption);
 // user record's own fields, the VIP badge.
 void EmptySeat(Context& c, int view, bool rankLabelToo);
 
-// The spectator's table has gone: a message, then the end. A reconnect
-// that runs (a frame read before a lost link) ends before the message,
-// whose wait would let it go on.
+// The spectator's table has gone: a message, then the end, without the
+// lobby's window (core::EndAfterBox, which ends a reconnect that runs
+// first).
 void EndWatching(Context& c);
 
 } // namespace dispatch

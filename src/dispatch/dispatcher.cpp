@@ -2,7 +2,7 @@
 
 #include "dispatch/context.h"
 #include "core/lobby.h"
-#include "core/reconnect.h"
+#include "core/client_end.h"
 #include "dispatch/arms.h"
 #include "dispatch/frame_checks.h"
 #include "dispatch/frame_fault.h"
@@ -10,7 +10,6 @@
 #include "dispatch/snapshot_arms.h"
 #include "match/match.h"
 #include "rewards/bets.h"
-#include "platform/dialogs.h"
 #include "platform/process.h"
 #include "platform/prop_plugin.h"
 #include "protocol/echo_token.h"
@@ -138,14 +137,10 @@ void DispatchServerMsg(Context& c, const protocol::GameCmd& msg)
     } catch (const std::exception& e) {
         qWarning("frame kind %d failed: %s", kind, platform::LogText(e.what()).constData());
         // A frame kept from before a lost link can fail while the reconnect
-        // runs: the box ends the client, so the reconnect ends first, or its
-        // timers would go on making attempts under the box.
-        if (core::ReconnectUnderWay(c))
-            core::GiveUpReconnect(c);
-        c.plat.dialogs.MsgBox(QStringLiteral("fail control") + QString::number(kind) + QLatin1Char(' ') +
+        // runs: the box's end of the client ends it too.
+        core::EndAfterBox(c, core::BoxEnds::Table,
+                          QStringLiteral("fail control") + QString::number(kind) + QLatin1Char(' ') +
                               c.dispatch.FailDetail);
-        core::RestoreLobbyWindow(c);
-        c.plat.process.endNow();
     }
 }
 

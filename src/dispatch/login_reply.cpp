@@ -6,6 +6,7 @@
 
 #include "dispatch/context.h"
 #include "dispatch/hold_back.h"
+#include "core/client_end.h"
 #include "core/exit_windows.h"
 #include "core/lobby.h"
 #include "core/login_watch.h"
@@ -127,14 +128,12 @@ void OnReconnectReply(Context& c, const protocol::GameCmd& msg)
             rewards::rec_state(c, 3, true, 0, kInFrame);
         return;
     }
-    // Refused: the reconnect ends before the box, whose wait would let its
-    // timer make more attempts, and the box is the only one up.
-    core::GiveUpReconnect(c);
-    if (c.rewards.PropPluginState > 0)
-        rewards::ExitPropPlugin(c, 0, kInFrame);
-    c.plat.dialogs.MsgBox(QStringLiteral("重连服务器失败，退出后请重新入座！"));
-    core::RestoreLobbyWindow(c);
-    c.plat.process.endNow();
+    // Refused: the client ends after the box, and the plug-in stops once
+    // the reconnect has ended.
+    core::EndAfterBox(c, core::BoxEnds::Reconnect, QStringLiteral("重连服务器失败，退出后请重新入座！"), [&c] {
+        if (c.rewards.PropPluginState > 0)
+            rewards::ExitPropPlugin(c, 0, kInFrame);
+    });
 }
 
 void OnServerNotice(Context& c, const protocol::GameCmd&)

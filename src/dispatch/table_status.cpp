@@ -6,6 +6,7 @@
 #include "window/seat_change.h"
 #include "core/exit_windows.h"
 #include "core/lobby.h"
+#include "core/reconnect.h"
 #include "session/countdown_ends.h"
 #include "session/session.h"
 #include "session/startup.h"
@@ -30,9 +31,14 @@
 namespace dispatch {
 namespace {
 
-bool OwnSeatIn(const Context& c, int mask)
+// The local player's seat bit; none for a spectator, whose view 0 is the
+// watched seat, not its own: that seat quitting or lacking gold is told as
+// any other seat's, and the watch ends.
+int LocalSeatBit(const Context& c) { return c.game.WatchMode ? 0 : c.game.Players[0].SeatBit; }
+
+bool LocalPlayerIn(const Context& c, int mask)
 {
-    const int own = c.game.Players[0].SeatBit;
+    const int own = LocalSeatBit(c);
     return own != 0 && (mask & own) != 0;
 }
 
@@ -93,9 +99,7 @@ void PlayersQuit(Context& c, const protocol::GameCmd& msg)
     c.rewards.BuyDeferred = 0;
     c.core.LeaveAfterHand = true;
 
-    // A spectator's view 0 is the watched seat, not its own: when that
-    // seat quits, the watch ends with its word as for any other seat.
-    if (!g.WatchMode && OwnSeatIn(c, mask)) {
+    if (LocalPlayerIn(c, mask)) {
         // The local player is among those who quit.
         if (c.rewards.PropPluginState > 0)
             rewards::ExitPropPlugin(c, 0, kInFrame);
@@ -103,6 +107,11 @@ void PlayersQuit(Context& c, const protocol::GameCmd& msg)
         session::Form_Unload(c);
         return;
     }
+    // A spectator's watch ends here, whoever quit. A reconnect that runs
+    // (the frame was read before a lost link) ends now, not after the pause
+    // and the notice, whose waits would let it make another attempt.
+    if (g.WatchMode)
+        core::EndRunningReconnect(c);
 
     g.TableCleared = 0;
     c.rewards.BuyDeferred = 0;
@@ -167,7 +176,7 @@ void LackOfGold(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
-    const int own = g.Players[0].SeatBit;
+    const int own = LocalSeatBit(c);
 
     g.InGame = 0;
     c.rewards.BuyDeferred = 0;
@@ -187,14 +196,14 @@ void LackOfGold(Context& c, const protocol::GameCmd& msg)
     }
     if (!others.isEmpty())
         others = QStringLiteral("玩家") + others.chopped(1);
-    if (OwnSeatIn(c, mask))
+    if (LocalPlayerIn(c, mask))
         ownName = (others.isEmpty() ? QString() : QStringLiteral("，")) + g.UserInfos[0].Nickname;
     f.Sysmsg[0]->Clear();
     f.Sysmsg[0]->AddItem(others + ownName + QStringLiteral("金币不够，退出游戏！"));
     c.core.SchedReady.Stop();
     results::OpenScoreWindowByItself(c);
 
-    if (OwnSeatIn(c, mask)) {
+    if (LocalPlayerIn(c, mask)) {
         c.core.LeaveAfterHand = true;
         const bool changeRoom = (msg.Data[1] & own) != 0;
         c.frmOtherExit->Label1.SetCaption(changeRoom ? QStringLiteral("您的金币不够，请更换房间或充值后继续游戏！")

@@ -349,6 +349,7 @@ TEST(Kind16, ASpectatorsTableEndsWhenAPlayerQuits)
     t.client.game.WatchMode = true;
     t.Deliver(TableStatusFrame(1, 15 - 4));
     EXPECT_EQ(t.dialogs.texts, QStringList{QStringLiteral("有用户退出，旁观结束！")});
+    EXPECT_TRUE(t.lobby.commands.empty()); // the lobby's window is left as it is
     EXPECT_TRUE(t.process.ended);
 }
 
@@ -439,11 +440,88 @@ TEST(Kind16, ASpectatorsTableEndsWithTheReconnectStoppedBeforeTheBox)
     EXPECT_TRUE(t.process.ended);
 }
 
-TEST(Kind16, ASpectatorsTableEndsForLackOfGold)
+// A players-quit status read before a lost link ends a spectator's watch:
+// the reconnect ends with the watch, before the pause and the notice, whose
+// waits would let it make another attempt.
+TEST(Kind16, ASpectatorsWatchEndsTheReconnectBeforeThePause)
 {
     StatusTable t;
     t.client.game.WatchMode = true;
-    t.Deliver(TableStatusFrame(3, 15 - 2));
+    t.client.core.ReconnectArmed = true;
+    core::OpenReconnectWindow(t.client);
+    int waits = 0;
+    int reconnectRan = 0;
+    t.clock.onEvents = [&] {
+        ++waits;
+        if (core::ReconnectUnderWay(t.client) || t.client.core.ReconnectArmed)
+            ++reconnectRan;
+    };
+    t.Deliver(TableStatusFrame(1, 15 - 1));
+    EXPECT_GT(waits, 0);
+    EXPECT_EQ(reconnectRan, 0) << "the reconnect ran on in the pause";
     EXPECT_EQ(t.dialogs.texts, QStringList{QStringLiteral("有用户退出，旁观结束！")});
     EXPECT_TRUE(t.process.ended);
 }
+
+struct GoldCase {
+    const char* name;
+    int stays;                // Seat: the mask of the seats that stay
+    std::vector<int> lacking; // the views that lack gold, in the order of their seat bits
+};
+void PrintTo(const GoldCase& k, std::ostream* os) { *os << k.name; }
+
+class SpectatorLackingGold : public testing::TestWithParam<GoldCase> {};
+
+// A spectator is told of the watched seat lacking gold as of any other
+// seat's: the system line names its player and stays, no exit window asks
+// the spectator for gold, the seats keep their names and the connection
+// stays as it is; then the watch ends with its box, without the lobby's
+// window.
+TEST_P(SpectatorLackingGold, IsToldAsOfAnyOtherSeatAndTheWatchEnds)
+{
+    StatusTable t;
+    t.client.game.WatchMode = true;
+    t.client.core.ReconnectArmed = true;
+    std::array<QString, 4> nicks;
+    std::array<QString, 4> shownNames;
+    for (int v = 0; v < 4; ++v) {
+        nicks[static_cast<std::size_t>(v)] = t.Nick(v);
+        shownNames[static_cast<std::size_t>(v)] = t.client.MainForm->Nid[v].Caption;
+    }
+    t.tcp.sent.clear();
+    QStringList lineAtTheBox;
+    bool exitWindowAtTheBox = false;
+    t.dialogs.onBox = [&](const QString&) {
+        platform::ListBox& line = *t.client.MainForm->Sysmsg[0];
+        for (int n = 0; n < line.ListCount(); ++n)
+            lineAtTheBox << line.List(n);
+        const core::OtherExitForm* exit = t.client.frmOtherExit.IfMade();
+        exitWindowAtTheBox = exit && !exit->isHidden();
+    };
+    t.Deliver(TableStatusFrame(3, GetParam().stays));
+
+    QStringList names;
+    for (int v : GetParam().lacking)
+        names << nicks[static_cast<std::size_t>(v)];
+    EXPECT_EQ(lineAtTheBox, QStringList{QStringLiteral("玩家") + names.join(QStringLiteral("，")) +
+                                        QStringLiteral("金币不够，退出游戏！")});
+    EXPECT_FALSE(exitWindowAtTheBox);
+    for (int v = 0; v < 4; ++v) {
+        EXPECT_EQ(t.client.MainForm->Nid[v].Caption, shownNames[static_cast<std::size_t>(v)]) << "view " << v;
+        EXPECT_FALSE(t.client.game.Players[static_cast<std::size_t>(v)].Name.isEmpty()) << "view " << v;
+    }
+    EXPECT_EQ(t.tcp.state, platform::TcpLink::Connected);
+    EXPECT_TRUE(t.tcp.sent.isEmpty());
+    EXPECT_TRUE(t.client.core.ReconnectArmed);
+    EXPECT_EQ(t.dialogs.texts, QStringList{QStringLiteral("有用户退出，旁观结束！")});
+    EXPECT_TRUE(t.lobby.commands.empty());
+    EXPECT_TRUE(t.process.ended);
+}
+
+// Views 0-3 hold seat bits 1, 8, 4, 2; the names go in the order of the seat
+// bits.
+INSTANTIATE_TEST_SUITE_P(Kind16, SpectatorLackingGold,
+                         testing::Values(GoldCase{"TheWatchedSeat", 15 - 1, {0}},
+                                         GoldCase{"TheWatchedSeatAndAnother", 15 - 1 - 8, {0, 1}},
+                                         GoldCase{"AnotherSeat", 15 - 2, {3}}),
+                         [](const testing::TestParamInfo<GoldCase>& info) { return std::string(info.param.name); });

@@ -203,6 +203,7 @@ TEST(Kind21, ASpectatorsWatchEndsAfterTheSeatIsEmptied)
     t.Deliver(UserLeftFrame(t.NameOf(2)));
     EXPECT_TRUE(t.g.Players[2].Name.isEmpty());
     EXPECT_EQ(t.dialogs.texts, QStringList{QStringLiteral("有用户退出，旁观结束！")});
+    EXPECT_TRUE(t.lobby.commands.empty()); // the lobby's window is left as it is
     EXPECT_TRUE(t.process.ended);
     EXPECT_FALSE(t.client.core.SchedReady.On); // no countdown while watching
 }

@@ -1,10 +1,12 @@
 // The built client as a spectator: started with a spectator's command line
 // against the local table server, it watches four robots play and takes
 // every frame, to the settlement, without a failure: a whole won hand, and
-// drawn hands followed by a won one.
+// drawn hands followed by a won one; and the watch's end when the watched
+// player is short of gold.
 #include "screen_client.h"
 #include "support/hand_sheet.h"
 #include "support/processes.h"
+#include "support/rfb_client.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -316,4 +318,76 @@ TEST(SpectatorEndToEnd, ASpectatorThatComesInBetweenADiscardAndTheWinOnItWatches
     for (int hand = 1; hand <= 2; ++hand)
         EXPECT_EQ(testing_support::ArchivedSheet(cameIn, hand), testing_support::ArchivedSheet(fromTheDeal, hand))
             << "hand " << hand;
+}
+
+// client_win with alice short of gold after the first hand (--short-of-gold
+// 0), hosted, and a spectator of her seat from the deal (the robots sit once
+// both are in). The spectator is told the real reason, as of any other
+// seat: the system line 玩家alice金币不够，退出游戏！ stays on its table under
+// the watch's box 有用户退出，旁观结束！, the only box it is shown; the client
+// ends, exit 0, once the box is closed (Return on its screen).
+// MJ_TEST_CLIENT runs it on another build's client. About 15 s.
+TEST(SpectatorEndToEnd, TheSpectatorOfASeatShortOfGoldIsToldTheRealReasonAndTheWatchEnds)
+{
+    Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
+                   QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--robot-wait"),
+                               QStringLiteral("60"),
+                    QStringLiteral("--clients"), QStringLiteral("2"), QStringLiteral("--robot-delay"),
+                    QStringLiteral("300"), QStringLiteral("--countdown"), QStringLiteral("2"),
+                    QStringLiteral("--short-of-gold"), QStringLiteral("0"), QStringLiteral("--trace")} +
+                       PresetOption("client_win.preset"),
+                   QProcessEnvironment::systemEnvironment());
+    const QString port = TableServerPort(server);
+    ASSERT_FALSE(port.isEmpty()) << LastLines(server);
+
+    QTemporaryDir playerRuntime;
+    const std::unique_ptr<Program> lobby = LobbyWithAlice(port, true, IsolatedEnvironment(playerRuntime));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return LineIndex(server.Lines(),
+                             QRegularExpression(QStringLiteral("^OUT seat=0 kind=18 .* loginreply result=1 "))) >= 0;
+        },
+        60000))
+        << LastLines(server);
+
+    // The spectator of seat 0 (user id 1000), on a VNC screen of its own that
+    // takes its Return.
+    QTemporaryDir spectatorRuntime;
+    QProcessEnvironment env = IsolatedEnvironment(spectatorRuntime);
+    const int vncPort = FreePort();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(vncPort));
+    env.insert(QStringLiteral("MJCLIENT_SCREEN"), QStringLiteral("1024x768"));
+    env.insert(QStringLiteral("MJCLIENT_TRACE_SHOWN"), QStringLiteral("1"));
+    Program spectator(ClientUnderTest(),
+                      {QStringLiteral("watcher$watch$127.0.0.1$%1$本地$1000").arg(port)}, env);
+
+    const auto shown = [&](const QString& line) { return spectator.Lines().contains(line); };
+    const QString watchEnds = QStringLiteral("message box: 有用户退出，旁观结束！");
+    const QString reason = QStringLiteral("system box 0: 玩家alice金币不够，退出游戏！");
+    const auto tail = [&] { return LastLines(server, 20) + "\n--- spectator:\n" + LastLines(spectator, 30); };
+    ASSERT_TRUE(WaitFor([&] { return shown(watchEnds) || spectator.Process().state() != QProcess::Running; }, 90000))
+        << tail();
+    ASSERT_GE(LineIndex(server.Lines(), QRegularExpression(QStringLiteral("^NOTE seat=0 short of gold"))), 0) << tail();
+    // The table paints under the box: the reason is on it.
+    EXPECT_TRUE(WaitFor([&] { return shown(reason); }, 10000)) << tail();
+    EXPECT_EQ(spectator.Lines().filter(QRegularExpression(QStringLiteral("^message box: "))).size(), 1) << tail();
+    EXPECT_EQ(spectator.Process().state(), QProcess::Running) << "the client did not wait for the box\n" << tail();
+    EXPECT_LT(LineIndex(spectator.Lines(), ClientFailure()), 0) << tail();
+
+    // Return closes the box, and the client ends.
+    RfbInput input;
+    ASSERT_TRUE(input.Connect(vncPort, 30000)) << tail();
+    const bool ended = WaitFor(
+        [&] {
+            if (spectator.Process().state() != QProcess::Running)
+                return true;
+            input.Press(0xFF0D);
+            return spectator.WaitForExit(500);
+        },
+        30000);
+    ASSERT_TRUE(ended) << "the box did not end the client\n" << tail();
+    EXPECT_EQ(spectator.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(spectator.ExitCode(), 0);
+    lobby->Write("quit\n");
+    lobby->WaitForExit(10000);
 }
