@@ -2,6 +2,7 @@
 // kind of claim of a watched table, through the real dispatcher.
 
 #include "dispatch/table_fixture.h"
+#include "hand_end/placed.h"
 
 #include "core/scheduler.h"
 #include "session/table_reset.h"
@@ -68,6 +69,18 @@ struct Watch : Table {
         return image;
     }
     void Operate(int view, int op, int t1, int t2, int t3) { Deliver(OperationFrame(Bit(view), op, t1, t2, t3)); }
+    // The hands turned up at the hand's end (kind 15), four tiles to a
+    // frame, every seat in turn, until no other seat hides a tile.
+    void TurnUpAll()
+    {
+        for (int v = 0; v < 4; ++v) {
+            int left = v == 0 ? 4 : P(v).HandCount;
+            do {
+                Deliver(Frame(protocol::MsgWallReveal, Bit(v), {0x11, 0x12, 0x13, 0x14}));
+                left -= 4;
+            } while (left > 0);
+        }
+    }
     bool Ended() const { return process.ended; }
 };
 
@@ -688,6 +701,65 @@ TEST(WatchedSingleTileKong, ATileWithoutItsPongKeepsItsPlaceAndPicture)
         EXPECT_EQ(w.t.DrawFromHead, 0) << view;
     }
 }
+
+// A tile added to a pong and robbed by another seat's win: at the hand's end
+// it lies beside the winner's hand, face up, and the pong is three tiles
+// again; the last discard made before it stays in its row.
+struct RobbedKongCase {
+    const char* name;
+    int kong, winner;
+};
+
+class WatchedRobbedKong : public ::testing::TestWithParam<RobbedKongCase> {};
+
+TEST_P(WatchedRobbedKong, TheRobbedTileLiesBesideTheWinnerAndTheLastDiscardStaysInItsRow)
+{
+    using hand_end_tests::PlaceOf;
+    const RobbedKongCase k = GetParam();
+    Watch w;
+    w.Deal();
+    w.Discard((k.kong + 1) & 3, 0x84);
+    w.Operate(k.kong, protocol::OpPong, 0x84, 0x84, 0x84);
+    const table::PlayerRecord& p = w.P(k.kong);
+    const platform::Image& middle = w.SlotImg(k.kong, p.MeldEnd - 4);
+    const int lastDiscard = w.Discard(k.kong, 0x17);
+    const hand_end_tests::Placed discardLaid = PlaceOf(w.Img(lastDiscard));
+    w.Deliver(DrawFrame(Watch::Bit(k.kong)));
+    const int robbed = p.Slots[static_cast<std::size_t>(p.HandFirst + p.HandCount - 1)].Image;
+    w.Operate(k.kong, protocol::OpSpecialKong, 0, 0, 0x84);
+    ASSERT_FALSE(w.Failed());
+    ASSERT_FLOAT_EQ(w.Img(robbed).Left, middle.Left) << "the fourth tile lies on the pong";
+
+    const table::PlayerRecord& winner = w.P(k.winner);
+    const int turnedUp = winner.HandCount;
+    w.Operate(k.winner, protocol::OpWin, 0, 0, 0);
+    w.TurnUpAll();
+    ASSERT_FALSE(w.Failed());
+    ASSERT_TRUE(w.client.results.RevealLaidOut);
+
+    EXPECT_EQ(PlaceOf(w.Img(lastDiscard)), discardLaid) << "the last discard stays in its row";
+    const auto sw = static_cast<std::size_t>(k.winner);
+    const float tw = w.t.TileWidth[sw], th = w.t.TileHeight[sw];
+    const platform::Image& end = w.SlotImg(k.winner, winner.HandFirst + turnedUp - 1);
+    hand_end_tests::Placed beside{end.Left - 5, 0, tw, th, Face(k.winner, 0x84)};
+    switch (k.winner) {
+    case 1: beside.top = end.Top + th - 13; break;
+    case 2:
+        beside.left = winner.HandX - (winner.HandFirst + turnedUp) * tw - 5;
+        beside.top = winner.HandY;
+        break;
+    default: beside.top = end.Top - th + 13; break;
+    }
+    EXPECT_EQ(PlaceOf(w.Img(robbed)), beside) << "the robbed tile lies beside the winner's hand";
+    EXPECT_TRUE(w.Img(robbed).Visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, WatchedRobbedKong,
+                         ::testing::Values(RobbedKongCase{"WatchedSeatsKongRobbedByTheTopSeat", 0, 2},
+                                           RobbedKongCase{"TopSeatsKongRobbedByTheLeftSeat", 2, 1},
+                                           RobbedKongCase{"LeftSeatsKongRobbedByTheRightSeat", 1, 3},
+                                           RobbedKongCase{"RightSeatsKongRobbedByTheTopSeat", 3, 2}),
+                         [](const ::testing::TestParamInfo<RobbedKongCase>& i) { return std::string(i.param.name); });
 
 // ---- speech, wins and the end of the hand ----------------------------------------
 
