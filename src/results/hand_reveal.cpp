@@ -62,7 +62,10 @@ bool AllHandsTurnedUp(const GameState& g)
 }
 
 // The local hand: the small faces its discards use. A spectator's watched
-// hand is sorted and redrawn at the turned-up size.
+// hand stays face down, as play shows it, and is redrawn at the turned-up
+// size. Its slots hold no codes to sort or show: the server gives a
+// spectator none for the deal and the draws, and the codes a snapshot gave
+// would turn up only part of the hand.
 void LayOutLocalHand(Context& c)
 {
     GameState& g = c.game;
@@ -76,9 +79,10 @@ void LayOutLocalHand(Context& c)
         }
         return;
     }
-    table::ArrangeHand(c.Table, 0, p.HandCount);
     for (int s = p.HandFirst; s < end; ++s) {
-        platform::Image& img = TileImage(c, SlotAt(p, s).Image);
+        const int16_t image = SlotAt(p, s).Image;
+        platform::Image& img = TileImage(c, image);
+        table::ShowTileImage(c.Table, image, table::kStandingBack);
         img.Move(img.Left, img.Top, c.Table.state.TileWidth[0], c.Table.state.TileHeight[0]);
     }
 }

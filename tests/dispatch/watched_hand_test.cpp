@@ -830,6 +830,55 @@ TEST(WatchedWin, TheFirstWinnerIsMarkedAndAFalseWinMovesNothing)
     EXPECT_EQ(w.P(2).HandCount, 12);
 }
 
+// The watched hand at the hand's end stays face down, at the turned-up size,
+// whether the spectator saw the deal (the server gives a spectator no codes
+// for the watched seat's tiles) or came in by the snapshot (whose frame
+// gives them their codes, in no order).
+struct HandEndCase {
+    const char* name;
+    bool snapshot;
+    bool drawn; // the watched seat draws once more before the end
+};
+
+class WatchedHandAtTheEnd : public ::testing::TestWithParam<HandEndCase> {};
+
+TEST_P(WatchedHandAtTheEnd, StaysFaceDown)
+{
+    const HandEndCase k = GetParam();
+    Watch w;
+    if (k.snapshot) {
+        w.Deliver(HeaderFrame(Watch::Bit(1), 3, 5, kWild, 0x24));
+        const std::vector<int> watched{0x29, 0x13, 0x81, 0x45, 0x22, 0x17, 0x88, 0x41, 0x26, 0x12, 0x83, 0x49, 0x24};
+        for (int v = 0; v < 4; ++v)
+            w.Deliver(SeatFrame(Watch::Bit(v), 0, 60, 130, {}, v == 0 ? watched : std::vector<int>(13, 0x11)));
+        ASSERT_EQ(w.g.TableSnapshotDone, -1);
+    } else {
+        w.Deliver(DealFrame(12, {})); // as the server deals to a spectator
+        w.Deliver(WildTileFrame(0, kWild, 0x24));
+    }
+    if (k.drawn)
+        w.Deliver(DrawFrame(Watch::Bit(0)));
+    w.Operate(2, protocol::OpWin, 0, 0, 0);
+    w.TurnUpAll();
+    ASSERT_FALSE(w.Failed());
+    ASSERT_TRUE(w.client.results.RevealLaidOut);
+    const table::PlayerRecord& p = w.P(0);
+    ASSERT_GE(p.HandCount, 12);
+    for (int s = p.HandFirst; s < p.HandFirst + p.HandCount; ++s) {
+        const platform::Image& tile = w.SlotImg(0, s);
+        EXPECT_EQ(tile.PictureId(), PicId(table::kStandingBack)) << "slot " << s;
+        EXPECT_FLOAT_EQ(tile.Width, 48) << "slot " << s;
+        EXPECT_FLOAT_EQ(tile.Height, 60) << "slot " << s;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Joins, WatchedHandAtTheEnd,
+                         ::testing::Values(HandEndCase{"FromTheDeal", false, false},
+                                           HandEndCase{"FromTheDealWithADraw", false, true},
+                                           HandEndCase{"ByTheSnapshot", true, false},
+                                           HandEndCase{"ByTheSnapshotWithADraw", true, true}),
+                         [](const ::testing::TestParamInfo<HandEndCase>& i) { return std::string(i.param.name); });
+
 // ---- bad values -----------------------------------------------------------------
 
 struct BadCase {
