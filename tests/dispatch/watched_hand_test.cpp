@@ -589,9 +589,24 @@ struct JoinedKongCase {
     int view;
     bool snapshotPong; // the pong of 0x84 came with the snapshot, else in play after it
     bool meldAfter;    // a pong of 0x17 laid in play before the fourth tile
+    bool chowToo;      // the snapshot held a pong (of 0x84, or else of 0x87) and then a chow
 };
 
 void PrintTo(const JoinedKongCase& k, std::ostream* os) { *os << k.name; }
+
+// Where a seat's first meld starts, in the snapshot and in a fresh hand's play.
+int FirstMeldSlot(int view) { return view == 0 ? 3 : 4; }
+
+// The snapshot of a running hand whose seat at `view` shows `exposed` and
+// holds few enough tiles beside them that its slots have room for two more
+// melds.
+void JoinWith(Watch& w, int view, const std::vector<int>& exposed)
+{
+    w.Deliver(HeaderFrame(Watch::Bit(0), 3, 5, kWild, 0x24));
+    for (int v = 0; v < 4; ++v)
+        w.Deliver(SeatFrame(Watch::Bit(v), 0, 60, 130, v == view ? exposed : std::vector<int>{},
+                            std::vector<int>(v == view ? 11 - exposed.size() : 13, 0x11)));
+}
 
 class WatchedAddedKongAfterTheSnapshot : public ::testing::TestWithParam<JoinedKongCase> {};
 
@@ -599,16 +614,17 @@ TEST_P(WatchedAddedKongAfterTheSnapshot, TheFourthTileGoesOnTopOfItsPong)
 {
     const JoinedKongCase k = GetParam();
     Watch w;
-    w.Deliver(HeaderFrame(Watch::Bit(0), 3, 5, kWild, 0x24));
-    const std::vector<int> exposed =
-        k.snapshotPong ? std::vector<int>{0x84, 0x84, 0x84} : std::vector<int>{0x81, 0x82, 0x83};
-    for (int v = 0; v < 4; ++v)
-        w.Deliver(SeatFrame(Watch::Bit(v), 0, 60, 130, v == k.view ? exposed : std::vector<int>{},
-                            std::vector<int>(v == k.view ? 8 : 13, 0x11)));
+    std::vector<int> exposed = k.snapshotPong ? std::vector<int>{0x84, 0x84, 0x84}
+                               : k.chowToo    ? std::vector<int>{0x87, 0x87, 0x87}
+                                              : std::vector<int>{0x81, 0x82, 0x83};
+    if (k.chowToo)
+        exposed.insert(exposed.end(), {0x45, 0x46, 0x47});
+    JoinWith(w, k.view, exposed);
     ASSERT_EQ(w.g.TableSnapshotDone, -1);
     const table::PlayerRecord& p = w.P(k.view);
+    ASSERT_EQ(p.SnapshotMeldEnd, FirstMeldSlot(k.view) + static_cast<int>(exposed.size()));
     const int discarder = (k.view + 1) & 3;
-    int middle = p.Slots[static_cast<std::size_t>(p.MeldEnd - 2)].Image; // the snapshot's middle tile
+    int middle = p.Slots[static_cast<std::size_t>(FirstMeldSlot(k.view) + 1)].Image; // the snapshot's pong
     if (!k.snapshotPong) {
         w.Discard(discarder, 0x84);
         w.Operate(k.view, protocol::OpPong, 0x84, 0x84, 0x84);
@@ -632,12 +648,52 @@ TEST_P(WatchedAddedKongAfterTheSnapshot, TheFourthTileGoesOnTopOfItsPong)
 
 INSTANTIATE_TEST_SUITE_P(
     Views, WatchedAddedKongAfterTheSnapshot,
-    ::testing::Values(JoinedKongCase{"WatchedSeatsSnapshotPong", 0, true, false},
-                      JoinedKongCase{"LeftSeatsSnapshotPong", 1, true, false},
-                      JoinedKongCase{"TopSeatsSnapshotPongThenAMeldInPlay", 2, true, true},
-                      JoinedKongCase{"RightSeatsSnapshotPongThenAMeldInPlay", 3, true, true},
-                      JoinedKongCase{"RightSeatsPongInPlayAfterTheSnapshot", 3, false, true}),
+    ::testing::Values(JoinedKongCase{"WatchedSeatsSnapshotPong", 0, true, false, false},
+                      JoinedKongCase{"LeftSeatsSnapshotPong", 1, true, false, false},
+                      JoinedKongCase{"TopSeatsSnapshotPongThenAMeldInPlay", 2, true, true, false},
+                      JoinedKongCase{"RightSeatsSnapshotPongThenAMeldInPlay", 3, true, true, false},
+                      JoinedKongCase{"RightSeatsPongInPlayAfterTheSnapshot", 3, false, true, false},
+                      // The snapshot's pong is not on a slot play would lay a
+                      // pong on: only its first slot is looked at.
+                      JoinedKongCase{"WatchedSeatsSnapshotPongAndChowThenAMeldInPlay", 0, true, true, true},
+                      JoinedKongCase{"RightSeatsSnapshotPongAndChowThenAMeldInPlay", 3, true, true, true},
+                      JoinedKongCase{"WatchedSeatsPongInPlayAfterASnapshotPongAndChow", 0, false, false, true},
+                      JoinedKongCase{"RightSeatsPongInPlayAfterASnapshotPongAndChow", 3, false, false, true}),
     [](const ::testing::TestParamInfo<JoinedKongCase>& i) { return std::string(i.param.name); });
+
+// A spectator that came in by the snapshot watches on into the next hand:
+// the snapshot's melds went with its hand, and a fourth tile finds the pong
+// the new hand laid.
+class WatchedAddedKongInTheNextHand : public ::testing::TestWithParam<int> {};
+
+TEST_P(WatchedAddedKongInTheNextHand, TheFourthTileGoesOnTopOfThePongOfThatHand)
+{
+    const int view = GetParam();
+    Watch w;
+    JoinWith(w, view, {0x84, 0x84, 0x84, 0x45, 0x46, 0x47});
+    ASSERT_EQ(w.g.TableSnapshotDone, -1);
+    w.Deliver(HandStartFrame(Watch::Bit(1), {3, 4, 2, 5}));
+    w.Deliver(DealFrame(12, {}));
+    w.Deliver(WildTileFrame(0, kWild, 0x24));
+    const table::PlayerRecord& p = w.P(view);
+    ASSERT_EQ(p.MeldEnd, FirstMeldSlot(view));
+    w.Discard((view + 1) & 3, 0x84);
+    w.Operate(view, protocol::OpPong, 0x84, 0x84, 0x84);
+    ASSERT_FALSE(w.Failed());
+    const platform::Image& middle = w.SlotImg(view, p.MeldEnd - 4);
+    ASSERT_EQ(middle.PictureId(), Face(view, 0x84));
+    const int image = p.Slots[static_cast<std::size_t>(p.HandFirst + p.HandCount - 1)].Image;
+    w.Operate(view, protocol::OpSpecialKong, 0, 0, 0x84);
+    ASSERT_FALSE(w.Failed());
+    EXPECT_FLOAT_EQ(w.Img(image).Left, middle.Left);
+    EXPECT_FLOAT_EQ(w.Img(image).Top, middle.Top - (view == 3 ? 17 : 18));
+    EXPECT_EQ(w.Img(image).PictureId(), Face(view, 0x84));
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, WatchedAddedKongInTheNextHand, ::testing::Values(0, 3),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::string(i.param == 0 ? "WatchedSeat" : "RightSeat");
+                         });
 
 // Every view's kong shows its fourth tile in front of the middle one.
 struct KongOrderCase {
