@@ -79,12 +79,25 @@ void LayOutLocalHand(Context& c)
         }
         return;
     }
+    const table::TableState& t = c.Table.state;
     for (int s = p.HandFirst; s < end; ++s) {
         const int16_t image = SlotAt(p, s).Image;
         platform::Image& img = TileImage(c, image);
         table::ShowTileImage(c.Table, image, table::kStandingBack);
-        img.Move(img.Left, img.Top, c.Table.state.TileWidth[0], c.Table.state.TileHeight[0]);
+        img.Move(img.Left, img.Top, t.TileWidth[0], t.TileHeight[0]);
     }
+
+    // A watched seat that robbed a kong (it won before the kong's
+    // replacement draw) has the robbed tile beside its hand, face up, as the
+    // player's own table has it, and the pong it lay on is three tiles
+    // again. A win on a discard leaves the discard in its row.
+    if (g.WinnerView != 0 || t.DrawFromHead != 0 || p.HandCount < 1 || (p.HandCount - 2) % 3 == 0 ||
+        t.LastDiscardTile == 0)
+        return;
+    const platform::Image& last = TileImage(c, SlotAt(p, end - 1).Image);
+    platform::Image& robbed = TileImage(c, t.LastDiscardImage);
+    table::ShowTileImage(c.Table, t.LastDiscardImage, FaceOf(0, t.LastDiscardTile, "robbed tile"));
+    robbed.Move(last.Left + t.TileWidth[0], p.HandY, t.TileWidth[0], t.TileHeight[0]);
 }
 
 // Another seat's turned-up hand: sorted and face up, the last tile received

@@ -760,7 +760,8 @@ TEST(WatchedSingleTileKong, ATileWithoutItsPongKeepsItsPlaceAndPicture)
 
 // A tile added to a pong and robbed by another seat's win: at the hand's end
 // it lies beside the winner's hand, face up, and the pong is three tiles
-// again; the last discard made before it stays in its row.
+// again; the last discard made before it stays in its row. The watched
+// seat's winning discard stays in its row (WatchedWinOnADiscard).
 struct RobbedKongCase {
     const char* name;
     int kong, winner;
@@ -799,6 +800,10 @@ TEST_P(WatchedRobbedKong, TheRobbedTileLiesBesideTheWinnerAndTheLastDiscardStays
     const platform::Image& end = w.SlotImg(k.winner, winner.HandFirst + turnedUp - 1);
     hand_end_tests::Placed beside{end.Left - 5, 0, tw, th, Face(k.winner, 0x84)};
     switch (k.winner) {
+    case 0: // at the end of the watched hand, as the player's own table lays it
+        beside.left = end.Left + tw;
+        beside.top = winner.HandY;
+        break;
     case 1: beside.top = end.Top + th - 13; break;
     case 2:
         beside.left = winner.HandX - (winner.HandFirst + turnedUp) * tw - 5;
@@ -814,7 +819,8 @@ INSTANTIATE_TEST_SUITE_P(Views, WatchedRobbedKong,
                          ::testing::Values(RobbedKongCase{"WatchedSeatsKongRobbedByTheTopSeat", 0, 2},
                                            RobbedKongCase{"TopSeatsKongRobbedByTheLeftSeat", 2, 1},
                                            RobbedKongCase{"LeftSeatsKongRobbedByTheRightSeat", 1, 3},
-                                           RobbedKongCase{"RightSeatsKongRobbedByTheTopSeat", 3, 2}),
+                                           RobbedKongCase{"RightSeatsKongRobbedByTheTopSeat", 3, 2},
+                                           RobbedKongCase{"TopSeatsKongRobbedByTheWatchedSeat", 2, 0}),
                          [](const ::testing::TestParamInfo<RobbedKongCase>& i) { return std::string(i.param.name); });
 
 // ---- speech, wins and the end of the hand ----------------------------------------
@@ -934,6 +940,23 @@ INSTANTIATE_TEST_SUITE_P(Joins, WatchedHandAtTheEnd,
                                            HandEndCase{"ByTheSnapshot", true, false},
                                            HandEndCase{"ByTheSnapshotWithADraw", true, true}),
                          [](const ::testing::TestParamInfo<HandEndCase>& i) { return std::string(i.param.name); });
+
+// The watched seat wins on a discard: the discard stays in its row and the
+// watched hand is laid out alone, face down.
+TEST(WatchedWinOnADiscard, TheDiscardStaysInItsRow)
+{
+    using hand_end_tests::PlaceOf;
+    Watch w;
+    w.Deliver(DealFrame(12, {}));
+    w.Deliver(WildTileFrame(0, kWild, 0x24));
+    const int discard = w.Discard(2, 0x84);
+    const hand_end_tests::Placed laid = PlaceOf(w.Img(discard));
+    w.Operate(0, protocol::OpWin, 0, 0, 0);
+    w.TurnUpAll();
+    ASSERT_FALSE(w.Failed());
+    ASSERT_TRUE(w.client.results.RevealLaidOut);
+    EXPECT_EQ(PlaceOf(w.Img(discard)), laid);
+}
 
 // ---- bad values -----------------------------------------------------------------
 
