@@ -347,7 +347,7 @@ void DrawViewsInSoftware()
     (void)chosen;
 }
 
-// As it starts, the engine writes some thirty lines about its set-up
+// As it starts, the engine writes about twenty lines about its set-up
 // (category qt.webenginecontext) to the log: they are left out, unless the
 // logging rules of the environment name that category. Set once, before the
 // engine's first view; the filter before it still runs for every category.
