@@ -195,12 +195,13 @@ protected:
                 NextPage();
             return;
         }
-        Write(PageText(source) + ':' + QByteArray::number(line), PageText(message));
+        if (TakeLine())
+            Log(PageText(source) + ':' + QByteArray::number(line), PageText(message));
     }
     void javaScriptAlert(const QUrl&, const QString& message) override
     {
         const EngineCall call(*this);
-        Note("alert: " + PageText(message));
+        Note("alert: ", message);
     }
     bool javaScriptConfirm(const QUrl&, const QString& message) override
     {
@@ -211,13 +212,13 @@ protected:
             Note("asked to stay, left");
             return true;
         }
-        Note("confirm, answered no: " + PageText(message));
+        Note("confirm, answered no: ", message);
         return false;
     }
     bool javaScriptPrompt(const QUrl&, const QString& message, const QString&, QString*) override
     {
         const EngineCall call(*this);
-        Note("prompt, answered no: " + PageText(message));
+        Note("prompt, answered no: ", message);
         return false;
     }
     QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override
@@ -261,20 +262,30 @@ private:
         mark.setSourceCode(QStringLiteral("console.log('%1');").arg(newPageMark_));
         scripts().insert(mark);
     }
-    // A line of the page, after what it names: the page's address and what
-    // it asked for, as the log writes them.
-    void Note(const QByteArray& what) { Write(PageText(url().toString()), what); }
-    void Write(const QByteArray& where, const QByteArray& text)
+    // A line of the page about what it asked for: the page's address, what
+    // it asked and the text it gave, if any.
+    void Note(const QByteArray& what, const QString& text = QString())
+    {
+        if (TakeLine())
+            Log(PageText(url().toString()), what + PageText(text));
+    }
+    // Takes the page's next line: true when it is written, false when it is
+    // only counted (then nothing of it is looked at, however long).
+    bool TakeLine()
     {
         if (written_ < kPageLogLines) {
             ++written_;
-            qWarning("web page %s: %s", where.constData(), text.constData());
-            return;
+            return true;
         }
         if (counted_++ == 0) {
             countedPage_ = PageText(url().toString());
             qWarning("web page %s: more lines of this page are only counted", countedPage_.constData());
         }
+        return false;
+    }
+    static void Log(const QByteArray& where, const QByteArray& text)
+    {
+        qWarning("web page %s: %s", where.constData(), text.constData());
     }
     void EndOfPageLog()
     {
