@@ -46,4 +46,43 @@ inline QByteArray LogText(const char* utf8) { return LogText(QString::fromUtf8(u
 inline QByteArray LogText(const std::string& utf8) { return LogText(QString::fromStdString(utf8)); }
 inline QByteArray LogText(const QString& text) { return LogText(QStringView(text)); }
 
+// The UTF-8 bytes of a text as QString::toUtf8 makes them (an unpaired
+// surrogate becomes one byte, a '?'), counted without making them.
+inline qsizetype Utf8Size(QStringView text)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) {
+            bytes += 1;
+        } else if (u < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else if (QChar::isSurrogate(u)) {
+            bytes += 1;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+// LogText of at most the first `limit` characters (UTF-16 units; a
+// surrogate pair is never split) of a text from outside, followed, when
+// the text was longer, by "… (N more bytes)" with the UTF-8 size of what
+// was left out. The text is cut before it is escaped, so a line of the
+// log that holds it is bounded however long the text.
+inline QByteArray LogTextCut(QStringView text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return LogText(text);
+    qsizetype kept = limit;
+    if (kept > 0 && text[kept - 1].isHighSurrogate() && text[kept].isLowSurrogate())
+        --kept;
+    const qsizetype left = Utf8Size(text.mid(kept));
+    return LogText(text.first(kept)) + "\xE2\x80\xA6 (" + QByteArray::number(left) + (left == 1 ? " more byte)" : " more bytes)");
+}
+
 } // namespace platform

@@ -35,3 +35,47 @@ TEST(LogText, BytesThatAreNotUtf8BecomeReplacementCharacters)
 {
     EXPECT_EQ(platform::LogText("a\xFF\x1b"), "a\xEF\xBF\xBD\\x1b");
 }
+
+// A long text is cut before it is escaped, and the log says how many bytes
+// were left out.
+TEST(LogTextCut, KeepsTheFirstCharactersAndCountsTheBytesLeftOut)
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character of two UTF-16 units
+    const struct {
+        const char* name;
+        QString text;
+        qsizetype limit;
+        QByteArray logged;
+    } cases[] = {
+        {"shorter", QStringLiteral("ab"), 3, "ab"},
+        {"as long as the limit", QStringLiteral("abc"), 3, "abc"},
+        {"longer", QStringLiteral("abcdef"), 3, "abc\xE2\x80\xA6 (3 more bytes)"},
+        {"one byte left out", QStringLiteral("abcd"), 3, "abc\xE2\x80\xA6 (1 more byte)"},
+        {"characters of three bytes", QStringLiteral("比赛比赛"), 1, "比\xE2\x80\xA6 (9 more bytes)"},
+        {"control characters escaped after the cut", QStringLiteral("\n\n\n"), 2, "\\x0a\\x0a\xE2\x80\xA6 (1 more byte)"},
+        {"a pair of surrogates is not split", QStringLiteral("a") + smile + smile, 2, "a\xE2\x80\xA6 (8 more bytes)"},
+        {"a pair of surrogates kept whole", QStringLiteral("a") + smile + smile, 3,
+         "a\xF0\x9F\x98\x80\xE2\x80\xA6 (4 more bytes)"},
+        {"an unpaired surrogate left out", QStringLiteral("ab") + QChar(0xD800), 2, "ab\xE2\x80\xA6 (1 more byte)"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(platform::LogTextCut(k.text, k.limit), k.logged);
+    }
+}
+
+TEST(LogTextCut, BoundsTheLogOfAnyText)
+{
+    // 5 MB of control characters, each escaped to four bytes.
+    const QString text(5'000'000, QChar(0x1b));
+    const QByteArray logged = platform::LogTextCut(text, 500);
+    EXPECT_EQ(logged, QByteArray("\\x1b").repeated(500) + "\xE2\x80\xA6 (4999500 more bytes)");
+}
+
+TEST(LogTextCut, CountsUtf8AsTheTextWouldBeWritten)
+{
+    const QString mixed = QStringLiteral("a\xE9比") + QString::fromUtf8("\xF0\x9F\x98\x80") + QChar(0xDC00) +
+                          QChar(0xD800) + QStringLiteral("z");
+    EXPECT_EQ(platform::Utf8Size(mixed), mixed.toUtf8().size());
+    EXPECT_EQ(platform::Utf8Size(QString()), 0);
+}

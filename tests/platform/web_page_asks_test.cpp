@@ -3,11 +3,13 @@
 // WebPanelsOnAnXServer run) on a virtual X server: a window of its own (a
 // script's box, a file chooser, a colour picker, full screen, a
 // permission), a part of itself from elsewhere than the web, a place in the
-// log; and a panel let go while the engine is inside one of its calls.
+// log, bounded in lines and bytes for each page shown; and a panel let go
+// while the engine is inside one of its calls.
 #include "platform/resources.h"
 #include "platform/web_panel_module.h"
 #include "support/engine_pages.h"
 
+#include <QDialog>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -28,14 +30,20 @@ protected:
         if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
             qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
         window_.resize(400, 300);
+        MakePanel();
+        window_.show();
+        watch_ = std::make_unique<WindowWatch>();
+    }
+
+    // A new panel in the window, whose pages' ends are noted.
+    void MakePanel()
+    {
         panel_ = panels_.Create(&window_, QStringLiteral("WebBrowser1"));
         panel_->setGeometry(0, 0, 400, 300);
         panel_->show();
-        window_.show();
         QObject::connect(panel_, &platform::WebPanel::DocumentComplete, [this](const QString& url) { ended_ << url; });
         QObject::connect(panel_, &platform::WebPanel::NavigateError,
                          [this](const QString& url, int) { ended_ << url; });
-        watch_ = std::make_unique<WindowWatch>();
     }
 
     // Sends the panel to the server's `path` and waits until the page has
@@ -72,6 +80,27 @@ protected:
         return false;
     }
     std::string Log() const { return log_.lines.join(QLatin1Char('\n')).toStdString(); }
+    // The lines of the log that the page at `path` wrote.
+    QStringList LinesOf(const QString& path) const
+    {
+        const QString page = QStringLiteral("web page ") + server_.Url(path);
+        QStringList lines;
+        for (const QString& line : log_.lines)
+            if (line.startsWith(page + QLatin1Char(':')))
+                lines << line;
+        return lines;
+    }
+    // The dialogs made inside the window (the engine makes a page's colour
+    // picker a child of its view), shown or not.
+    int DialogsLeft() const { return static_cast<int>(window_.findChildren<QDialog*>().size()); }
+    // Waits until the title of the page shown is `title`.
+    bool WaitForTitle(const QString& title)
+    {
+        return WaitForPanel([&] {
+            const QWidget* view = EngineViewOf(*panel_);
+            return view && view->property("title") == title;
+        });
+    }
 
     WarningLog log_;
     PageServer server_;
@@ -107,9 +136,14 @@ const Ask kAsks[] = {
      false, ": prompt, answered no: name?", "prompted null"},
     {"AFileChooser", "<input type=file " PAGE_FILL ">", true, ": file chooser refused", nullptr},
     {"AColourPicker", "<input type=color " PAGE_FILL ">", true, ": colour picker refused", nullptr},
+    // The page's request is neither granted nor given the page: a while
+    // after its click, it is not full screen.
     {"FullScreen",
-     "<div " PAGE_FILL " onclick=\"document.documentElement.requestFullscreen().catch(function () {})\"></div>",
-     true, ": full screen refused", nullptr},
+     "<div " PAGE_FILL " onclick=\"document.documentElement.requestFullscreen().then("
+     "function () { console.error('full screen given'); }, function () {});"
+     " setTimeout(function () { console.error('full screen ' + (document.fullscreenElement ? 'on' : 'off')); },"
+     " 1000)\"></div>",
+     true, ": full screen refused", "full screen off"},
     {"ThePlayersPlace",
      "<script>navigator.geolocation.getCurrentPosition(function () { console.error('place given'); },"
      " function (e) { console.error('place refused ' + e.code); });</script>",
@@ -138,10 +172,30 @@ TEST_P(EnginePanelPageAsks, OpensNoWindowAndIsNotedInTheLog)
         EXPECT_TRUE(WaitForPanel([&] { return Logged(QStringLiteral("/ask"), answer); })) << "no answer\n" << Log();
     }
     EXPECT_TRUE(watch_->Opened().isEmpty()) << watch_->Opened().join(QLatin1Char('\n')).toStdString();
+    // A dialog made for the page and refused goes.
+    EXPECT_TRUE(WaitForPanel([this] { return DialogsLeft() == 0; })) << DialogsLeft() << " dialogs left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EnginePanelPageAsks, ::testing::ValuesIn(kAsks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The page's colour picker is answered, without a colour: the page hears of
+// no colour, the picker's dialog goes, and the page may ask again (a picker
+// left open would take no second request).
+TEST_F(EnginePanelPage, AColourPickerIsAnsweredAndThePageMayAskAgain)
+{
+    server_.Add("/colour", "<html><body style=\"margin:0\"><input type=color " PAGE_FILL
+                           " onchange=\"console.error('colour chosen')\" oninput=\"console.error('colour chosen')\">"
+                           "</body></html>");
+    ASSERT_TRUE(Load(QStringLiteral("/colour")));
+    const auto asked = [&] { return LinesOf(QStringLiteral("/colour")).filter(QStringLiteral("colour picker refused")).size(); };
+    ASSERT_TRUE(ClickUntil([&] { return asked() == 1; })) << Log();
+    ASSERT_TRUE(WaitForPanel([this] { return DialogsLeft() == 0; })) << "the picker's dialog was left";
+    EXPECT_TRUE(ClickUntil([&] { return asked() == 2; })) << "the page could not ask again\n" << Log();
+    EXPECT_TRUE(WaitForPanel([this] { return DialogsLeft() == 0; })) << "the picker's dialog was left";
+    EXPECT_FALSE(Logged(QStringLiteral("/colour"), QStringLiteral(": colour chosen"))) << Log();
+    EXPECT_TRUE(watch_->Opened().isEmpty()) << watch_->Opened().join(QLatin1Char('\n')).toStdString();
+}
 
 // A page that asks the player to stay, once the player has used it: the
 // panel goes to the next page all the same, without a window.
@@ -224,12 +278,117 @@ TEST_F(EnginePanelPage, APageThatLogsWithoutEndPrintsABoundedPartAndCountsTheRes
 
 namespace {
 
+// How the panel comes to show a second page after a first one that used
+// its lines, or stays on the first.
+struct NextPage {
+    const char* name;
+    // What the first page's script does once it has logged.
+    const char* then;
+    // The table sends the panel to the second page.
+    bool panelMovesOn;
+    // Whether the second page is a page of its own (not the first one under
+    // another address).
+    bool newPage;
+};
+
+const NextPage kNextPage[] = {
+    {"ThePanelMovesOn", "", true, true},
+    {"ThePageMovesOn", "location.href = '/second';", false, true},
+    {"ThePageMovesInsideItself",
+     "history.pushState({}, '', '/second'); location.hash = 'x';"
+     " for (var i = 0; i < 5; ++i) console.error('second ' + i); document.title = 'second';",
+     false, false},
+};
+
+class EnginePanelNextPage : public EnginePanelPage, public ::testing::WithParamInterface<NextPage> {};
+
+} // namespace
+
+// Each page shown has a log bound of its own: a second page prints its own
+// first lines, under its own address, after the first page's count. A page
+// that only changes its address stays the page it was.
+TEST_P(EnginePanelNextPage, PrintsItsOwnFirstLines)
+{
+    const NextPage& way = GetParam();
+    server_.Add("/first", QByteArray("<html><body><script>for (var i = 0; i < 500; ++i) console.error('first ' + i);"
+                                     "document.title = 'first';") +
+                              way.then + "</script></body></html>");
+    server_.Add("/second", "<html><body><script>for (var i = 0; i < 5; ++i) console.error('second ' + i);"
+                           "document.title = 'second';</script></body></html>");
+    panel_->Navigate(server_.Url(QStringLiteral("/first")));
+    if (way.panelMovesOn) {
+        ASSERT_TRUE(WaitForTitle(QStringLiteral("first")));
+        ASSERT_TRUE(Load(QStringLiteral("/second")));
+    }
+    ASSERT_TRUE(WaitForTitle(QStringLiteral("second"))) << Log();
+
+    const QString first = QStringLiteral("web page ") + server_.Url(QStringLiteral("/first")) + QLatin1Char(':');
+    const QStringList firsts = LinesOf(QStringLiteral("/first"));
+    const QStringList seconds = LinesOf(QStringLiteral("/second"));
+    if (!way.newPage) {
+        EXPECT_TRUE(firsts.filter(QStringLiteral(": second ")).isEmpty()) << "a bound of its own\n" << Log();
+        EXPECT_TRUE(seconds.isEmpty()) << Log();
+        return;
+    }
+    ASSERT_GE(firsts.size(), 3) << Log();
+    EXPECT_EQ(firsts.back().toStdString(),
+              (first + QStringLiteral(" %1 lines not shown").arg(500 - (firsts.size() - 2))).toStdString());
+    QStringList expected;
+    for (int i = 0; i < 5; ++i)
+        expected << QStringLiteral("web page %1:1: second %2").arg(server_.Url(QStringLiteral("/second"))).arg(i);
+    EXPECT_EQ(seconds.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString()) << Log();
+    // The first page's count comes before the second page's lines.
+    EXPECT_LT(log_.lines.indexOf(firsts.back()), log_.lines.indexOf(seconds.value(0))) << Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EnginePanelNextPage, ::testing::ValuesIn(kNextPage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every text of a page in the log (its message, its script's address, the
+// page's own address) is cut to its first 500 characters, with the bytes
+// left out counted: a line of 5 MB writes a line of about 500 bytes.
+TEST_F(EnginePanelPage, APagesLongTextsAreCutInTheLog)
+{
+    const QByteArray query = "?" + QByteArray(3000, 'q');
+    const QByteArray path = "/long" + query;
+    // A script the page carries itself, whose address is long.
+    const QByteArray script = "data:text/javascript,console.error('carried');//" + QByteArray(2000, 's');
+    server_.Add(path, "<html><body><script>console.error('x'.repeat(5000000));"
+                      "alert('\\u6bd4'.repeat(1000));</script><script src=\"" +
+                          script + "\"></script><script>document.title = 'done';</script></body></html>");
+    ASSERT_TRUE(Load(QString::fromLatin1(path)));
+    ASSERT_TRUE(WaitForTitle(QStringLiteral("done")));
+    const QString address = server_.Url(QString::fromLatin1(path));
+    const auto cut = [](const QString& text) {
+        return text.left(500) + QStringLiteral("\u2026 (%1 more bytes)").arg(text.size() - 500);
+    };
+    const QStringList lines = log_.lines.filter(QStringLiteral("web page "));
+    // A line as a failure shows it: its size and its start.
+    const auto shown = [](const QString& line) { return std::to_string(line.size()) + ": " + line.left(1200).toStdString(); };
+    ASSERT_EQ(lines.size(), 3);
+    const QString expected[] = {
+        QStringLiteral("web page %1:1: %2").arg(cut(address), cut(QString(5000000, QLatin1Char('x')))),
+        QStringLiteral("web page %1: alert: %2").arg(cut(address), QString(500, QChar(0x6BD4))) +
+            QStringLiteral("\u2026 (1500 more bytes)"),
+        QStringLiteral("web page %1:1: carried").arg(cut(QString::fromLatin1(script))),
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(shown(lines[i]), shown(expected[i]));
+        EXPECT_TRUE(lines[i] == expected[i]);
+        EXPECT_LT(lines[i].toUtf8().size(), 3000);
+    }
+}
+
+namespace {
+
 // When the panel is let go: from inside a call of the engine, or while the
-// page's script asks the player something, as a leave of the table would.
+// page's script asks the player something, as a leave of the table would;
+// or the panel itself goes inside a call of the engine, as it would with
+// its window.
 struct LetGo {
     const char* name;
     const char* path;
-    enum When { InThePagesEnd, InAWaitInThePagesEnd, WhileTheScriptAsks } when;
+    enum When { InThePagesEnd, InAWaitInThePagesEnd, WhileTheScriptAsks, PanelGoesInThePagesEnd } when;
 };
 
 const LetGo kLetGo[] = {
@@ -237,31 +396,45 @@ const LetGo kLetGo[] = {
     {"InThePagesFailure", "/missing", LetGo::InThePagesEnd},
     {"InAWaitInThePagesEnd", "/page", LetGo::InAWaitInThePagesEnd},
     {"WhileTheScriptAsksAsThePageLoads", "/alert", LetGo::WhileTheScriptAsks},
+    {"ThePanelGoesInThePagesEnd", "/page", LetGo::PanelGoesInThePagesEnd},
+    {"ThePanelGoesInThePagesFailure", "/missing", LetGo::PanelGoesInThePagesEnd},
 };
 
 class EnginePanelLetGo : public EnginePanelPage, public ::testing::WithParamInterface<LetGo> {};
 
 } // namespace
 
-// The engine's view outlives the call it is inside: it goes once the engine
-// is done with it, nothing of the page is reported after, and the panel
-// loads its next page.
+// The engine's view outlives the call it is inside, whoever else would
+// delete it: it goes once the engine is done with it, nothing of the page is
+// reported after, and the panel loads its next page.
 TEST_P(EnginePanelLetGo, TheViewGoesOnceTheEngineIsDoneWithIt)
 {
     const LetGo& way = GetParam();
     server_.Add("/alert", "<html><body><script>alert('at load');</script></body></html>");
     bool emptied = false;
+    // The view, watched from inside the page's end: alive right after the
+    // panel let it go.
+    bool aliveAfter = false;
     const auto empty = [&] {
         if (emptied)
             return;
         emptied = true;
+        const QPointer<QWidget> view = EngineViewOf(*panel_);
+        if (way.when == LetGo::PanelGoesInThePagesEnd) {
+            delete panel_;
+            panel_ = nullptr;
+            aliveAfter = !view.isNull();
+            return;
+        }
         if (way.when != LetGo::InAWaitInThePagesEnd) {
             panel_->Empty();
+            aliveAfter = !view.isNull();
             return;
         }
         QEventLoop wait;
         QTimer::singleShot(0, [&] {
             panel_->Empty();
+            aliveAfter = !view.isNull();
             QTimer::singleShot(50, &wait, &QEventLoop::quit);
         });
         wait.exec();
@@ -281,6 +454,14 @@ TEST_P(EnginePanelLetGo, TheViewGoesOnceTheEngineIsDoneWithIt)
         empty();
     for (const QMetaObject::Connection& end : ends)
         QObject::disconnect(end);
+    if (way.when == LetGo::WhileTheScriptAsks) {
+        // Let go outside the engine's calls: it goes at once.
+        EXPECT_EQ(LiveEngineViews(), 0);
+    } else {
+        EXPECT_TRUE(aliveAfter) << "the view went inside the engine's call";
+    }
+    if (way.when == LetGo::PanelGoesInThePagesEnd)
+        MakePanel();
     EXPECT_TRUE(panel_->LocationURL().isEmpty());
     EXPECT_TRUE(WaitForPanel([&] { return LiveEngineViews() == 0; }));
     const qsizetype reported = ended_.size();

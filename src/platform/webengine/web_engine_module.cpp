@@ -20,17 +20,27 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <QUuid>
 #include <unistd.h>
 
 namespace {
 
 // What one page may write to the log: its first lines are written, the
-// rest only counted, and the count written when the page goes.
+// rest only counted, and the count written when the page goes. Each text of
+// the page in a line (its message, the script's address, the page's
+// address) is cut to its first characters, so that a line is short however
+// much the page gives.
 constexpr int kPageLogLines = 20;
+constexpr qsizetype kPageTextLength = 500;
+
+// A text of the page as the log writes it.
+QByteArray PageText(const QString& text) { return platform::LogTextCut(text, kPageTextLength); }
 
 // The permissions a page may ask for, as the log names them.
 const char* PermissionName(QWebEnginePage::Feature feature)
@@ -75,7 +85,9 @@ public:
 // no window of its own: the script's boxes are answered without one (an
 // alert is noted in the log, a confirm or a prompt is declined), and a file
 // chooser, a colour picker, full screen and every permission are refused
-// and noted. What a page writes to the log is bounded (kPageLogLines).
+// and noted. What a page writes to the log is bounded (kPageLogLines,
+// kPageTextLength), for each page shown: a page the panel or the page
+// itself moves to has a bound of its own.
 //
 // It counts the engine's calls into it under way (EngineCall): a panel may
 // let its view go from inside one (the end of a page that the table
@@ -87,10 +99,11 @@ public:
     {
         profile->setUrlRequestInterceptor(new WebPartsOnly(profile));
         settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+        MarkNewPages();
         connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
             const EngineCall call(*this);
             setFeaturePermission(origin, feature, PermissionDeniedByUser);
-            Note(QStringLiteral("permission refused: %1").arg(QLatin1String(PermissionName(feature))));
+            Note(QByteArray("permission refused: ") + PermissionName(feature));
         });
         connect(this, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest request) {
             const EngineCall call(*this);
@@ -99,19 +112,19 @@ public:
                 return;
             }
             request.reject();
-            Note(QStringLiteral("full screen refused"));
+            Note("full screen refused");
         });
         connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
                 [this](QWebEngineRegisterProtocolHandlerRequest request) {
                     const EngineCall call(*this);
                     request.reject();
-                    Note(QStringLiteral("protocol handler refused"));
+                    Note("protocol handler refused");
                 });
         connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
                 [this](QWebEngineFileSystemAccessRequest request) {
                     const EngineCall call(*this);
                     request.reject();
-                    Note(QStringLiteral("file access refused"));
+                    Note("file access refused");
                 });
     }
     ~PanelPage() override { EndOfPageLog(); }
@@ -125,8 +138,7 @@ public:
     // A dialog the view would open (its colour picker): refused.
     void DialogRefused(const QWidget& dialog)
     {
-        Note(dialog.inherits("QColorDialog") ? QStringLiteral("colour picker refused")
-                                             : QStringLiteral("dialog refused"));
+        Note(dialog.inherits("QColorDialog") ? "colour picker refused" : "dialog refused");
     }
 
     // One call of the engine into the page, under way while it lives.
@@ -148,7 +160,9 @@ public:
     // The panel lets the view (this page's parent) and its profile go.
     // Inside a call of the engine they go once the engine has returned from
     // the outermost one; meanwhile the page stops, reports nothing more and
-    // is not shown.
+    // is not shown, and the view leaves its panel, so that nothing else
+    // deletes it under the engine (the panel itself may go before the
+    // engine returns).
     void LetGo(QWidget* view)
     {
         disconnect(this, &QWebEnginePage::loadingChanged, nullptr, nullptr);
@@ -161,6 +175,7 @@ public:
         letGo_ = true;
         triggerAction(Stop);
         view->hide();
+        view->setParent(nullptr);
     }
 
 protected:
@@ -175,14 +190,18 @@ protected:
                                   const QString& source) override
     {
         const EngineCall call(*this);
-        if (level == InfoMessageLevel)
+        if (level == InfoMessageLevel) {
+            if (message == newPageMark_)
+                NextPage();
             return;
-        Write(platform::LogText(source) + ':' + QByteArray::number(line), message);
+        }
+        if (TakeLine())
+            Log(PageText(source) + ':' + QByteArray::number(line), PageText(message));
     }
     void javaScriptAlert(const QUrl&, const QString& message) override
     {
         const EngineCall call(*this);
-        Note(QStringLiteral("alert: ") + message);
+        Note("alert: ", message);
     }
     bool javaScriptConfirm(const QUrl&, const QString& message) override
     {
@@ -190,28 +209,28 @@ protected:
         // The engine asks through a confirm whether a page that asks to
         // stay may be left: it may, so that no page holds the panel.
         if (message == LeaveQuestion()) {
-            Note(QStringLiteral("asked to stay, left"));
+            Note("asked to stay, left");
             return true;
         }
-        Note(QStringLiteral("confirm, answered no: ") + message);
+        Note("confirm, answered no: ", message);
         return false;
     }
     bool javaScriptPrompt(const QUrl&, const QString& message, const QString&, QString*) override
     {
         const EngineCall call(*this);
-        Note(QStringLiteral("prompt, answered no: ") + message);
+        Note("prompt, answered no: ", message);
         return false;
     }
     QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override
     {
         const EngineCall call(*this);
-        Note(QStringLiteral("file chooser refused"));
+        Note("file chooser refused");
         return {};
     }
     QWebEnginePage* createWindow(WebWindowType) override
     {
         const EngineCall call(*this);
-        Note(QStringLiteral("new window refused"));
+        Note("new window refused");
         return nullptr;
     }
 
@@ -228,20 +247,45 @@ private:
         return QCoreApplication::translate(
             "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
     }
-    // A line of the page, after what it names: the page's address and what
-    // it asked for.
-    void Note(const QString& what) { Write(platform::LogText(url().toString()), what); }
-    void Write(const QByteArray& where, const QString& text)
+    // Each new page of the main frame (also one the page's own script goes
+    // to, or a reload) first writes a mark to its console, from a script of
+    // the panel's that runs before the page's own and apart from them: the
+    // page cannot see the mark, so it cannot write it to gain lines.
+    void MarkNewPages()
+    {
+        newPageMark_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QWebEngineScript mark;
+        mark.setName(QStringLiteral("new page"));
+        mark.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        mark.setWorldId(QWebEngineScript::ApplicationWorld);
+        mark.setRunsOnSubFrames(false);
+        mark.setSourceCode(QStringLiteral("console.log('%1');").arg(newPageMark_));
+        scripts().insert(mark);
+    }
+    // A line of the page about what it asked for: the page's address, what
+    // it asked and the text it gave, if any.
+    void Note(const QByteArray& what, const QString& text = QString())
+    {
+        if (TakeLine())
+            Log(PageText(url().toString()), what + PageText(text));
+    }
+    // Takes the page's next line: true when it is written, false when it is
+    // only counted (then nothing of it is looked at, however long).
+    bool TakeLine()
     {
         if (written_ < kPageLogLines) {
             ++written_;
-            qWarning("web page %s: %s", where.constData(), platform::LogText(text).constData());
-            return;
+            return true;
         }
         if (counted_++ == 0) {
-            countedPage_ = platform::LogText(url().toString());
+            countedPage_ = PageText(url().toString());
             qWarning("web page %s: more lines of this page are only counted", countedPage_.constData());
         }
+        return false;
+    }
+    static void Log(const QByteArray& where, const QByteArray& text)
+    {
+        qWarning("web page %s: %s", where.constData(), text.constData());
     }
     void EndOfPageLog()
     {
@@ -257,6 +301,7 @@ private:
         profile()->deleteLater();
     }
 
+    QString newPageMark_;
     int written_ = 0;
     int counted_ = 0;
     QByteArray countedPage_;
@@ -313,7 +358,7 @@ void DrawViewsInSoftware()
     (void)chosen;
 }
 
-// As it starts, the engine writes some thirty lines about its set-up
+// As it starts, the engine writes about twenty lines about its set-up
 // (category qt.webenginecontext) to the log: they are left out, unless the
 // logging rules of the environment name that category. Set once, before the
 // engine's first view; the filter before it still runs for every category.
