@@ -61,12 +61,11 @@ TEST(BetsEndToEnd, TheBetAndAPurchaseChangeTheWalletTheServerReports)
     const QString port = TableServerPort(server);
     ASSERT_FALSE(port.isEmpty());
 
-    const int vncPort = FreePort();
     QProcessEnvironment env = IsolatedEnvironment(runtime);
-    const std::unique_ptr<Program> lobbyRun = LobbyWithClientOnVnc(port, vncPort, env);
+    const std::unique_ptr<Program> lobbyRun = LobbyWithClientOnVnc(port, env);
     Program& lobby = *lobbyRun;
     RfbInput mouse;
-    ASSERT_TRUE(mouse.Connect(vncPort, 30000)) << lobby.Lines().join('\n').toStdString();
+    ASSERT_TRUE(ConnectToTheClientsScreen(mouse, lobby)) << lobby.Lines().join('\n').toStdString();
     const auto tail = [&] { return LastLines(server); };
 
     // The bag, and the default bet the client sends for it.

@@ -38,17 +38,6 @@ std::unique_ptr<Program> StartLobby(int port, const QProcessEnvironment& env)
     return LobbyWithClient(line, env, kLobbyTitle, QStringLiteral("1280x1024"));
 }
 
-// The client's process id, from the lobby's "started <pid>" line.
-qint64 ClientPid(Program& lobby)
-{
-    if (!lobby.WaitForLine(QStringLiteral("started "), 30000))
-        return 0;
-    for (const QString& l : lobby.Lines())
-        if (l.startsWith(QStringLiteral("started ")))
-            return l.mid(8).trimmed().toLongLong();
-    return 0;
-}
-
 // Starts the client from the lobby at a silent game server, in `env`, waits
 // for its login (start-up, the table window included, is through) and reads
 // the files it has mapped, one a line; then lets the lobby end it.
@@ -56,7 +45,7 @@ void MapsOfLoggedInClient(const QProcessEnvironment& env, QStringList& mapped)
 {
     SilentServer table;
     auto lobby = StartLobby(table.server.serverPort(), env);
-    const qint64 pid = ClientPid(*lobby);
+    const qint64 pid = StartedClientPid(*lobby);
     ASSERT_GT(pid, 0) << lobby->Lines().join('\n').toStdString();
     ASSERT_TRUE(WaitFor([&] { return table.received.size() >= 272; }, 30000)) << lobby->Lines().join('\n').toStdString();
 

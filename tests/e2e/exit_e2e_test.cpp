@@ -41,12 +41,11 @@ TEST(ExitEndToEnd, StartButtonReadiesAndTheExitDialogLeavesTheTable)
     ASSERT_FALSE(port.isEmpty());
 
     // The client draws on a VNC screen of its own; the player is not hosted.
-    const int vncPort = FreePort();
     QProcessEnvironment env = IsolatedEnvironment(runtime);
-    const std::unique_ptr<Program> lobbyRun = LobbyWithClientOnVnc(port, vncPort, env);
+    const std::unique_ptr<Program> lobbyRun = LobbyWithClientOnVnc(port, env);
     Program& lobby = *lobbyRun;
     RfbInput mouse;
-    ASSERT_TRUE(mouse.Connect(vncPort, 30000)) << lobby.Lines().join('\n').toStdString();
+    ASSERT_TRUE(ConnectToTheClientsScreen(mouse, lobby)) << lobby.Lines().join('\n').toStdString();
 
     // The first preset hand ends at once: a robot wins on the banker's
     // first discard.

@@ -71,9 +71,8 @@ public:
     {
         QProcessEnvironment env = IsolatedEnvironment(runtime_);
         env.insert(QStringLiteral("MJCLIENT_TRACE_SHOWN"), QStringLiteral("1"));
-        vncPort_ = FreePort();
         if (s.screen)
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(vncPort_));
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), VncPlatform());
         // Field 11 = 1: hosted play; the client talks to the lobby of field
         // 12 for the whole run.
         const QString connection = s.proxyPort > 0 ? QStringLiteral("5$127.0.0.1$%1$puser$ppass").arg(s.proxyPort)
@@ -100,7 +99,7 @@ public:
 
     Program& Server() { return server_; }
     Program& Lobby() { return *lobby_; }
-    bool ConnectMouse() { return mouse.Connect(vncPort_, 30000); }
+    bool ConnectMouse() { return ConnectToTheClientsScreen(mouse, *lobby_); }
 
     std::string Tail() { return LastLines(server_, 40) + "\n--- lobby and client:\n" + LastLines(*lobby_, 30); }
 
@@ -207,7 +206,6 @@ private:
     Program server_;
     int port_ = 0;
     QTemporaryDir runtime_;
-    int vncPort_ = 0;
     std::unique_ptr<Program> lobby_;
 };
 

@@ -71,9 +71,8 @@ TEST_P(LobbyMovesEndToEnd, TheClientSentToATableAgainPlaysAWholeHandThere)
 
     QTemporaryDir runtime;
     const QString archive = runtime.path() + QStringLiteral("/data/info.zq");
-    const int vncPort = FreePort();
     QProcessEnvironment env = IsolatedEnvironment(runtime);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(vncPort));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), VncPlatform());
     // Field 11 = 1: hosted play, the client plays by itself; it talks to the
     // lobby of field 12 for the whole run.
     QStringList lobbyArgs{QStringLiteral("--title"), QStringLiteral("E2E Lobby"), QStringLiteral("--title"),
@@ -86,7 +85,7 @@ TEST_P(LobbyMovesEndToEnd, TheClientSentToATableAgainPlaysAWholeHandThere)
     Program lobby(QStringLiteral(MJ_LOBBY_PROGRAM), lobbyArgs, env);
     RfbInput mouse;
     if (LobbySeatsAgain(k.way)) {
-        ASSERT_TRUE(mouse.Connect(vncPort, 30000)) << lobby.Lines().join('\n').toStdString();
+        ASSERT_TRUE(ConnectToTheClientsScreen(mouse, lobby)) << lobby.Lines().join('\n').toStdString();
     }
 
     const auto tail = [&] { return LastLines(server, 30) + "\n--- lobby and client:\n" + LastLines(lobby, 30); };

@@ -63,13 +63,12 @@ TEST(MatchPanelEndToEnd, APlayerSignsUpByClicksPlaysTheSessionAndSeesItsPlace)
     ASSERT_FALSE(port.isEmpty());
 
     // Field 11 = 1: hosted play, the client plays its hands itself.
-    const int vncPort = FreePort();
     QProcessEnvironment env = IsolatedEnvironment(runtime);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(vncPort));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), VncPlatform());
     const std::unique_ptr<Program> lobbyRun =
         LobbyWithClient(QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$1$E2E Lobby$Table$0$0$").arg(port), env);
     RfbInput mouse;
-    ASSERT_TRUE(mouse.Connect(vncPort, 30000)) << lobbyRun->Lines().join('\n').toStdString();
+    ASSERT_TRUE(ConnectToTheClientsScreen(mouse, *lobbyRun)) << lobbyRun->Lines().join('\n').toStdString();
     const auto tail = [&] { return LastLines(server, 40); };
     const auto seen = [&](const QString& pattern) {
         return LineIndex(server.Lines(), QRegularExpression(pattern)) >= 0;

@@ -413,7 +413,7 @@ struct ClientOnVnc {
     {
         const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
         QProcessEnvironment env = IsolatedEnvironment(runtime_);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=%1:port=%2").arg(size).arg(vncPort));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), VncPlatform(size));
         lobby = LobbyWithClient(CommandLine(port), env, kLobbyTitle, size, ClientUnderTest());
     }
     ~ClientOnVnc()
@@ -448,7 +448,6 @@ struct ClientOnVnc {
     }
 
     const QPoint chatBox;
-    const int vncPort = FreePort();
     std::unique_ptr<Program> lobby;
     RfbInput mouse;
 
@@ -488,7 +487,7 @@ TEST_P(NewTableStartEndToEnd, StartBeforeTheRobotsSitKeepsTheClientThere)
     ASSERT_FALSE(port.isEmpty());
     ClientOnVnc client(static_cast<quint16>(port.toUInt()), QSize(1024, 768));
     Program& lobby = *client.lobby;
-    ASSERT_TRUE(client.mouse.Connect(client.vncPort, 30000)) << LastLines(lobby);
+    ASSERT_TRUE(ConnectToTheClientsScreen(client.mouse, lobby)) << LastLines(lobby);
 
     const auto tail = [&] { return LastLines(server, 30) + "\n--- lobby and client:\n" + LastLines(lobby, 30); };
     const auto trace = [&](const QString& pattern, int from = 0) {
@@ -587,7 +586,7 @@ TEST_P(NewTableChatEndToEnd, ALineTypedBeforeTheLoginReplyIsNotSent)
     ASSERT_TRUE(relay.Listening());
     ClientOnVnc client(relay.Port(), k.screen);
     Program& lobby = *client.lobby;
-    ASSERT_TRUE(client.mouse.Connect(client.vncPort, 30000)) << LastLines(lobby);
+    ASSERT_TRUE(ConnectToTheClientsScreen(client.mouse, lobby)) << LastLines(lobby);
 
     const auto tail = [&] { return LastLines(server, 30) + "\n--- lobby and client:\n" + LastLines(lobby, 30); };
     const auto trace = [&](const QString& pattern, int from = 0) {

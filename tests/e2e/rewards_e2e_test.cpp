@@ -60,13 +60,12 @@ TEST(RewardsEndToEnd, JadeAndLotteryComeBeforeTheScoreWindowAndTheReadyOnlyWhile
     // does nothing more, so they must not be ready before the press.
     // The client draws on a VNC screen of its own; the player is not hosted,
     // so its own ready countdown is 15 s and longer than the sequence.
-    const int vncPort = FreePort();
     QProcessEnvironment env = IsolatedEnvironment(runtime);
     const QString archive = env.value(QStringLiteral("MJCLIENT_DATA_DIR")) + QStringLiteral("/info.zq");
-    const std::unique_ptr<Program> lobbyRun = LobbyWithClientOnVnc(port, vncPort, env);
+    const std::unique_ptr<Program> lobbyRun = LobbyWithClientOnVnc(port, env);
     Program& lobby = *lobbyRun;
     RfbInput mouse;
-    ASSERT_TRUE(mouse.Connect(vncPort, 30000)) << lobby.Lines().join('\n').toStdString();
+    ASSERT_TRUE(ConnectToTheClientsScreen(mouse, lobby)) << lobby.Lines().join('\n').toStdString();
     const auto tail = [&] { return LastLines(server); };
 
     // Hand 1 ends after two robot moves (a robot wins on the banker's first

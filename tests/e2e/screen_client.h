@@ -2,8 +2,10 @@
 
 // The built client on a VNC screen of its own, started by the stand-in
 // lobby, and where the player clicks on that screen.
+#include "support/listening_port.h"
 #include "support/mouse.h"
 #include "support/processes.h"
+#include "support/rfb_client.h"
 #include "support/table_fixture.h"
 
 #include "core/exit_windows.h"
@@ -44,11 +46,44 @@ inline std::unique_ptr<Program> LobbyWithClient(const QString& line, const QProc
         env);
 }
 
-// The lobby starting the client for alice at the table server's `port`; the
-// client draws on a 1024 x 768 VNC screen served at `vncPort`.
-inline std::unique_ptr<Program> LobbyWithClientOnVnc(const QString& port, int vncPort, QProcessEnvironment env)
+// The platform of a client that draws on a VNC screen of `size`. The screen
+// listens on a port the system picks as the client binds it (port 0), so
+// that no other process can take it first, as it could take a port the
+// test picked; VncScreenPort finds it.
+inline QString VncPlatform(const QString& size = QStringLiteral("1024x768"))
 {
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(vncPort));
+    return QStringLiteral("vnc:size=%1:port=0").arg(size);
+}
+
+// The port of the VNC screen of the client with process id `pid`; 0 when
+// it does not listen within the time.
+inline int VncScreenPort(qint64 pid, int timeoutMs = 30000) { return WaitForListeningPort(pid, timeoutMs); }
+
+// The process id of the client the stand-in lobby started, from its
+// "started <pid>" line; 0 when the line did not come within the time.
+inline qint64 StartedClientPid(Program& lobby, int timeoutMs = 30000)
+{
+    static const QRegularExpression started(QStringLiteral("^started (\\d+)$"));
+    if (!WaitFor([&] { return LineIndex(lobby.Lines(), started) >= 0; }, timeoutMs))
+        return 0;
+    const QStringList lines = lobby.Lines();
+    return started.match(lines[LineIndex(lines, started)]).captured(1).toLongLong();
+}
+
+// Connects `input` to the VNC screen of the client the stand-in lobby
+// started (VncPlatform).
+inline bool ConnectToTheClientsScreen(RfbInput& input, Program& lobby, int timeoutMs = 30000)
+{
+    const qint64 pid = StartedClientPid(lobby, timeoutMs);
+    const int port = pid > 0 ? VncScreenPort(pid, timeoutMs) : 0;
+    return port > 0 && input.Connect(port, timeoutMs);
+}
+
+// The lobby starting the client for alice at the table server's `port`; the
+// client draws on a 1024 x 768 VNC screen (VncPlatform).
+inline std::unique_ptr<Program> LobbyWithClientOnVnc(const QString& port, QProcessEnvironment env)
+{
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), VncPlatform());
     return LobbyWithClient(QStringLiteral("alice$key$127.0.0.1$%1$本地$0$$0$$$0$E2E Lobby$Table$0$0$").arg(port), env);
 }
 
@@ -76,7 +111,7 @@ inline QStringList PresetOption(const char* name)
 inline QProcessEnvironment TracingClientEnvironment(const QTemporaryDir& runtime)
 {
     QProcessEnvironment env = IsolatedEnvironment(runtime);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(FreePort()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), VncPlatform());
     env.insert(QStringLiteral("MJCLIENT_TRACE_SHOWN"), QStringLiteral("1"));
     return env;
 }

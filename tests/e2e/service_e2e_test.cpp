@@ -88,12 +88,11 @@ struct ServiceRun {
         const QString port = TableServerPort(*server, 30000);
         ASSERT_FALSE(port.isEmpty()) << server->Lines().join('\n').toStdString();
 
-        const int vncPort = FreePort();
         QProcessEnvironment env = IsolatedEnvironment(runtime);
         env.insert(QStringLiteral("MJCLIENT_SERVICE_HOST"), QStringLiteral("127.0.0.1"));
         dataDir = env.value(QStringLiteral("MJCLIENT_DATA_DIR"));
-        lobby = LobbyWithClientOnVnc(port, vncPort, env);
-        ASSERT_TRUE(input.Connect(vncPort, 30000)) << lobby->Lines().join('\n').toStdString();
+        lobby = LobbyWithClientOnVnc(port, env);
+        ASSERT_TRUE(ConnectToTheClientsScreen(input, *lobby)) << lobby->Lines().join('\n').toStdString();
         ASSERT_TRUE(server->WaitForLine(QStringLiteral("OUT seat=0 kind=20"), 30000))
             << server->Lines().join('\n').toStdString();
     }

@@ -354,8 +354,7 @@ TEST(SpectatorEndToEnd, TheSpectatorOfASeatShortOfGoldIsToldTheRealReasonAndTheW
     // takes its Return.
     QTemporaryDir spectatorRuntime;
     QProcessEnvironment env = IsolatedEnvironment(spectatorRuntime);
-    const int vncPort = FreePort();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(vncPort));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), VncPlatform());
     env.insert(QStringLiteral("MJCLIENT_SCREEN"), QStringLiteral("1024x768"));
     env.insert(QStringLiteral("MJCLIENT_TRACE_SHOWN"), QStringLiteral("1"));
     Program spectator(ClientUnderTest(),
@@ -376,7 +375,8 @@ TEST(SpectatorEndToEnd, TheSpectatorOfASeatShortOfGoldIsToldTheRealReasonAndTheW
 
     // Return closes the box, and the client ends.
     RfbInput input;
-    ASSERT_TRUE(input.Connect(vncPort, 30000)) << tail();
+    const int vncPort = VncScreenPort(spectator.Process().processId());
+    ASSERT_TRUE(vncPort > 0 && input.Connect(vncPort, 30000)) << tail();
     const bool ended = WaitFor(
         [&] {
             if (spectator.Process().state() != QProcess::Running)
@@ -390,4 +390,77 @@ TEST(SpectatorEndToEnd, TheSpectatorOfASeatShortOfGoldIsToldTheRealReasonAndTheW
     EXPECT_EQ(spectator.ExitCode(), 0);
     lobby->Write("quit\n");
     lobby->WaitForExit(10000);
+}
+
+// robot_win again: seat 2 wins hand 1 on seat 1's discard (seat 1 pays 20),
+// then hand 2 by a self-draw. The first spectator watches seat 2 from the
+// deal; a second one logs in once hand 1 is settled, between the hands or
+// early in hand 2. Its table takes the seats' coins as they stand after hand
+// 1: its archived sheet of hand 2 opens each column with that figure
+// (初始：10020 for seat 2, 9980 for seat 1), as the first spectator's does.
+// MJ_TEST_CLIENT runs it on another build's client. About 20 s.
+TEST(SpectatorEndToEnd, ASpectatorThatComesInAfterTheFirstHandShowsTheSeatsCoinsAsTheyStand)
+{
+    WatchedTable table({QStringLiteral("--preset"), QStringLiteral(TABLESERVER_PRESETS "/robot_win.preset"),
+                        QStringLiteral("--clients"), QStringLiteral("1"), QStringLiteral("--robot-delay"),
+                        QStringLiteral("3000")},
+                       2, ClientUnderTest());
+    Program& server = table.server;
+    ASSERT_TRUE(table.spectator);
+
+    const auto ended = [&] {
+        int n = 0;
+        for (const QString& l : server.Lines())
+            n += HandEnd(l);
+        return n;
+    };
+    ASSERT_TRUE(WaitFor([&] { return ended() >= 1; }, 60000)) << LastLines(server);
+    table.StartSecond(2);
+    ASSERT_TRUE(WaitFor([&] { return ended() >= 2; }, 90000)) << LastLines(server);
+    const QStringList lines = server.Lines();
+
+    // The second spectator's records came after hand 1's end and before
+    // hand 2's.
+    const QRegularExpression handEnd(QStringLiteral("^NOTE .*hand (won|drawn)"));
+    const int firstEnd = LineIndex(lines, handEnd);
+    const int records = LineIndex(lines, QRegularExpression(QStringLiteral("^OUT seat=5 kind=20 ")));
+    ASSERT_GE(records, 0) << LastLines(server);
+    ASSERT_GT(records, firstEnd);
+    ASSERT_LT(records, LineIndex(lines, handEnd, firstEnd + 1)) << "the second spectator came in after hand 2";
+
+    // Each spectator takes hand 2's last settlement frame.
+    for (const int watcher : {4, 5}) {
+        int sent = 0;
+        int lastSettlement = -1;
+        int handsEnded = 0;
+        for (const QString& l : lines) {
+            if (HandEnd(l))
+                ++handsEnded;
+            const std::optional<Traced> t = SpectatorLine(l, watcher);
+            if (!t || t->direction != QStringLiteral("OUT"))
+                continue;
+            if (handsEnded == 1 && t->kind == 17)
+                lastSettlement = sent;
+            ++sent;
+        }
+        ASSERT_GE(lastSettlement, 0) << "spectator " << watcher;
+        EXPECT_TRUE(table.TakesUpTo(lastSettlement, 60000, watcher))
+            << table.Spectator(watcher).Lines().join('\n').toStdString();
+        table.ExpectWatchingGoesOn(watcher);
+    }
+
+    // The second spectator's one sheet is hand 2's.
+    const QByteArray fromTheDeal = FileBytes(table.runtime.path() + QStringLiteral("/data/info.zq"));
+    const QByteArray cameIn = FileBytes(table.secondRuntime.path() + QStringLiteral("/data/info.zq"));
+    const QStringList sections = testing_support::ArchivedSections(cameIn);
+    ASSERT_EQ(sections.size(), 1) << sections.join(' ').toStdString();
+    const int number = sections[0].section(QLatin1Char(':'), 1).toInt();
+    const testing_support::HandSheet late = testing_support::ArchivedSheet(cameIn, number);
+    // Views 0-3 are seats 2, 1, 0 and 3.
+    const std::array<const char*, 4> start = {"初始：10020", "初始：9980", "初始：10000", "初始：10000"};
+    for (std::size_t v = 0; v < 4; ++v) {
+        const QStringList opening = late.lists[v].filter(QStringLiteral("初始："));
+        EXPECT_EQ(opening.join(' ').toStdString(), start[v]) << "view " << v;
+    }
+    EXPECT_EQ(late, testing_support::ArchivedSheet(fromTheDeal, 2));
 }

@@ -68,12 +68,12 @@ std::unique_ptr<Program> StartLobby(const QTemporaryDir& runtime, const QString&
 }
 
 // The lobby starting the client through the proxy at `proxyPort` (puser,
-// ppass); the client draws on a VNC screen of its own at `vncPort`, where
+// ppass); the client draws on a VNC screen of its own (VncPlatform), where
 // the test types, and prints what it shows the player.
-std::unique_ptr<Program> StartLobbyOnAScreen(const QTemporaryDir& runtime, int tablePort, int proxyPort, int vncPort)
+std::unique_ptr<Program> StartLobbyOnAScreen(const QTemporaryDir& runtime, int tablePort, int proxyPort)
 {
     QProcessEnvironment env = IsolatedEnvironment(runtime);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1280x1024:port=%1").arg(vncPort));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), VncPlatform(QStringLiteral("1280x1024")));
     env.insert(QStringLiteral("MJCLIENT_TRACE_SHOWN"), QStringLiteral("1"));
     return LobbyWithClient(Line(QStringLiteral("5"), tablePort, QStringLiteral("127.0.0.1"), proxyPort,
                                 QStringLiteral("puser"), QStringLiteral("ppass")),
@@ -277,12 +277,11 @@ TEST(StartupEndToEnd, ASecondClientOnTheSameDataFolderIsASecondInstance)
 
     QProcessEnvironment otherEnv = IsolatedEnvironment(otherRuntime);
     otherEnv.insert(QStringLiteral("MJCLIENT_DATA_DIR"), env.value(QStringLiteral("MJCLIENT_DATA_DIR")));
-    const int vncPort = FreePort();
-    otherEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1280x1024:port=%1").arg(vncPort));
+    otherEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), VncPlatform(QStringLiteral("1280x1024")));
     Program client(QStringLiteral(MJ_CLIENT_PROGRAM),
                    {Line(QStringLiteral("0"), second.Port(), QString(), 0, QString(), QString())}, otherEnv);
     RfbInput input;
-    ASSERT_TRUE(input.Connect(vncPort, 30000)) << LastLines(client);
+    ASSERT_TRUE(input.Connect(VncScreenPort(client.Process().processId()), 30000)) << LastLines(client);
     const bool ended = WaitFor(
         [&] {
             input.Press(0xFF0D);
@@ -380,10 +379,9 @@ TEST(StartupEndToEnd, ARefusingProxyLeavesTheClosedSocketToTheConnectionWatch)
     const int refusing = FreePort(); // nothing listens there
     QTemporaryDir runtime;
     Table table;
-    const int vncPort = FreePort();
-    auto lobby = StartLobbyOnAScreen(runtime, table.Port(), refusing, vncPort);
+    auto lobby = StartLobbyOnAScreen(runtime, table.Port(), refusing);
     RfbInput input;
-    ASSERT_TRUE(input.Connect(vncPort, 30000)) << lobby->Lines().join('\n').toStdString();
+    ASSERT_TRUE(ConnectToTheClientsScreen(input, *lobby)) << lobby->Lines().join('\n').toStdString();
     ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("message box: 请求代理失败！"), 30000))
         << lobby->Lines().join('\n').toStdString();
     // The refusal's message box comes up while the client starts, before it
@@ -454,10 +452,9 @@ TEST(StartupEndToEnd, TheLobbysConnectUnderTheProxysFailureBoxIsActedOnOnceTheSt
     const int proxyAt = FreePort(); // nothing listens there yet
     QTemporaryDir runtime;
     Table table;
-    const int vncPort = FreePort();
-    auto lobby = StartLobbyOnAScreen(runtime, table.Port(), proxyAt, vncPort);
+    auto lobby = StartLobbyOnAScreen(runtime, table.Port(), proxyAt);
     RfbInput input;
-    ASSERT_TRUE(input.Connect(vncPort, 30000)) << LastLines(*lobby);
+    ASSERT_TRUE(ConnectToTheClientsScreen(input, *lobby)) << LastLines(*lobby);
     ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("message box: 请求代理失败！"), 30000)) << LastLines(*lobby);
     lobby->Write("send 0x16\n");
     ASSERT_TRUE(lobby->WaitForLine(QStringLiteral("sent 0x16 to 1 link(s)"), 30000)) << LastLines(*lobby);

@@ -105,9 +105,8 @@ TEST_P(TreasureRoundEndToEnd, TheHandEndsWithItsSheetAndTheReady)
     QTemporaryDir runtime;
     const QString archive = runtime.path() + QStringLiteral("/data/info.zq");
     const QString calls = runtime.path() + QStringLiteral("/calls.log");
-    const int vncPort = FreePort();
     QProcessEnvironment env = IsolatedEnvironment(runtime);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(vncPort));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), VncPlatform());
     env.insert(QStringLiteral("MJ_PROP_PLUGIN_LOG"), calls);
     env.insert(QStringLiteral("MJ_PROP_PLUGIN_FAILS"), QString::fromUtf8(k.fails));
     if (k.throwsInt)
@@ -116,7 +115,7 @@ TEST_P(TreasureRoundEndToEnd, TheHandEndsWithItsSheetAndTheReady)
     Program& lobby = *lobbyRun;
     RfbInput mouse;
     if (k.pick == Pick::Click) {
-        ASSERT_TRUE(mouse.Connect(vncPort, 30000)) << lobby.Lines().join('\n').toStdString();
+        ASSERT_TRUE(ConnectToTheClientsScreen(mouse, lobby)) << lobby.Lines().join('\n').toStdString();
     }
 
     const auto tail = [&] {
@@ -220,7 +219,7 @@ TEST(TreasureRoundEndToEnd, TheLobbysMovesDuringTheLastPauseLeadToTheNewTableOnc
     QTemporaryDir runtime;
     const QString calls = runtime.path() + QStringLiteral("/calls.log");
     QProcessEnvironment env = IsolatedEnvironment(runtime);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(FreePort()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), VncPlatform());
     env.insert(QStringLiteral("MJ_PROP_PLUGIN_LOG"), calls);
     const std::unique_ptr<Program> lobbyRun = LobbyWithPluginClient(programFolder, port, env);
     Program& lobby = *lobbyRun;

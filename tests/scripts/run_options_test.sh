@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/run's options that take a value, given none (at the end of the
 # line, or followed by another option): each is refused with a usage error
-# that names it and exit code 2, before anything is installed or built. The
+# that names it and exit code 2, before anything is installed or built; so
+# is a name too long for the second player of --second. The
 # script runs from a copy of the tree whose scripts/setup only records that
 # it was reached.
 #
@@ -41,6 +42,35 @@ done
 check --port --name alice --port
 check --seed --port 7000 --seed --seat-again
 check --ready-wait --ready-wait --seed 4
+
+# With --second the second player's name is NAME2, which must fit the
+# login's 16 bytes: a 16-character NAME is refused, before anything is
+# installed, with a message that says why; 15 characters pass, and without
+# --second so do 16.
+refused="scripts/run: with --second the name may have at most 15 characters: the second player's, abcdefghijklmnop2, must fit the login's 16"
+for args in "--second --name abcdefghijklmnop" "--name abcdefghijklmnop --second --watch"; do
+  code=0
+  # shellcheck disable=SC2086
+  out="$("$tree/scripts/run" $args 2>&1)" || code=$?
+  if [ "$code" -ne 2 ] || ! grep -qxF "$refused" <<<"$out" || grep -q 'setup reached' <<<"$out"; then
+    echo "FAIL: scripts/run $args: exit $code, expected 2 and \"$refused\"; got:"
+    echo "$out" | sed 's/^/    /'
+    failures=$((failures + 1))
+  else
+    echo "ok: scripts/run $args"
+  fi
+done
+for args in "--second --name abcdefghijklmno" "--name abcdefghijklmnop"; do
+  # shellcheck disable=SC2086
+  out="$("$tree/scripts/run" $args 2>&1)"
+  if ! grep -q 'setup reached' <<<"$out"; then
+    echo "FAIL: scripts/run $args did not get past its options:"
+    echo "$out" | sed 's/^/    /'
+    failures=$((failures + 1))
+  else
+    echo "ok: scripts/run $args"
+  fi
+done
 
 # A known option with its value still passes the parsing (and reaches the
 # set-up).

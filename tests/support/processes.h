@@ -16,7 +16,10 @@ namespace testing_support {
 // Runs the event loop until `done` holds or the time is up; true when it held.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs);
 
-// A free TCP port on 127.0.0.1 (free when asked; taken by whoever binds first).
+// A free TCP port on 127.0.0.1 (free when asked; taken by whoever binds
+// first). A program that is to listen for the test binds a port of its
+// own picking instead where it can (port 0, found with listening_port.h):
+// another process can take this one before the program binds it.
 int FreePort();
 
 // A program started by a test, with its output collected line by line. The

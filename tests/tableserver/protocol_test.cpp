@@ -114,11 +114,10 @@ TEST(ServerFrames, UserInfoFields)
     u.nickname = proto::text::Robot + "1";
     u.avatar = "w3";
     u.sex = 0;
-    u.coins = 10000;
     u.level = proto::text::Novice;
     u.title = proto::text::Player;
     u.userId = 1002;
-    const auto f = proto::UserInfo(u, protocol::kOwnRecordSeat);
+    const auto f = proto::UserInfo(u, 10000, protocol::kOwnRecordSeat);
     EXPECT_EQ(f[6], 15);
     EXPECT_EQ(std::string(f.begin() + 16, f.begin() + 23), proto::text::Robot + "1");
     EXPECT_EQ(std::string(f.begin() + 48, f.begin() + 50), "w3");
@@ -130,6 +129,10 @@ TEST(ServerFrames, UserInfoFields)
     EXPECT_EQ(f[226], 0xEA); // 1002
     EXPECT_EQ(f[227], 0x03);
     EXPECT_EQ(f[255], 1); // no prop plug-in
+    // Coins below 0 go as none.
+    const auto broke = proto::UserInfo(u, -30, proto::SeatBit(2));
+    for (int i = 96; i < 104; ++i)
+        EXPECT_EQ(broke[static_cast<std::size_t>(i)], 0) << i;
 }
 
 TEST(ServerFrames, LoginReplyAndReady)

@@ -1,8 +1,12 @@
 // Spectators of the table: what a watching client is sent.
 #include "helpers.h"
+#include "preset.h"
 #include "table.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 using namespace tableserver;
 using ts_test::DataLow;
@@ -176,3 +180,106 @@ TEST(Watching, AWatcherThatIsGoneIsSentNothing)
     table.Advance(0);
     EXPECT_TRUE(SeatFramesFor(table.TakeOutgoing(), watcher).empty());
 }
+
+// ---------------------------------------------------------------- the seats' coins
+
+namespace {
+
+// robot_win: in hand 1 seat 2 wins on seat 1's discard (seat 1 pays 20); in
+// hand 2 seat 2 wins at once by a self-draw. alice sits at seat 0 and pays
+// nothing in hand 1.
+Preset RobotWin()
+{
+    std::ifstream in(std::string(TABLESERVER_PRESETS) + "/robot_win.preset", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    const std::optional<Preset> p = ParsePreset(text.str(), error);
+    EXPECT_TRUE(p) << error;
+    return p.value_or(Preset{});
+}
+
+// The coins of the four user records a frame list holds, by seat.
+std::array<int64_t, 4> RecordCoins(const std::vector<protocol::GameFrame>& frames)
+{
+    std::array<int64_t, 4> coins = {-1, -1, -1, -1};
+    for (const protocol::GameFrame& f : frames) {
+        if (Kind(f) != protocol::MsgUserInfo)
+            continue;
+        int64_t c = 0;
+        for (int i = 103; i >= 96; --i)
+            c = c * 256 + f[static_cast<std::size_t>(i)];
+        const int bits = SeatOf(f);
+        for (int seat = 0; seat < 4; ++seat)
+            if (bits == 1 << seat)
+                coins[static_cast<std::size_t>(seat)] = c;
+    }
+    return coins;
+}
+
+struct LateWatcher {
+    const char* name;
+    bool report;      // alice reports a cheater in hand 1: its fee goes after the hand
+    bool buy;         // alice buys 7 cigarettes (140 coins) between the hands
+    bool inHandTwo;   // the watcher comes in during hand 2 (its snapshot), not between the hands
+    int64_t alice;    // alice's coins when the watcher comes in
+};
+void PrintTo(const LateWatcher& c, std::ostream* os) { *os << c.name; }
+
+class LateWatcherTest : public ::testing::TestWithParam<LateWatcher> {};
+
+} // namespace
+
+// A spectator who logs in after the first hand is sent the four user
+// records with the seats' coins as they stand then, not as the game began:
+// after the hand's result, a report's fee and a purchase.
+TEST_P(LateWatcherTest, IsSentTheSeatsCoinsAsTheyStand)
+{
+    const LateWatcher& k = GetParam();
+    TableConfig c = Slow();
+    c.preset = RobotWin();
+    c.reportFee = k.report ? 1000 : 0;
+    c.wallet.on = k.buy;
+    c.wallet.cigarettePrice = 20;
+    Table table(c);
+    ts_test::SeatPlayer alice;
+    alice.autoReady = false;
+    table.Login("alice", 0);
+    int64_t now = 0;
+    ts_test::Pump(table, {&alice}, now);
+    ASSERT_EQ(table.CurrentPhase(), Phase::Playing);
+    if (k.report)
+        table.ClientFrame(0, ts_test::ClientFrame(protocol::CmdImpeach, 1, 0, {0, 0, 0, 0}, alice.token), now);
+    while (table.CurrentPhase() == Phase::Playing && now < 60000)
+        ts_test::Pump(table, {&alice}, now += 500);
+    ASSERT_EQ(table.CurrentPhase(), Phase::BetweenHands);
+    ASSERT_EQ(table.HandsPlayed(), 1);
+    if (k.buy) {
+        protocol::GameFrame order = ts_test::ClientFrame(protocol::CmdGoods, 0, 0, {0, 0, 0, 0}, alice.token);
+        order[16] = 2;
+        proto::PutLittle(order, 17, 3, 4);
+        proto::PutLittle(order, 21, 7, 4);
+        table.ClientFrame(0, order, now);
+    }
+    if (k.inHandTwo) {
+        table.ClientFrame(0, ts_test::ClientFrame(protocol::CmdReady, 1, 0, {0, 0, 0, 1}, alice.token), now);
+        ts_test::Pump(table, {&alice}, now += 1000);
+        ASSERT_EQ(table.CurrentPhase(), Phase::Playing);
+        ASSERT_EQ(table.HandsPlayed(), 1);
+    }
+    table.TakeOutgoing();
+
+    const int watcher = table.Watch(now);
+    const std::array<int64_t, 4> sent = RecordCoins(SeatFramesFor(table.TakeOutgoing(), watcher));
+    EXPECT_EQ(sent, (std::array<int64_t, 4>{k.alice, 9980, 10020, 10000}));
+    for (int seat = 0; seat < 4; ++seat)
+        EXPECT_EQ(sent[static_cast<std::size_t>(seat)], table.Coins(seat)) << seat;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Watching, LateWatcherTest,
+    ::testing::Values(LateWatcher{"between_the_hands", false, false, false, 10000},
+                      LateWatcher{"in_the_second_hand", false, false, true, 10000},
+                      LateWatcher{"after_a_report_fee", true, false, false, 9000},
+                      LateWatcher{"after_a_purchase", false, true, true, 9860}),
+    [](const auto& info) { return std::string(info.param.name); });

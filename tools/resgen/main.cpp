@@ -20,7 +20,8 @@
 #include <QPainter>
 #include <QTextStream>
 #include <cstdio>
-#include <map>
+#include <stdexcept>
+#include <string>
 
 using namespace resgen;
 
@@ -61,29 +62,58 @@ QByteArray Encode(const Art& art, const std::vector<Frame>& frames)
     return bytes;
 }
 
+// A switch without a default: the build warns of a role added without a name.
 const char* RoleName(Role r)
 {
-    static const std::map<Role, const char*> names = {
-        {Role::MainButton, "main button"},   {Role::DialogButton, "dialog button"}, {Role::ToggleCaption, "toggle caption"},
-        {Role::Compass, "compass"},          {Role::ClaimButton, "claim button"},   {Role::ReportButton, "report button"},
-        {Role::DieFace, "die face"},         {Role::DieTumble, "tumbling die"},    {Role::SmallDie, "small die"},
-        {Role::Avatar, "avatar"},            {Role::Tile, "tile"},                 {Role::Speech, "speech bubble"},
-        {Role::StreakAnimation, "streak animation"}, {Role::StreakBackdrop, "streak backdrop"},
-        {Role::Button, "button"},            {Role::Tab, "tab"},                   {Role::CaptionTab, "caption tab"},
-        {Role::RowBar, "row bar"},           {Role::CloseMark, "close mark"},      {Role::Arrow, "arrow"},
-        {Role::FoldTab, "fold tab"},         {Role::Stamp, "stamp"},               {Role::VipPanel, "membership panel"},
-        {Role::VipBadge, "membership badge"}, {Role::Goods, "goods"},              {Role::Prize, "prize"},
-        {Role::CigaretteIcon, "cigarette icon"}, {Role::EmoticonButton, "emoticon button"},
-        {Role::PhraseButton, "phrase button"}, {Role::Emoticon, "emoticon"},        {Role::DigitSheet, "digit sheet"},
-        {Role::BannerSheet, "banner sheet"}, {Role::JadeSheet, "jade sheet"},      {Role::FrameSheet, "frame sheet"},
-        {Role::TableBackground, "table background"}, {Role::Placeholder, "placeholder"},
-        {Role::WindowSkin, "window skin"},   {Role::WindowButton, "window button"}, {Role::WindowIcon, "window icon"},
-        {Role::ResultPanel, "result panel"},
-        {Role::Pointer, "pointer"},
-        {Role::DialogPanel, "dialog panel"}, {Role::OptionCaption, "option caption"},
-        {Role::RankingTab, "ranking button"}, {Role::DesignPicture, "design picture"},
-    };
-    return names.at(r);
+    switch (r) {
+    case Role::MainButton: return "main button";
+    case Role::DialogButton: return "dialog button";
+    case Role::ToggleCaption: return "toggle caption";
+    case Role::Compass: return "compass";
+    case Role::ClaimButton: return "claim button";
+    case Role::ReportButton: return "report button";
+    case Role::DieFace: return "die face";
+    case Role::DieTumble: return "tumbling die";
+    case Role::SmallDie: return "small die";
+    case Role::Avatar: return "avatar";
+    case Role::Tile: return "tile";
+    case Role::Speech: return "speech bubble";
+    case Role::StreakAnimation: return "streak animation";
+    case Role::StreakBackdrop: return "streak backdrop";
+    case Role::Button: return "button";
+    case Role::Tab: return "tab";
+    case Role::CaptionTab: return "caption tab";
+    case Role::RowBar: return "row bar";
+    case Role::CloseMark: return "close mark";
+    case Role::Arrow: return "arrow";
+    case Role::FoldTab: return "fold tab";
+    case Role::Stamp: return "stamp";
+    case Role::VipPanel: return "membership panel";
+    case Role::VipBadge: return "membership badge";
+    case Role::Goods: return "goods";
+    case Role::Prize: return "prize";
+    case Role::CigaretteIcon: return "cigarette icon";
+    case Role::EmoticonButton: return "emoticon button";
+    case Role::PhraseButton: return "phrase button";
+    case Role::Emoticon: return "emoticon";
+    case Role::DigitSheet: return "digit sheet";
+    case Role::BannerSheet: return "banner sheet";
+    case Role::JadeSheet: return "jade sheet";
+    case Role::FrameSheet: return "frame sheet";
+    case Role::TableBackground: return "table background";
+    case Role::WindowSkin: return "window skin";
+    case Role::WindowButton: return "window button";
+    case Role::WindowIcon: return "window icon";
+    case Role::ResultPanel: return "result panel";
+    case Role::Pointer: return "pointer";
+    case Role::DialogPanel: return "dialog panel";
+    case Role::OptionCaption: return "option caption";
+    case Role::MatchPanel: return "match panel";
+    case Role::RankingTab: return "ranking button";
+    case Role::DesignPicture: return "design picture";
+    case Role::Placeholder: return "placeholder";
+    }
+    throw std::runtime_error("a role without a name: " + std::to_string(static_cast<int>(r)));
 }
 
 const char* BasisName(Basis b)

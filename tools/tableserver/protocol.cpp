@@ -137,13 +137,13 @@ GameFrame SeatName(int seat, const std::string& name)
     return f;
 }
 
-GameFrame UserInfo(const UserRecord& user, uint8_t seatByte, bool propPlugin)
+GameFrame UserInfo(const UserRecord& user, int64_t coins, uint8_t seatByte, bool propPlugin)
 {
     GameFrame f = Header(protocol::MsgUserInfo, seatByte);
     PutText(f, ub::Nickname, user.nickname, 32);
     PutText(f, ub::Avatar, user.avatar, 16);
     f[ub::Sex] = static_cast<uint8_t>(user.sex);
-    PutLittle(f, ub::Coins, user.coins, 8);
+    PutLittle(f, ub::Coins, static_cast<uint64_t>(std::max<int64_t>(coins, 0)), 8);
     PutText(f, ub::Level, user.level, 16);
     PutText(f, ub::Account, user.account, 16);
     PutText(f, ub::Title, user.title, 24);

@@ -37,13 +37,13 @@ void PutWord(GameFrame& f, int index, int value);                  // data word,
 void PutLittle(GameFrame& f, int at, uint64_t value, int bytes);   // little-endian number
 void PutText(GameFrame& f, int at, const std::string& bytes, int maxBytes);
 
-// A user as the user-info frame describes it. Texts are GBK bytes.
+// A user as the user-info frame describes it, but for the coins, which are
+// the seat's and change with every hand. Texts are GBK bytes.
 struct UserRecord {
     std::string account;  // single-byte characters, at most 16
     std::string nickname; // at most 32 bytes
     std::string avatar;   // "m1" .. "m10", "w1" .. "w10"
     int sex = 1;          // 0 woman, 1 man
-    uint64_t coins = 0;
     std::string level;    // double-byte characters, at most 16 bytes
     std::string title;    // double-byte characters, at most 24 bytes
     uint64_t userId = 0;
@@ -56,9 +56,10 @@ struct UserRecord {
 GameFrame LoginReply(int result, int timeoutLimit, int countdownStart, const std::string& ad = {});
 GameFrame ReconnectReply(bool ok);
 GameFrame SeatName(int seat, const std::string& name);
-// `propPlugin`: the receiver's table has the prop plug-in (byte 255 = 0);
-// otherwise byte 255 = 1, no plug-in.
-GameFrame UserInfo(const UserRecord& user, uint8_t seatByte, bool propPlugin = false);
+// The record of `user` with the seat's `coins` as they stand (below 0 they
+// go as 0: the client shows no fewer). `propPlugin`: the receiver's table
+// has the prop plug-in (byte 255 = 0); otherwise byte 255 = 1, no plug-in.
+GameFrame UserInfo(const UserRecord& user, int64_t coins, uint8_t seatByte, bool propPlugin = false);
 // The prop plug-in's score frame (kind 46): the prop results of the hand are
 // due. Nothing in it but the kind.
 GameFrame PropScore();

@@ -91,11 +91,18 @@ void Table::SendWatchers(const protocol::GameFrame& frame)
         SendWatcher(kFirstWatcher + static_cast<int>(k), frame);
 }
 
+protocol::GameFrame Table::UserInfoOf(int seat, uint8_t seatByte, bool propPlugin)
+{
+    // The seat's coins are the one count the hands, the report fees and the
+    // purchases change: every record carries them as they stand now.
+    return proto::UserInfo(S(seat).user, S(seat).coins, seatByte, propPlugin);
+}
+
 void Table::SeatWatcher(int watcher)
 {
     // A spectator finds the seat it watches among the records by user id.
     for (int seat = 0; seat < 4; ++seat)
-        SendWatcher(watcher, proto::UserInfo(S(seat).user, proto::SeatBit(seat)));
+        SendWatcher(watcher, UserInfoOf(seat, proto::SeatBit(seat), false));
 }
 
 void Table::SendSnapshot(int watcher)
@@ -700,7 +707,6 @@ void Table::StartGame(int64_t now)
             s.user.userId = 1000 + static_cast<uint64_t>(seat);
             s.user.vipLevel = robot; // so that their membership badges show
         }
-        s.user.coins = static_cast<uint64_t>(s.coins);
         if (s.control == Control::Human) {
             do {
                 s.reconnectId = static_cast<uint32_t>(idRng_.Next() & 0x7FFFFFFF);
@@ -719,8 +725,8 @@ void Table::StartGame(int64_t now)
         for (int seat = 0; seat < 4; ++seat)
             Send(to, proto::SeatName(seat, S(seat).name));
         for (int seat = 0; seat < 4; ++seat)
-            Send(to, proto::UserInfo(S(seat).user, seat == to ? protocol::kOwnRecordSeat : proto::SeatBit(seat),
-                                     config_.propPluginSeats[Idx(to)]));
+            Send(to, UserInfoOf(seat, seat == to ? protocol::kOwnRecordSeat : proto::SeatBit(seat),
+                                config_.propPluginSeats[Idx(to)]));
     }
     for (std::size_t k = 0; k < watchers_.size(); ++k)
         SeatWatcher(kFirstWatcher + static_cast<int>(k));
@@ -1459,7 +1465,6 @@ std::string Table::Purchase(int seat, const GoodsOrder& order)
         Buy(s.wallet, s.coins, order, config_.wallet, static_cast<int64_t>(config_.matchInfo.reserve));
     if (why.empty()) {
         Tell(seat, "bought " + std::to_string(order.count) + " cigarettes, coins=" + std::to_string(s.coins));
-        s.user.coins = static_cast<uint64_t>(s.coins);
         // The new stock, and what the coins paid: to the buyer with a
         // system line, to the other players for the buyer's seat.
         Emit(seat, proto::GoodsChange(kCigarettes, s.wallet.Count(kCigarettes)));

@@ -235,6 +235,8 @@ private:
     bool AnyoneThere() const; // a connected player or spectator
 
     void Send(int seat, protocol::GameFrame frame);
+    // Seat `seat`'s user record under `seatByte`, with its coins as they stand.
+    protocol::GameFrame UserInfoOf(int seat, uint8_t seatByte, bool propPlugin);
     void SendAll(const protocol::GameFrame& frame);
     void Refuse(int seat, const protocol::GameFrame& frame, const std::string& why);
     uint8_t NextStamp();
