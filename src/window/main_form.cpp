@@ -201,6 +201,11 @@ void MainForm::BuildMatchPanelControls()
     moveWord1->hide();
     ImgShowMatch.Move(ImgShowMatch.Left, ImgShowMatch.Top, 57, 25);
     ImgShowSort.Move(ImgShowSort.Left, ImgShowSort.Top, 57, 65);
+    // The match button's fold button stands only beside a match list that
+    // is ready; a move over the table gives it its picture, which must not
+    // put it up at a table without a match.
+    ImgOpenMatchBtn.SetVisible(false);
+    ImgOpenMatchBtn.Enabled = false;
 
     for (platform::PictureBox* panel : {Pic_matchDetail, Pic_sortDetail}) {
         panel->resize(620, 400);

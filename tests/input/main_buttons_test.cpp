@@ -218,6 +218,25 @@ TEST(MainButtons, TableMovesPutEveryHoveredPictureButtonBack)
     }
 }
 
+// A fresh table has no match: the pointer crossing it loads the match
+// button's fold button with its picture, but leaves it hidden and unusable,
+// and a click where it stands does not put up the match button.
+TEST(MainButtons, TheMatchFoldButtonStaysAwayAtATableWithoutAMatch)
+{
+    ButtonTable t;
+    // As the login reply of a table without a match leaves the match button.
+    t.f.ImgShowMatch.SetVisible(false);
+    t.MoveTo(t.Cloth());
+    t.MoveTo(QPoint(5, 5));
+    const platform::Image& fold = t.f.ImgOpenMatchBtn;
+    EXPECT_EQ(fold.PictureId(), 562);
+    EXPECT_FALSE(fold.Visible);
+    EXPECT_FALSE(fold.Enabled);
+    t.Click(QPoint(static_cast<int>(fold.Left) + 2, static_cast<int>(fold.Top) + 2));
+    EXPECT_FALSE(t.f.ImgShowMatch.Visible);
+    EXPECT_FALSE(fold.Visible);
+}
+
 TEST(MainButtons, MatchImageButtonsHoverUnderThePointerUntilTheTableIsCrossed)
 {
     ButtonTable t;
