@@ -411,6 +411,11 @@ void SingleTileKong(Context& c, int view, const std::array<int16_t, 3>& tiles)
     t.DrawFromHead = 0;
     SlotAt(p, M - 2) = SlotAt(p, F + H - 1);
     const int image = SlotAt(p, M - 2).Image;
+    // As at a player's table, the laid tile is the last one to have left a
+    // hand: a win on a tile added to a pong (the kong robbed) takes this
+    // tile off the pong and lays it beside the winner's hand.
+    t.LastDiscardImage = static_cast<int16_t>(image);
+    t.LastDiscardTile = tile;
     platform::Image& img = Img(c, image);
     img.ZOrder(0);
     img.Move(img.Left, img.Top, t.TileWidth[sv], t.TileHeight[sv]);

@@ -62,7 +62,10 @@ bool AllHandsTurnedUp(const GameState& g)
 }
 
 // The local hand: the small faces its discards use. A spectator's watched
-// hand is sorted and redrawn at the turned-up size.
+// hand stays face down, as play shows it, and is redrawn at the turned-up
+// size. Its slots hold no codes to sort or show: the server gives a
+// spectator none for the deal and the draws, and the codes a snapshot gave
+// would turn up only part of the hand.
 void LayOutLocalHand(Context& c)
 {
     GameState& g = c.game;
@@ -76,11 +79,25 @@ void LayOutLocalHand(Context& c)
         }
         return;
     }
-    table::ArrangeHand(c.Table, 0, p.HandCount);
+    const table::TableState& t = c.Table.state;
     for (int s = p.HandFirst; s < end; ++s) {
-        platform::Image& img = TileImage(c, SlotAt(p, s).Image);
-        img.Move(img.Left, img.Top, c.Table.state.TileWidth[0], c.Table.state.TileHeight[0]);
+        const int16_t image = SlotAt(p, s).Image;
+        platform::Image& img = TileImage(c, image);
+        table::ShowTileImage(c.Table, image, table::kStandingBack);
+        img.Move(img.Left, img.Top, t.TileWidth[0], t.TileHeight[0]);
     }
+
+    // A watched seat that robbed a kong (it won before the kong's
+    // replacement draw) has the robbed tile beside its hand, face up, as the
+    // player's own table has it, and the pong it lay on is three tiles
+    // again. A win on a discard leaves the discard in its row.
+    if (g.WinnerView != 0 || t.DrawFromHead != 0 || p.HandCount < 1 || (p.HandCount - 2) % 3 == 0 ||
+        t.LastDiscardTile == 0)
+        return;
+    const platform::Image& last = TileImage(c, SlotAt(p, end - 1).Image);
+    platform::Image& robbed = TileImage(c, t.LastDiscardImage);
+    table::ShowTileImage(c.Table, t.LastDiscardImage, FaceOf(0, t.LastDiscardTile, "robbed tile"));
+    robbed.Move(last.Left + t.TileWidth[0], p.HandY, t.TileWidth[0], t.TileHeight[0]);
 }
 
 // Another seat's turned-up hand: sorted and face up, the last tile received

@@ -2,6 +2,7 @@
 // kind of claim of a watched table, through the real dispatcher.
 
 #include "dispatch/table_fixture.h"
+#include "hand_end/placed.h"
 
 #include "core/scheduler.h"
 #include "session/table_reset.h"
@@ -68,6 +69,18 @@ struct Watch : Table {
         return image;
     }
     void Operate(int view, int op, int t1, int t2, int t3) { Deliver(OperationFrame(Bit(view), op, t1, t2, t3)); }
+    // The hands turned up at the hand's end (kind 15), four tiles to a
+    // frame, every seat in turn, until no other seat hides a tile.
+    void TurnUpAll()
+    {
+        for (int v = 0; v < 4; ++v) {
+            int left = v == 0 ? 4 : P(v).HandCount;
+            do {
+                Deliver(Frame(protocol::MsgWallReveal, Bit(v), {0x11, 0x12, 0x13, 0x14}));
+                left -= 4;
+            } while (left > 0);
+        }
+    }
     bool Ended() const { return process.ended; }
 };
 
@@ -576,9 +589,24 @@ struct JoinedKongCase {
     int view;
     bool snapshotPong; // the pong of 0x84 came with the snapshot, else in play after it
     bool meldAfter;    // a pong of 0x17 laid in play before the fourth tile
+    bool chowToo;      // the snapshot held a pong (of 0x84, or else of 0x87) and then a chow
 };
 
 void PrintTo(const JoinedKongCase& k, std::ostream* os) { *os << k.name; }
+
+// Where a seat's first meld starts, in the snapshot and in a fresh hand's play.
+int FirstMeldSlot(int view) { return view == 0 ? 3 : 4; }
+
+// The snapshot of a running hand whose seat at `view` shows `exposed` and
+// holds few enough tiles beside them that its slots have room for two more
+// melds.
+void JoinWith(Watch& w, int view, const std::vector<int>& exposed)
+{
+    w.Deliver(HeaderFrame(Watch::Bit(0), 3, 5, kWild, 0x24));
+    for (int v = 0; v < 4; ++v)
+        w.Deliver(SeatFrame(Watch::Bit(v), 0, 60, 130, v == view ? exposed : std::vector<int>{},
+                            std::vector<int>(v == view ? 11 - exposed.size() : 13, 0x11)));
+}
 
 class WatchedAddedKongAfterTheSnapshot : public ::testing::TestWithParam<JoinedKongCase> {};
 
@@ -586,16 +614,17 @@ TEST_P(WatchedAddedKongAfterTheSnapshot, TheFourthTileGoesOnTopOfItsPong)
 {
     const JoinedKongCase k = GetParam();
     Watch w;
-    w.Deliver(HeaderFrame(Watch::Bit(0), 3, 5, kWild, 0x24));
-    const std::vector<int> exposed =
-        k.snapshotPong ? std::vector<int>{0x84, 0x84, 0x84} : std::vector<int>{0x81, 0x82, 0x83};
-    for (int v = 0; v < 4; ++v)
-        w.Deliver(SeatFrame(Watch::Bit(v), 0, 60, 130, v == k.view ? exposed : std::vector<int>{},
-                            std::vector<int>(v == k.view ? 8 : 13, 0x11)));
+    std::vector<int> exposed = k.snapshotPong ? std::vector<int>{0x84, 0x84, 0x84}
+                               : k.chowToo    ? std::vector<int>{0x87, 0x87, 0x87}
+                                              : std::vector<int>{0x81, 0x82, 0x83};
+    if (k.chowToo)
+        exposed.insert(exposed.end(), {0x45, 0x46, 0x47});
+    JoinWith(w, k.view, exposed);
     ASSERT_EQ(w.g.TableSnapshotDone, -1);
     const table::PlayerRecord& p = w.P(k.view);
+    ASSERT_EQ(p.SnapshotMeldEnd, FirstMeldSlot(k.view) + static_cast<int>(exposed.size()));
     const int discarder = (k.view + 1) & 3;
-    int middle = p.Slots[static_cast<std::size_t>(p.MeldEnd - 2)].Image; // the snapshot's middle tile
+    int middle = p.Slots[static_cast<std::size_t>(FirstMeldSlot(k.view) + 1)].Image; // the snapshot's pong
     if (!k.snapshotPong) {
         w.Discard(discarder, 0x84);
         w.Operate(k.view, protocol::OpPong, 0x84, 0x84, 0x84);
@@ -619,12 +648,52 @@ TEST_P(WatchedAddedKongAfterTheSnapshot, TheFourthTileGoesOnTopOfItsPong)
 
 INSTANTIATE_TEST_SUITE_P(
     Views, WatchedAddedKongAfterTheSnapshot,
-    ::testing::Values(JoinedKongCase{"WatchedSeatsSnapshotPong", 0, true, false},
-                      JoinedKongCase{"LeftSeatsSnapshotPong", 1, true, false},
-                      JoinedKongCase{"TopSeatsSnapshotPongThenAMeldInPlay", 2, true, true},
-                      JoinedKongCase{"RightSeatsSnapshotPongThenAMeldInPlay", 3, true, true},
-                      JoinedKongCase{"RightSeatsPongInPlayAfterTheSnapshot", 3, false, true}),
+    ::testing::Values(JoinedKongCase{"WatchedSeatsSnapshotPong", 0, true, false, false},
+                      JoinedKongCase{"LeftSeatsSnapshotPong", 1, true, false, false},
+                      JoinedKongCase{"TopSeatsSnapshotPongThenAMeldInPlay", 2, true, true, false},
+                      JoinedKongCase{"RightSeatsSnapshotPongThenAMeldInPlay", 3, true, true, false},
+                      JoinedKongCase{"RightSeatsPongInPlayAfterTheSnapshot", 3, false, true, false},
+                      // The snapshot's pong is not on a slot play would lay a
+                      // pong on: only its first slot is looked at.
+                      JoinedKongCase{"WatchedSeatsSnapshotPongAndChowThenAMeldInPlay", 0, true, true, true},
+                      JoinedKongCase{"RightSeatsSnapshotPongAndChowThenAMeldInPlay", 3, true, true, true},
+                      JoinedKongCase{"WatchedSeatsPongInPlayAfterASnapshotPongAndChow", 0, false, false, true},
+                      JoinedKongCase{"RightSeatsPongInPlayAfterASnapshotPongAndChow", 3, false, false, true}),
     [](const ::testing::TestParamInfo<JoinedKongCase>& i) { return std::string(i.param.name); });
+
+// A spectator that came in by the snapshot watches on into the next hand:
+// the snapshot's melds went with its hand, and a fourth tile finds the pong
+// the new hand laid.
+class WatchedAddedKongInTheNextHand : public ::testing::TestWithParam<int> {};
+
+TEST_P(WatchedAddedKongInTheNextHand, TheFourthTileGoesOnTopOfThePongOfThatHand)
+{
+    const int view = GetParam();
+    Watch w;
+    JoinWith(w, view, {0x84, 0x84, 0x84, 0x45, 0x46, 0x47});
+    ASSERT_EQ(w.g.TableSnapshotDone, -1);
+    w.Deliver(HandStartFrame(Watch::Bit(1), {3, 4, 2, 5}));
+    w.Deliver(DealFrame(12, {}));
+    w.Deliver(WildTileFrame(0, kWild, 0x24));
+    const table::PlayerRecord& p = w.P(view);
+    ASSERT_EQ(p.MeldEnd, FirstMeldSlot(view));
+    w.Discard((view + 1) & 3, 0x84);
+    w.Operate(view, protocol::OpPong, 0x84, 0x84, 0x84);
+    ASSERT_FALSE(w.Failed());
+    const platform::Image& middle = w.SlotImg(view, p.MeldEnd - 4);
+    ASSERT_EQ(middle.PictureId(), Face(view, 0x84));
+    const int image = p.Slots[static_cast<std::size_t>(p.HandFirst + p.HandCount - 1)].Image;
+    w.Operate(view, protocol::OpSpecialKong, 0, 0, 0x84);
+    ASSERT_FALSE(w.Failed());
+    EXPECT_FLOAT_EQ(w.Img(image).Left, middle.Left);
+    EXPECT_FLOAT_EQ(w.Img(image).Top, middle.Top - (view == 3 ? 17 : 18));
+    EXPECT_EQ(w.Img(image).PictureId(), Face(view, 0x84));
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, WatchedAddedKongInTheNextHand, ::testing::Values(0, 3),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::string(i.param == 0 ? "WatchedSeat" : "RightSeat");
+                         });
 
 // Every view's kong shows its fourth tile in front of the middle one.
 struct KongOrderCase {
@@ -688,6 +757,71 @@ TEST(WatchedSingleTileKong, ATileWithoutItsPongKeepsItsPlaceAndPicture)
         EXPECT_EQ(w.t.DrawFromHead, 0) << view;
     }
 }
+
+// A tile added to a pong and robbed by another seat's win: at the hand's end
+// it lies beside the winner's hand, face up, and the pong is three tiles
+// again; the last discard made before it stays in its row. The watched
+// seat's winning discard stays in its row (WatchedWinOnADiscard).
+struct RobbedKongCase {
+    const char* name;
+    int kong, winner;
+};
+
+class WatchedRobbedKong : public ::testing::TestWithParam<RobbedKongCase> {};
+
+TEST_P(WatchedRobbedKong, TheRobbedTileLiesBesideTheWinnerAndTheLastDiscardStaysInItsRow)
+{
+    using hand_end_tests::PlaceOf;
+    const RobbedKongCase k = GetParam();
+    Watch w;
+    w.Deal();
+    w.Discard((k.kong + 1) & 3, 0x84);
+    w.Operate(k.kong, protocol::OpPong, 0x84, 0x84, 0x84);
+    const table::PlayerRecord& p = w.P(k.kong);
+    const platform::Image& middle = w.SlotImg(k.kong, p.MeldEnd - 4);
+    const int lastDiscard = w.Discard(k.kong, 0x17);
+    const hand_end_tests::Placed discardLaid = PlaceOf(w.Img(lastDiscard));
+    w.Deliver(DrawFrame(Watch::Bit(k.kong)));
+    const int robbed = p.Slots[static_cast<std::size_t>(p.HandFirst + p.HandCount - 1)].Image;
+    w.Operate(k.kong, protocol::OpSpecialKong, 0, 0, 0x84);
+    ASSERT_FALSE(w.Failed());
+    ASSERT_FLOAT_EQ(w.Img(robbed).Left, middle.Left) << "the fourth tile lies on the pong";
+
+    const table::PlayerRecord& winner = w.P(k.winner);
+    const int turnedUp = winner.HandCount;
+    w.Operate(k.winner, protocol::OpWin, 0, 0, 0);
+    w.TurnUpAll();
+    ASSERT_FALSE(w.Failed());
+    ASSERT_TRUE(w.client.results.RevealLaidOut);
+
+    EXPECT_EQ(PlaceOf(w.Img(lastDiscard)), discardLaid) << "the last discard stays in its row";
+    const auto sw = static_cast<std::size_t>(k.winner);
+    const float tw = w.t.TileWidth[sw], th = w.t.TileHeight[sw];
+    const platform::Image& end = w.SlotImg(k.winner, winner.HandFirst + turnedUp - 1);
+    hand_end_tests::Placed beside{end.Left - 5, 0, tw, th, Face(k.winner, 0x84)};
+    switch (k.winner) {
+    case 0: // at the end of the watched hand, as the player's own table lays it
+        beside.left = end.Left + tw;
+        beside.top = winner.HandY;
+        break;
+    case 1: beside.top = end.Top + th - 13; break;
+    case 2:
+        beside.left = winner.HandX - (winner.HandFirst + turnedUp) * tw - 5;
+        beside.top = winner.HandY;
+        break;
+    default: beside.top = end.Top - th + 13; break;
+    }
+    EXPECT_EQ(PlaceOf(w.Img(robbed)), beside) << "the robbed tile lies beside the winner's hand";
+    EXPECT_TRUE(w.Img(robbed).Visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, WatchedRobbedKong,
+                         ::testing::Values(RobbedKongCase{"WatchedSeatsKongRobbedByTheTopSeat", 0, 2},
+                                           RobbedKongCase{"TopSeatsKongRobbedByTheLeftSeat", 2, 1},
+                                           RobbedKongCase{"LeftSeatsKongRobbedByTheRightSeat", 1, 3},
+                                           RobbedKongCase{"RightSeatsKongRobbedByTheTopSeat", 3, 2},
+                                           RobbedKongCase{"TopSeatsKongRobbedByTheWatchedSeat", 2, 0}),
+                         [](const ::testing::TestParamInfo<RobbedKongCase>& i) { return std::string(i.param.name); });
 
 // ---- speech, wins and the end of the hand ----------------------------------------
 
@@ -756,6 +890,72 @@ TEST(WatchedWin, TheFirstWinnerIsMarkedAndAFalseWinMovesNothing)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(w.client.Score->ID[i].ForeColor, i == 2 ? 0xFF : 0xFF00) << i;
     EXPECT_EQ(w.P(2).HandCount, 12);
+}
+
+// The watched hand at the hand's end stays face down, at the turned-up size,
+// whether the spectator saw the deal (the server gives a spectator no codes
+// for the watched seat's tiles) or came in by the snapshot (whose frame
+// gives them their codes, in no order).
+struct HandEndCase {
+    const char* name;
+    bool snapshot;
+    bool drawn; // the watched seat draws once more before the end
+};
+
+class WatchedHandAtTheEnd : public ::testing::TestWithParam<HandEndCase> {};
+
+TEST_P(WatchedHandAtTheEnd, StaysFaceDown)
+{
+    const HandEndCase k = GetParam();
+    Watch w;
+    if (k.snapshot) {
+        w.Deliver(HeaderFrame(Watch::Bit(1), 3, 5, kWild, 0x24));
+        const std::vector<int> watched{0x29, 0x13, 0x81, 0x45, 0x22, 0x17, 0x88, 0x41, 0x26, 0x12, 0x83, 0x49, 0x24};
+        for (int v = 0; v < 4; ++v)
+            w.Deliver(SeatFrame(Watch::Bit(v), 0, 60, 130, {}, v == 0 ? watched : std::vector<int>(13, 0x11)));
+        ASSERT_EQ(w.g.TableSnapshotDone, -1);
+    } else {
+        w.Deliver(DealFrame(12, {})); // as the server deals to a spectator
+        w.Deliver(WildTileFrame(0, kWild, 0x24));
+    }
+    if (k.drawn)
+        w.Deliver(DrawFrame(Watch::Bit(0)));
+    w.Operate(2, protocol::OpWin, 0, 0, 0);
+    w.TurnUpAll();
+    ASSERT_FALSE(w.Failed());
+    ASSERT_TRUE(w.client.results.RevealLaidOut);
+    const table::PlayerRecord& p = w.P(0);
+    ASSERT_GE(p.HandCount, 12);
+    for (int s = p.HandFirst; s < p.HandFirst + p.HandCount; ++s) {
+        const platform::Image& tile = w.SlotImg(0, s);
+        EXPECT_EQ(tile.PictureId(), PicId(table::kStandingBack)) << "slot " << s;
+        EXPECT_FLOAT_EQ(tile.Width, 48) << "slot " << s;
+        EXPECT_FLOAT_EQ(tile.Height, 60) << "slot " << s;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Joins, WatchedHandAtTheEnd,
+                         ::testing::Values(HandEndCase{"FromTheDeal", false, false},
+                                           HandEndCase{"FromTheDealWithADraw", false, true},
+                                           HandEndCase{"ByTheSnapshot", true, false},
+                                           HandEndCase{"ByTheSnapshotWithADraw", true, true}),
+                         [](const ::testing::TestParamInfo<HandEndCase>& i) { return std::string(i.param.name); });
+
+// The watched seat wins on a discard: the discard stays in its row and the
+// watched hand is laid out alone, face down.
+TEST(WatchedWinOnADiscard, TheDiscardStaysInItsRow)
+{
+    using hand_end_tests::PlaceOf;
+    Watch w;
+    w.Deliver(DealFrame(12, {}));
+    w.Deliver(WildTileFrame(0, kWild, 0x24));
+    const int discard = w.Discard(2, 0x84);
+    const hand_end_tests::Placed laid = PlaceOf(w.Img(discard));
+    w.Operate(0, protocol::OpWin, 0, 0, 0);
+    w.TurnUpAll();
+    ASSERT_FALSE(w.Failed());
+    ASSERT_TRUE(w.client.results.RevealLaidOut);
+    EXPECT_EQ(PlaceOf(w.Img(discard)), laid);
 }
 
 // ---- bad values -----------------------------------------------------------------

@@ -5,7 +5,7 @@
 // Each row plays one hand of a preset game to its end:
 // - a won hand (robot_win: a robot wins on another robot's discard), the
 //   spectator there from the deal;
-// - a robbed kong (robbed_kong_watched: a robot adds the fourth tile to its
+// - a robbed kong (robot_robs: a robot adds the fourth tile to its
 //   pong and another robs it; the player only watches), the spectator there
 //   from the deal;
 // - a hand the spectator comes into (joined_hand): it logs in while the
@@ -799,7 +799,7 @@ TEST_P(SpectatorPictureOnX11, TheSpectatorsTableIsThePlayers)
 INSTANTIATE_TEST_SUITE_P(
     ThreeHands, SpectatorPictureOnX11,
     ::testing::Values(Row{"a won hand", "robot_win.preset", false},
-                      Row{"a robbed kong", "robbed_kong_watched.preset", false},
+                      Row{"a robbed kong", "robot_robs.preset", false},
                       Row{"a hand the spectator joins", "joined_hand.preset", true}),
     CaseName{});
 

@@ -2,6 +2,8 @@
 
 #include "platform/controls.h"
 
+#include <ostream>
+
 namespace hand_end_tests {
 
 constexpr int kTileGif = 201; // GIF id of tile picture 0
@@ -12,6 +14,11 @@ struct Placed {
     int picture;
     bool operator==(const Placed&) const = default;
 };
+
+inline void PrintTo(const Placed& p, std::ostream* os)
+{
+    *os << "(" << p.left << ", " << p.top << ") " << p.width << "x" << p.height << " picture " << p.picture;
+}
 
 inline Placed PlaceOf(const platform::Image& img)
 {
