@@ -501,7 +501,10 @@ std::vector<Part> NamedParts(const Geometry& g)
             }
             row |= QRect(g.table + at, QSize(size.w, size.h));
         }
-        parts.push_back({QStringLiteral("%1's hand and melds").arg(QLatin1String(kView[v])), row.adjusted(-30, -30, 30, 30)});
+        // Room above for a kong's fourth tile, and along the row for the
+        // tile laid beside a turned-up hand (below a side seat's).
+        const QMargins room = v == 0 ? QMargins(0, 20, 30, 0) : v == 2 ? QMargins(30, 20, 30, 10) : QMargins(10, 30, 10, 30);
+        parts.push_back({QStringLiteral("%1's hand and melds").arg(QLatin1String(kView[v])), row.marginsAdded(room)});
     }
     parts.push_back({QStringLiteral("the wild-tile panel"), g.wildPanel});
     parts.push_back({QStringLiteral("the wall"), g.wall});
