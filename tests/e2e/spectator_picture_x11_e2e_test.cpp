@@ -185,6 +185,13 @@ int ViewOfBit(int bit)
     return (4 - seat) & 3;
 }
 
+QString ViewName(int v)
+{
+    static const char* const kView[4] = {"view 0 (the watched seat)", "view 1 (left)", "view 2 (top)",
+                                         "view 3 (right)"};
+    return QLatin1String(kView[v & 3]);
+}
+
 // Where another seat's meld tile lies at place `place` of its meld row: the
 // player's table lays the tile of slot s at place s + 1, the spectator's at
 // place s (one slot nearer the hand's start).
@@ -351,9 +358,20 @@ private:
 // The parts of the two pictures the plain comparison leaves out, each with
 // why; the melds of the other seats are compared apart, at their own places.
 struct Exemptions {
-    std::vector<Part> both;     // left out of both pictures
-    std::vector<QRect> player;  // further left out of the player's picture
-    std::vector<QRect> watcher; // further left out of the spectator's
+    std::vector<Part> both;    // left out of both pictures
+    std::vector<Part> player;  // further left out of the player's picture
+    std::vector<Part> watcher; // further left out of the spectator's
+
+    // The parts left out, each named once.
+    std::string Names() const
+    {
+        QStringList names;
+        for (const std::vector<Part>* parts : {&both, &player, &watcher})
+            for (const Part& p : *parts)
+                if (!names.contains(p.name))
+                    names << p.name;
+        return names.join(QStringLiteral("; ")).toStdString();
+    }
 };
 
 // What the hand did, from the server's trace.
@@ -409,8 +427,8 @@ QRect WatchedTile(const Geometry& g, int k)
 Exemptions ExemptParts(const Geometry& g, const HandFacts& facts, bool joined)
 {
     Exemptions e;
-    // What the spectator may not see: the watched hand's faces. Its own
-    // tiles are checked apart (EveryWatchedTileAlike).
+    // What the spectator may not see: the watched hand's faces. The
+    // spectator's own tiles there are checked apart (WatchedTileLooks).
     e.both.push_back({QStringLiteral("the watched hand's concealed tiles"), ConcealedTiles(g)});
     // The chat and system lines: each client has its own.
     for (const QRect& r : g.lines)
@@ -420,17 +438,17 @@ Exemptions ExemptParts(const Geometry& g, const HandFacts& facts, bool joined)
         // clock), and a spectator seated from the four records it waits for
         // shows the badge of the fourth seat only: the three others take
         // name, avatar, coins and level.
-        e.both.push_back({QStringLiteral("the membership badge of view %1").arg(v), g.badges[static_cast<std::size_t>(v)]});
+        e.both.push_back({QStringLiteral("%1's membership badge").arg(ViewName(v)), g.badges[static_cast<std::size_t>(v)]});
         // The same seating leaves those three names without their
         // membership colour: the names are compared by their letters
-        // (SameLetters).
-        e.both.push_back({QStringLiteral("the name of view %1").arg(v), g.names[static_cast<std::size_t>(v)]});
+        // (Compare).
+        e.both.push_back({QStringLiteral("%1's name, but for its letters").arg(ViewName(v)), g.names[static_cast<std::size_t>(v)]});
     }
     // The player's clock: the turn's countdown and then the ready countdown,
     // by the seat of the last turn. A spectator is sent no turn prompts and
     // has no ready to count down.
     if (facts.lastPromptView >= 0)
-        e.player.push_back(g.clocks[static_cast<std::size_t>(facts.lastPromptView)]);
+        e.player.push_back({QStringLiteral("the player's clock"), g.clocks[static_cast<std::size_t>(facts.lastPromptView)]});
     // Not the spectator's: the match panel's fold button, which the first
     // move of the pointer over a table without a match puts up at its
     // corner, with the picture of whether the match button was still up
@@ -451,21 +469,22 @@ Exemptions ExemptParts(const Geometry& g, const HandFacts& facts, bool joined)
         // player, before the spectator came.
         for (const QRect& r : g.besideWild)
             e.both.push_back({QStringLiteral("the dragons beside the wild tile"), r});
-        // The discards made before the spectator came in: the snapshot lays
-        // them face down.
+        // The discards made before the spectator came in (none of them
+        // claimed, in these rows): the snapshot lays them face down.
         for (int v = 0; v < 4; ++v)
             for (int k = 0; k < facts.discardsBeforeJoin[static_cast<std::size_t>(v)]; ++k)
-                e.both.push_back({QStringLiteral("view %1's discards before the spectator came").arg(v),
+                e.both.push_back({QStringLiteral("%1's discards before the spectator came").arg(ViewName(v)),
                                   g.discards[static_cast<std::size_t>(v)][static_cast<std::size_t>(k)]});
     }
     // The other seats' melds are compared apart, where each client lays
-    // them (ExpectTheSameMelds).
+    // them (Compare).
     for (int v = 1; v < 4; ++v) {
         const int melds = facts.melds[static_cast<std::size_t>(v)];
         if (melds == 0)
             continue;
-        e.player.push_back(MeldBlock(g, v, melds, kFirstMeldSlot + 1));
-        e.watcher.push_back(MeldBlock(g, v, melds, kFirstMeldSlot));
+        const QString name = QStringLiteral("%1's melds, compared apart").arg(ViewName(v));
+        e.player.push_back({name, MeldBlock(g, v, melds, kFirstMeldSlot + 1)});
+        e.watcher.push_back({name, MeldBlock(g, v, melds, kFirstMeldSlot)});
     }
     return e;
 }
@@ -476,14 +495,12 @@ Exemptions ExemptParts(const Geometry& g, const HandFacts& facts, bool joined)
 // the first that holds it.
 std::vector<Part> NamedParts(const Geometry& g)
 {
-    static const char* const kView[4] = {"view 0 (the watched seat)", "view 1 (left)", "view 2 (top)",
-                                         "view 3 (right)"};
     std::vector<Part> parts;
     for (int v = 0; v < 4; ++v) {
         QRect rows;
         for (const QRect& r : g.discards[static_cast<std::size_t>(v)])
             rows |= r;
-        parts.push_back({QStringLiteral("%1's discard rows").arg(QLatin1String(kView[v])), rows});
+        parts.push_back({QStringLiteral("%1's discard rows").arg(ViewName(v)), rows});
     }
     for (int v = 0; v < 4; ++v) {
         // The hand row from its first slot to its 18th, turned up, with a
@@ -504,12 +521,12 @@ std::vector<Part> NamedParts(const Geometry& g)
         // Room above for a kong's fourth tile, and along the row for the
         // tile laid beside a turned-up hand (below a side seat's).
         const QMargins room = v == 0 ? QMargins(0, 20, 30, 0) : v == 2 ? QMargins(30, 20, 30, 10) : QMargins(10, 30, 10, 30);
-        parts.push_back({QStringLiteral("%1's hand and melds").arg(QLatin1String(kView[v])), row.marginsAdded(room)});
+        parts.push_back({QStringLiteral("%1's hand and melds").arg(ViewName(v)), row.marginsAdded(room)});
     }
     parts.push_back({QStringLiteral("the wild-tile panel"), g.wildPanel});
     parts.push_back({QStringLiteral("the wall"), g.wall});
     for (int v = 0; v < 4; ++v)
-        parts.push_back({QStringLiteral("%1's seat panel").arg(QLatin1String(kView[v])), g.panels[static_cast<std::size_t>(v)]});
+        parts.push_back({QStringLiteral("%1's seat panel").arg(ViewName(v)), g.panels[static_cast<std::size_t>(v)]});
     return parts;
 }
 
@@ -570,8 +587,8 @@ QImage Dimmed(const QImage& watcher, const Exemptions& e)
     painter.setPen(QColor(0, 90, 255));
     for (const Part& p : e.both)
         painter.drawRect(p.rect.adjusted(0, 0, -1, -1));
-    for (const QRect& r : e.watcher)
-        painter.drawRect(r.adjusted(0, 0, -1, -1));
+    for (const Part& p : e.watcher)
+        painter.drawRect(p.rect.adjusted(0, 0, -1, -1));
     return d;
 }
 
@@ -585,12 +602,10 @@ Differences Compare(const Geometry& g, const Exemptions& e, const QImage& player
         for (const Part& p : e.both)
             if (p.rect.contains(at))
                 return true;
-        for (const QRect& r : e.player)
-            if (r.contains(at))
-                return true;
-        for (const QRect& r : e.watcher)
-            if (r.contains(at))
-                return true;
+        for (const std::vector<Part>* parts : {&e.player, &e.watcher})
+            for (const Part& p : *parts)
+                if (p.rect.contains(at))
+                    return true;
         return false;
     };
     const QSize size = player.size().boundedTo(watcher.size());
@@ -608,7 +623,7 @@ Differences Compare(const Geometry& g, const Exemptions& e, const QImage& player
         for (int y = label.top(); y <= label.bottom(); ++y)
             for (int x = label.left(); x <= label.right(); ++x)
                 if (Ink(player, label, QPoint(x, y)) != Ink(watcher, label, QPoint(x, y)))
-                    d.Add(QStringLiteral("the name of view %1").arg(v), QPoint(x, y));
+                    d.Add(QStringLiteral("%1's name").arg(ViewName(v)), QPoint(x, y));
     }
     // The other seats' melds, each client's where it lays them.
     for (int v = 1; v < 4; ++v) {
@@ -621,7 +636,7 @@ Differences Compare(const Geometry& g, const Exemptions& e, const QImage& player
         for (int y = atPlayer.top(); y <= atPlayer.bottom(); ++y)
             for (int x = atPlayer.left(); x <= atPlayer.right(); ++x)
                 if (player.pixel(x, y) != watcher.pixel(QPoint(x, y) + shift))
-                    d.Add(QStringLiteral("the melds of view %1").arg(v), QPoint(x, y) + shift);
+                    d.Add(QStringLiteral("%1's melds").arg(ViewName(v)), QPoint(x, y) + shift);
     }
     return d;
 }
@@ -779,7 +794,8 @@ TEST_P(SpectatorPictureOnX11, TheSpectatorsTableIsThePlayers)
                      SavePicture(folder.path(), QStringLiteral("spectator"), *watcherPicture),
                      SavePicture(folder.path(), QStringLiteral("difference"), d.marked));
         EXPECT_EQ(d.total, 0) << "the spectator's table differs from the player's:\n"
-                              << d.Text() << files.toStdString();
+                              << d.Text() << "  (left out: " << exempt.Names() << ")\n"
+                              << files.toStdString();
         std::string groups;
         for (const std::vector<int>& group : looks) {
             groups += " [";
