@@ -50,7 +50,6 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -765,6 +764,15 @@ TEST_P(SpectatorPictureOnX11, TheSpectatorsTableIsThePlayers)
     ASSERT_TRUE(wait([&] { return trace(kHandWon) >= 0; }, 90000)) << tail();
     const HandFacts facts = FactsOf(server.Lines(), joined);
     ASSERT_EQ(facts.melds[0], 0) << "the watched seat melded: its melds are drawn at another size for a spectator";
+    if (row.joins) {
+        int before = 0;
+        for (int n : facts.discardsBeforeJoin)
+            before += n;
+        ASSERT_GT(before, 0) << "the spectator came in before the hand's first discard\n" << tail();
+        ASSERT_LT(joined, trace(kHandWon)) << tail();
+    } else {
+        ASSERT_LT(trace(kWatcherSnapshot), 0) << "the spectator came in after the deal\n" << tail();
+    }
     std::vector<QRect> moving;
     for (const QRect& r : g.badges)
         moving.push_back(r);
@@ -775,8 +783,8 @@ TEST_P(SpectatorPictureOnX11, TheSpectatorsTableIsThePlayers)
     ASSERT_TRUE(wait([&] { return player.At(kSheetShown) >= 0; }, 60000)) << tail();
     const std::optional<QImage> playerPicture = player.StillPicture(moving, 30000);
     ASSERT_TRUE(playerPicture) << "the player's table did not hold still\n" << tail();
-    ASSERT_LT(trace(kOwnReady), 0) << "the player readied before its picture: the table was cleared\n" << tail();
     ASSERT_TRUE(player.Stop()) << tail();
+    ASSERT_LT(trace(kOwnReady), 0) << "the player readied before it was stopped: the next hand comes\n" << tail();
 
     ASSERT_TRUE(wait([&] { return watcher.At(kSheetShown) >= 0; }, 60000)) << tail();
     const std::optional<QImage> watcherPicture = watcher.StillPicture(moving, 30000);
