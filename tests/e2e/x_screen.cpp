@@ -13,6 +13,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xcomposite.h>
 
 namespace testing_support {
 
@@ -232,30 +233,36 @@ void XScreen::MoveTo(QPoint at)
     Sync();
 }
 
-QImage XScreen::Picture()
+namespace {
+
+// The pixels of `width` x `height` of a drawable from its corner; a null
+// image when the server did not answer.
+QImage DrawablePicture(Display* d, Drawable from, int width, int height)
 {
-    Display* d = Dpy(display_);
-    const Window root = DefaultRootWindow(d);
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(d, root, &a))
-        return {};
-    XImage* x = XGetImage(d, root, 0, 0, static_cast<unsigned int>(a.width), static_cast<unsigned int>(a.height),
+    XImage* x = XGetImage(d, from, 0, 0, static_cast<unsigned int>(width), static_cast<unsigned int>(height),
                           AllPlanes, ZPixmap);
     if (!x)
         return {};
-    QImage picture(a.width, a.height, QImage::Format_RGB32);
+    // An image of a pixmap names no colour masks: the screen's visual's hold.
+    if (x->red_mask == 0 && x->green_mask == 0 && x->blue_mask == 0) {
+        const Visual* v = DefaultVisual(d, DefaultScreen(d));
+        x->red_mask = v->red_mask;
+        x->green_mask = v->green_mask;
+        x->blue_mask = v->blue_mask;
+    }
+    QImage picture(width, height, QImage::Format_RGB32);
     const bool plain = x->bits_per_pixel == 32 && x->red_mask == 0xFF0000 && x->green_mask == 0xFF00 &&
                        x->blue_mask == 0xFF && x->byte_order == LSBFirst;
-    for (int y = 0; y < a.height; ++y) {
+    for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
         if (plain) {
             const char* line = x->data + static_cast<std::ptrdiff_t>(y) * x->bytes_per_line;
-            const auto* from = reinterpret_cast<const uint32_t*>(line);
-            for (int i = 0; i < a.width; ++i)
-                row[i] = 0xFF000000u | from[i];
+            const auto* px = reinterpret_cast<const uint32_t*>(line);
+            for (int i = 0; i < width; ++i)
+                row[i] = 0xFF000000u | px[i];
             continue;
         }
-        for (int i = 0; i < a.width; ++i) {
+        for (int i = 0; i < width; ++i) {
             const unsigned long p = XGetPixel(x, i, y);
             row[i] = qRgb(static_cast<int>((p & x->red_mask) * 255 / x->red_mask),
                           static_cast<int>((p & x->green_mask) * 255 / x->green_mask),
@@ -264,6 +271,66 @@ QImage XScreen::Picture()
     }
     XDestroyImage(x);
     return picture;
+}
+
+} // namespace
+
+QImage XScreen::Picture()
+{
+    Display* d = Dpy(display_);
+    const Window root = DefaultRootWindow(d);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, root, &a))
+        return {};
+    return DrawablePicture(d, root, a.width, a.height);
+}
+
+bool XScreen::KeepWindowContents()
+{
+    Display* d = Dpy(display_);
+    int event = 0, error = 0, major = 0, minor = 2;
+    if (!XCompositeQueryExtension(d, &event, &error) || !XCompositeQueryVersion(d, &major, &minor) ||
+        (major == 0 && minor < 2))
+        return false;
+    XCompositeRedirectSubwindows(d, DefaultRootWindow(d), CompositeRedirectAutomatic);
+    Sync();
+    return true;
+}
+
+std::optional<QImage> XScreen::WindowPicture(const QString& title)
+{
+    Display* d = Dpy(display_);
+    const Window w = Titled(d, DefaultRootWindow(d), title, true);
+    XWindowAttributes a;
+    if (!w || !XGetWindowAttributes(d, w, &a))
+        return std::nullopt;
+    // The window's own pixmap, which the redirection keeps whole; a window
+    // inside a window manager's frame is read through the frame's.
+    Window top = w, parent = 0, root = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    while (XQueryTree(d, top, &root, &parent, &children, &count) && parent != root) {
+        if (children)
+            XFree(children);
+        children = nullptr;
+        top = parent;
+    }
+    if (children)
+        XFree(children);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, w, top, 0, 0, &x, &y, &child);
+    XWindowAttributes t;
+    if (!XGetWindowAttributes(d, top, &t))
+        return std::nullopt;
+    const Pixmap pixmap = XCompositeNameWindowPixmap(d, top);
+    Sync();
+    QImage whole = DrawablePicture(d, pixmap, t.width, t.height);
+    XFreePixmap(d, pixmap);
+    Sync();
+    if (whole.isNull())
+        return std::nullopt;
+    return whole.copy(x, y, a.width, a.height);
 }
 
 void XScreen::Key(unsigned long keysym)

@@ -65,6 +65,15 @@ public:
     // What the screen shows: every mapped window as the server holds it,
     // without the pointer; a null image when the server did not answer.
     QImage Picture();
+    // Has the server keep every top-level window's contents whole, off the
+    // screen (the Composite extension's automatic redirection), so that
+    // WindowPicture() reads a window's own pixels wherever other windows
+    // cover it; the screen shows what it showed before. Called before the
+    // windows are mapped; false when the server has no Composite.
+    bool KeepWindowContents();
+    // What the top-level window with this title draws, all of it, as
+    // KeepWindowContents() keeps it; empty when no such window is mapped.
+    std::optional<QImage> WindowPicture(const QString& title);
 
     // The topmost shown top-level window that holds a screen position, 0
     // for none: what a click there reaches (a window manager's frame when

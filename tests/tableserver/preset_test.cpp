@@ -145,7 +145,7 @@ TEST(PresetFile, TheGamesOfThePresetFolderAreWellFormed)
     for (const char* name :
          {"client_win.preset", "robot_win.preset", "drawn.preset", "robbed_kong.preset", "player_discards.preset",
           "two_players.preset", "single_kong.preset", "seat_pong.preset", "two_players_kong.preset",
-          "drawn_then_won.preset", "robot_robs.preset"}) {
+          "drawn_then_won.preset", "robot_robs.preset", "joined_hand.preset"}) {
         std::string error;
         const std::string text = ReadPreset(name);
         ASSERT_FALSE(text.empty()) << name;
@@ -347,6 +347,8 @@ TEST(PresetGame, ThePresetGamesEndAsTheirFilesSay)
         {"drawn.preset", {{0, -1, {0, 0, 0, 0}, 0, -1, drawn, 1, ""}}},
         {"robbed_kong.preset", {{1, 0, {30, 0, -30, 0}, 65, 2, robbed, 1, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 6D"}}},
         {"robot_robs.preset", {{1, 3, {0, 0, -30, 30}, 65, 2, robbed, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 6D"}}},
+        // Seat 0 lets its drawn 5D go, and seat 1 wins on it.
+        {"joined_hand.preset", {{3, 1, {-20, 20, 0, 0}, 1, 0, onDiscard, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 6D"}}},
         {"player_discards.preset",
          {{0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 5D 6D"},
           {0, 1, {-30, 90, -30, -30}, 1, -1, selfDrawn, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 5D 6D"}}},
