@@ -118,7 +118,6 @@ struct Geometry {
     std::array<QRect, 3> mainButtons;   // 发送, 聊天, 开始 / 继续
     std::vector<QRect> lines;           // the system boxes and the chat line
     std::array<QRect, 2> besideWild;    // the red and green dragons beside the wild tile
-    QRect matchFold;                    // the match panel's fold button, where a pointer's move puts it
     QRect wildPanel;
     QRect wall;
     std::array<std::vector<QRect>, 4> discards; // every place of a view's discard rows, in order
@@ -154,7 +153,6 @@ Geometry TableGeometry()
         g.wall |= RectOf(probe.f.MJ_Image[i], w);
     g.cloth = ClothOf(*probe.f.pic1) + g.table;
     input::pic1_MouseMove(probe.c, static_cast<float>(g.cloth.x()), static_cast<float>(g.cloth.y()));
-    g.matchFold = RectOf(probe.f.ImgOpenMatchBtn, w);
 
     // The discard rows: eight places to a row, three rows.
     for (int v = 0; v < 4; ++v) {
@@ -448,12 +446,6 @@ Exemptions ExemptParts(const Geometry& g, const HandFacts& facts, bool joined)
     // has no ready to count down.
     if (facts.lastPromptView >= 0)
         e.player.push_back({QStringLiteral("the player's clock"), g.clocks[static_cast<std::size_t>(facts.lastPromptView)]});
-    // Not the spectator's: the match panel's fold button, which the first
-    // move of the pointer over a table without a match puts up at its
-    // corner, with the picture of whether the match button was still up
-    // then (before or after the login's reply): each client's pointer moves
-    // at its own moment.
-    e.both.push_back({QStringLiteral("the match panel's fold button"), g.matchFold});
     // The start button: 继续 at the player's table after a hand, for its
     // ready; a spectator has no ready to give, and its button stays as it
     // was. A spectator that came in during a hand had the send, chat and
