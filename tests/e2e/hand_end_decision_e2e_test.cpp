@@ -10,7 +10,7 @@
 // ended it: "AutoPlayStep failed: ShouldClaim: tile code 0 names no tile").
 //
 // The client program is ClientUnderTest(): MJ_TEST_CLIENT runs these tests
-// on another build's client. About 25 s a row.
+// on another build's client. 20 s (hosted) to 55 s a row.
 #include "support/case_name.h"
 #include "support/processes.h"
 #include "relay.h"
@@ -26,9 +26,9 @@ namespace {
 struct OfferEndCase {
     const char* name;
     bool hosted;
-    int grace;    // --grace, seconds
-    int delayMs;  // every frame of the server reaches the client this late
-    bool linkLost; // the relay cuts the link once the offer has reached the client
+    int grace;     // --grace, seconds
+    int delayMs;   // every frame of the server reaches the client this late
+    bool linkLost; // the relay cuts the link as the offer goes out
 };
 void PrintTo(const OfferEndCase& k, std::ostream* os) { *os << k.name; }
 
@@ -45,7 +45,7 @@ TEST_P(HandEndsOnTheOffer, TheClientPlaysTheNextHand)
                      QStringLiteral("--grace"),       QString::number(k.grace),
                      QStringLiteral("--hand-draws"),  QStringLiteral("1"),
                      QStringLiteral("--ready-wait"),  QStringLiteral("30"),
-                     QStringLiteral("--robot-ready"), QStringLiteral("1"),
+                     QStringLiteral("--robot-ready"), QStringLiteral("3"),
                      QStringLiteral("--hands"),       QStringLiteral("3"),
                      QStringLiteral("--trace")};
     // With the link lost, a spectator keeps the table playing (a table with
@@ -133,7 +133,7 @@ TEST_P(HandEndsOnTheOffer, TheClientPlaysTheNextHand)
     }
 
     // Between each hand's end and the next deal the client sent its ready
-    // and, once the robots' ready marks had come (a second after the end),
+    // and, once the robots' ready marks had come (3 s after the end),
     // no claim, pass or discard: an answer it sent before it saw the hand's
     // end (the frames came late) reaches the server before them.
     const QRegularExpression deal(QStringLiteral("^OUT seat=0 kind=1 "));
