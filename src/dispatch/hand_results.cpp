@@ -4,6 +4,7 @@
 #include "dispatch/arms.h"
 
 #include "dispatch/context.h"
+#include "dispatch/play_arms.h"
 #include "dispatch/hold_back.h"
 #include "core/lobby.h"
 #include "dispatch/frame_fault.h"
@@ -103,6 +104,7 @@ void OnSeatResult(Context& c, const protocol::GameCmd& msg)
     const protocol::GameFrame& frame = s.RecvFrame;
 
     ArmHoldBack(c);
+    EndHandsDecision(c);
     g.HandUnderWay = 0;
     g.LastHandOnTable = -1;
     s.KeepAliveHold = true;
@@ -164,6 +166,7 @@ void OnSettlement(Context& c, const protocol::GameCmd& msg)
     const int view = ViewOfSeat(c, msg.Seat & 0x0F);
     const auto v = static_cast<std::size_t>(view);
     auto& column = g.HandResult[v];
+    EndHandsDecision(c);
 
     const int k = column[16] * 4;
     if (column[16] < 0x7FFF)

@@ -5,6 +5,7 @@
 #include "dispatch/frame_fault.h"
 
 #include "dispatch/context.h"
+#include "dispatch/play_arms.h"
 #include "dispatch/hold_back.h"
 #include "core/client_end.h"
 #include "core/exit_windows.h"
@@ -141,6 +142,7 @@ void OnServerNotice(Context& c, const protocol::GameCmd&)
     GameState& g = c.game;
     core::CoreState& s = c.core;
     window::MainForm& f = *c.MainForm;
+    EndHandsDecision(c);
     s.SchedWatch.Stop();
     s.SchedReady.Stop();
     g.InGame = 0;

@@ -115,6 +115,15 @@ void TurnReset(Context& c)
     table::PutAwayChoices(f);
 }
 
+void EndHandsDecision(Context& c)
+{
+    // An open decision runs its countdown (also while its choice pictures
+    // are up, or a discard is due after a pass); it stands still, not off,
+    // while input is disabled.
+    if (c.core.SchedDecision.On || c.Table.state.DiscardDue)
+        TurnReset(c);
+}
+
 void MsgDeal(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;

@@ -3,6 +3,7 @@
 #include "dispatch/arms.h"
 
 #include "dispatch/context.h"
+#include "dispatch/play_arms.h"
 #include "session/countdown_ends.h"
 #include "session/table_reset.h"
 #include "dispatch/hold_back.h"
@@ -321,6 +322,8 @@ void OnWallReveal(Context& c, const protocol::GameCmd& msg)
     const uint8_t seat = msg.Seat & 0x0F;
     if (!IsSeatBit(seat))
         throw FrameFault("seat bit names no seat");
+    // The hands turned up end the hand, and the decision still open in it.
+    EndHandsDecision(c);
     std::array<int16_t, 4> data = msg.Data;
     results::RevealSeatHand(c, seat, data);
 

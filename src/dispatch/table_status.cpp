@@ -3,6 +3,7 @@
 #include "dispatch/arms.h"
 
 #include "dispatch/context.h"
+#include "dispatch/play_arms.h"
 #include "window/seat_change.h"
 #include "core/exit_windows.h"
 #include "core/lobby.h"
@@ -52,6 +53,7 @@ void GameOver(Context& c, const protocol::GameCmd& msg)
     if (msg.Data[1] == 0)
         g.StartBlocked = -1;
     if (g.GameRunning) {
+        EndHandsDecision(c);
         g.GameRunning = 0;
         g.InGame = 0;
         c.rewards.BuyDeferred = 0;
@@ -94,6 +96,7 @@ void PlayersQuit(Context& c, const protocol::GameCmd& msg)
         return;
     const int mask = 15 - msg.Seat;
 
+    EndHandsDecision(c);
     c.core.SchedReady.Stop();
     g.InGame = 0;
     c.rewards.BuyDeferred = 0;
@@ -178,6 +181,7 @@ void LackOfGold(Context& c, const protocol::GameCmd& msg)
     window::MainForm& f = *c.MainForm;
     const int own = LocalSeatBit(c);
 
+    EndHandsDecision(c);
     g.InGame = 0;
     c.rewards.BuyDeferred = 0;
     f.LblShuffle.SetVisible(false);

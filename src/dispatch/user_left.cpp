@@ -2,6 +2,7 @@
 #include "dispatch/snapshot_arms.h"
 
 #include "dispatch/context.h"
+#include "dispatch/play_arms.h"
 #include "core/countdowns.h"
 #include "core/user_info.h"
 #include "dispatch/arm_helpers.h"
@@ -112,6 +113,9 @@ void OnUserLeft(Context& c, const protocol::GameCmd& msg)
         p.SeatBit = 0;
 
     if (g.GameRunning) {
+        // The game stops: the decision of its hand ends before the ready
+        // countdown takes the clock.
+        EndHandsDecision(c);
         g.GameRunning = 0;
         g.AnNiuPressed[2] = 0;
         g.InGame = 0;

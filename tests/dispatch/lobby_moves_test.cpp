@@ -70,16 +70,16 @@ struct WayBack {
 };
 void PrintTo(const WayBack& w, std::ostream* os) { *os << w.name; }
 
-constexpr int kHandMs = 600000;
+constexpr int kMoveHandMs = 600000;
 
 bool MidHand(Mover& m)
 {
     return m.RunUntil([&m] { return m.c.game.Players[0].HandCount > 0 && m.server.Sent(protocol::MsgDiscard) >= 6; },
-                      kHandMs);
+                      kMoveHandMs);
 }
 bool HandShown(Mover& m)
 {
-    return m.RunUntil([&m] { return m.HandsShown(1); }, kHandMs);
+    return m.RunUntil([&m] { return m.HandsShown(1); }, kMoveHandMs);
 }
 bool TableCleared(Mover& m)
 {
@@ -158,7 +158,7 @@ TEST_P(LobbyMoves, TheNextTablePlaysAWholeHand)
     ASSERT_TRUE(RunUntil([this] { return server.Sent(protocol::MsgLoginReply) >= 2; }, 10000));
     ASSERT_TRUE(RunUntil([this] { return !Sound() || c.game.Players[0].HandCount > 0; }, 30000)) << Said();
     EXPECT_EQ(c.game.Players[0].HandCount, 12) << "the first deal lands on an empty hand";
-    ASSERT_TRUE(RunUntil([&] { return !Sound() || server.handsEnded > handsBefore; }, kHandMs)) << Said();
+    ASSERT_TRUE(RunUntil([&] { return !Sound() || server.handsEnded > handsBefore; }, kMoveHandMs)) << Said();
     ASSERT_TRUE(RunUntil([&] { return !Sound() || HandsShown(shownBefore + 1); }, 60000)) << Said();
     EXPECT_TRUE(Sound()) << Said();
     EXPECT_TRUE(server.refused.empty()) << server.refused.front();
@@ -188,7 +188,7 @@ TEST_F(Mover, AConnectDuringTheLeaveIsActedOnOnceTheLeaveIsDone)
 
     const int handsBefore = server.handsEnded;
     ASSERT_TRUE(RunUntil([this] { return server.Sent(protocol::MsgLoginReply) >= 2; }, 10000));
-    ASSERT_TRUE(RunUntil([&] { return !Sound() || server.handsEnded > handsBefore; }, kHandMs)) << Said();
+    ASSERT_TRUE(RunUntil([&] { return !Sound() || server.handsEnded > handsBefore; }, kMoveHandMs)) << Said();
     EXPECT_TRUE(Sound()) << Said();
     EXPECT_EQ(server.logins, 2) << Said();
 }
@@ -217,7 +217,7 @@ class FirstFrame : public Mover, public ::testing::WithParamInterface<LineTyped>
 TEST_P(FirstFrame, TheLoginIsTheFirstFrameOnTheNewConnection)
 {
     const LineTyped typed = GetParam();
-    ASSERT_TRUE(RunUntil([this] { return c.core.SchedDecision.On && c.game.CountdownKindFlag == -1; }, kHandMs))
+    ASSERT_TRUE(RunUntil([this] { return c.core.SchedDecision.On && c.game.CountdownKindFlag == -1; }, kMoveHandMs))
         << Said();
     server.NewTable();
     t.lobby.Send(core::LobbyMsgConnect);
@@ -241,7 +241,7 @@ TEST_P(FirstFrame, TheLoginIsTheFirstFrameOnTheNewConnection)
     const int handsBefore = server.handsEnded;
     ASSERT_TRUE(RunUntil([this] { return server.firstFrames.size() == 2; }, 10000)) << Said();
     EXPECT_EQ(server.firstFrames[1], protocol::CmdLogin);
-    ASSERT_TRUE(RunUntil([&] { return !Sound() || server.handsEnded > handsBefore; }, kHandMs)) << Said();
+    ASSERT_TRUE(RunUntil([&] { return !Sound() || server.handsEnded > handsBefore; }, kMoveHandMs)) << Said();
     EXPECT_TRUE(Sound()) << Said();
     EXPECT_EQ(server.firstFrames.size(), 2u);
     ASSERT_EQ(server.written.size(), 2u);
@@ -273,7 +273,7 @@ class LaterWord : public Mover, public ::testing::WithParamInterface<DuringTheLe
 TEST_P(LaterWord, TheLobbysLastWordDuringALeaveHolds)
 {
     const DuringTheLeave& d = GetParam();
-    ASSERT_TRUE(RunUntil([this] { return HandsShown(1); }, kHandMs)) << Said();
+    ASSERT_TRUE(RunUntil([this] { return HandsShown(1); }, kMoveHandMs)) << Said();
     ASSERT_FALSE(c.game.InGame);
     std::size_t next = 0;
     t.clock.onEvents = [&] {
@@ -363,7 +363,7 @@ TEST_P(OwnLeave, AConnectThatCrossedThePlayersLeaveIsDropped)
                 c.frmExit->pbCloseMe.Click();
             }
         };
-        RunUntil([&] { return said; }, kHandMs);
+        RunUntil([&] { return said; }, kMoveHandMs);
     }
     t.clock.onEvents = nullptr;
     ASSERT_TRUE(said) << "no events ran";
@@ -416,7 +416,7 @@ TEST_P(CancelledConnect, NoConnectionIsOpenedAndTheOldTableIsLeft)
                 t.lobby.Arrive(core::LobbyMsgIdle);
             }
         };
-        RunUntil([&] { return said; }, kHandMs);
+        RunUntil([&] { return said; }, kMoveHandMs);
         t.clock.onEvents = nullptr;
         ASSERT_TRUE(said) << "no frame's handling let events run";
         clock.Run(500); // ticks end meanwhile
@@ -499,7 +499,7 @@ TEST_P(ActedOnOnce, AKeptConnectLeadsToOneTable)
 {
     ASSERT_TRUE(MidHand(*this));
     ASSERT_TRUE(IdleWithAConnectDuringTheLeave()) << "the leave let no events run";
-    ASSERT_TRUE(RunUntil([this] { return server.logins == 2 && HandsShown(1); }, kHandMs)) << Said();
+    ASSERT_TRUE(RunUntil([this] { return server.logins == 2 && HandsShown(1); }, kMoveHandMs)) << Said();
 
     const int connects = t.tcp.connects;
     GetParam().go(*this);
@@ -534,7 +534,7 @@ TEST(NewTableAfterTheNoticesCancel, TheStartButtonBeforeTheSeatingLeadsNowhere)
     h.server.config.robotQuitsAfter = 1;
     h.server.NewTable();
     ASSERT_TRUE(h.Start());
-    ASSERT_TRUE(h.RunUntil([&h] { return h.c.frmOtherExit.IfMade() && h.c.frmOtherExit->Visible(); }, 2 * kHandMs))
+    ASSERT_TRUE(h.RunUntil([&h] { return h.c.frmOtherExit.IfMade() && h.c.frmOtherExit->Visible(); }, 2 * kMoveHandMs))
         << h.Said();
     h.c.frmOtherExit->imgCancel.Click();
     ASSERT_TRUE(h.c.core.LeaveAfterHand);
@@ -547,7 +547,7 @@ TEST(NewTableAfterTheNoticesCancel, TheStartButtonBeforeTheSeatingLeadsNowhere)
     const int deals = h.server.Sent(protocol::MsgDeal);
     h.f.AnNiu[2].Click();
 
-    EXPECT_TRUE(h.RunUntil([&h, deals] { return !h.Sound() || h.server.Sent(protocol::MsgDeal) > deals; }, kHandMs))
+    EXPECT_TRUE(h.RunUntil([&h, deals] { return !h.Sound() || h.server.Sent(protocol::MsgDeal) > deals; }, kMoveHandMs))
         << "the new table dealt no hand: " << h.Said();
     EXPECT_TRUE(h.Sound()) << h.Said();
     EXPECT_EQ(std::count(h.t.lobby.posted.begin() + static_cast<std::ptrdiff_t>(posted), h.t.lobby.posted.end(),

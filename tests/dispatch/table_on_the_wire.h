@@ -83,6 +83,11 @@ public:
         config.matchInfo.md5 = QCryptographicHash::hash(doc, QCryptographicHash::Md5).toHex().toStdString();
     }
 
+    // A spectator joins the table, whose frames nobody reads: while it
+    // watches, the table plays on when the client's link is down (a table
+    // with no client connected holds still).
+    void Watch() { table_->Watch(static_cast<int64_t>(t_.clock.ms) - start_); }
+
     // Frames the server sends the client's seat beside the table's game,
     // with the next exchange once the client holds a seat.
     std::vector<GameFrame> besideTheGame;

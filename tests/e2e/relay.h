@@ -12,12 +12,14 @@
 // kind from the client, as if they had gone out while its link was down;
 // Refuse() closes every connection that comes at once, until Accept(), as
 // while the link stays down; StallAccepts() makes a connection to the relay
-// wait, as to a server under load, until OpenAccepts().
+// wait, as to a server under load, until OpenAccepts(); DelayToClient()
+// makes the server's bytes reach the client later, as over a slow network.
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -76,6 +78,10 @@ public:
 
     // From now on the server's frames of kind `kind` never reach the client.
     void DropKind(int kind) { dropKind_ = kind; }
+
+    // From now on what the server sends reaches the relay's handling (and
+    // so the client) `ms` later, in the order sent.
+    void DelayToClient(int ms) { delayMs_ = ms; }
 
     // The last frame of kind `kind` that the server sent on the newest
     // connection goes to the client once more, at the next boundary between
@@ -245,10 +251,24 @@ private:
             };
             QObject::connect(c, &QTcpSocket::readyRead, c, toServer);
             QObject::connect(&p->server, &QTcpSocket::connected, c, toServer);
-            QObject::connect(&p->server, &QTcpSocket::readyRead, c,
-                             [this, p, n] { FromServer(*p, n, p->server.readAll()); });
+            QObject::connect(&p->server, &QTcpSocket::readyRead, c, [this, p, n] {
+                QByteArray bytes = p->server.readAll();
+                if (delayMs_ <= 0) {
+                    FromServer(*p, n, std::move(bytes));
+                    return;
+                }
+                // Precise timers of one length fire in the order started.
+                QTimer::singleShot(delayMs_, Qt::PreciseTimer, p->client,
+                                   [this, p, n, bytes] { FromServer(*p, n, bytes); });
+            });
             QObject::connect(c, &QTcpSocket::disconnected, c, [p] { p->server.disconnectFromHost(); });
-            QObject::connect(&p->server, &QTcpSocket::disconnected, c, [p] { p->client->disconnectFromHost(); });
+            QObject::connect(&p->server, &QTcpSocket::disconnected, c, [this, p] {
+                // A delayed link closes after what came before its close.
+                if (delayMs_ <= 0)
+                    p->client->disconnectFromHost();
+                else
+                    QTimer::singleShot(delayMs_, Qt::PreciseTimer, p->client, [p] { p->client->disconnectFromHost(); });
+            });
             p->server.connectToHost(QHostAddress::LocalHost, serverPort_);
         }
     }
@@ -259,6 +279,7 @@ private:
     int holdKind_ = -1;
     int dropKind_ = -1;
     int holdAfter_ = -1;
+    int delayMs_ = 0;
     bool refusing_ = false;
     std::vector<std::unique_ptr<Pair>> pairs_;
     bool listening_ = false;

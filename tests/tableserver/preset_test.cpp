@@ -145,7 +145,7 @@ TEST(PresetFile, TheGamesOfThePresetFolderAreWellFormed)
     for (const char* name :
          {"client_win.preset", "robot_win.preset", "drawn.preset", "robbed_kong.preset", "player_discards.preset",
           "two_players.preset", "single_kong.preset", "seat_pong.preset", "two_players_kong.preset",
-          "drawn_then_won.preset", "robot_robs.preset", "joined_hand.preset"}) {
+          "drawn_then_won.preset", "robot_robs.preset", "joined_hand.preset", "drawn_on_offer.preset"}) {
         std::string error;
         const std::string text = ReadPreset(name);
         ASSERT_FALSE(text.empty()) << name;
@@ -376,6 +376,12 @@ TEST(PresetGame, ThePresetGamesEndAsTheirFilesSay)
           {0, -1, {0, 0, 0, 0}, 0, -1, drawn, 0, ""},
           {0, -1, {0, 0, 0, 0}, 0, -1, drawn, 0, ""},
           {2, 2, {-30, -30, 90, -30}, 1, -1, selfDrawn, 0, "1B 1B 1B 2C 3C 4C 5D 6D 7D S S S N N"}},
+         protocol::OpWin,
+         1},
+        // Played with --hand-draws 1: the first hand is drawn on the pong
+        // offered to seat 0, which it does not take.
+        {"drawn_on_offer.preset",
+         {{0, -1, {0, 0, 0, 0}, 0, -1, drawn, 0, ""}, {0, -1, {0, 0, 0, 0}, 0, -1, drawn, 0, ""}},
          protocol::OpWin,
          1},
     };
