@@ -221,14 +221,7 @@ std::vector<int> ViewsShowingAnEmoticon(const QImage& picture, const PictureSpot
 }
 
 // The picture with the parts that change with time painted over.
-QImage Still(const QImage& picture, const std::vector<QRect>& moving)
-{
-    QImage out = picture.convertToFormat(QImage::Format_RGB32);
-    QPainter p(&out);
-    for (const QRect& r : moving)
-        p.fillRect(r, QColor(255, 0, 255));
-    return out;
-}
+QImage Still(const QImage& picture, const std::vector<QRect>& moving) { return PaintedOver(picture, moving); }
 
 // Where two still pictures differ: the fresh client's picture dimmed, the
 // differing pixels red, the parts left out blue.

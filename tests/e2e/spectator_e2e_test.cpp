@@ -110,6 +110,31 @@ struct WatchedTable {
             timeoutMs);
     }
 
+    // Both spectators (4 and 5) take the last settlement frame the server
+    // sent each before the end of the second hand in `lines` (the server's
+    // trace), and watch on.
+    void ExpectBothTakeTheSecondHandsSettlement(const QStringList& lines)
+    {
+        for (const int watcher : {4, 5}) {
+            int sent = 0;
+            int lastSettlement = -1;
+            int handsEnded = 0;
+            for (const QString& l : lines) {
+                if (HandEnd(l))
+                    ++handsEnded;
+                const std::optional<Traced> t = SpectatorLine(l, watcher);
+                if (!t || t->direction != QStringLiteral("OUT"))
+                    continue;
+                if (handsEnded == 1 && t->kind == 17)
+                    lastSettlement = sent;
+                ++sent;
+            }
+            ASSERT_GE(lastSettlement, 0) << "spectator " << watcher;
+            EXPECT_TRUE(TakesUpTo(lastSettlement, 60000, watcher)) << Spectator(watcher).Lines().join('\n').toStdString();
+            ExpectWatchingGoesOn(watcher);
+        }
+    }
+
     // The spectator runs on and has written no failure, and the server
     // neither refused, dropped nor lost it.
     void ExpectWatchingGoesOn(int watcher = 4)
@@ -292,25 +317,7 @@ TEST(SpectatorEndToEnd, ASpectatorThatComesInBetweenADiscardAndTheWinOnItWatches
 
     // Each spectator takes the second hand's last settlement frame: a hand's
     // settlement comes before the server's note of its end.
-    for (const int watcher : {4, 5}) {
-        int sent = 0;
-        int lastSettlement = -1;
-        int handsEnded = 0;
-        for (const QString& l : lines) {
-            if (HandEnd(l))
-                ++handsEnded;
-            const std::optional<Traced> t = SpectatorLine(l, watcher);
-            if (!t || t->direction != QStringLiteral("OUT"))
-                continue;
-            if (handsEnded == 1 && t->kind == 17)
-                lastSettlement = sent;
-            ++sent;
-        }
-        ASSERT_GE(lastSettlement, 0) << "spectator " << watcher;
-        EXPECT_TRUE(table.TakesUpTo(lastSettlement, 60000, watcher))
-            << table.Spectator(watcher).Lines().join('\n').toStdString();
-        table.ExpectWatchingGoesOn(watcher);
-    }
+    table.ExpectBothTakeTheSecondHandsSettlement(lines);
 
     const QByteArray fromTheDeal = FileBytes(table.runtime.path() + QStringLiteral("/data/info.zq"));
     const QByteArray cameIn = FileBytes(table.secondRuntime.path() + QStringLiteral("/data/info.zq"));
@@ -429,25 +436,7 @@ TEST(SpectatorEndToEnd, ASpectatorThatComesInAfterTheFirstHandShowsTheSeatsCoins
     ASSERT_LT(records, LineIndex(lines, handEnd, firstEnd + 1)) << "the second spectator came in after hand 2";
 
     // Each spectator takes hand 2's last settlement frame.
-    for (const int watcher : {4, 5}) {
-        int sent = 0;
-        int lastSettlement = -1;
-        int handsEnded = 0;
-        for (const QString& l : lines) {
-            if (HandEnd(l))
-                ++handsEnded;
-            const std::optional<Traced> t = SpectatorLine(l, watcher);
-            if (!t || t->direction != QStringLiteral("OUT"))
-                continue;
-            if (handsEnded == 1 && t->kind == 17)
-                lastSettlement = sent;
-            ++sent;
-        }
-        ASSERT_GE(lastSettlement, 0) << "spectator " << watcher;
-        EXPECT_TRUE(table.TakesUpTo(lastSettlement, 60000, watcher))
-            << table.Spectator(watcher).Lines().join('\n').toStdString();
-        table.ExpectWatchingGoesOn(watcher);
-    }
+    table.ExpectBothTakeTheSecondHandsSettlement(lines);
 
     // The second spectator's one sheet is hand 2's.
     const QByteArray fromTheDeal = FileBytes(table.runtime.path() + QStringLiteral("/data/info.zq"));

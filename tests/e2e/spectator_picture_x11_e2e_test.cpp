@@ -222,15 +222,6 @@ constexpr int kFirstMeldSlot = 2;
 
 // ---------------------------------------------------------------- pictures
 
-QImage Painted(const QImage& picture, const std::vector<QRect>& over)
-{
-    QImage out = picture.convertToFormat(QImage::Format_RGB32);
-    QPainter p(&out);
-    for (const QRect& r : over)
-        p.fillRect(r, QColor(255, 0, 255));
-    return out;
-}
-
 // Saves a picture as FOLDER/NAME.png and gives its path.
 QString SavePicture(const QString& folder, const QString& name, const QImage& picture)
 {
@@ -304,7 +295,7 @@ public:
                 const std::optional<QImage> now = screen.WindowPicture(kTableTitle);
                 if (!now)
                     return false;
-                QImage still = Painted(*now, moving);
+                QImage still = PaintedOver(*now, moving);
                 if (last.isNull() || still != last) {
                     last = std::move(still);
                     since.start();

@@ -1,6 +1,7 @@
 #include "x_screen.h"
 
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -479,5 +480,14 @@ int XScreen::MoveRequests()
 }
 
 void XScreen::Sync() { XSync(Dpy(display_), False); }
+
+QImage PaintedOver(const QImage& picture, const std::vector<QRect>& over)
+{
+    QImage out = picture.convertToFormat(QImage::Format_RGB32);
+    QPainter p(&out);
+    for (const QRect& r : over)
+        p.fillRect(r, QColor(255, 0, 255));
+    return out;
+}
 
 } // namespace testing_support

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace testing_support {
 
@@ -111,5 +112,9 @@ private:
     void* display_ = nullptr;
     int moveRequests_ = 0;
 };
+
+// `picture` with the rectangles `over` filled in one flat colour: the parts
+// of a window's picture that a comparison leaves out.
+QImage PaintedOver(const QImage& picture, const std::vector<QRect>& over);
 
 } // namespace testing_support
