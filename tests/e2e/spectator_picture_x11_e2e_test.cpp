@@ -35,6 +35,9 @@
 // the table where (which view's discards, hand, melds ...) and keeps the two
 // pictures and a picture of their difference as PNG files, which it names.
 //
+// SpectatorPictureComparison holds the comparison itself on bare pictures,
+// without a display.
+//
 // MJ_TEST_CLIENT, when set, names the client program both clients run
 // instead of the build's: a way to see the rows fail on an older build.
 #include "support/case_name.h"
@@ -643,6 +646,114 @@ std::vector<std::vector<int>> WatchedTileLooks(const Geometry& g, const QImage& 
         }
     }
     return groups;
+}
+
+// ---------------------------------------------------------------- the comparison's own test
+
+// One change to a bare table's two pictures, and the part the comparison
+// must name for it (none where the change lies in what it leaves out).
+struct Change {
+    const char* name;
+    std::function<void(const Geometry&, QImage& player, QImage& watcher)> make;
+    QString found; // the part named, empty for no difference
+};
+
+void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
+
+void Dot(QImage& picture, QPoint at, QRgb colour) { picture.setPixel(at, colour); }
+
+const QRgb kInk = qRgb(250, 250, 40);
+const QRgb kOtherInk = qRgb(40, 250, 250);
+
+// The facts the changes are made under: the player's clock last counted
+// the top seat's turn, and the left seat laid one meld.
+HandFacts ChangeFacts()
+{
+    HandFacts f;
+    f.lastPromptView = 2;
+    f.melds[1] = 1;
+    return f;
+}
+
+std::vector<Change> Changes()
+{
+    return {
+        {"nothing", [](const Geometry&, QImage&, QImage&) {}, QString()},
+        {"a discard",
+         [](const Geometry& g, QImage&, QImage& w) { Dot(w, g.discards[2][3].center(), kInk); },
+         QStringLiteral("view 2 (top)'s discard rows")},
+        {"a tile of another seat's hand",
+         [](const Geometry& g, QImage& p, QImage&) {
+             const table::PlayerRecord& s = g.seats[2];
+             Dot(p, g.table + QPoint(s.HandX - 5 * table::kHandTileSize[2].w + 3, s.HandY + 5), kInk);
+         },
+         QStringLiteral("view 2 (top)'s hand and melds")},
+        {"a name's letter",
+         [](const Geometry& g, QImage& p, QImage&) { Dot(p, g.names[1].center(), kInk); },
+         QStringLiteral("view 1 (left)'s name")},
+        {"a name's colour",
+         [](const Geometry& g, QImage& p, QImage& w) {
+             Dot(p, g.names[1].center(), kInk);
+             Dot(w, g.names[1].center(), kOtherInk);
+         },
+         QString()},
+        {"a meld laid where the player lays it",
+         [](const Geometry& g, QImage& p, QImage& w) {
+             const QPoint at = MeldBlock(g, 1, 1, kFirstMeldSlot + 1).center();
+             Dot(p, at, kInk);
+             Dot(w, at, kInk);
+         },
+         QStringLiteral("view 1 (left)'s melds")},
+        {"a meld laid one slot nearer",
+         [](const Geometry& g, QImage& p, QImage& w) {
+             Dot(p, MeldBlock(g, 1, 1, kFirstMeldSlot + 1).center(), kInk);
+             Dot(w, MeldBlock(g, 1, 1, kFirstMeldSlot).center(), kInk);
+         },
+         QString()},
+        {"the watched hand's faces",
+         [](const Geometry& g, QImage& p, QImage&) { Dot(p, ConcealedTiles(g).center(), kInk); }, QString()},
+        {"a chat line",
+         [](const Geometry& g, QImage&, QImage& w) { Dot(w, g.lines.back().center(), kInk); }, QString()},
+        {"the player's clock",
+         [](const Geometry& g, QImage& p, QImage&) { Dot(p, g.clocks[2].center(), kInk); }, QString()},
+    };
+}
+
+class SpectatorPictureComparison : public ::testing::TestWithParam<Change> {};
+
+// Each kind of pixel the comparison reads, changed once, is found in the
+// part it belongs to; a change in what it leaves out is not.
+TEST_P(SpectatorPictureComparison, FindsAChangeWhereItLooks)
+{
+    const Change& change = GetParam();
+    const Geometry g = TableGeometry();
+    const HandFacts facts = ChangeFacts();
+    QImage player(1024, 768, QImage::Format_RGB32);
+    player.fill(qRgb(20, 90, 40));
+    QImage watcher = player;
+    change.make(g, player, watcher);
+    const Differences d = Compare(g, ExemptParts(g, facts, false), player, watcher, facts);
+    if (change.found.isEmpty()) {
+        EXPECT_EQ(d.total, 0) << d.Text();
+    } else {
+        ASSERT_EQ(d.byPart.size(), 1u) << d.Text();
+        EXPECT_EQ(d.byPart.begin()->first, change.found) << d.Text();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, SpectatorPictureComparison, ::testing::ValuesIn(Changes()), CaseName{});
+
+// The watched hand's tiles are grouped by their look: one group when the
+// spectator draws them alike, a face among backs a group of its own.
+TEST(SpectatorPictureComparison, AFaceAmongBacksIsALookOfItsOwn)
+{
+    const Geometry g = TableGeometry();
+    QImage watcher(1024, 768, QImage::Format_RGB32);
+    watcher.fill(qRgb(20, 90, 40));
+    EXPECT_EQ(WatchedTileLooks(g, watcher), (std::vector<std::vector<int>>{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}));
+    Dot(watcher, WatchedTile(g, 4).center(), kInk);
+    EXPECT_EQ(WatchedTileLooks(g, watcher),
+              (std::vector<std::vector<int>>{{0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12}, {4}}));
 }
 
 // ---------------------------------------------------------------- the rows
