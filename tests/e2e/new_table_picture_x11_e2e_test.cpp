@@ -119,9 +119,7 @@ PictureSpots PictureSpotsOnTheScreen()
     PictureSpots s;
     s.buttons = TableSpotsOnTheScreen();
     TableClient probe;
-    session::SizeWindow(probe.c, QSize(1024, 768));
-    window::LayoutTableControls(probe.c);
-    window::LayoutPlayControls(probe.c);
+    LayOutForScreen(probe);
     const QPoint table = probe.f.pic1->pos();
     const auto onScreen = [&](const platform::GraphicControl& g) {
         return QRect(table + QPoint(static_cast<int>(g.Left), static_cast<int>(g.Top)),
@@ -257,14 +255,6 @@ bool ShowsSomething(const QImage& picture, const QRect& area, QPoint cloth)
             if (picture.pixel(x, y) != bare)
                 return true;
     return false;
-}
-
-// Saves a picture as FOLDER/NAME.png and gives its path.
-QString SavePicture(const QString& folder, const QString& name, const QImage& picture)
-{
-    const QString path = QStringLiteral("%1/%2.png").arg(folder, name);
-    picture.save(path);
-    return path;
 }
 
 // The table server of the seeded preset game, whose every new game deals the

@@ -399,9 +399,7 @@ std::unique_ptr<Program> TableServerWhoseRobotQuits(int robotWaitSeconds)
 QPoint ChatBoxOnTheScreen(QSize screen)
 {
     TableClient probe;
-    session::SizeWindow(probe.c, screen);
-    window::LayoutTableControls(probe.c);
-    window::LayoutPlayControls(probe.c);
+    LayOutForScreen(probe, screen);
     const QWidget& chat = *probe.f.Chat;
     return chat.mapTo(&probe.f, QPoint(0, 0)) + QPoint(chat.width() / 2, chat.height() / 2);
 }

@@ -41,9 +41,7 @@ struct ProxyBoxSpots {
 ProxyBoxSpots ProxyBoxSpotsOnTheScreen()
 {
     TableClient probe;
-    session::SizeWindow(probe.c, QSize(1024, 768));
-    window::LayoutTableControls(probe.c);
-    window::LayoutPlayControls(probe.c);
+    LayOutForScreen(probe);
     const QPoint table = probe.f.pic1->pos();
     const table::PlayerRecord& own = probe.Player(0);
     const table::TileSize tile = table::kHandTileSize[0];

@@ -116,6 +116,15 @@ inline QProcessEnvironment TracingClientEnvironment(const QTemporaryDir& runtime
     return env;
 }
 
+// Lays out a probe's table window as the client lays it out on a screen of
+// `screen`, with the play controls: the geometry the screen tests read.
+inline void LayOutForScreen(TableClient& probe, QSize screen = QSize(1024, 768))
+{
+    session::SizeWindow(probe.c, screen);
+    window::LayoutTableControls(probe.c);
+    window::LayoutPlayControls(probe.c);
+}
+
 // Where the player clicks on a 1024 x 768 screen, taken from the client's
 // own layout: the table window lies at the screen's corner.
 struct TableSpots {

@@ -38,9 +38,7 @@ struct ServiceSpots {
 ServiceSpots SpotsOnTheScreen()
 {
     TableClient probe;
-    session::SizeWindow(probe.c, QSize(1024, 768));
-    window::LayoutTableControls(probe.c);
-    window::LayoutPlayControls(probe.c);
+    LayOutForScreen(probe);
     const auto onTable = [&](const platform::GraphicControl& b) { return probe.f.pic1->pos() + CentreOf(b); };
     ServiceSpots s;
     s.icon = onTable(probe.f.ImgGm);

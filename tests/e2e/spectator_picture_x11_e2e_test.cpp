@@ -131,9 +131,7 @@ Geometry TableGeometry()
 {
     Geometry g;
     TableClient probe;
-    session::SizeWindow(probe.c, QSize(1024, 768));
-    window::LayoutTableControls(probe.c);
-    window::LayoutPlayControls(probe.c);
+    LayOutForScreen(probe);
     const QWidget& w = probe.f;
     g.table = probe.f.pic1->mapTo(&w, QPoint(0, 0));
     for (int v = 0; v < 4; ++v) {
@@ -224,14 +222,6 @@ QRect MeldBlock(const Geometry& g, int view, int melds, int firstPlace)
 constexpr int kFirstMeldSlot = 2;
 
 // ---------------------------------------------------------------- pictures
-
-// Saves a picture as FOLDER/NAME.png and gives its path.
-QString SavePicture(const QString& folder, const QString& name, const QImage& picture)
-{
-    const QString path = QStringLiteral("%1/%2.png").arg(folder, name);
-    picture.save(path);
-    return path;
-}
 
 // One client and its screen: the player (through the stand-in lobby) or
 // the spectator (started directly, with a spectator's command line).

@@ -31,9 +31,7 @@ struct KeySpots {
 KeySpots KeySpotsOnTheScreen()
 {
     TableClient probe;
-    session::SizeWindow(probe.c, QSize(1024, 768));
-    window::LayoutTableControls(probe.c);
-    window::LayoutPlayControls(probe.c);
+    LayOutForScreen(probe);
     const window::MainForm& f = probe.f;
     KeySpots s;
     s.chat = f.Chat->mapTo(&f, f.Chat->rect().center());

@@ -490,4 +490,11 @@ QImage PaintedOver(const QImage& picture, const std::vector<QRect>& over)
     return out;
 }
 
+QString SavePicture(const QString& folder, const QString& name, const QImage& picture)
+{
+    const QString path = QStringLiteral("%1/%2.png").arg(folder, name);
+    picture.save(path);
+    return path;
+}
+
 } // namespace testing_support

@@ -117,4 +117,8 @@ private:
 // of a window's picture that a comparison leaves out.
 QImage PaintedOver(const QImage& picture, const std::vector<QRect>& over);
 
+// Saves `picture` as FOLDER/NAME.png, for a failure to name, and gives its
+// path.
+QString SavePicture(const QString& folder, const QString& name, const QImage& picture);
+
 } // namespace testing_support
