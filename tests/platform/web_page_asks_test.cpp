@@ -317,7 +317,10 @@ TEST_P(EnginePanelNextPage, PrintsItsOwnFirstLines)
                            "document.title = 'second';</script></body></html>");
     panel_->Navigate(server_.Url(QStringLiteral("/first")));
     if (way.panelMovesOn) {
-        ASSERT_TRUE(WaitForTitle(QStringLiteral("first")));
+        // The panel moves on once the first page has loaded: the engine
+        // tells no end of a page asked for while another one still loads
+        // (it tells the end of the one it left instead).
+        ASSERT_TRUE(WaitForPanel([&] { return ended_.contains(server_.Url(QStringLiteral("/first"))); }));
         ASSERT_TRUE(Load(QStringLiteral("/second")));
     }
     ASSERT_TRUE(WaitForTitle(QStringLiteral("second"))) << Log();
