@@ -145,7 +145,8 @@ TEST(PresetFile, TheGamesOfThePresetFolderAreWellFormed)
     for (const char* name :
          {"client_win.preset", "robot_win.preset", "drawn.preset", "robbed_kong.preset", "player_discards.preset",
           "two_players.preset", "single_kong.preset", "seat_pong.preset", "two_players_kong.preset",
-          "drawn_then_won.preset", "robot_robs.preset", "joined_hand.preset", "drawn_on_offer.preset"}) {
+          "drawn_then_won.preset", "robot_robs.preset", "joined_hand.preset", "drawn_on_offer.preset",
+          "player_red.preset", "robot_specials.preset"}) {
         std::string error;
         const std::string text = ReadPreset(name);
         ASSERT_FALSE(text.empty()) << name;
@@ -384,6 +385,13 @@ TEST(PresetGame, ThePresetGamesEndAsTheirFilesSay)
          {{0, -1, {0, 0, 0, 0}, 0, -1, drawn, 0, ""}, {0, -1, {0, 0, 0, 0}, 0, -1, drawn, 0, ""}},
          protocol::OpWin,
          1},
+        // Seat 0 lets every drawn tile go (the red dragon it is dealt stays
+        // in its hand: it takes no kong), and seat 1 wins on its last, 5D.
+        {"player_red.preset", {{3, 1, {-20, 20, 0, 0}, 1, 0, onDiscard, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 6D"}}},
+        // The robot at seat 3 pongs, lays three single-tile kongs; the
+        // robot banker at seat 1 wins on seat 0's 5D.
+        {"robot_specials.preset",
+         {{1, 1, {-20, 20, 0, 0}, 1, 0, onDiscard, 0, "1B 2B 3B 4C 5C 6C 7D 8D 9D E E 4D 6D"}}},
     };
     for (const GameCase& c : cases) {
         SCOPED_TRACE(c.file);
