@@ -10,7 +10,17 @@
 //   from the deal;
 // - a hand the spectator comes into (joined_hand): it logs in while the
 //   player's first turn waits, after a robot's discard; the player then
-//   lets its drawn tile go and a robot wins on it.
+//   lets its drawn tile go and a robot wins on it;
+// - a hand in which the player lays red dragons (player_red): a click on
+//   the kong button lays one, and at a later turn a click lets the second
+//   one go as a plain discard, which the server counts as a single-tile
+//   kong; once with the spectator there from the deal, once with the
+//   spectator coming in at the player's last turn, after both;
+// - a hand in which a robot with a pong lays a red dragon, a green dragon
+//   and the wild tile (robot_specials), from the deal and with the
+//   spectator coming in at the player's last turn, after them.
+// The player answers its turns with real clicks: the kong button, or its
+// drawn tile, which it lets go.
 // Once the hand's reveal is laid and its score sheet shown, each table
 // window's own pixels are taken (whatever window covers it: the servers keep
 // every window's contents, x_screen.h) when they hold still, and the two are
@@ -26,7 +36,10 @@
 //   them: all backs, every tile alike;
 // - the chat and system lines;
 // - the other seats' melds, which the spectator lays one slot nearer the
-//   hand's start: they are compared at their own places;
+//   hand's start: they are compared at their own places; where the player's
+//   table lays a seat's red dragons, green dragons and wild tiles (its
+//   special-kong columns) the spectator's picture is compared all the same,
+//   so that no such tile may hide under the spectator's meld;
 // - the seats' names: compared by their letters, not their colours;
 // - the membership badges, the player's clock and start button, and at a
 //   spectator that came in during the hand the send and chat buttons, the
@@ -48,6 +61,9 @@
 #include "input/main_buttons.h"
 #include "table/discard_rows.h"
 #include "table/geometry.h"
+#include "table/model.h"
+#include "table/special_kongs.h"
+#include "table/tiles.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -73,6 +89,7 @@ const QString kSheetShown = QStringLiteral("^score window shown: ");
 const QString kLogin = QStringLiteral("^OUT seat=0 kind=18 .* loginreply result=1 ");
 const QString kOwnPrompt = QStringLiteral("^OUT seat=0 kind=6 .* prompt bit=1 ");
 const QString kOwnDiscard = QStringLiteral("^IN seat=0 kind=2 ");
+const QString kOwnKong = QStringLiteral("^IN seat=0 kind=7 .* op=64 ");
 const QString kOwnReady = QStringLiteral("^IN seat=0 kind=16 .* ready");
 const QString kHandWon = QStringLiteral("^NOTE seat=\\d hand won");
 const QString kWatcherSnapshot = QStringLiteral("^OUT seat=4 kind=41 ");
@@ -86,10 +103,15 @@ constexpr int kConcealed = 13;
 // stays up at the player's table (two seconds).
 constexpr int kStillMs = 3000;
 
+// The player's answer to one of its turns: a click on the tile it drew,
+// which it lets go, or on the kong button.
+enum class Move { LetDrawnGo, Kong };
+
 struct Row {
     const char* name;
     const char* preset;
-    bool joins; // the spectator comes in at the player's first turn
+    std::vector<Move> turns; // the player's answers to its turn prompts, in order
+    int joinsAt = -1;        // the turn at which the spectator comes in; -1: from the deal
 };
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
@@ -124,6 +146,11 @@ struct Geometry {
     QRect wildPanel;
     QRect wall;
     std::array<std::vector<QRect>, 4> discards; // every place of a view's discard rows, in order
+    // The n-th red dragon, green dragon and wild tile of a view's
+    // special-kong columns (by table::SpecialKongColumn), where the player's
+    // table lays it.
+    std::array<std::array<std::array<QRect, 4>, 3>, 4> specials;
+    QRect kongButton;
     QPoint cloth;                       // a bare spot of the table, where the pointer rests
 };
 
@@ -171,6 +198,24 @@ Geometry TableGeometry()
         probe.Deliver(PromptFrame(probe.SeatBitOf(v), v + 1, 0, 60));
         g.clocks[static_cast<std::size_t>(v)] = RectOf(probe.f.Time_Img, w) | RectOf(probe.f.Number, w);
     }
+    g.kongButton = RectOf(probe.f.Operation[2], w);
+
+    // The special-kong columns: four tiles of each kind laid by the player's
+    // table into every view's columns, each on an image of its own.
+    table::TableModel& model = probe.c.Table();
+    model.state.WildTile = 0x25; // 5B
+    int16_t image = 0;
+    for (int v = 0; v < 4; ++v)
+        for (const table::SpecialKongColumn column : {table::RedColumn, table::GreenColumn, table::WildColumn})
+            for (int n = 0; n < 4; ++n) {
+                int16_t tile = column == table::RedColumn     ? table::kRedDragon
+                               : column == table::GreenColumn ? table::kGreenDragon
+                                                              : model.state.WildTile;
+                int16_t laid = image++;
+                table::PlaceSpecialKongTile(model, static_cast<uint8_t>(v), tile, laid);
+                g.specials[static_cast<std::size_t>(v)][column][static_cast<std::size_t>(n)] =
+                    RectOf(probe.f.MJ_Image[laid], w);
+            }
     return g;
 }
 
@@ -359,27 +404,60 @@ struct Exemptions {
 struct HandFacts {
     int lastPromptView = -1;                // the view whose turn the player's clock last counted
     std::array<int, 4> melds{};             // melds (chows, pongs, exposed and concealed kongs) by view
-    std::array<int, 4> discardsBeforeJoin{}; // discards laid before the spectator came in, by view
+    std::array<int, 4> discardsBeforeJoin{}; // discards in the rows when the spectator came in, by view
+    // Red dragons, green dragons and wild tiles laid by view and column
+    // (table::SpecialKongColumn): declared as single-tile kongs or let go
+    // as discards.
+    std::array<std::array<int, 3>, 4> specials{};
 };
 
-HandFacts FactsOf(const QStringList& trace, int joined)
+// The special-kong column of a tile named as the trace names it, as the
+// player's table chooses it (the dragons first); none for another tile.
+std::optional<table::SpecialKongColumn> ColumnOfName(const QString& name, const QString& wild)
+{
+    if (name == QLatin1String("Rd"))
+        return table::RedColumn;
+    if (name == QLatin1String("Gd"))
+        return table::GreenColumn;
+    if (name == wild)
+        return table::WildColumn;
+    return std::nullopt;
+}
+
+HandFacts FactsOf(const QStringList& trace)
 {
     static const QRegularExpression prompt(QStringLiteral("^OUT seat=0 kind=6 .* prompt bit=(\\d+) "));
-    static const QRegularExpression operation(QStringLiteral("^OUT seat=0 kind=7 .* operation bit=(\\d+) op=(\\d+) "));
-    static const QRegularExpression discard(QStringLiteral("^OUT seat=0 kind=2 .* discard bit=(\\d+) "));
+    static const QRegularExpression operation(
+        QStringLiteral("^OUT seat=0 kind=7 .* operation bit=(\\d+) op=(\\d+) tiles=\\S+,\\S+,\\S+\\((\\w+)\\)"));
+    static const QRegularExpression discard(
+        QStringLiteral("^OUT seat=0 kind=2 .* discard bit=(\\d+) tile=\\S+\\((\\w+)\\)"));
+    static const QRegularExpression wildTile(QStringLiteral("^OUT seat=0 kind=14 .* wild=\\S+\\((\\w+)\\)"));
+    // The spectator's snapshot names the discards still in each row.
+    static const QRegularExpression rows(
+        QStringLiteral("^OUT seat=4 kind=40 .* seat-snapshot bit=(\\d+) discards=(\\d+) "));
     static const QRegularExpression won(kHandWon);
     HandFacts f;
-    for (int i = 0; i < trace.size(); ++i) {
-        const QString& l = trace[i];
+    QString wild;
+    const auto laid = [&](const QRegularExpressionMatch& m, int nameAt) {
+        if (const auto column = ColumnOfName(m.captured(nameAt), wild))
+            ++f.specials[static_cast<std::size_t>(ViewOfBit(m.captured(1).toInt()))][*column];
+    };
+    for (const QString& l : trace) {
         if (QRegularExpressionMatch m = prompt.match(l); m.hasMatch())
             f.lastPromptView = ViewOfBit(m.captured(1).toInt());
+        if (QRegularExpressionMatch m = wildTile.match(l); m.hasMatch())
+            wild = m.captured(1);
         if (QRegularExpressionMatch m = operation.match(l); m.hasMatch()) {
             const int op = m.captured(2).toInt();
             if (op == 4 || op == 8 || op == 16 || op == 32)
                 ++f.melds[static_cast<std::size_t>(ViewOfBit(m.captured(1).toInt()))];
+            if (op == 64)
+                laid(m, 3);
         }
-        if (QRegularExpressionMatch m = discard.match(l); m.hasMatch() && joined >= 0 && i < joined)
-            ++f.discardsBeforeJoin[static_cast<std::size_t>(ViewOfBit(m.captured(1).toInt()))];
+        if (QRegularExpressionMatch m = discard.match(l); m.hasMatch())
+            laid(m, 2);
+        if (QRegularExpressionMatch m = rows.match(l); m.hasMatch())
+            f.discardsBeforeJoin[static_cast<std::size_t>(ViewOfBit(m.captured(1).toInt()))] = m.captured(2).toInt();
         if (won.match(l).hasMatch())
             break;
     }
@@ -444,15 +522,17 @@ Exemptions ExemptParts(const Geometry& g, const HandFacts& facts, bool joined)
         // player, before the spectator came.
         for (const QRect& r : g.besideWild)
             e.both.push_back({QStringLiteral("the dragons beside the wild tile"), r});
-        // The discards made before the spectator came in (none of them
-        // claimed, in these rows): the snapshot lays them face down.
+        // The discards still in the rows when the spectator came in, as its
+        // snapshot counts them (neither claimed ones nor red dragons, green
+        // dragons and wild tiles let go): the snapshot lays them face down.
         for (int v = 0; v < 4; ++v)
             for (int k = 0; k < facts.discardsBeforeJoin[static_cast<std::size_t>(v)]; ++k)
                 e.both.push_back({QStringLiteral("%1's discards before the spectator came").arg(ViewName(v)),
                                   g.discards[static_cast<std::size_t>(v)][static_cast<std::size_t>(k)]});
     }
     // The other seats' melds are compared apart, where each client lays
-    // them (Compare).
+    // them (Compare); but for the spectator's, where the player's table lays
+    // that seat's special-kong columns (SpecialColumns).
     for (int v = 1; v < 4; ++v) {
         const int melds = facts.melds[static_cast<std::size_t>(v)];
         if (melds == 0)
@@ -466,11 +546,25 @@ Exemptions ExemptParts(const Geometry& g, const HandFacts& facts, bool joined)
 
 // ---------------------------------------------------------------- the comparison
 
-// The named parts of the table, in the order a differing pixel is placed in
-// the first that holds it.
-std::vector<Part> NamedParts(const Geometry& g)
+// The red dragons, green dragons and wild tiles the seats laid in the hand,
+// each where the player's table lays it: compared in both pictures even
+// where the spectator lays a meld, so that none may hide under it.
+std::vector<Part> SpecialColumns(const Geometry& g, const HandFacts& facts)
 {
     std::vector<Part> parts;
+    for (int v = 0; v < 4; ++v)
+        for (std::size_t column = 0; column < 3; ++column)
+            for (int n = 0; n < std::min(facts.specials[static_cast<std::size_t>(v)][column], 4); ++n)
+                parts.push_back({QStringLiteral("%1's special-kong columns").arg(ViewName(v)),
+                                 g.specials[static_cast<std::size_t>(v)][column][static_cast<std::size_t>(n)]});
+    return parts;
+}
+
+// The named parts of the table, in the order a differing pixel is placed in
+// the first that holds it.
+std::vector<Part> NamedParts(const Geometry& g, const HandFacts& facts)
+{
+    std::vector<Part> parts = SpecialColumns(g, facts);
     for (int v = 0; v < 4; ++v) {
         QRect rows;
         for (const QRect& r : g.discards[static_cast<std::size_t>(v)])
@@ -572,16 +666,13 @@ Differences Compare(const Geometry& g, const Exemptions& e, const QImage& player
 {
     Differences d;
     d.marked = Dimmed(watcher, e);
-    const std::vector<Part> parts = NamedParts(g);
+    const std::vector<Part> parts = NamedParts(g, facts);
+    const std::vector<Part> columns = SpecialColumns(g, facts);
+    const auto within = [](const std::vector<Part>& list, QPoint at) {
+        return std::any_of(list.begin(), list.end(), [&](const Part& p) { return p.rect.contains(at); });
+    };
     const auto leftOut = [&](QPoint at) {
-        for (const Part& p : e.both)
-            if (p.rect.contains(at))
-                return true;
-        for (const std::vector<Part>* parts : {&e.player, &e.watcher})
-            for (const Part& p : *parts)
-                if (p.rect.contains(at))
-                    return true;
-        return false;
+        return within(e.both, at) || within(e.player, at) || (within(e.watcher, at) && !within(columns, at));
     };
     const QSize size = player.size().boundedTo(watcher.size());
     if (player.size() != watcher.size())
@@ -640,12 +731,33 @@ std::vector<std::vector<int>> WatchedTileLooks(const Geometry& g, const QImage& 
 
 // ---------------------------------------------------------------- the comparison's own test
 
+// The facts the changes are made under: the player's clock last counted
+// the top seat's turn, and the left seat laid one meld.
+HandFacts ChangeFacts()
+{
+    HandFacts f;
+    f.lastPromptView = 2;
+    f.melds[1] = 1;
+    return f;
+}
+
+// The same, with the watched seat's red dragon laid, and the left seat's
+// red dragon, green dragon and wild tile.
+HandFacts SpecialsLaidFacts()
+{
+    HandFacts f = ChangeFacts();
+    f.specials[0] = {1, 0, 0};
+    f.specials[1] = {1, 1, 1};
+    return f;
+}
+
 // One change to a bare table's two pictures, and the part the comparison
 // must name for it (none where the change lies in what it leaves out).
 struct Change {
     const char* name;
     std::function<void(const Geometry&, QImage& player, QImage& watcher)> make;
     QString found; // the part named, empty for no difference
+    HandFacts facts = ChangeFacts();
 };
 
 void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
@@ -655,14 +767,18 @@ void Dot(QImage& picture, QPoint at, QRgb colour) { picture.setPixel(at, colour)
 const QRgb kInk = qRgb(250, 250, 40);
 const QRgb kOtherInk = qRgb(40, 250, 250);
 
-// The facts the changes are made under: the player's clock last counted
-// the top seat's turn, and the left seat laid one meld.
-HandFacts ChangeFacts()
+// A pixel of the left seat's first wild tile, where the player's table lays
+// it, that the spectator's first meld covers and the player's does not.
+QPoint UnderTheSpectatorsMeld(const Geometry& g)
 {
-    HandFacts f;
-    f.lastPromptView = 2;
-    f.melds[1] = 1;
-    return f;
+    const QRect tile = g.specials[1][table::WildColumn][0];
+    const QRect atWatcher = MeldBlock(g, 1, 1, kFirstMeldSlot);
+    const QRect atPlayer = MeldBlock(g, 1, 1, kFirstMeldSlot + 1);
+    for (int y = tile.top(); y <= tile.bottom(); ++y)
+        for (int x = tile.left(); x <= tile.right(); ++x)
+            if (atWatcher.contains(x, y) && !atPlayer.contains(x, y))
+                return QPoint(x, y);
+    return QPoint(-1, -1);
 }
 
 std::vector<Change> Changes()
@@ -706,6 +822,14 @@ std::vector<Change> Changes()
          [](const Geometry& g, QImage&, QImage& w) { Dot(w, g.lines.back().center(), kInk); }, QString()},
         {"the player's clock",
          [](const Geometry& g, QImage& p, QImage&) { Dot(p, g.clocks[2].center(), kInk); }, QString()},
+        {"the watched seat's red dragon",
+         [](const Geometry& g, QImage&, QImage& w) {
+             Dot(w, g.specials[0][table::RedColumn][0].center(), kInk);
+         },
+         QStringLiteral("view 0 (the watched seat)'s special-kong columns"), SpecialsLaidFacts()},
+        {"a wild tile the spectator's meld hides",
+         [](const Geometry& g, QImage& p, QImage&) { Dot(p, UnderTheSpectatorsMeld(g), kInk); },
+         QStringLiteral("view 1 (left)'s special-kong columns"), SpecialsLaidFacts()},
     };
 }
 
@@ -717,7 +841,7 @@ TEST_P(SpectatorPictureComparison, FindsAChangeWhereItLooks)
 {
     const Change& change = GetParam();
     const Geometry g = TableGeometry();
-    const HandFacts facts = ChangeFacts();
+    const HandFacts& facts = change.facts;
     QImage player(1024, 768, QImage::Format_RGB32);
     player.fill(qRgb(20, 90, 40));
     QImage watcher = player;
@@ -771,7 +895,7 @@ TEST_P(SpectatorPictureOnX11, TheSpectatorsTableIsThePlayers)
     Program server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
                    QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--robot-wait"),
                                QStringLiteral("60"), QStringLiteral("--clients"),
-                               row.joins ? QStringLiteral("1") : QStringLiteral("2"), QStringLiteral("--robot-delay"),
+                               row.joinsAt >= 0 ? QStringLiteral("1") : QStringLiteral("2"), QStringLiteral("--robot-delay"),
                                QStringLiteral("200"), QStringLiteral("--robot-ready"), QStringLiteral("120"),
                                QStringLiteral("--ready-wait"), QStringLiteral("120"), QStringLiteral("--countdown"),
                                QStringLiteral("60"), QStringLiteral("--trace")} +
@@ -788,6 +912,12 @@ TEST_P(SpectatorPictureOnX11, TheSpectatorsTableIsThePlayers)
     };
     const auto trace = [&](const QString& pattern, int from = 0) {
         return LineIndex(server.Lines(), QRegularExpression(pattern), from);
+    };
+    const auto seen = [&](const QString& pattern) {
+        const QRegularExpression re(pattern);
+        const QStringList lines = server.Lines();
+        return static_cast<int>(
+            std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return re.match(l).hasMatch(); }));
     };
     const auto wait = [&](const std::function<bool()>& done, int timeoutMs) {
         return WaitFor([&] { return done() || player.Failed() || (watcher.program && watcher.Failed()); },
@@ -808,47 +938,71 @@ TEST_P(SpectatorPictureOnX11, TheSpectatorsTableIsThePlayers)
     ASSERT_TRUE(player.RestPointer(g.cloth, 60000)) << tail();
 
     int joined = -1;
-    if (!row.joins) {
+    if (row.joinsAt < 0) {
         startWatcher();
         ASSERT_TRUE(watcher.RestPointer(g.cloth, 60000)) << tail();
-    } else {
-        // The player's first turn waits (a minute's countdown): the
-        // spectator comes in now, and once the server has sent it the
-        // snapshot the player lets its drawn tile go (a click on it, once
-        // the client shows it).
-        ASSERT_TRUE(wait([&] { return trace(kOwnPrompt) >= 0; }, 60000)) << tail();
-        startWatcher();
-        ASSERT_TRUE(wait([&] { return trace(kWatcherLastSeat) >= 0; }, 60000)) << tail();
-        joined = trace(kWatcherSnapshot);
-        ASSERT_GE(joined, 0) << tail();
-        const table::PlayerRecord& own = g.seats[0];
-        const table::TileSize hand = table::kHandTileSize[0];
-        const QRect drawn(g.table + QPoint(own.HandX + (own.HandFirst + kConcealed) * hand.w + hand.w / 2, own.HandY),
-                          QSize(hand.w, hand.h));
-        ASSERT_TRUE(wait(
-            [&] {
-                const std::optional<QImage> now = player.screen.WindowPicture(kTableTitle);
-                return now && now->pixel(drawn.center()) != now->pixel(g.cloth);
-            },
-            60000))
-            << "the player's drawn tile did not show\n"
+    }
+    // The player's turns, each waiting for its answer (a minute's
+    // countdown). The spectator that comes in during the hand does so while
+    // its turn waits, and the player answers once the server has sent the
+    // spectator the snapshot. A click that comes before the client shows
+    // the turn does nothing, and is made again.
+    const table::PlayerRecord& own = g.seats[0];
+    const table::TileSize hand = table::kHandTileSize[0];
+    const QRect drawn(g.table + QPoint(own.HandX + (own.HandFirst + kConcealed) * hand.w + hand.w / 2, own.HandY),
+                      QSize(hand.w, hand.h));
+    for (std::size_t k = 0; k < row.turns.size(); ++k) {
+        const auto number = std::to_string(k + 1);
+        ASSERT_TRUE(wait([&] { return seen(kOwnPrompt) > static_cast<int>(k); }, 60000))
+            << "the player's turn " << number << " did not come\n"
             << tail();
-        ASSERT_TRUE(wait(
-            [&] {
-                player.screen.Click(player.OnScreen(drawn.center()));
-                return WaitFor([&] { return trace(kOwnDiscard) >= 0; }, 3000);
-            },
-            60000))
-            << tail();
+        if (static_cast<int>(k) == row.joinsAt) {
+            startWatcher();
+            ASSERT_TRUE(wait([&] { return trace(kWatcherLastSeat) >= 0; }, 60000)) << tail();
+            joined = trace(kWatcherSnapshot);
+            ASSERT_GE(joined, 0) << tail();
+        }
+        if (row.turns[k] == Move::Kong) {
+            const int kongs = seen(kOwnKong);
+            ASSERT_TRUE(wait(
+                [&] {
+                    player.screen.Click(player.OnScreen(g.kongButton.center()));
+                    return WaitFor([&] { return seen(kOwnKong) > kongs; }, 3000);
+                },
+                60000))
+                << "the player's kong of turn " << number << " did not go out\n"
+                << tail();
+        } else {
+            const int discards = seen(kOwnDiscard);
+            ASSERT_TRUE(wait(
+                [&] {
+                    const std::optional<QImage> now = player.screen.WindowPicture(kTableTitle);
+                    return now && now->pixel(drawn.center()) != now->pixel(g.cloth);
+                },
+                60000))
+                << "the player's drawn tile of turn " << number << " did not show\n"
+                << tail();
+            ASSERT_TRUE(wait(
+                [&] {
+                    player.screen.Click(player.OnScreen(drawn.center()));
+                    return WaitFor([&] { return seen(kOwnDiscard) > discards; }, 3000);
+                },
+                60000))
+                << "the player's discard of turn " << number << " did not go out\n"
+                << tail();
+        }
         player.screen.MoveTo(player.Pointer());
+    }
+    if (row.joinsAt >= 0) {
+        ASSERT_GE(joined, 0) << "the spectator did not come in: the row has fewer turns than it names\n" << tail();
         ASSERT_TRUE(watcher.RestPointer(g.cloth, 60000)) << tail();
     }
 
     // The hand's end: the reveal laid and the sheet shown at each table.
     ASSERT_TRUE(wait([&] { return trace(kHandWon) >= 0; }, 90000)) << tail();
-    const HandFacts facts = FactsOf(server.Lines(), joined);
+    const HandFacts facts = FactsOf(server.Lines());
     ASSERT_EQ(facts.melds[0], 0) << "the watched seat melded: its melds are drawn at another size for a spectator";
-    if (row.joins) {
+    if (row.joinsAt >= 0) {
         int before = 0;
         for (int n : facts.discardsBeforeJoin)
             before += n;
@@ -867,6 +1021,12 @@ TEST_P(SpectatorPictureOnX11, TheSpectatorsTableIsThePlayers)
     ASSERT_TRUE(wait([&] { return player.At(kSheetShown) >= 0; }, 60000)) << tail();
     const std::optional<QImage> playerPicture = player.StillPicture(moving, 30000);
     ASSERT_TRUE(playerPicture) << "the player's table did not hold still\n" << tail();
+    // The laid red dragons, green dragons and wild tiles are looked for where
+    // the player's table lays them: it shows a tile there.
+    for (const Part& p : SpecialColumns(g, facts))
+        ASSERT_NE(playerPicture->pixel(p.rect.center()), playerPicture->pixel(g.cloth))
+            << "the player's table shows no tile amid " << p.name.toStdString() << "\n"
+            << tail();
     ASSERT_TRUE(player.Stop()) << tail();
     ASSERT_LT(trace(kOwnReady), 0) << "the player readied before it was stopped: the next hand comes\n" << tail();
 
@@ -874,7 +1034,7 @@ TEST_P(SpectatorPictureOnX11, TheSpectatorsTableIsThePlayers)
     const std::optional<QImage> watcherPicture = watcher.StillPicture(moving, 30000);
     ASSERT_TRUE(watcherPicture) << "the spectator's table did not hold still\n" << tail();
 
-    const Exemptions exempt = ExemptParts(g, facts, row.joins);
+    const Exemptions exempt = ExemptParts(g, facts, row.joinsAt >= 0);
     const Differences d = Compare(g, exempt, *playerPicture, *watcherPicture, facts);
     const std::vector<std::vector<int>> looks = WatchedTileLooks(g, *watcherPicture);
     if (d.total > 0 || looks.size() != 1) {
@@ -909,9 +1069,26 @@ TEST_P(SpectatorPictureOnX11, TheSpectatorsTableIsThePlayers)
 
 INSTANTIATE_TEST_SUITE_P(
     ThreeHands, SpectatorPictureOnX11,
-    ::testing::Values(Row{"a won hand", "robot_win.preset", false},
-                      Row{"a robbed kong", "robot_robs.preset", false},
-                      Row{"a hand the spectator joins", "joined_hand.preset", true}),
+    ::testing::Values(Row{"a won hand", "robot_win.preset", {}, -1},
+                      Row{"a robbed kong", "robot_robs.preset", {}, -1},
+                      Row{"a hand the spectator joins", "joined_hand.preset", {Move::LetDrawnGo}, 0}),
+    CaseName{});
+
+// The red dragons, green dragons and wild tiles a seat lays: the player's
+// by its kong and as a discard, and a robot's with a meld beside them; with
+// the spectator there from the deal, and coming in after they were laid.
+const std::vector<Move> kPlayerRedTurns = {Move::Kong, Move::LetDrawnGo, Move::LetDrawnGo, Move::LetDrawnGo};
+const std::vector<Move> kRobotSpecialsTurns = {Move::LetDrawnGo, Move::LetDrawnGo};
+
+INSTANTIATE_TEST_SUITE_P(
+    LaidSpecialTiles, SpectatorPictureOnX11,
+    ::testing::Values(Row{"the player lays red dragons", "player_red.preset", kPlayerRedTurns, -1},
+                      Row{"the player lays red dragons before the spectator comes", "player_red.preset",
+                          kPlayerRedTurns, 3},
+                      Row{"a robot with a meld lays its special tiles", "robot_specials.preset",
+                          kRobotSpecialsTurns, -1},
+                      Row{"a robot with a meld lays its special tiles before the spectator comes",
+                          "robot_specials.preset", kRobotSpecialsTurns, 1}),
     CaseName{});
 
 } // namespace spectator_picture
