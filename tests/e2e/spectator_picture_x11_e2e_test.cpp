@@ -919,10 +919,14 @@ TEST_P(SpectatorPictureOnX11, TheSpectatorsTableIsThePlayers)
         return static_cast<int>(
             std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return re.match(l).hasMatch(); }));
     };
+    // Waits for `done`, and says whether it came: `done` is asked once a
+    // look and never again after it held (a picture may change again
+    // between two looks, and a step that clicks must not click twice).
     const auto wait = [&](const std::function<bool()>& done, int timeoutMs) {
-        return WaitFor([&] { return done() || player.Failed() || (watcher.program && watcher.Failed()); },
-                       timeoutMs) &&
-               done();
+        bool came = false;
+        WaitFor([&] { return (came = done()) || player.Failed() || (watcher.program && watcher.Failed()); },
+                timeoutMs);
+        return came;
     };
     const auto startWatcher = [&] {
         watcher.program = std::make_unique<Program>(
