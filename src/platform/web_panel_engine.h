@@ -23,9 +23,9 @@ public:
     virtual void Load(const QUrl& url) = 0;
     // The address of the page shown or being loaded.
     virtual QUrl Url() const = 0;
-    // A page is still loading: one asked for now would neither have its
-    // start and end told, nor replace what the one under way shows until
-    // its own page comes.
+    // Whether a page is still loading. The engine tells neither the start
+    // nor the end of a page asked for meanwhile, and goes on showing what
+    // the page under way shows until the new one comes.
     virtual bool Loading() const = 0;
 };
 
