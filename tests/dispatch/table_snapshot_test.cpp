@@ -3,12 +3,16 @@
 #include "dispatch/table_fixture.h"
 
 #include "autoplay/snapshot.h"
+#include "support/case_name.h"
+#include "support/table_fixture.h"
+#include "table/discard_rows.h"
 #include "table/reset.h"
 #include "table/tiles.h"
 #include "window/main_form.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -194,6 +198,90 @@ TEST(Kind40, WildTilesAndGreenDragonsHaveTheirOwnPlaces)
     EXPECT_EQ(s.Img(0).PictureId(), Pic(table::TilePicIndex(0, 0x25)));
     EXPECT_EQ(s.Img(1).PictureId(), Pic(table::TilePicIndex(0, 0x16)));
 }
+
+// A seat frame's red dragon, green dragon and wild tile stand where the
+// player's table lays the same three tiles of that seat, let go one after
+// the other: each in its own column, at the meld size of the view, scaled,
+// none under another, drawn in the same order.
+struct ColumnsCase {
+    const char* name;
+    int view;
+    float scale;
+};
+void PrintTo(const ColumnsCase& k, std::ostream* os) { *os << k.name; }
+
+class SnapshotColumns : public ::testing::TestWithParam<ColumnsCase> {};
+
+TEST_P(SnapshotColumns, AreThePlayersTables)
+{
+    const ColumnsCase& k = GetParam();
+    const std::array<int, 3> tiles = {0x15, 0x16, 0x25};     // wild tile 0x25
+    const std::array<std::size_t, 3> entries = {0, 8, 4}; // their LaidTileImages entries
+
+    testing_support::TableClient player(0, k.scale);
+    player.c.table.WildTile = 0x25;
+    for (int i = 0; i < 3; ++i) {
+        table::TableState& t = player.c.table;
+        t.LastDiscardView = static_cast<int16_t>(k.view);
+        t.LastDiscardImage = static_cast<int16_t>(100 + i);
+        t.LastDiscardTile = static_cast<int16_t>(tiles[static_cast<std::size_t>(i)]);
+        t.DrawSkipsDiscardRow = 0;
+        table::LayLastDiscard(player.c.Table(), player.SeatBitOf((k.view + 1) & 3), 4);
+    }
+
+    testing_support::TableClient watcher(0, k.scale);
+    watcher.c.game.WatchMode = true;
+    watcher.Deliver(HeaderFrame(1, 3, 5, 0x25, 0x24));
+    watcher.c.table.WallHead = 0;
+    watcher.c.table.WallTail = 134;
+    watcher.Deliver(SeatFrame(watcher.SeatBitOf(k.view), 0, 30, kNoTailDraws, {0x15, 0x16, 0x25}, {}));
+    ASSERT_FALSE(watcher.t.process.ended);
+
+    const auto order = [](testing_support::TableClient& c, int image) {
+        const auto& list = c.f.pic1->ZOrderList();
+        return std::find(list.begin(), list.end(), &c.f.MJ_Image[image]) - list.begin();
+    };
+    const table::PlayerRecord& p = player.Player(k.view);
+    const table::PlayerRecord& w = watcher.Player(k.view);
+    EXPECT_EQ(w.RedLaid, p.RedLaid);
+    EXPECT_EQ(w.GreenLaid, p.GreenLaid);
+    EXPECT_EQ(w.WildLaid, p.WildLaid);
+    std::vector<int> playerOrder, watcherOrder;
+    for (int i = 0; i < 3; ++i) {
+        const platform::Image& mine = player.f.MJ_Image[100 + i];
+        const int image = watcher.c.game.LaidTileImages[static_cast<std::size_t>(k.view)][entries[static_cast<std::size_t>(i)]];
+        const platform::Image& theirs = watcher.f.MJ_Image[image];
+        EXPECT_FLOAT_EQ(theirs.Left, mine.Left) << i;
+        EXPECT_FLOAT_EQ(theirs.Top, mine.Top) << i;
+        EXPECT_FLOAT_EQ(theirs.Width, mine.Width) << i;
+        EXPECT_FLOAT_EQ(theirs.Height, mine.Height) << i;
+        EXPECT_EQ(theirs.PictureId(), mine.PictureId()) << i;
+        EXPECT_TRUE(theirs.Visible) << i;
+        playerOrder.push_back(static_cast<int>(order(player, 100 + i)));
+        watcherOrder.push_back(static_cast<int>(order(watcher, image)));
+    }
+    // The three columns stand apart at the player's table.
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j)
+            EXPECT_FALSE(player.f.MJ_Image[100 + i].Left == player.f.MJ_Image[100 + j].Left &&
+                         player.f.MJ_Image[100 + i].Top == player.f.MJ_Image[100 + j].Top)
+                << i << " and " << j;
+    auto rank = [](std::vector<int> v) {
+        std::vector<int> r(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i)
+            r[i] = static_cast<int>(std::count_if(v.begin(), v.end(), [&](int x) { return x < v[i]; }));
+        return r;
+    };
+    EXPECT_EQ(rank(watcherOrder), rank(playerOrder)) << "drawing order, back to front";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, SnapshotColumns,
+    ::testing::Values(ColumnsCase{"WatchedSeat", 0, 1.0f}, ColumnsCase{"LeftSeat", 1, 1.0f},
+                      ColumnsCase{"TopSeat", 2, 1.0f}, ColumnsCase{"RightSeat", 3, 1.0f},
+                      ColumnsCase{"WatchedSeatSmallTable", 0, 0.78125f}, ColumnsCase{"LeftSeatSmallTable", 1, 0.78125f},
+                      ColumnsCase{"TopSeatSmallTable", 2, 0.78125f}, ColumnsCase{"RightSeatSmallTable", 3, 0.78125f}),
+    testing_support::CaseName{});
 
 TEST(Kind40, TheFourthTileOfAKongLiesOnTheSecond)
 {

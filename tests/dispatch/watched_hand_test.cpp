@@ -318,6 +318,62 @@ TEST(WatchedDiscards, BeforeTheSnapshotIsCompleteNothingWaits)
     EXPECT_EQ(w.clock.eventRounds, 0);
 }
 
+// A red dragon, green dragon or wild tile let go is a single-tile kong: it
+// goes into the seat's special-kong row, where the player's table lays it
+// at the next draw, and the seat's next discard takes the place this one
+// would have taken.
+struct LetGoCase {
+    const char* name;
+    int view;
+    int tile;
+    int entry; // LaidTileImages entry
+    float left, top;
+};
+void PrintTo(const LetGoCase& k, std::ostream* os) { *os << k.name; }
+
+class WatchedSpecialLetGo : public ::testing::TestWithParam<LetGoCase> {};
+
+TEST_P(WatchedSpecialLetGo, GoesIntoTheSpecialKongRowNotTheDiscardRows)
+{
+    const LetGoCase& k = GetParam();
+    Watch w;
+    w.Deal();
+    w.t.WildTile = kWild;
+    const table::PlayerRecord& p = w.P(k.view);
+    const int16_t x = p.NextDiscardX, y = p.NextDiscardY;
+    const int sideTiles = w.t.SideTileCount;
+    const int image = w.Discard(k.view, k.tile);
+    ASSERT_FALSE(w.Failed());
+    EXPECT_EQ(p.RedLaid + p.GreenLaid + p.WildLaid, 1);
+    EXPECT_EQ(w.g.LaidTileImages[static_cast<std::size_t>(k.view)][static_cast<std::size_t>(k.entry)], image);
+    EXPECT_FLOAT_EQ(w.Img(image).Left, k.left);
+    EXPECT_FLOAT_EQ(w.Img(image).Top, k.top);
+    EXPECT_FLOAT_EQ(w.Img(image).Width, table::kMeldTileSize[static_cast<std::size_t>(k.view)].w);
+    EXPECT_FLOAT_EQ(w.Img(image).Height, table::kMeldTileSize[static_cast<std::size_t>(k.view)].h);
+    EXPECT_EQ(w.Img(image).PictureId(), Face(k.view, k.tile));
+    EXPECT_TRUE(w.Img(image).Visible);
+    EXPECT_EQ(p.HandCount, 11);
+    EXPECT_EQ(p.NextDiscardX, x);
+    EXPECT_EQ(p.NextDiscardY, y);
+    EXPECT_EQ(w.t.SideTileCount, sideTiles);
+
+    // The seat's next discard lies at the first place of its rows.
+    w.Deliver(DrawFrame(Watch::Bit(k.view)));
+    const int next = w.Discard(k.view, 0x29);
+    ASSERT_FALSE(w.Failed());
+    EXPECT_FLOAT_EQ(w.Img(next).Left, x);
+    EXPECT_FLOAT_EQ(w.Img(next).Top, y);
+    EXPECT_FLOAT_EQ(w.Img(image).Left, k.left) << "the laid tile stays in its column";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tiles, WatchedSpecialLetGo,
+    ::testing::Values(LetGoCase{"RedDragonOfTheWatchedSeat", 0, kRed, 0, 19, 564},
+                      LetGoCase{"GreenDragonOfTheLeftSeat", 1, kGreen, 8, 163 - 5, 192 + 18},
+                      LetGoCase{"WildTileOfTheTopSeat", 2, kWild, 4, 842 - 2 * 34, 122},
+                      LetGoCase{"RedDragonOfTheRightSeat", 3, kRed, 0, 942 - 22, 560}),
+    [](const ::testing::TestParamInfo<LetGoCase>& i) { return std::string(i.param.name); });
+
 // ---- chow and pong --------------------------------------------------------------
 
 TEST(WatchedClaims, AChowOfTheLeftSeatTakesTheWatchedSeatsDiscard)
