@@ -1,13 +1,14 @@
 // A seat's red dragons, green dragons and wild tiles on a spectator's table
 // and on the player's, hand for hand. The table server's own game (a preset
-// hand) is played by a player at seat 0 whose countdown runs out at every
-// turn, as a plain player's does, and watched by a spectator of that seat,
-// there from the deal or coming in during the hand (the table snapshot).
-// After every draw both tables have laid every tile let go or declared so
-// far, and their special-kong rows are compared: each column's count and
-// tiles (place, size, face, whether shown, and the part of each tile no
-// other tile covers), the slots that keep them, where each seat's next
-// discard goes, and the wall.
+// hand, or a shuffled game of a seed) is played by a player at seat 0 whose
+// countdown runs out at every turn, as a plain player's does, and watched by
+// a spectator of that seat, there from the deal or coming in during the
+// hand (the table snapshot). After every draw both tables have laid every
+// tile let go or declared so far, and their special-kong rows are compared:
+// each column's count and tiles (place, size, face, whether shown once the
+// last discard's blink has run out, and the part of each tile no other
+// tile covers), the slots that keep them, where each seat's next discard
+// goes, and the wall with its head, tail and indicator.
 //
 // The hand: seat 1 (view 3) lays a red dragon, a green dragon and a wild
 // tile as kongs and later lets a green dragon go; seat 3 (view 1) pongs and
@@ -85,6 +86,7 @@ struct Row {
     float scale;
     bool joins;    // the spectator comes in at the player's red dragon, by the snapshot
     bool ownKong;  // the player declares its red dragon rather than letting it go
+    uint64_t seed = 0; // a shuffled game of this seed instead of the preset hand
 };
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 
@@ -223,9 +225,10 @@ void Compare(const Laid& player, const Laid& spectator, bool sameSlots, const st
                     << when << ": view " << v << ", " << kColumn[col] << " " << k << " hidden at the player's table";
             }
         }
-        if (sameSlots)
+        if (sameSlots) {
             EXPECT_EQ(spectator.firstDragon[sv], player.firstDragon[sv])
                 << when << ": view " << v << ", the tile slot 0 keeps";
+        }
         EXPECT_EQ(spectator.nextDiscard[sv], player.nextDiscard[sv]) << when << ": view " << v << "'s next discard";
     }
     EXPECT_EQ(spectator.wall, player.wall) << when << ": the wall";
@@ -242,7 +245,9 @@ struct Counted {
     ProgramClock clock{t.client, t.clock}; // the player's timers
     const WallPlaces* places = nullptr;
     std::vector<Laid> atDraws;
-    int ownDraws = 0; // the seat's own draws after the wild tile was turned up
+    int ownDraws = 0;          // the seat's own draws after the wild tile was turned up
+    int ownDrawsAfterKong = 0; // of them those after a seat's first single-tile kong
+    bool kong = false;
 
     Counted()
     {
@@ -250,9 +255,12 @@ struct Counted {
         auto inner = c.core.Hooks.Dispatch;
         c.core.Hooks.Dispatch = [this, inner](const protocol::GameCmd& m) {
             inner(m);
+            kong = kong || (m.Kind == protocol::MsgOperation && m.Data[0] == protocol::OpSpecialKong);
             if (m.Kind == protocol::MsgDraw && places) {
-                if (m.Seat == c.game.Players[0].SeatBit && c.table.WildTile > 0)
+                if (m.Seat == c.game.Players[0].SeatBit && c.table.WildTile > 0) {
                     ++ownDraws;
+                    ownDrawsAfterKong += kong ? 1 : 0;
+                }
                 atDraws.push_back(LaidOn(c, *places));
             }
         };
@@ -274,13 +282,17 @@ protected:
 
     void SetUp() override
     {
-        std::string error;
-        const std::optional<tableserver::Preset> preset = tableserver::ParsePreset(kHand, error);
-        ASSERT_TRUE(preset) << error;
-        server.config.preset = *preset;
-        // The hand ends drawn once the wall's head has given this many
-        // tiles after the deal: past the last of the preset's own.
-        server.config.handDraws = 14;
+        if (GetParam().seed != 0) {
+            server.config.seed = GetParam().seed;
+        } else {
+            std::string error;
+            const std::optional<tableserver::Preset> preset = tableserver::ParsePreset(kHand, error);
+            ASSERT_TRUE(preset) << error;
+            server.config.preset = *preset;
+            // The hand ends drawn once the wall's head has given this many
+            // tiles after the deal: past the last of the preset's own.
+            server.config.handDraws = 14;
+        }
         // There from the deal: the game starts once both have come, and not
         // before.
         if (!GetParam().joins) {
@@ -351,9 +363,12 @@ TEST_P(SpecialKongRows, TheSpectatorLaysThemWhereThePlayerDoes)
     if (!row.joins) {
         Watch();
     } else {
-        // In at the player's first draw after the deal (its red dragon),
-        // once it has taken in the turn it is given.
-        ASSERT_TRUE(Run([&] { return !player.Sound() || (player.ownDraws == 1 && player.Quiet()); }));
+        // In at the player's first draw after the deal (its red dragon), or
+        // in a shuffled game its first after a seat's first single-tile
+        // kong, once it has taken in the turn it is given.
+        const int& ownDraws = row.seed != 0 ? player.ownDrawsAfterKong : player.ownDraws;
+        ASSERT_TRUE(Run([&] { return !player.Sound() || server.handsEnded > 0 || (ownDraws == 1 && player.Quiet()); }));
+        ASSERT_EQ(server.handsEnded, 0) << "the hand ended before the spectator came";
         ASSERT_TRUE(player.Sound());
         joinedAt = player.atDraws.size();
         const Laid atJoin = LaidOn(player.c, places);
@@ -382,9 +397,17 @@ TEST_P(SpecialKongRows, TheSpectatorLaysThemWhereThePlayerDoes)
         Compare(player.atDraws[joinedAt + k], spectator.atDraws[k], !row.joins,
                 "after draw " + std::to_string(joinedAt + k + 1));
 
+    const Laid& last = player.atDraws.back();
+    if (row.seed != 0) {
+        std::size_t laid = 0;
+        for (const auto& view : last.columns)
+            for (const auto& column : view)
+                laid += column.size();
+        EXPECT_GT(laid, 0u) << "no special tile was laid in the hand";
+        return;
+    }
     // The hand laid what it was written to lay (a robot may lay more of
     // what it draws later), as the player's table showed it at the last draw.
-    const Laid& last = player.atDraws.back();
     auto laid = [&](int view, int column) { return last.columns[static_cast<std::size_t>(view)][static_cast<std::size_t>(column)].size(); };
     EXPECT_EQ(laid(0, 0), 1u) << "the player's red dragon";
     EXPECT_GE(laid(3, 0), 1u) << "seat 1's kongs";
@@ -402,7 +425,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"FromTheDealOwnKong", 1.0f, false, true},
                       Row{"FromTheDealOwnKongSmallTable", 0.78125f, false, true},
                       Row{"ComingIn", 1.0f, true, false}, Row{"ComingInSmallTable", 0.78125f, true, false},
-                      Row{"ComingInOwnKong", 1.0f, true, true}, Row{"ComingInOwnKongSmallTable", 0.78125f, true, true}),
+                      Row{"ComingInOwnKong", 1.0f, true, true}, Row{"ComingInOwnKongSmallTable", 0.78125f, true, true},
+                      // Shuffled games, played to their end: one watched from
+                      // the deal, one come into after its first single-tile
+                      // kong.
+                      Row{"Seed11FromTheDeal", 1.0f, false, false, 11},
+                      Row{"Seed108ComingInAfterAKong", 1.0f, true, false, 108}),
     testing_support::CaseName{});
 
 } // namespace
