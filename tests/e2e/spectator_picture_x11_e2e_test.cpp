@@ -35,18 +35,17 @@
 //   spectator's must be drawn one way, as the spectator from the deal draws
 //   them: all backs, every tile alike;
 // - the chat and system lines;
-// - the other seats' melds, which the spectator lays one slot nearer the
-//   hand's start: they are compared at their own places; where the player's
-//   table lays a seat's red dragons, green dragons and wild tiles (its
-//   special-kong columns) the spectator's picture is compared all the same,
-//   so that no such tile may hide under the spectator's meld;
+// - the other seats' melds, each seat's compared as a part of its own, at
+//   the places both tables lay them;
 // - the seats' names: compared by their letters, not their colours;
 // - the membership badges, the player's clock and start button, and at a
 //   spectator that came in during the hand the send and chat buttons, the
-//   dragons beside the wild tile and the discards made before it came.
+//   dragons beside the wild tile and the discards still in the rows when it
+//   came.
 // A row fails when any other pixel differs; the failure names the parts of
-// the table where (which view's discards, hand, melds ...) and keeps the two
-// pictures and a picture of their difference as PNG files, which it names.
+// the table where (which view's discards, special-kong columns, hand,
+// melds ...) and keeps the two pictures and a picture of their difference
+// as PNG files, which it names.
 //
 // SpectatorPictureComparison holds the comparison itself on bare pictures,
 // without a display.
@@ -235,9 +234,9 @@ QString ViewName(int v)
     return QLatin1String(kView[v & 3]);
 }
 
-// Where another seat's meld tile lies at place `place` of its meld row: the
-// player's table lays the tile of slot s at place s + 1, the spectator's at
-// place s (one slot nearer the hand's start).
+// Where another seat's meld tile lies at place `place` of its meld row: both
+// tables lay the tile of slot s at place s + 1, past the seat's special-kong
+// row.
 QRect OtherMeldTile(const Geometry& g, int view, int place)
 {
     const table::PlayerRecord& p = g.seats[static_cast<std::size_t>(view)];
@@ -382,7 +381,8 @@ private:
 // ---------------------------------------------------------------- what the comparison leaves out
 
 // The parts of the two pictures the plain comparison leaves out, each with
-// why; the melds of the other seats are compared apart, at their own places.
+// why; the melds of the other seats are compared apart, each seat's as a
+// part of its own.
 struct Exemptions {
     std::vector<Part> both;    // left out of both pictures
     std::vector<Part> player;  // further left out of the player's picture
@@ -530,16 +530,15 @@ Exemptions ExemptParts(const Geometry& g, const HandFacts& facts, bool joined)
                 e.both.push_back({QStringLiteral("%1's discards before the spectator came").arg(ViewName(v)),
                                   g.discards[static_cast<std::size_t>(v)][static_cast<std::size_t>(k)]});
     }
-    // The other seats' melds are compared apart, where each client lays
-    // them (Compare); but for the spectator's, where the player's table lays
-    // that seat's special-kong columns (SpecialColumns).
+    // The other seats' melds are compared apart, where both clients lay
+    // them (Compare).
     for (int v = 1; v < 4; ++v) {
         const int melds = facts.melds[static_cast<std::size_t>(v)];
         if (melds == 0)
             continue;
         const QString name = QStringLiteral("%1's melds, compared apart").arg(ViewName(v));
         e.player.push_back({name, MeldBlock(g, v, melds, kFirstMeldSlot + 1)});
-        e.watcher.push_back({name, MeldBlock(g, v, melds, kFirstMeldSlot)});
+        e.watcher.push_back({name, MeldBlock(g, v, melds, kFirstMeldSlot + 1)});
     }
     return e;
 }
@@ -547,8 +546,8 @@ Exemptions ExemptParts(const Geometry& g, const HandFacts& facts, bool joined)
 // ---------------------------------------------------------------- the comparison
 
 // The red dragons, green dragons and wild tiles the seats laid in the hand,
-// each where the player's table lays it: compared in both pictures even
-// where the spectator lays a meld, so that none may hide under it.
+// each where the player's table lays it: a part of its own, named before
+// the seat's hand and melds.
 std::vector<Part> SpecialColumns(const Geometry& g, const HandFacts& facts)
 {
     std::vector<Part> parts;
@@ -667,12 +666,15 @@ Differences Compare(const Geometry& g, const Exemptions& e, const QImage& player
     Differences d;
     d.marked = Dimmed(watcher, e);
     const std::vector<Part> parts = NamedParts(g, facts);
-    const std::vector<Part> columns = SpecialColumns(g, facts);
-    const auto within = [](const std::vector<Part>& list, QPoint at) {
-        return std::any_of(list.begin(), list.end(), [&](const Part& p) { return p.rect.contains(at); });
-    };
     const auto leftOut = [&](QPoint at) {
-        return within(e.both, at) || within(e.player, at) || (within(e.watcher, at) && !within(columns, at));
+        for (const Part& p : e.both)
+            if (p.rect.contains(at))
+                return true;
+        for (const std::vector<Part>* parts : {&e.player, &e.watcher})
+            for (const Part& p : *parts)
+                if (p.rect.contains(at))
+                    return true;
+        return false;
     };
     const QSize size = player.size().boundedTo(watcher.size());
     if (player.size() != watcher.size())
@@ -691,13 +693,13 @@ Differences Compare(const Geometry& g, const Exemptions& e, const QImage& player
                 if (Ink(player, label, QPoint(x, y)) != Ink(watcher, label, QPoint(x, y)))
                     d.Add(QStringLiteral("%1's name").arg(ViewName(v)), QPoint(x, y));
     }
-    // The other seats' melds, each client's where it lays them.
+    // The other seats' melds, where both clients lay them.
     for (int v = 1; v < 4; ++v) {
         const int melds = facts.melds[static_cast<std::size_t>(v)];
         if (melds == 0)
             continue;
         const QRect atPlayer = MeldBlock(g, v, melds, kFirstMeldSlot + 1);
-        const QRect atWatcher = MeldBlock(g, v, melds, kFirstMeldSlot);
+        const QRect atWatcher = MeldBlock(g, v, melds, kFirstMeldSlot + 1);
         const QPoint shift = atWatcher.topLeft() - atPlayer.topLeft();
         for (int y = atPlayer.top(); y <= atPlayer.bottom(); ++y)
             for (int x = atPlayer.left(); x <= atPlayer.right(); ++x)
@@ -768,15 +770,14 @@ const QRgb kInk = qRgb(250, 250, 40);
 const QRgb kOtherInk = qRgb(40, 250, 250);
 
 // A pixel of the left seat's first wild tile, where the player's table lays
-// it, that the spectator's first meld covers and the player's does not.
-QPoint UnderTheSpectatorsMeld(const Geometry& g)
+// it, that its meld beside the column does not cover.
+QPoint WildTileBesideTheMeld(const Geometry& g)
 {
     const QRect tile = g.specials[1][table::WildColumn][0];
-    const QRect atWatcher = MeldBlock(g, 1, 1, kFirstMeldSlot);
-    const QRect atPlayer = MeldBlock(g, 1, 1, kFirstMeldSlot + 1);
+    const QRect melds = MeldBlock(g, 1, 1, kFirstMeldSlot + 1);
     for (int y = tile.top(); y <= tile.bottom(); ++y)
         for (int x = tile.left(); x <= tile.right(); ++x)
-            if (atWatcher.contains(x, y) && !atPlayer.contains(x, y))
+            if (!melds.contains(x, y))
                 return QPoint(x, y);
     return QPoint(-1, -1);
 }
@@ -809,13 +810,10 @@ std::vector<Change> Changes()
              Dot(p, at, kInk);
              Dot(w, at, kInk);
          },
-         QStringLiteral("view 1 (left)'s melds")},
-        {"a meld laid one slot nearer",
-         [](const Geometry& g, QImage& p, QImage& w) {
-             Dot(p, MeldBlock(g, 1, 1, kFirstMeldSlot + 1).center(), kInk);
-             Dot(w, MeldBlock(g, 1, 1, kFirstMeldSlot).center(), kInk);
-         },
          QString()},
+        {"a meld tile of another look",
+         [](const Geometry& g, QImage&, QImage& w) { Dot(w, MeldBlock(g, 1, 1, kFirstMeldSlot + 1).center(), kInk); },
+         QStringLiteral("view 1 (left)'s melds")},
         {"the watched hand's faces",
          [](const Geometry& g, QImage& p, QImage&) { Dot(p, ConcealedTiles(g).center(), kInk); }, QString()},
         {"a chat line",
@@ -827,8 +825,8 @@ std::vector<Change> Changes()
              Dot(w, g.specials[0][table::RedColumn][0].center(), kInk);
          },
          QStringLiteral("view 0 (the watched seat)'s special-kong columns"), SpecialsLaidFacts()},
-        {"a wild tile the spectator's meld hides",
-         [](const Geometry& g, QImage& p, QImage&) { Dot(p, UnderTheSpectatorsMeld(g), kInk); },
+        {"another seat's wild tile",
+         [](const Geometry& g, QImage& p, QImage&) { Dot(p, WildTileBesideTheMeld(g), kInk); },
          QStringLiteral("view 1 (left)'s special-kong columns"), SpecialsLaidFacts()},
     };
 }
