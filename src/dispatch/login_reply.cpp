@@ -5,7 +5,6 @@
 #include "dispatch/frame_fault.h"
 
 #include "dispatch/context.h"
-#include "dispatch/play_arms.h"
 #include "dispatch/hold_back.h"
 #include "core/client_end.h"
 #include "core/exit_windows.h"

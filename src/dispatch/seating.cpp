@@ -3,7 +3,7 @@
 #include "dispatch/arms.h"
 
 #include "dispatch/context.h"
-#include "dispatch/play_arms.h"
+#include "dispatch/arm_helpers.h"
 #include "session/countdown_ends.h"
 #include "session/table_reset.h"
 #include "dispatch/hold_back.h"

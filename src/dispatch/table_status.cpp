@@ -3,7 +3,6 @@
 #include "dispatch/arms.h"
 
 #include "dispatch/context.h"
-#include "dispatch/play_arms.h"
 #include "window/seat_change.h"
 #include "core/exit_windows.h"
 #include "core/lobby.h"
