@@ -142,6 +142,12 @@ enum class HandEnding {
     ShortOfGold,      // kind 16, sub-code 3, another seat
     GameOver,         // kind 16, sub-code 0
     ServerNotice,     // kind 22
+    // The next hand comes before the last one's end (a server that sends no
+    // end): its start, or the snapshot of a running hand, its header or a
+    // seat frame.
+    NextHandStarts,   // kind 4
+    SnapshotHeader,   // kind 41
+    SnapshotSeat,     // kind 40
 };
 
 struct OpenAtEndCase {
@@ -175,6 +181,9 @@ const char* HandEndingName(HandEnding e)
     case HandEnding::ShortOfGold: return "ShortOfGold";
     case HandEnding::GameOver: return "GameOver";
     case HandEnding::ServerNotice: return "ServerNotice";
+    case HandEnding::NextHandStarts: return "NextHandStarts";
+    case HandEnding::SnapshotHeader: return "SnapshotHeader";
+    case HandEnding::SnapshotSeat: return "SnapshotSeat";
     }
     return "";
 }
@@ -322,6 +331,15 @@ struct SeatedInAHand : TableClient {
             Deliver(notice);
             break;
         }
+        case HandEnding::NextHandStarts:
+            Deliver(testing_support::HandStartFrame(kSeatBeforeAlice, {2, 3, 4, 5}));
+            break;
+        case HandEnding::SnapshotHeader:
+            Deliver(dispatch_test::HeaderFrame(kSeatBeforeAlice, 5, 7, 0x29, 0x28));
+            break;
+        case HandEnding::SnapshotSeat:
+            Deliver(dispatch_test::SeatFrame(kSeatBeforeAlice, 0, 0, 0, {}, {}));
+            break;
         }
     }
 };
@@ -383,7 +401,8 @@ std::vector<OpenAtEndCase> AllOpenAtEndCases()
         for (HandEnding e : {HandEnding::HandsTurnedUp, HandEnding::SeatResults, HandEnding::SettlementsFirst,
                              HandEnding::WonOnTheDiscard, HandEnding::UserLeft, HandEnding::PlayersQuit,
                              HandEnding::ShortOfGold, HandEnding::GameOver, HandEnding::ServerNotice,
-                             HandEnding::OnlySeatResults, HandEnding::OnlySettlements})
+                             HandEnding::OnlySeatResults, HandEnding::OnlySettlements, HandEnding::NextHandStarts,
+                             HandEnding::SnapshotHeader, HandEnding::SnapshotSeat})
             for (bool hosted : {false, true})
                 cases.push_back({o, e, hosted});
     return cases;
