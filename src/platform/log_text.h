@@ -14,12 +14,26 @@ inline bool IsControlCharacter(QChar ch)
     return u < 0x20 || (u >= 0x7F && u <= 0x9F);
 }
 
+// A character that changes how a reader that honours it lays out the rest
+// of a line: the line and paragraph separators (U+2028, U+2029), the
+// characters that steer the direction of text (the marks U+061C, U+200E,
+// U+200F, the embeddings and overrides U+202A to U+202E, the isolates
+// U+2066 to U+2069), and the byte order mark U+FEFF.
+inline bool IsLayoutCharacter(QChar ch)
+{
+    const char16_t u = ch.unicode();
+    return u == 0x061C || u == 0x200E || u == 0x200F || u == 0x2028 || u == 0x2029 || (u >= 0x202A && u <= 0x202E) ||
+           (u >= 0x2066 && u <= 0x2069) || u == 0xFEFF;
+}
+
 // A text as it may go into the log: UTF-8, one line, with every control
-// character (C0, DEL, C1) written as \xHH or \u00HH and a backslash as \\.
-// Text that came from outside (a server frame, a web address, a plug-in's
-// or a page's message) passes through this before it is logged, so that
-// no one else can break the log's lines or write terminal escape sequences
-// into it. Header-only, for the modules loaded beside the program too.
+// character (C0, DEL, C1) written as \xHH or \u00HH, every layout character
+// (IsLayoutCharacter) as \uHHHH, and a backslash as \\. Text that came from
+// outside (a server frame, a web address, a plug-in's or a page's message)
+// passes through this before it is logged, so that no one else can break
+// the log's lines, turn round what follows in them or write terminal
+// escape sequences into it. Header-only, for the modules loaded beside the
+// program too.
 inline QByteArray LogText(QStringView text)
 {
     QString out;
@@ -28,11 +42,10 @@ inline QByteArray LogText(QStringView text)
         const char16_t u = ch.unicode();
         if (u == u'\\') {
             out += QLatin1String("\\\\");
-        } else if (IsControlCharacter(ch)) {
-            if (u < 0x80)
-                out += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
-            else
-                out += QStringLiteral("\\u%1").arg(static_cast<int>(u), 4, 16, QLatin1Char('0'));
+        } else if (u < 0x80 && IsControlCharacter(ch)) {
+            out += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
+        } else if (IsControlCharacter(ch) || IsLayoutCharacter(ch)) {
+            out += QStringLiteral("\\u%1").arg(static_cast<int>(u), 4, 16, QLatin1Char('0'));
         } else {
             out += ch;
         }

@@ -20,6 +20,17 @@ TEST(LogText, EscapesControlCharactersAndKeepsEveryOtherCharacter)
         {QString(QChar(0x80)) + QChar(0x9F), "\\u0080\\u009f"}, // the first and last of C1
         {QStringLiteral("C:\\dir\\x1b"), "C:\\\\dir\\\\x1b"}, // a backslash cannot pass for an escape
         {QString(QChar(0xA0)), "\xC2\xA0"},                  // no control character
+        // What breaks a line or turns round what follows for a reader that
+        // honours it.
+        {QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b") + QChar(0x2029), "a\\u2028b\\u2029"},
+        {QStringLiteral("abc") + QChar(0x202E) + QStringLiteral("fed") + QChar(0x202C), "abc\\u202efed\\u202c"},
+        {QStringLiteral("x") + QChar(0xFEFF) + QStringLiteral("y"), "x\\ufeffy"},
+        {QString(QChar(0x061C)) + QChar(0x200E) + QChar(0x200F) + QChar(0x202A) + QChar(0x2066) + QChar(0x2069),
+         "\\u061c\\u200e\\u200f\\u202a\\u2066\\u2069"},
+        // Their neighbours, and the joiner that emoji need, pass.
+        {QString(QChar(0x2027)) + QChar(0x202F) + QChar(0x200D) + QChar(0x2065) + QChar(0x206A) + QChar(0xFEFE),
+         (QString(QChar(0x2027)) + QChar(0x202F) + QChar(0x200D) + QChar(0x2065) + QChar(0x206A) + QChar(0xFEFE))
+             .toUtf8()},
         {QString(), ""},
     };
     for (const auto& k : cases) {
@@ -52,6 +63,8 @@ TEST(LogTextCut, KeepsTheFirstCharactersAndCountsTheBytesLeftOut)
         {"longer", QStringLiteral("abcdef"), 3, "abc\xE2\x80\xA6 (3 more bytes)"},
         {"one byte left out", QStringLiteral("abcd"), 3, "abc\xE2\x80\xA6 (1 more byte)"},
         {"characters of three bytes", QStringLiteral("比赛比赛"), 1, "比\xE2\x80\xA6 (9 more bytes)"},
+        {"the last character of two bytes and the first of three", QStringLiteral("a") + QChar(0x07FF) + QChar(0x0800),
+         1, "a\xE2\x80\xA6 (5 more bytes)"},
         {"control characters escaped after the cut", QStringLiteral("\n\n\n"), 2, "\\x0a\\x0a\xE2\x80\xA6 (1 more byte)"},
         {"a pair of surrogates is not split", QStringLiteral("a") + smile + smile, 2, "a\xE2\x80\xA6 (8 more bytes)"},
         {"a pair of surrogates kept whole", QStringLiteral("a") + smile + smile, 3,

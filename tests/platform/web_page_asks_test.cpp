@@ -10,6 +10,7 @@
 #include "support/engine_pages.h"
 
 #include <QDialog>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -265,7 +266,8 @@ TEST_F(EnginePanelPage, APageThatLogsWithoutEndPrintsABoundedPartAndCountsTheRes
     const QString page = QStringLiteral("web page ") + server_.Url(QStringLiteral("/chatty"));
     const QStringList lines = log_.lines.filter(page);
     ASSERT_GE(lines.size(), 2) << Log();
-    EXPECT_LE(lines.size(), 51) << "printed without a bound";
+    // Its first 20 lines, and the line that says the rest is only counted.
+    EXPECT_EQ(lines.size(), 21) << "printed past its bound\n" << Log();
     const qsizetype shown = lines.size() - 1;
     for (qsizetype i = 0; i < shown; ++i)
         EXPECT_TRUE(lines[i].endsWith(QStringLiteral(": line %1").arg(i))) << lines[i].toStdString();
@@ -275,6 +277,73 @@ TEST_F(EnginePanelPage, APageThatLogsWithoutEndPrintsABoundedPartAndCountsTheRes
     EXPECT_EQ(log_.lines.filter(page).size(), shown + 2);
     EXPECT_EQ(log_.lines.back(), page + QStringLiteral(": %1 lines not shown").arg(500 - shown));
 }
+
+namespace {
+
+// A text of a page as the log writes it when it is longer than 500
+// characters (of one byte each here): its first 500, and the bytes left out.
+QString CutInTheLog(const QString& text)
+{
+    if (text.size() <= 500)
+        return text;
+    return text.left(500) + QStringLiteral("\u2026 (%1 more bytes)").arg(text.size() - 500);
+}
+
+// A page that writes more than its bound, 30 lines, in a way of its own.
+// The lines end with " m0" to " m29", and the page's title becomes "done"
+// after them.
+struct PastTheBound {
+    const char* name;
+    // The page's address (its path and query).
+    QByteArray path;
+    const char* body;
+};
+
+const PastTheBound kPastTheBound[] = {
+    // A script's boxes are lines of the page as its console's are.
+    {"TheScriptsBoxes", "/boxes",
+     "<script>for (var i = 0; i < 30; i += 3) { alert('m' + i); confirm('m' + (i + 1)); prompt('m' + (i + 2)); }"
+     "document.title = 'done';</script>"},
+    // The lines that say what was only counted name the page, cut as
+    // every other text of it.
+    {"ALongAddress", "/long?" + QByteArray(5000, 'q'),
+     "<script>for (var i = 0; i < 30; ++i) console.error('m' + i); document.title = 'done';</script>"},
+    // A frame inside the page is no new page of its own.
+    {"AFrameAddedBetween", "/framed",
+     "<script>for (var i = 0; i < 25; ++i) console.error('m' + i);"
+     "var f = document.createElement('iframe'); f.src = '/page';"
+     "f.onload = function () { for (var i = 25; i < 30; ++i) console.error('m' + i); document.title = 'done'; };"
+     "document.body.appendChild(f);</script>"},
+};
+
+class EnginePanelPastTheBound : public EnginePanelPage, public ::testing::WithParamInterface<PastTheBound> {};
+
+} // namespace
+
+// Whatever way the page writes, the log holds its first 20 lines, then a
+// line that says the rest is only counted, and the count when the page
+// goes; every line, the counts' too, is short.
+TEST_P(EnginePanelPastTheBound, PrintsItsFirstLinesAndCountsTheRest)
+{
+    const PastTheBound& page = GetParam();
+    server_.Add(page.path, QByteArray("<html><body>") + page.body + "</body></html>");
+    ASSERT_TRUE(Load(QString::fromLatin1(page.path))) << Log();
+    ASSERT_TRUE(WaitForTitle(QStringLiteral("done"))) << Log();
+    const QString where = QStringLiteral("web page ") + CutInTheLog(server_.Url(QString::fromLatin1(page.path)));
+    panel_->Empty();
+
+    const QStringList lines = log_.lines.filter(QStringLiteral("web page "));
+    ASSERT_EQ(lines.size(), 22) << Log();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(lines[i].endsWith(QStringLiteral(" m%1").arg(i))) << lines[i].toStdString();
+    EXPECT_EQ(lines[20].toStdString(), (where + QStringLiteral(": more lines of this page are only counted")).toStdString());
+    EXPECT_EQ(lines[21].toStdString(), (where + QStringLiteral(": 10 lines not shown")).toStdString());
+    for (const QString& line : lines)
+        EXPECT_LT(line.toUtf8().size(), 2000) << line.left(1200).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EnginePanelPastTheBound, ::testing::ValuesIn(kPastTheBound),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
 
@@ -345,6 +414,78 @@ TEST_P(EnginePanelNextPage, PrintsItsOwnFirstLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, EnginePanelNextPage, ::testing::ValuesIn(kNextPage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// How a page makes a new page of itself, again and again.
+struct NewPages {
+    const char* name;
+    // What the page's script does to make the next one.
+    const char* again;
+};
+
+const NewPages kNewPages[] = {
+    {"Reloads", "location.reload();"},
+    {"GoesToAJavascriptAddress", "location.href = \"javascript:'<script src=\\\"/again.js\\\"></script>'\";"},
+};
+
+class EnginePanelNewPages : public EnginePanelPage, public ::testing::WithParamInterface<NewPages> {};
+
+} // namespace
+
+// A page that makes new pages of itself writes a bounded part of their
+// lines, whatever their number: at most 100 lines and two lines of counts
+// between two pages the table sends the panel to; the rest is counted. The
+// page the table sends the panel to next prints its own first lines.
+TEST_P(EnginePanelNewPages, WriteABoundedPartTogether)
+{
+    // 12 pages of 25 lines each, the last titled "done".
+    constexpr int kPages = 12;
+    constexpr int kLinesEach = 25;
+    server_.Add("/again.js",
+                "var n = +(sessionStorage.getItem('n') || 0);"
+                "for (var i = 0; i < " + QByteArray::number(kLinesEach) + "; ++i) console.error('page ' + n + ' line ' + i);"
+                "if (n < " + QByteArray::number(kPages - 1) + ") { sessionStorage.setItem('n', n + 1); " +
+                    GetParam().again + " } else { document.title = 'done'; }",
+                "HTTP/1.1 200 OK\r\nContent-Type: text/javascript\r\n");
+    server_.Add("/again", "<html><body><script src=\"/again.js\"></script></body></html>");
+    server_.Add("/second", "<html><body><script>for (var i = 0; i < 5; ++i) console.error('second ' + i);"
+                           "document.title = 'second';</script></body></html>");
+    ASSERT_TRUE(Load(QStringLiteral("/again")));
+    ASSERT_TRUE(WaitForTitle(QStringLiteral("done"))) << Log();
+    ASSERT_TRUE(Load(QStringLiteral("/second")));
+    ASSERT_TRUE(WaitForTitle(QStringLiteral("second"))) << Log();
+
+    const QStringList seconds = LinesOf(QStringLiteral("/second"));
+    ASSERT_FALSE(seconds.isEmpty()) << Log();
+    const QStringList all = log_.lines.filter(QStringLiteral("web page "));
+    const QStringList pages = all.mid(0, all.indexOf(seconds.front()));
+    EXPECT_LE(pages.size(), 102) << Log();
+    // The first page's own first lines are there, the last page's none.
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(pages.filter(QRegularExpression(QStringLiteral(": page 0 line %1$").arg(i))).size(), 1) << i;
+    EXPECT_TRUE(pages.filter(QStringLiteral(": page %1 line ").arg(kPages - 1)).isEmpty()) << Log();
+    // Every line is written or counted.
+    int written = 0;
+    int counted = 0;
+    const QRegularExpression count(QStringLiteral(": (\\d+) lines not shown$"));
+    for (const QString& line : pages) {
+        const QRegularExpressionMatch m = count.match(line);
+        if (m.hasMatch())
+            counted += m.captured(1).toInt();
+        else if (line.contains(QStringLiteral(" line ")))
+            ++written;
+    }
+    EXPECT_EQ(written + counted, kPages * kLinesEach) << Log();
+
+    QStringList expected;
+    for (int i = 0; i < 5; ++i)
+        expected << QStringLiteral("web page %1:1: second %2").arg(server_.Url(QStringLiteral("/second"))).arg(i);
+    EXPECT_EQ(seconds.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EnginePanelNewPages, ::testing::ValuesIn(kNewPages),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Every text of a page in the log (its message, its script's address, the

@@ -2,7 +2,9 @@
 # scripts/run's options that take a value, given none (at the end of the
 # line, or followed by another option): each is refused with a usage error
 # that names it and exit code 2, before anything is installed or built; so
-# is a name too long for the second player of --second. The
+# is a name too long for the second player of --second, and without it a
+# name the client's start-up would refuse (too long for the login frame, a
+# character of more than one byte, a control character, a $). The
 # script runs from a copy of the tree whose scripts/setup only records that
 # it was reached.
 #
@@ -60,7 +62,25 @@ for args in "--second --name abcdefghijklmnop" "--name abcdefghijklmnop --second
     echo "ok: scripts/run $args"
   fi
 done
-for args in "--second --name abcdefghijklmno" "--name abcdefghijklmnop"; do
+# Without --second a name is checked at once too: the client's start-up
+# would refuse it only after the build, among the lobby's output. Each row:
+# the name, and the line that refuses it.
+too_long="scripts/run: the name may have at most 16 characters: the login frame carries it in 16 bytes"
+not_single="scripts/run: the name may hold only single-byte characters (letters, digits, blanks and signs but \$): the login frame carries it one byte a character"
+names=(abcdefghijklmnopq 张三 'a$b' $'a\tb' $'a\nb' $'a\x7f' é)
+reasons=("$too_long" "$not_single" "$not_single" "$not_single" "$not_single" "$not_single" "$not_single")
+for i in "${!names[@]}"; do
+  code=0
+  out="$("$tree/scripts/run" --name "${names[$i]}" --watch 2>&1)" || code=$?
+  if [ "$code" -ne 2 ] || ! grep -qxF "${reasons[$i]}" <<<"$out" || grep -q 'setup reached' <<<"$out"; then
+    echo "FAIL: scripts/run --name $(printf %q "${names[$i]}"): exit $code, expected 2 and \"${reasons[$i]}\"; got:"
+    echo "$out" | sed 's/^/    /'
+    failures=$((failures + 1))
+  else
+    echo "ok: scripts/run --name $(printf %q "${names[$i]}")"
+  fi
+done
+for args in "--second --name abcdefghijklmno" "--name abcdefghijklmnop" "--name a~b#c%d_e.f"; do
   # shellcheck disable=SC2086
   out="$("$tree/scripts/run" $args 2>&1)"
   if ! grep -q 'setup reached' <<<"$out"; then

@@ -38,6 +38,11 @@ namespace {
 // much the page gives.
 constexpr int kPageLogLines = 20;
 constexpr qsizetype kPageTextLength = 500;
+// What a page the table sends the panel to and every page it makes itself
+// after it (a reload, an address it goes to, a javascript: address) may
+// write together, counts included, before the table sends the panel on: a
+// page that makes new pages without end then writes no more than this.
+constexpr int kLoadLogLines = 100;
 
 // A text of the page as the log writes it.
 QByteArray PageText(const QString& text) { return platform::LogTextCut(text, kPageTextLength); }
@@ -87,7 +92,8 @@ public:
 // chooser, a colour picker, full screen and every permission are refused
 // and noted. What a page writes to the log is bounded (kPageLogLines,
 // kPageTextLength), for each page shown: a page the panel or the page
-// itself moves to has a bound of its own.
+// itself moves to has a bound of its own, and the pages the page makes
+// itself share one more bound with the table's page (kLoadLogLines).
 //
 // It counts the engine's calls into it under way (EngineCall): a panel may
 // let its view go from inside one (the end of a page that the table
@@ -129,11 +135,13 @@ public:
     }
     ~PanelPage() override { EndOfPageLog(); }
 
-    // The page the panel is sent to next starts a log bound of its own.
+    // The page the panel is sent to next starts a log bound of its own, and
+    // so do the pages it makes itself, together within kLoadLogLines.
     void NextPage()
     {
         EndOfPageLog();
         written_ = 0;
+        loadWritten_ = 0;
     }
     // A dialog the view would open (its colour picker): refused.
     void DialogRefused(const QWidget& dialog)
@@ -192,7 +200,7 @@ protected:
         const EngineCall call(*this);
         if (level == InfoMessageLevel) {
             if (message == newPageMark_)
-                NextPage();
+                PageOfThePages();
             return;
         }
         if (TakeLine())
@@ -262,6 +270,17 @@ private:
         mark.setSourceCode(QStringLiteral("console.log('%1');").arg(newPageMark_));
         scripts().insert(mark);
     }
+    // A new page of the main frame that the page made itself (or the first
+    // page of the table's): a bound of its own while the pages since the
+    // table's have written less than kLoadLogLines; after that its lines
+    // are counted with those of the pages before it.
+    void PageOfThePages()
+    {
+        if (loadWritten_ >= kLoadLogLines)
+            return;
+        EndOfPageLog();
+        written_ = 0;
+    }
     // A line of the page about what it asked for: the page's address, what
     // it asked and the text it gave, if any.
     void Note(const QByteArray& what, const QString& text = QString())
@@ -273,24 +292,27 @@ private:
     // only counted (then nothing of it is looked at, however long).
     bool TakeLine()
     {
-        if (written_ < kPageLogLines) {
+        if (written_ < kPageLogLines && loadWritten_ < kLoadLogLines) {
             ++written_;
             return true;
         }
         if (counted_++ == 0) {
             countedPage_ = PageText(url().toString());
-            qWarning("web page %s: more lines of this page are only counted", countedPage_.constData());
+            Log(countedPage_, "more lines of this page are only counted");
         }
         return false;
     }
-    static void Log(const QByteArray& where, const QByteArray& text)
+    // Writes a line of the page's, counted in what the pages since the
+    // table's have written.
+    void Log(const QByteArray& where, const QByteArray& text)
     {
+        ++loadWritten_;
         qWarning("web page %s: %s", where.constData(), text.constData());
     }
     void EndOfPageLog()
     {
         if (counted_ > 0)
-            qWarning("web page %s: %d lines not shown", countedPage_.constData(), counted_);
+            Log(countedPage_, QByteArray::number(counted_) + " lines not shown");
         counted_ = 0;
     }
     void DeleteViewLater()
@@ -302,7 +324,10 @@ private:
     }
 
     QString newPageMark_;
+    // The lines written of the page shown, and of the pages since the
+    // table's, counts included.
     int written_ = 0;
+    int loadWritten_ = 0;
     int counted_ = 0;
     QByteArray countedPage_;
     int calls_ = 0;
