@@ -65,6 +65,14 @@ int TextLength(const uint8_t* f)
     return at - kTextFirst;
 }
 
+// The nickname a received line tells as 你: the local player's. A spectator
+// has none at the table: its view 0 is the watched seat, whose lines stand
+// under that seat's own name.
+QString OwnNickname(const Context& c)
+{
+    return c.game.WatchMode ? QString() : c.game.UserInfos[0].Nickname;
+}
+
 bool TableWindowNormal(const Context& c)
 {
     return !(c.MainForm->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
@@ -93,7 +101,9 @@ void SayPhrase(Context& c, int mode, int number, int speaker)
 // An animated emoticon beside the speaker's seat.
 void ShowEmoticon(Context& c, int number, int speaker, int seatView, bool seated)
 {
-    if (speaker == 0)
+    // The price is the sender's to pay: a spectator, whose view 0 is the
+    // watched seat, paid nothing and is told nothing.
+    if (speaker == 0 && !c.game.WatchMode)
         AddSystemLine(c, QStringLiteral("您使用动态表情，消耗50金币!"));
     // Before the local player has a seat, an echo of his own emoticon has no
     // cell to play in: only other senders' emoticons are shown.
@@ -109,7 +119,7 @@ void ShowEmoticon(Context& c, int number, int speaker, int seatView, bool seated
 // A received line: the history, the one-line boxes.
 void ShowLine(Context& c, QString text)
 {
-    const QString& own = c.game.UserInfos[0].Nickname;
+    const QString own = OwnNickname(c);
     if (!text.startsWith(QStringLiteral("系统提示")) && !own.isEmpty()) {
         const qsizetype at = text.indexOf(own);
         if (at >= 0)

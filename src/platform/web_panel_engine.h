@@ -23,6 +23,10 @@ public:
     virtual void Load(const QUrl& url) = 0;
     // The address of the page shown or being loaded.
     virtual QUrl Url() const = 0;
+    // Whether a page is still loading. The engine tells neither the start
+    // nor the end of a page asked for meanwhile, and goes on showing what
+    // the page under way shows until the new one comes.
+    virtual bool Loading() const = 0;
 };
 
 // How a load ends, as the view reports it: called on the GUI thread while
@@ -41,7 +45,7 @@ struct EngineViewEvents {
 // It returns a new view inside parent (the caller deletes it), or nullptr
 // when it does not speak that version or the engine cannot start.
 inline constexpr char kWebEngineFactory[] = "mj_create_web_engine_view";
-inline constexpr int kWebEngineInterfaceVersion = 1;
+inline constexpr int kWebEngineInterfaceVersion = 2;
 using WebEngineFactory = EngineView* (*)(int interfaceVersion, QWidget* parent, const EngineViewEvents* events);
 
 } // namespace platform

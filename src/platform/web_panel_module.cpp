@@ -121,6 +121,12 @@ bool ModuleWebPanel::MakeView()
 
 void ModuleWebPanel::Load(const QUrl& url)
 {
+    // A page asked for while another one still loads gets a view of its
+    // own: the engine would tell neither its start nor its end, and would
+    // go on showing what the page it leaves has shown (a failed page's
+    // body, whose failure it then never tells).
+    if (view_ && view_->Loading())
+        view_.reset();
     requested_ = url;
     if (!MakeView()) {
         const QString address = url.toString();

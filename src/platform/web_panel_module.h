@@ -36,8 +36,10 @@ private:
 
 // A web panel that costs nothing until it gets its first address: then it
 // loads the browser-engine module and lays the engine's view into itself.
-// When the module or the engine is not there, every page fails as a page
-// that cannot be reached does (NavigateError with -1).
+// A page asked for while the view still loads another gets a new view, so
+// that nothing of the page left shows and the new page's end is told. When
+// the module or the engine is not there, every page fails as a page that
+// cannot be reached does (NavigateError with -1).
 class ModuleWebPanel : public WebPanel {
     Q_OBJECT
 public:

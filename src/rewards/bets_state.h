@@ -40,10 +40,6 @@ struct BetsAtTable {
     int32_t BigPrizeCount = 0;
     int16_t PrizeListFlag = 0;
     int16_t PrizeListFirstOpen = -1;
-    std::array<int16_t, 6> PrizeListColWidths{};
-    float PrizeListLeft = 0;
-    float PrizeListTop = 0;
-    int16_t PrizeListRowHeight = 0;
 
     bool operator==(const BetsAtTable&) const = default;
 };
@@ -51,6 +47,12 @@ struct BetsAtTable {
 // The betting strip, the purchase, rules and winner-list panels, which last
 // the run, and the table's bets and prize lists.
 struct BetsState : BetsAtTable {
+    // Where the winner list's columns and rows stand on its panel: the
+    // panel's layout (InitChipPanel), which lasts the run as the panel does.
+    std::array<int16_t, 6> PrizeListColWidths{};
+    float PrizeListLeft = 0;
+    float PrizeListTop = 0;
+    int16_t PrizeListRowHeight = 0;
 
     // The betting strip and what lies on it.
     platform::PictureBox* Pic_prize = nullptr;

@@ -383,65 +383,74 @@ bool Form_Load(Context& c, const QString& commandLine, QSize screen)
     return Form_Load(c, QByteArray(encode.encode(commandLine)), screen);
 }
 
-bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
+bool SetUpRun(Context& c, const QByteArray& commandLine, QSize screen)
 {
     core::CoreState& s = c.core;
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
+    // One client to a runtime folder and one to a data folder: a second
+    // client would share (and at once delete) the running one's files.
+    if (!c.plat.instance.TryAcquire(s.DataPath)) {
+        c.plat.dialogs.MsgBox(QStringLiteral("Kavelin游戏已经运行！"), kWarning, platform::Dialogs::Warning);
+        core::RestoreLobbyWindow(c);
+        c.plat.process.endNow(kStartupFailedExit);
+        return false;
+    }
+    // A hand archive left by an earlier run would answer for this run's
+    // hands, whose numbers start again at 1.
+    results::DeleteHandArchive(c);
+    // Saves of an earlier run killed in their last step leave their whole
+    // new text beside the file; no client of this folder saves now.
+    platform::profile::RemoveLeftoverSaves(s.DataPath, {QStringLiteral("info.zq"), QStringLiteral("userinfo.ini")});
+    window::HideWebPanel(c, 2);
+    c.window.ChromeNormal = -1;
+    SizeWindow(c, screen);
+
+    window::SoundState& snd = c.window.Sound;
+    snd.MusicOn = snd.EffectsOn = snd.SoundOn = -1;
+    window::InitSoundPaths(c);
+    if (snd.SoundOn)
+        window::InitDirectSound(c);
+    window::StartTableTune(c);
+
+    f.TimerShuffle->SetEnabled(false);
+    f.LblShuffle.SetVisible(false);
+    f.ImgShuffle.SetVisible(false);
+    c.window.ShuffleCaptions = {QStringLiteral("正在随机换座中.."), QStringLiteral("正在随机换座中..."),
+                                QStringLiteral("正在随机换座中...."), QStringLiteral("正在随机换座中.....")};
+
+    g.LayoutInProgress = -1;
+    window::InitPicIds(c);
+    window::LayoutTableControls(c);
+    g.LayoutInProgress = 0;
+
+    match::InitMatch(c);
+    rewards::InitChipPanel(c);
+
+    const QByteArray line = TrimBlanks(commandLine);
+    if (line.isEmpty()) {
+        c.plat.dialogs.MsgBox(QStringLiteral("本游戏需从游戏大厅中启动！"), kWarning, platform::Dialogs::Warning);
+        c.plat.process.endNow(kStartupFailedExit);
+        return false;
+    }
+    ReadCommandLine(c, line);
+    // The lobby named in field 12 started this client and is the one it
+    // goes back to: with no lobby window of that title, no lobby would
+    // ever send it to a table or hear it leave. Checked before the
+    // connection starts, so that nothing reaches the server.
+    if (!s.LobbyTitle.trimmed().isEmpty() && !c.plat.lobby.FindWindow(s.LobbyTitle))
+        throw StartupFailure(std::string("field 12 (") + kFieldNames[11] +
+                             "): no lobby window has this title: " + Quoted(s.LobbyTitle));
+    return true;
+}
+
+bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen)
+{
+    core::CoreState& s = c.core;
+    window::MainForm& f = *c.MainForm;
     try {
-        // One client to a runtime folder and one to a data folder: a second
-        // client would share (and at once delete) the running one's files.
-        if (!c.plat.instance.TryAcquire(s.DataPath)) {
-            c.plat.dialogs.MsgBox(QStringLiteral("Kavelin游戏已经运行！"), kWarning, platform::Dialogs::Warning);
-            core::RestoreLobbyWindow(c);
-            c.plat.process.endNow(kStartupFailedExit);
+        if (!SetUpRun(c, commandLine, screen))
             return false;
-        }
-        // A hand archive left by an earlier run would answer for this run's
-        // hands, whose numbers start again at 1.
-        results::DeleteHandArchive(c);
-        // Saves of an earlier run killed in their last step leave their whole
-        // new text beside the file; no client of this folder saves now.
-        platform::profile::RemoveLeftoverSaves(s.DataPath, {QStringLiteral("info.zq"), QStringLiteral("userinfo.ini")});
-        window::HideWebPanel(c, 2);
-        c.window.ChromeNormal = -1;
-        SizeWindow(c, screen);
-
-        window::SoundState& snd = c.window.Sound;
-        snd.MusicOn = snd.EffectsOn = snd.SoundOn = -1;
-        window::InitSoundPaths(c);
-        if (snd.SoundOn)
-            window::InitDirectSound(c);
-        window::StartTableTune(c);
-
-        f.TimerShuffle->SetEnabled(false);
-        f.LblShuffle.SetVisible(false);
-        f.ImgShuffle.SetVisible(false);
-        c.window.ShuffleCaptions = {QStringLiteral("正在随机换座中.."), QStringLiteral("正在随机换座中..."),
-                             QStringLiteral("正在随机换座中...."), QStringLiteral("正在随机换座中.....")};
-
-        g.LayoutInProgress = -1;
-        window::InitPicIds(c);
-        window::LayoutTableControls(c);
-        g.LayoutInProgress = 0;
-
-        match::InitMatch(c);
-        rewards::InitChipPanel(c);
-
-        const QByteArray line = TrimBlanks(commandLine);
-        if (line.isEmpty()) {
-            c.plat.dialogs.MsgBox(QStringLiteral("本游戏需从游戏大厅中启动！"), kWarning, platform::Dialogs::Warning);
-            c.plat.process.endNow(kStartupFailedExit);
-            return false;
-        }
-        ReadCommandLine(c, line);
-        // The lobby named in field 12 started this client and is the one it
-        // goes back to: with no lobby window of that title, no lobby would
-        // ever send it to a table or hear it leave. Checked before the
-        // connection starts, so that nothing reaches the server.
-        if (!s.LobbyTitle.trimmed().isEmpty() && !c.plat.lobby.FindWindow(s.LobbyTitle))
-            throw StartupFailure(std::string("field 12 (") + kFieldNames[11] +
-                                 "): no lobby window has this title: " + Quoted(s.LobbyTitle));
         // The table's state as every table starts: the login frame, the
         // hosted play and the rest the command line gives it.
         MakeTableStateNew(c);

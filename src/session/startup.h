@@ -40,9 +40,16 @@ void SizeWindow(Context& c, QSize screen);
 // Writes the login command into LoginFrame.
 void BuildLoginFrame(Context& c);
 
-// The table window's load: refuses a second instance and a missing command
-// line, reads the command line (a lobby title that no lobby window has is a
-// start-up failure), builds the login frame and starts the connection.
+// The start-up's steps before it makes its table: what lasts the run. It
+// refuses a second instance and a missing command line (false, the process
+// ended), sizes and lays out the table window, starts the sound, sets up the
+// match and betting panels and reads the command line (a lobby title that
+// no lobby window has is a start-up failure, thrown as StartupFailure).
+// Nothing it sets belongs to a table: the table made next would make it new.
+bool SetUpRun(Context& c, const QByteArray& commandLine, QSize screen);
+
+// The table window's load: the run's set-up, then its table made as every
+// table is (MakeTableStateNew), and the connection started.
 // Returns false when the process was ended (with the exit code
 // kStartupFailedExit); a start-up failure writes one line to stderr.
 bool Form_Load(Context& c, const QByteArray& commandLine, QSize screen);

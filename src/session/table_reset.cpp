@@ -111,10 +111,8 @@ void Renew(State& state)
 
 void MakeTableStateNew(Context& c)
 {
-    GameState& g = c.game;
-    core::CoreState& s = c.core;
-    Renew<GameAtTable>(g);
-    Renew<core::CoreAtTable>(s);
+    Renew<GameAtTable>(c.game);
+    Renew<core::CoreAtTable>(c.core);
     Renew<chat::ChatAtTable>(c.chat);
     Renew<match::MatchAtTable>(c.match);
     Renew<results::ResultsAtTable>(static_cast<results::Context&>(c).results);
@@ -124,7 +122,13 @@ void MakeTableStateNew(Context& c)
     Renew<services::ServicesAtTable>(c.services);
     Renew<window::WindowAtTable>(c.window);
     c.Table.state = table::TableState{};
+    GiveTableItsStart(c);
+}
 
+void GiveTableItsStart(Context& c)
+{
+    GameState& g = c.game;
+    core::CoreState& s = c.core;
     BuildLoginFrame(c);
     g.Players[0].Name = s.UserName;
     if (g.WatchMode)

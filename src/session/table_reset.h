@@ -41,5 +41,8 @@ void ForgetLastHandsChoices(Context& c);
 // plug-in stopped by a failure staying stopped. The start-up and a new
 // table of the lobby's connect message both make a table this way.
 void MakeTableStateNew(Context& c);
+// Its second half: what a table starts with from the run, given to the
+// table's state as it stands.
+void GiveTableItsStart(Context& c);
 
 } // namespace session

@@ -45,8 +45,11 @@ void WebBrowser1_NavigateError(Context& c)
 
 void WebBrowser2_NavigateError(Context& c)
 {
+    // The failed page's body (or the engine's own error page) would stay in
+    // the panel until the next show's page has something to show.
+    HideWebPanel(c, 2);
     if (c.MainForm->WebBrowser2)
-        c.MainForm->WebBrowser2->hide();
+        c.MainForm->WebBrowser2->Empty();
 }
 
 namespace {

@@ -17,7 +17,8 @@ bool OpenWebPage(Context& c, const QString& address);
 void WebBrowser1_DocumentComplete(Context& c);
 // The first panel failed a page of this table: hidden for good.
 void WebBrowser1_NavigateError(Context& c);
-// The second panel failed a page: hidden.
+// The second panel failed a page: hidden and emptied, so that nothing of
+// that page stands under the next seat-change show while its own page loads.
 void WebBrowser2_NavigateError(Context& c);
 
 // The two web panels as the table drives them: the page a panel is sent to,

@@ -1740,7 +1740,10 @@ TEST_P(WebViewsOffTheTable, GoWithTheirPagesAndLeaveTheTableWindowAsAFreshClient
     }();
 
     PageServer server;
-    server.Add("/asks", "<html><body><script>alert('at load');</script><p>ad</p></body></html>");
+    // The seat-change show's address is the page's with ".gamead": the
+    // same page, so that both panels hold one when the table is left.
+    for (const char* path : {"/asks", "/asks.gamead"})
+        server.Add(path, "<html><body><script>alert('at load');</script><p>ad</p></body></html>");
     Life l(ExitWindow, panels);
     l.ad = server.Url(QStringLiteral("/asks")).toLatin1();
     seated(l);

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <tuple>
+
 using chat_test::ChatFrame;
 using chat_test::ChatTable;
 using chat_test::SeatName;
@@ -112,6 +115,55 @@ TEST(ChatReceive, ASystemNoticeKeepsTheNickname)
     t.Receive(ChatFrame(t.SeatBitOf(2), 0, 0, line));
     EXPECT_EQ(t.Box(0), line);
 }
+
+// What view 0 says, or is told, at a player's table and at a spectator's:
+// a spectator's view 0 is the watched seat, whose words stand under that
+// seat's nickname (小张) and whose emoticon's price is not the spectator's.
+struct ViewZeroCase {
+    const char* name;
+    int fromView;
+    int mode;
+    int item;
+    const char* text;
+    const char* playerSees;    // in the history, one entry
+    const char* spectatorSees; // empty: nothing
+};
+void PrintTo(const ViewZeroCase& k, std::ostream* os) { *os << k.name; }
+
+const ViewZeroCase kViewZeroCases[] = {
+    {"TypedLine", 0, 0, 0, "小张说道: 这把牌不错", "你说道: 这把牌不错", "小张说道: 这把牌不错"},
+    {"QuickPhrase", 0, 2, 1, "小张说道: 谢谢", "你说道: 谢谢", "小张说道: 谢谢"},
+    {"WhisperToIt", 2, 0, 0, "小王对小张说: 快点", "小王对你说: 快点", "小王对小张说: 快点"},
+    {"Emoticon", 0, 3, 5, "", "您使用动态表情，消耗50金币!", ""},
+};
+
+class ViewZeroWords : public ::testing::TestWithParam<std::tuple<ViewZeroCase, bool>> {};
+
+TEST_P(ViewZeroWords, AreTheLocalPlayersOnlyAtAPlayersTable)
+{
+    const auto& [k, watching] = GetParam();
+    ChatTable t;
+    t.WritePhrases({}, {QStringLiteral("谢谢")});
+    t.c.game.WatchMode = watching;
+    t.Receive(ChatFrame(t.SeatBitOf(k.fromView), k.mode, k.item, QString::fromUtf8(k.text), t.NameOf(k.fromView)));
+    const QString seen = QString::fromUtf8(watching ? k.spectatorSees : k.playerSees);
+    EXPECT_EQ(t.History(), seen.isEmpty() ? QStringList() : QStringList{QStringLiteral(" ") + seen});
+    EXPECT_EQ(t.Box(0), seen);
+    // The words themselves are the same at both tables: the bubble or the
+    // emoticon beside view 0.
+    if (k.mode == 2) {
+        EXPECT_NE(chat::FindSpeakBox(t.c, 0), nullptr);
+    }
+    if (k.mode == 3) {
+        EXPECT_EQ(t.c.chat.EmoticonIds[0], 672);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ViewZeroWords, ::testing::Combine(::testing::ValuesIn(kViewZeroCases), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_Spectator" : "_Player");
+                         });
 
 TEST(ChatReceive, ALongLineIsWrappedInTheHistoryAndCutInTheBox)
 {

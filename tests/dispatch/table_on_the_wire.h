@@ -98,6 +98,8 @@ public:
     // Hands the table ended (won or drawn), and the client frames it refused.
     int handsEnded = 0;
     std::vector<std::string> refused;
+    // Everything the table noted, in order (the table server's trace).
+    std::vector<tableserver::Note> notes;
     int logins = 0;
     // The kind of the first frame the client wrote on each connection.
     std::vector<int> firstFrames;
@@ -132,8 +134,7 @@ public:
             const QByteArray onNew = t_.tcp.sent.mid(t_.tcp.sentBeforeConnect);
             t_.tcp.sent.truncate(t_.tcp.sentBeforeConnect);
             Read(now);
-            if (seat_ >= 0)
-                table_->ConnectionLost(seat_, now);
+            Lost(now);
             open_ = false;
             seat_ = -1;
             t_.tcp.sent = onNew;
@@ -148,8 +149,7 @@ public:
         Read(now);
         if (open_ && t_.tcp.state != platform::TcpLink::Connected) {
             // The client closed without a leave frame.
-            if (seat_ >= 0)
-                table_->ConnectionLost(seat_, now);
+            Lost(now);
             open_ = false;
             seat_ = -1;
         }
@@ -167,6 +167,7 @@ public:
                 refused.push_back(n.text);
             if (n.text.find("hand won") != std::string::npos || n.text.find("hand drawn") != std::string::npos)
                 ++handsEnded;
+            notes.push_back(n);
         }
         Deliver(Seated(std::move(out)));
     }
@@ -182,6 +183,15 @@ public:
     }
 
 private:
+
+    // The connection holding a seat, or watching, is gone.
+    void Lost(int64_t now)
+    {
+        if (tableserver::Table::IsWatcher(seat_))
+            table_->WatcherGone(seat_);
+        else if (seat_ >= 0)
+            table_->ConnectionLost(seat_, now);
+    }
 
     void Open()
     {
@@ -259,6 +269,11 @@ private:
                 return;
             }
             ++logins;
+            // The key of a spectator's login, as the table server reads it.
+            if (tableserver::proto::LoginKey(f) == "watch") {
+                seat_ = table_->Watch(now);
+                return;
+            }
             const tableserver::Table::LoginResult r = table_->Login(tableserver::proto::LoginName(f), now);
             if (r.seat < 0) {
                 Deliver({r.refusal});
@@ -266,6 +281,15 @@ private:
                 return;
             }
             seat_ = r.seat;
+            return;
+        }
+        if (tableserver::Table::IsWatcher(seat_)) {
+            // A spectator only watches; its leave frame ends the watching.
+            if (tableserver::proto::IsLeave(f)) {
+                table_->WatcherGone(seat_);
+                open_ = false;
+                seat_ = -1;
+            }
             return;
         }
         table_->ClientFrame(seat_, f, now);

@@ -1,8 +1,8 @@
 // The built client as a spectator: started with a spectator's command line
 // against the local table server, it watches four robots play and takes
 // every frame, to the settlement, without a failure: a whole won hand, and
-// drawn hands followed by a won one; and the watch's end when the watched
-// player is short of gold.
+// drawn hands followed by a won one; the watch's end when the watched
+// player is short of gold; and the watched seat's words told under its name.
 #include "screen_client.h"
 #include "support/hand_sheet.h"
 #include "support/processes.h"
@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 
 using namespace testing_support;
 
@@ -44,7 +45,8 @@ bool HandEnd(const QString& line)
 
 // The table server with four robots as soon as the spectator is in, and the
 // spectator `client` watching seat `seat` (user id 1000 + seat; the key
-// "watch" makes the login a spectator's).
+// "watch" makes the login a spectator's). A `tracing` spectator draws on a
+// VNC screen of its own and prints what it shows (TracingClientEnvironment).
 struct WatchedTable {
     QTemporaryDir runtime;
     Program server;
@@ -56,13 +58,15 @@ struct WatchedTable {
     QTemporaryDir secondRuntime;
     std::unique_ptr<Program> second;
 
-    WatchedTable(QStringList options, int seat, const QString& client)
+    bool tracing;
+
+    WatchedTable(QStringList options, int seat, const QString& client, bool tracing = false)
         : server(QStringLiteral(MJ_TABLESERVER_PROGRAM),
                  QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--robot-wait"),
                              QStringLiteral("0"), QStringLiteral("--trace")} +
                      options,
                  QProcessEnvironment::systemEnvironment()),
-          port(TableServerPort(server)), client(client)
+          port(TableServerPort(server)), client(client), tracing(tracing)
     {
         if (!port.isEmpty())
             spectator = Watcher(runtime, seat);
@@ -70,7 +74,7 @@ struct WatchedTable {
 
     std::unique_ptr<Program> Watcher(const QTemporaryDir& folder, int seat) const
     {
-        QProcessEnvironment env = IsolatedEnvironment(folder);
+        QProcessEnvironment env = tracing ? TracingClientEnvironment(folder) : IsolatedEnvironment(folder);
         env.insert(QStringLiteral("MJCLIENT_SCREEN"), QStringLiteral("1024x768"));
         return std::make_unique<Program>(
             client, QStringList{QStringLiteral("watcher$watch$127.0.0.1$%1$本地$%2").arg(port).arg(1000 + seat)}, env);
@@ -325,6 +329,59 @@ TEST(SpectatorEndToEnd, ASpectatorThatComesInBetweenADiscardAndTheWinOnItWatches
     for (int hand = 1; hand <= 2; ++hand)
         EXPECT_EQ(testing_support::ArchivedSheet(cameIn, hand), testing_support::ArchivedSheet(fromTheDeal, hand))
             << "hand " << hand;
+}
+
+// Four robots that talk after each of their discards (--robot-chat 1: a
+// typed line, a quick phrase and an emoticon, in turn), and a spectator of
+// seat 1 that prints its system lines. The watched robot's words come up
+// under its nickname 机器人2, never as 你说道, and the price of its
+// emoticon (消耗50金币) is not told as the spectator's.
+// MJ_TEST_CLIENT runs it on another build's client. About 10 s.
+TEST(SpectatorEndToEnd, TheWatchedSeatsWordsStandUnderItsNickname)
+{
+    WatchedTable table({QStringLiteral("--robot-chat"), QStringLiteral("1"), QStringLiteral("--clients"),
+                        QStringLiteral("1"), QStringLiteral("--robot-delay"), QStringLiteral("300")},
+                       1, ClientUnderTest(), true);
+    Program& server = table.server;
+    ASSERT_TRUE(table.spectator);
+    const auto tail = [&] { return LastLines(server, 20) + "\n--- spectator:\n" + LastLines(*table.spectator, 30); };
+
+    // The spectator is sent the watched robot's three words: the chat frame
+    // after the server's note of each.
+    int lastWord = -1;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            int sent = 0;
+            std::set<QString> pending;
+            std::set<QString> said;
+            for (const QString& l : server.Lines()) {
+                if (l.startsWith(QLatin1String("NOTE seat=1 robot said "))) {
+                    pending.insert(l.mid(23));
+                    continue;
+                }
+                const std::optional<Traced> t = SpectatorLine(l);
+                if (!t || t->direction != QStringLiteral("OUT"))
+                    continue;
+                if (t->kind == 19 && !pending.empty()) {
+                    said.insert(pending.begin(), pending.end());
+                    pending.clear();
+                    lastWord = sent;
+                }
+                ++sent;
+            }
+            return said.size() == 3;
+        },
+        90000))
+        << tail();
+    ASSERT_TRUE(table.TakesUpTo(lastWord, 60000)) << tail();
+
+    const auto shown = [&] { return table.spectator->Lines().filter(QRegularExpression(QStringLiteral("^system box \\d: "))); };
+    EXPECT_TRUE(WaitFor([&] { return !shown().filter(QStringLiteral(": 机器人2说道: ")).isEmpty(); }, 30000)) << tail();
+    for (const QString& line : shown()) {
+        EXPECT_FALSE(line.contains(QStringLiteral(": 你说道"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("消耗50金币"))) << line.toStdString();
+    }
+    table.ExpectWatchingGoesOn();
 }
 
 // client_win with alice short of gold after the first hand (--short-of-gold

@@ -9,10 +9,13 @@
 
 #include "app/client.h"
 #include "core/lobby.h"
+#include "core/rings.h"
+#include "core/scheduler.h"
 #include "session/startup.h"
 #include "support/engine_pages.h"
 #include "support/fake_prop_plugin.h"
 #include "support/fakes.h"
+#include "support/frame_builder.h"
 #include "support/panel_fakes.h"
 #include "support/test_client.h"
 #include "window/layout.h"
@@ -23,6 +26,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QSet>
 #include <QOpenGLContext>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -189,6 +194,117 @@ TEST_F(EnginePanelTest, SecondPanelHidesWhenTheServerIsNotThere)
     EXPECT_LT(status, 0) << "a network error";
     EXPECT_TRUE(panel.isHidden());
 }
+
+namespace {
+
+// The first show's page: how it ends, and the colour it paints while it
+// shows (none for the engine's own error page).
+struct LastShow {
+    const char* name;
+    PageServer::Reply answer;
+    // Its end is told (it failed or loaded); otherwise it never finishes.
+    bool ends;
+    QRgb colour;
+    // The next show keeps it in the panel until its own page comes.
+    bool stays;
+};
+void PrintTo(const LastShow& c, std::ostream* os) { *os << c.name; }
+
+const QByteArray kNotFound = "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n";
+const QByteArray kRedBody = "<html><body style=\"background:#ff0000\">gone</body></html>";
+const QByteArray kBlueBody = "<html><body style=\"background:#0000ff\"></body></html>";
+
+const LastShow kLastShows[] = {
+    {"NotFound", {PageServer::Way::Whole, kNotFound, kRedBody}, true, qRgb(255, 0, 0), false},
+    {"Reset", {PageServer::Way::Reset, {}, {}}, true, 0, false},
+    // Still loading when the next show asks: the engine never tells its
+    // failure, nor the next page's start.
+    {"NotFoundStillLoading", {PageServer::Way::Unfinished, kNotFound, kRedBody}, false, qRgb(255, 0, 0), false},
+    {"GoodPage", {PageServer::Way::Whole, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n", kBlueBody}, true,
+     qRgb(0, 0, 255), true},
+};
+
+class EnginePanelSeatChange : public EnginePanelTest, public ::testing::WithParamInterface<LastShow> {};
+
+// The colours a widget shows, drawn as it stands.
+QSet<QRgb> ColoursOf(QWidget& w)
+{
+    const QImage picture = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            colours.insert(picture.pixel(x, y));
+    return colours;
+}
+
+} // namespace
+
+// Two seat-change shows at one table, their page at the same address: the
+// first show's page ends as the row says, the next show's never answers.
+// A panel hidden for a failed page holds nothing of it, and the next show's
+// panel shows nothing of it (its body, or the engine's error page) while
+// its own page loads, also when the engine never told the failure; a good
+// page stays until the next one comes.
+TEST_P(EnginePanelSeatChange, TheNextShowShowsNothingOfAFailedPage)
+{
+    const LastShow& last = GetParam();
+    PageServer server;
+    server.AddInTurn("/ad.gamead", {last.answer, {PageServer::Way::Never, {}, {}}});
+    EngineClient t;
+    Client& c = t.client;
+    session::SizeWindow(c, QSize(1024, 768));
+    window::LayoutTableControls(c);
+    window::LayoutPlayControls(c);
+    window::MainForm& f = *c.MainForm;
+    f.show();
+    for (int v = 0; v < 4; ++v)
+        c.game.Players[static_cast<std::size_t>(v)].SeatBit = static_cast<uint8_t>(1 << ((4 - v) & 3));
+    t.tcp.state = platform::TcpLink::Connected;
+    c.core.LoginFrameSent = protocol::CmdLogin;
+    c.window.GameAdFile = server.Url(QStringLiteral("/ad.gamead"));
+    const auto deliver = [&c](const protocol::GameFrame& frame) {
+        core::RecvRingAppend(c, frame.data(), protocol::kFrameSize);
+        for (int i = 0; i < 8 && c.core.RecvRing.HasFrame(); ++i)
+            core::TimerBong_Timer(c);
+    };
+    platform::WebPanel& panel = *f.WebBrowser2;
+    bool ended = false;
+    QObject::connect(&panel, &platform::WebPanel::DocumentComplete, [&ended] { ended = true; });
+    QObject::connect(&panel, &platform::WebPanel::NavigateError, [&ended] { ended = true; });
+
+    // The first show, to the end of its page; a page that shows in the end
+    // (a good one, one that never ends), until it shows.
+    deliver(TableStatusFrame(0, 0, 0, 1));
+    ASSERT_TRUE(panel.isVisible());
+    const QPointer<QWidget> firstView = EngineViewOf(panel);
+    ASSERT_TRUE(WaitForPanel([&] {
+        if (last.ends && !ended)
+            return false;
+        return (last.ends && !last.stays) || ColoursOf(panel).contains(last.colour);
+    })) << "the first show's page did not end";
+    if (last.ends && !last.stays) {
+        EXPECT_TRUE(panel.isHidden()) << "a failed page hides the panel";
+        EXPECT_EQ(EngineViewOf(panel), nullptr) << "the hidden panel holds the failed page";
+    }
+    // The next hand ends the show; the one after it has the next show.
+    deliver(TableStatusFrame(2, 1));
+    ASSERT_TRUE(panel.isHidden());
+    deliver(TableStatusFrame(0, 0, 0, 1));
+    ASSERT_TRUE(panel.isVisible());
+    ASSERT_TRUE(WaitForPanel([&] { return server.Requests("/ad.gamead") == 2; })) << "the next show asked nothing";
+
+    EXPECT_EQ(EngineViewOf(panel) == firstView, last.stays) << "the next show is in the first show's view";
+    const QSet<QRgb> colours = ColoursOf(panel);
+    if (last.stays) {
+        EXPECT_TRUE(colours.contains(last.colour)) << "the good page did not stay";
+    } else {
+        EXPECT_EQ(colours.size(), 1) << "the panel shows a page";
+        EXPECT_FALSE(colours.contains(last.colour)) << "the panel shows the failed page";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EnginePanelSeatChange, ::testing::ValuesIn(kLastShows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EnginePanel, AsRootWithTheSandboxOnAPanelFailsItsPagesInsteadOfEndingTheProcess)
 {

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <sys/socket.h>
 #include <utility>
 
 namespace testing_support {
@@ -25,10 +26,22 @@ namespace testing_support {
 // A web server of a few pages: /page answers a small HTML page, /reload a
 // page that loads itself again as soon as it has loaded (a hidden page's
 // timers are slowed down, its loads are not), a page a test added its own
-// answer, any other path 404 Not Found. It counts the requests for each
-// path.
+// answer (or answers in turn), any other path 404 Not Found. It counts the
+// requests for each path.
 class PageServer {
 public:
+    // How a request is answered: whole (the head, the length and the
+    // body), with the connection reset and no answer, never (the request
+    // is held while the server lives), or with the head and the start of the
+    // body only, the rest never coming (the page shows what came and never
+    // finishes loading).
+    enum class Way { Whole, Reset, Never, Unfinished };
+    struct Reply {
+        Way way = Way::Whole;
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n";
+        QByteArray body;
+    };
+
     PageServer()
     {
         server_.listen(QHostAddress::LocalHost, 0);
@@ -48,8 +61,11 @@ public:
     void Add(const QByteArray& path, const QByteArray& html,
              const QByteArray& head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n")
     {
-        added_[path] = {head, html};
+        AddInTurn(path, {{Way::Whole, head, html}});
     }
+    // Answers the requests for `path` in turn, the last answer again once
+    // they are used up.
+    void AddInTurn(const QByteArray& path, const QList<Reply>& answers) { added_[path] = answers; }
 
 private:
     void Answer(QTcpSocket* s)
@@ -59,10 +75,9 @@ private:
         if (line.size() > 1)
             ++requests_[line[1]];
         if (line.size() > 1 && added_.contains(line[1])) {
-            const Added& page = added_[line[1]];
-            s->write(page.head + "Cache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
-                     QByteArray::number(page.body.size()) + "\r\n\r\n" + page.body);
-            s->disconnectFromHost();
+            QList<Reply>& answers = added_[line[1]];
+            const Reply page = answers.size() > 1 ? answers.takeFirst() : answers.value(0);
+            Give(s, page);
             return;
         }
         const bool console = request.startsWith("GET /console ");
@@ -80,12 +95,31 @@ private:
                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
         s->disconnectFromHost();
     }
-    struct Added {
-        QByteArray head, body;
-    };
+    static void Give(QTcpSocket* s, const Reply& page)
+    {
+        switch (page.way) {
+        case Way::Reset: {
+            // Closed at once with nothing lingering: the peer reads a reset.
+            const linger now{1, 0};
+            ::setsockopt(static_cast<int>(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+            s->abort();
+            return;
+        }
+        case Way::Never: return;
+        case Way::Unfinished:
+            s->write(page.head + "Cache-Control: no-store\r\nContent-Length: " +
+                     QByteArray::number(page.body.size() + 100000) + "\r\n\r\n" + page.body);
+            return;
+        case Way::Whole:
+            s->write(page.head + "Cache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
+                     QByteArray::number(page.body.size()) + "\r\n\r\n" + page.body);
+            s->disconnectFromHost();
+            return;
+        }
+    }
     QTcpServer server_;
     QHash<QByteArray, int> requests_;
-    QHash<QByteArray, Added> added_;
+    QHash<QByteArray, QList<Reply>> added_;
 };
 
 // The time a page of the test's own takes at most to load.

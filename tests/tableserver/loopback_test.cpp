@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
 
 using namespace tableserver;
 using ts_test::SeatPlayer;
@@ -608,6 +611,105 @@ TEST(Program, AdOption)
     ExpectRefused({QStringLiteral("--ad-logins"), QStringLiteral("1")}, "tableserver: --ad-logins");
     ExpectRefused({QStringLiteral("--ad"), file.fileName(), QStringLiteral("--ad-logins"), QStringLiteral("x")},
                   "tableserver: --ad-logins");
+}
+
+// --seat-change: after the hand the client is shown the seat-change show,
+// and the trace says so; --ad-answers: the requests for the page's .gamead
+// address are answered in turn as the list says, the last answer again
+// after it, while the page's own address always answers the page. A list
+// without --ad or with another word, and a count that is no number, are
+// refused.
+TEST(Program, SeatChangeAndAdAnswersOptions)
+{
+    const QString program = QStringLiteral(TABLESERVER_PROGRAM);
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "the tableserver program is not built";
+    QTemporaryDir dir;
+    const QByteArray page = "<html><body>ad</body></html>";
+    QFile file(dir.filePath(QStringLiteral("ad.html")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(page) == page.size());
+    file.close();
+    QProcess p;
+    QByteArray out;
+    const quint16 port =
+        StartGame(p, 2,
+                  {QStringLiteral("--ad"), file.fileName(), QStringLiteral("--ad-answers"),
+                   QStringLiteral("404,reset,never,page"), QStringLiteral("--seat-change"), QStringLiteral("1"),
+                   QStringLiteral("--ready-wait"), QStringLiteral("0"), QStringLiteral("--trace")},
+                  out);
+    ASSERT_NE(port, 0) << out.constData();
+    ASSERT_TRUE(WaitFor([&] {
+        out += p.readAllStandardOutput();
+        return out.contains("\nadvertisement ");
+    })) << out.constData();
+    const QByteArray line = out.mid(out.indexOf("\nadvertisement ") + 15);
+    const QUrl ad(QString::fromLatin1(line.left(line.indexOf('\n'))));
+    ASSERT_EQ(ad.path(), QStringLiteral("/ad.html")) << out.constData();
+
+    // One request each on a connection of its own, in order: the answer's
+    // bytes once the server has closed the connection or, for a request it
+    // holds, once the next request has been answered.
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    const auto ask = [&](const QByteArray& path, QByteArray& answer, bool& closed) {
+        auto web = std::make_unique<QTcpSocket>();
+        web->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(ad.port()));
+        QTcpSocket* s = web.get();
+        QObject::connect(s, &QTcpSocket::readyRead, [s, &answer] { answer += s->readAll(); });
+        QObject::connect(s, &QTcpSocket::disconnected, [&closed] { closed = true; });
+        QObject::connect(s, &QTcpSocket::errorOccurred, [&closed] { closed = true; });
+        web->write("GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        held.push_back(std::move(web));
+    };
+    struct Asked {
+        QByteArray answer;
+        bool closed = false;
+    };
+    const QByteArray show = "/ad.html.gamead";
+    const std::array<QByteArray, 6> paths{show, show, show, show, show, "/ad.html"};
+    std::array<Asked, 6> asked{};
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        Asked& a = asked[i];
+        ask(paths[i], a.answer, a.closed);
+        if (i != 2) {
+            ASSERT_TRUE(WaitFor([&a] { return a.closed; })) << i;
+        }
+    }
+    EXPECT_TRUE(asked[0].answer.startsWith("HTTP/1.1 404 Not Found\r\n")) << asked[0].answer.constData();
+    EXPECT_TRUE(asked[0].answer.contains("\r\nContent-Type: text/html\r\n"));
+    EXPECT_TRUE(asked[0].answer.endsWith("404 Not Found</body></html>")) << asked[0].answer.constData();
+    EXPECT_TRUE(asked[1].answer.isEmpty()) << "reset: " << asked[1].answer.constData();
+    EXPECT_TRUE(asked[2].answer.isEmpty()) << "held: " << asked[2].answer.constData();
+    EXPECT_FALSE(asked[2].closed) << "the held request was let go";
+    for (std::size_t i = 3; i < asked.size(); ++i) {
+        EXPECT_TRUE(asked[i].answer.startsWith("HTTP/1.1 200 OK\r\n")) << paths[i].constData();
+        EXPECT_TRUE(asked[i].answer.endsWith(page)) << paths[i].constData();
+    }
+
+    // The seat-change show after each of the two hands but the last, which
+    // ends the game.
+    ScriptedClient c(port);
+    ASSERT_TRUE(c.Connected());
+    c.Login();
+    ASSERT_TRUE(WaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000));
+    out += p.readAllStandardOutput();
+    int shows = 0;
+    for (const protocol::GameFrame& f : c.player.received)
+        shows += ts_test::Kind(f) == protocol::MsgTableStatus && ts_test::DataLow(f, 3) == protocol::StatusGameOver &&
+                 ts_test::DataLow(f, 2) == 1;
+    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(out.count(" | status sub=0 bit=0 seat-change\n"), 1) << out.constData();
+    EXPECT_TRUE(out.contains("NOTE seat=- seat-change show\n")) << out.constData();
+    for (const char* answer : {"404", "reset", "never", "page"})
+        EXPECT_TRUE(out.contains(QByteArray("NOTE seat=- http GET /ad.html.gamead answered ") + answer + "\n"))
+            << answer;
+    EXPECT_TRUE(out.contains("NOTE seat=- http GET /ad.html\n")) << out.constData();
+
+    ExpectRefused({QStringLiteral("--ad-answers"), QStringLiteral("404")}, "tableserver: --ad-answers");
+    for (const QString& list : {QStringLiteral("404,slow"), QStringLiteral("404,"), QString()})
+        ExpectRefused({QStringLiteral("--ad"), file.fileName(), QStringLiteral("--ad-answers"), list},
+                      "tableserver: --ad-answers");
+    for (const QString& every : {QStringLiteral("-1"), QStringLiteral("x")})
+        ExpectRefused({QStringLiteral("--seat-change"), every}, "tableserver: --seat-change");
 }
 
 TEST(Program, PresetGameOverTheSocket)

@@ -557,6 +557,62 @@ TEST(GameOver, AfterTheLastHand)
     EXPECT_EQ(ts_test::DataLow(last, 3), protocol::StatusGameOver);
 }
 
+// --seat-change N: after every Nth hand, right after its settlement, each
+// player's client is sent the seat-change show (table status sub-code 0,
+// data word 2 = 1, data word 1 = 0: the seats stay), and the next hand opens
+// as ever, with the table status that ends the show; a spectator is sent
+// none. The game's last hand ends the game instead.
+TEST(SeatChange, AfterEveryNthHandThePlayersAreShownTheShow)
+{
+    TableConfig c = Quick(3);
+    c.hands = 5;
+    c.seatChangeEvery = 2;
+    Table t(c);
+    SeatPlayer p;
+    p.claimOps = 0;
+    t.Login("alice", 0);
+    const int watcher = t.Watch(0);
+    std::vector<Outgoing> all;
+    ts_test::Pump(t, {&p}, 0, &all);
+    ASSERT_TRUE(t.Finished());
+    const auto isShow = [](const protocol::GameFrame& f) {
+        return ts_test::Kind(f) == protocol::MsgTableStatus && ts_test::DataLow(f, 3) == protocol::StatusGameOver &&
+               ts_test::DataLow(f, 2) == 1;
+    };
+
+    // The hands each show came after, and what followed it.
+    std::vector<int> after;
+    int hands = 0;
+    for (std::size_t i = 0; i < p.received.size(); ++i) {
+        const protocol::GameFrame& f = p.received[i];
+        hands += ts_test::Kind(f) == protocol::MsgHandStart;
+        if (!isShow(f))
+            continue;
+        after.push_back(hands);
+        EXPECT_EQ(ts_test::DataLow(f, 1), 0) << "no new game";
+        ASSERT_GT(i, 0u);
+        EXPECT_EQ(ts_test::Kind(p.received[i - 1]), protocol::MsgSettlement) << "after the hand's settlement";
+        const auto next = std::find_if(p.received.begin() + static_cast<std::ptrdiff_t>(i) + 1, p.received.end(),
+                                       [](const protocol::GameFrame& g) {
+                                           return ts_test::Kind(g) == protocol::MsgTableStatus ||
+                                                  ts_test::Kind(g) == protocol::MsgHandStart;
+                                       });
+        ASSERT_NE(next, p.received.end());
+        EXPECT_EQ(ts_test::Kind(*next), protocol::MsgTableStatus);
+        EXPECT_EQ(ts_test::DataLow(*next, 3), protocol::StatusGameStarts) << "the next hand ends the show";
+    }
+    EXPECT_EQ(after, (std::vector<int>{2, 4}));
+    EXPECT_EQ(std::count_if(p.received.begin(), p.received.end(), [](const protocol::GameFrame& f) {
+                  return ts_test::Kind(f) == protocol::MsgTableStatus && ts_test::DataLow(f, 3) == protocol::StatusGameOver;
+              }),
+              3)
+        << "two shows and the game's end";
+    const std::vector<protocol::GameFrame> watched = FramesFor(all, watcher);
+    ASSERT_FALSE(watched.empty());
+    for (const protocol::GameFrame& f : watched)
+        EXPECT_FALSE(isShow(f)) << "a spectator is shown no seat change";
+}
+
 TEST(Login, RefusesEmptyDuplicateAndLateNames)
 {
     TableConfig c = Quick();

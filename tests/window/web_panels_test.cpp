@@ -159,6 +159,52 @@ TEST(WebPanels, SecondPanelHidesOnAnErrorOnly)
     EXPECT_EQ(t.client.window.WebNavError, 0) << "the first panel's flag is its own";
 }
 
+// How the seat-change show's page ends: failed while the show runs, failed
+// once the next hand has ended the show, or loaded.
+struct ShowPageEnd {
+    const char* name;
+    bool fails;
+    bool showEndsFirst;
+};
+void PrintTo(const ShowPageEnd& c, std::ostream* os) { *os << c.name; }
+
+class ShowPageEndTest : public ::testing::TestWithParam<ShowPageEnd> {};
+
+// A second panel hidden for a failed page keeps nothing of it: the page is
+// let go, so the next show's panel holds only its own page. A good page
+// stays until the next one comes.
+TEST_P(ShowPageEndTest, AFailedPageIsLetGoAndTheNextShowLoadsItsOwn)
+{
+    const ShowPageEnd& end = GetParam();
+    Panels t;
+    const QString show = kPage + QStringLiteral(".gamead");
+    ASSERT_TRUE(window::NavigateWebPanel(t.client, 2, show));
+    if (end.showEndsFirst)
+        window::HideWebPanel(t.client, 2);
+    if (end.fails)
+        t.second().Fail(404);
+    else
+        t.second().Complete();
+    EXPECT_EQ(t.f.WebBrowser2->isHidden(), end.fails || end.showEndsFirst);
+    EXPECT_EQ(t.second().empties, end.fails ? 1 : 0);
+    EXPECT_EQ(t.second().LocationURL().isEmpty(), end.fails);
+    if (end.fails) {
+        EXPECT_EQ(t.client.window.WebBrowser2Panel.Shown, 0);
+    }
+
+    ASSERT_TRUE(window::NavigateWebPanel(t.client, 2, show));
+    EXPECT_FALSE(t.f.WebBrowser2->isHidden());
+    EXPECT_EQ(t.second().loads, (QList<QUrl>{QUrl(show), QUrl(show)}));
+    EXPECT_EQ(t.second().empties, end.fails ? 1 : 0) << "the next show's own page was let go";
+    EXPECT_EQ(t.client.window.WebNavError, 0) << "the first panel's flag is its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(WebPanels, ShowPageEndTest,
+                         ::testing::Values(ShowPageEnd{"FailsDuringTheShow", true, false},
+                                           ShowPageEnd{"FailsOnceTheShowEnded", true, true},
+                                           ShowPageEnd{"Loads", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct AddressCase {
     const char* name;
     QString address;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 using tableserver::ServerOptions;
 using tableserver::TableServer;
@@ -119,6 +120,17 @@ int main(int argc, char** argv)
          QStringLiteral("For benchmarks and tests: only the first N accepted logins name the advertisement (0: every "
                         "login)."),
          QStringLiteral("N"), QStringLiteral("0")},
+        {QStringLiteral("ad-answers"),
+         QStringLiteral("For tests, with --ad: the requests for the seat-change show's address (the page's name with "
+                        ".gamead) are answered in turn by this comma-separated list, the last answer again once it is "
+                        "used up: page, 404 (a red page of its own), reset (the connection reset, no answer) or never "
+                        "(no answer)."),
+         QStringLiteral("LIST")},
+        {QStringLiteral("seat-change"),
+         QStringLiteral("For tests: after every Nth hand each player's client is sent the seat-change show (kind 16, "
+                        "sub-code 0, data word 2 = 1), which shows the advertisement's .gamead address under it until "
+                        "the next hand starts; the seats stay as they are (0: never)."),
+         QStringLiteral("N"), QStringLiteral("0")},
         {QStringLiteral("match"),
          QStringLiteral("Run a small match on the table: match type 101 of the document, each session announced "
                         "a minute ahead (see --match-lead) and lasting two hands or its time (see --match-hand-time), "
@@ -182,7 +194,7 @@ int main(int argc, char** argv)
            countdown = 15, robotReady = 0, reportFee = 0, matchLead = 60, matchHands = 2,
            matchHandTime = tableserver::kMatchSecondsPerHand, cigarettePrice = 200, autoSign = 0, rewards = 0,
            robotChat = 0, autoBuy = 0, robotQuits = 0, readyWait = 30, grace = 10, handDraws = 0, clients = 0,
-           adLogins = 0;
+           adLogins = 0, seatChange = 0;
     if (!ReadNumber(p, QStringLiteral("port"), 0, 65535, port)
         || !ReadNumber(p, QStringLiteral("seed"), 0, INT64_MAX, seed)
         || !ReadNumber(p, QStringLiteral("hands"), 0, 1000000, hands)
@@ -205,6 +217,7 @@ int main(int argc, char** argv)
         || !ReadNumber(p, QStringLiteral("auto-buy"), 0, 1000000, autoBuy)
         || !ReadNumber(p, QStringLiteral("robot-quits"), 0, 1000000, robotQuits)
         || !ReadNumber(p, QStringLiteral("ad-logins"), 0, 1000000, adLogins)
+        || !ReadNumber(p, QStringLiteral("seat-change"), 0, 1000000, seatChange)
         || !ReadSeats(p, QStringLiteral("prop-plugin"), o.table.propPluginSeats)
         || !ReadSeats(p, QStringLiteral("short-of-gold"), o.table.shortOfGoldSeats))
         return 2;
@@ -236,6 +249,7 @@ int main(int argc, char** argv)
     o.table.propScore = p.isSet(QStringLiteral("prop-score"));
     o.table.reloginLeaves = p.isSet(QStringLiteral("relogin-leaves"));
     o.table.refuseReconnects = p.isSet(QStringLiteral("refuse-reconnects"));
+    o.table.seatChangeEvery = static_cast<int>(seatChange);
     if (o.table.propScore && !p.isSet(QStringLiteral("prop-plugin"))) {
         std::fprintf(stderr, "tableserver: --prop-score needs --prop-plugin: only a client with the plug-in is sent "
                              "its score frame\n");
@@ -298,6 +312,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tableserver: --ad-logins needs --ad: it counts the logins that name the page\n");
         return 2;
     }
+    std::vector<tableserver::WebDocuments::Reply> adAnswers;
+    if (p.isSet(QStringLiteral("ad-answers"))) {
+        if (adName.isEmpty()) {
+            std::fprintf(stderr, "tableserver: --ad-answers needs --ad: it answers the page's .gamead address\n");
+            return 2;
+        }
+        for (const QString& word : p.value(QStringLiteral("ad-answers")).split(QLatin1Char(','))) {
+            const auto answer = tableserver::WebDocuments::AnswerNamed(word.trimmed());
+            if (!answer) {
+                std::fprintf(stderr, "tableserver: --ad-answers takes page, 404, reset and never, not \"%s\"\n",
+                             qPrintable(word));
+                return 2;
+            }
+            adAnswers.push_back(*answer);
+        }
+    }
     if (!matchInfoName.isEmpty() || !adName.isEmpty()) {
         web = std::make_unique<tableserver::WebDocuments>();
         if (!web->Listen()) {
@@ -323,6 +353,8 @@ int main(int argc, char** argv)
         // ".gamead" appended: the same page.
         web->Add(adName, ad, "text/html");
         web->Add(adName + QStringLiteral(".gamead"), ad, "text/html");
+        if (!adAnswers.empty())
+            web->AnswerInTurn(adName + QStringLiteral(".gamead"), adAnswers);
         o.table.adUrl = web->Url(adName).toStdString();
         o.table.adLogins = static_cast<int>(adLogins);
     }

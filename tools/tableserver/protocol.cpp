@@ -167,6 +167,8 @@ GameFrame GameStarts(int bankerSeat, uint32_t reconnectId)
 
 GameFrame GameOver() { return Header(protocol::MsgTableStatus, 0, 0, {0, 0, 0, protocol::StatusGameOver}); }
 
+GameFrame SeatChangeShow() { return Header(protocol::MsgTableStatus, 0, 0, {0, 0, 1, protocol::StatusGameOver}); }
+
 GameFrame PlayersQuit(uint8_t stayMask)
 {
     return Header(protocol::MsgTableStatus, stayMask, 0, {0, 0, 0, protocol::StatusPlayersQuit});
@@ -543,6 +545,8 @@ std::string Describe(const GameFrame& f, bool fromClient)
         break;
     case protocol::MsgTableStatus:
         o << " status sub=" << (d(3) & 0xFF) << " bit=" << seat;
+        if ((d(3) & 0xFF) == protocol::StatusGameOver && (d(2) & 0xFF) == 1)
+            o << " seat-change";
         if ((d(3) & 0xFF) == protocol::StatusGameStarts)
             o << " reconnect=" << ReconnectIdOf(f);
         if ((d(3) & 0xFF) == protocol::StatusPlayersQuit)

@@ -65,6 +65,11 @@ GameFrame UserInfo(const UserRecord& user, int64_t coins, uint8_t seatByte, bool
 GameFrame PropScore();
 GameFrame GameStarts(int bankerSeat, uint32_t reconnectId);
 GameFrame GameOver();
+// The seat-change show (table status sub-code 0, data word 2 = 1): the
+// client shows it and the advertisement's page under it until the next
+// table status that starts a hand. Data word 1 = 0: no new game is
+// announced, so the seats stay as they are.
+GameFrame SeatChangeShow();
 // Players quit (table status sub-code 1): byte 6 the mask of the seats that
 // stay; the client reads 15 less it as the seats that go.
 GameFrame PlayersQuit(uint8_t stayMask);

@@ -1178,6 +1178,13 @@ void Table::EndHand(const HandOutcome& outcomeIn, int64_t now)
     }
     if (config_.robotQuitsAfter > 0 && handsPlayed_ == config_.robotQuitsAfter && RobotQuits())
         return;
+    // The players' clients show the seat-change show between the hands;
+    // a spectator's has none.
+    if (EveryNthHand(config_.seatChangeEvery, handsPlayed_)) {
+        for (int seat = 0; seat < 4; ++seat)
+            Send(seat, proto::SeatChangeShow());
+        Tell(-1, "seat-change show");
+    }
     phase_ = Phase::BetweenHands;
     // Robots wait for the players, when there are any.
     bool anyPlayer = false;

@@ -99,6 +99,10 @@ struct TableConfig {
     // result 0), as one whose missed frames have left the seat's history is
     // (--refuse-reconnects).
     bool refuseReconnects = false;
+    // For tests of the seat-change show: above 0, after every Nth hand each
+    // player is shown the show, which the next hand's start ends
+    // (--seat-change N).
+    int seatChangeEvery = 0;
 };
 
 // A frame for one seat's client, its echo token already stamped.

@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QTcpSocket;
@@ -24,6 +25,18 @@ public:
 
     // Serves the document under "/<name>" from now on.
     void Add(const QString& name, QByteArray document, QByteArray contentType);
+
+    // How a request for a document may be answered: with the document, with
+    // 404 Not Found and a short red page of its own, with the connection
+    // reset and no answer, or never (the request is held unanswered while
+    // the client keeps its connection).
+    enum class Reply { Document, NotFound, Reset, Never };
+    // Its word on the command line: page, 404, reset, never.
+    static std::optional<Reply> AnswerNamed(const QString& word);
+    static const char* NameOf(Reply reply);
+    // From now on the requests for the document "/<name>" are answered in
+    // turn by `answers`, the last one again once they are used up.
+    void AnswerInTurn(const QString& name, std::vector<Reply> answers);
     bool Listen(quint16 port = 0);
     quint16 Port() const { return server_.serverPort(); }
     // The address of the document of that name.
@@ -40,7 +53,13 @@ private:
     void OnReadyRead(QTcpSocket* socket);
     void Answer(QTcpSocket* socket, const QByteArray& status, const Document& document);
 
+    // Closes the connection at once, as a reset.
+    void Reset(QTcpSocket* socket);
+    // Leaves the request unanswered.
+    void Hold(QTcpSocket* socket);
+
     QHash<QByteArray, Document> documents_; // by path
+    QHash<QByteArray, std::vector<Reply>> turns_; // by path
     QTcpServer server_;
     QHash<QTcpSocket*, QByteArray> pending_;
     std::function<void(const QString&)> log_;

@@ -450,6 +450,7 @@ public:
         view_->load(url);
     }
     QUrl Url() const override { return view_ ? view_->url() : QUrl(); }
+    bool Loading() const override { return view_ && page_->isLoading(); }
 
 private:
     // The view opens its colour picker as a dialog of its own, window-modal
