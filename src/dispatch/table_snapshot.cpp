@@ -3,6 +3,7 @@
 #include "dispatch/snapshot_arms.h"
 
 #include "dispatch/context.h"
+#include "dispatch/arm_helpers.h"
 #include "autoplay/snapshot.h"
 #include "session/table_reset.h"
 #include "dispatch/frame_checks.h"
@@ -306,6 +307,9 @@ void OnRoundSnapshot(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
+    // The table is drawn anew: a decision still open before it ends, so
+    // that none of it acts in the hand drawn.
+    EndHandsDecision(c);
     for (int i = 0; i <= 2; ++i)
         g.AnNiuPressed[static_cast<std::size_t>(i)] = -1;
     session::ClearTable(c);
@@ -341,6 +345,7 @@ void OnSeatSnapshot(Context& c, const protocol::GameCmd& msg)
     GameState& g = c.game;
     const protocol::GameFrame& f = c.core.RecvFrame;
     const SeatPlan plan = ReadSeatFrame(c, msg);
+    EndHandsDecision(c);
     const int v = plan.view;
     if (v == 0)
         g.UserInfos[0].SnapshotMark = 0;
