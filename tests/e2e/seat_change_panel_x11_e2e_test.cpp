@@ -87,8 +87,8 @@ PanelColours ColoursIn(const QImage& picture, const QRect& panel)
     const QRect r = panel.intersected(picture.rect());
     if (r.isEmpty())
         return c;
-    const auto near = [](QColor a, int r, int g, int b) {
-        return std::abs(a.red() - r) <= 24 && std::abs(a.green() - g) <= 24 && std::abs(a.blue() - b) <= 24;
+    const auto near = [](QColor a, int red, int green, int blue) {
+        return std::abs(a.red() - red) <= 24 && std::abs(a.green() - green) <= 24 && std::abs(a.blue() - blue) <= 24;
     };
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x) {
