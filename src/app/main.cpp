@@ -1,4 +1,5 @@
 #include "app/client.h"
+#include "core/exit_windows.h"
 #include "session/startup.h"
 #include "match/match_info.h"
 #include "match/match_results.h"
@@ -123,7 +124,8 @@ QString RankingShown(const Client& client)
 // is painted with other lines than it showed before, "score list N: LINE |
 // LINE" the same for list N (0-7) of the score window (also as the window
 // opens), "score window shown: LINE | LINE" (its list 0) and "history
-// window shown: LINE | LINE" (its hands) when those windows open, and
+// window shown: LINE | LINE" (its hands) when those windows open, "notice
+// window shown: TEXT" when the notice window (frmOtherExit) opens, and
 // "ranking panel: ..." (RankingShown) when the ranking panel is painted
 // with other contents than since it was last shown.
 class ShownTextTrace : public QObject {
@@ -154,6 +156,9 @@ public:
             const results::HeroForm* hero = client_.Hero.IfMade();
             if (hero && watched == hero)
                 Say(QStringLiteral("history window shown: ") + Lines(*hero->Num));
+            const core::OtherExitForm* notice = client_.frmOtherExit.IfMade();
+            if (notice && watched == notice)
+                Say(QStringLiteral("notice window shown: ") + notice->Label1.Caption);
         } else if (event->type() == QEvent::Hide) {
             if (watched == client_.MainForm->Pic_sortDetail)
                 ranking_.clear();

@@ -4,6 +4,7 @@
 #include "table/discard_rows.h"
 #include "table/geometry.h"
 #include "table/tiles.h"
+#include "table/wall.h"
 #include "window/main_form.h"
 
 #include <algorithm>
@@ -39,7 +40,9 @@ void ShowSnapshotPiZiTile(Context& c, int16_t& image)
     platform::Image& pizi = c.MainForm->MJ_Image[image];
     const platform::Image& tail = c.MainForm->MJ_Image[t.WallTail];
     const table::TileSize size = table::kWallTileSize[ss];
-    pizi.Move(tail.Left, tail.Top - table::kStackRaise[ss], size.w * c.game.ScaleX, size.h * c.game.ScaleY);
+    // Where the player's table shows it over the tail (table::ShowPiZiTile).
+    pizi.Move(tail.Left, tail.Top - table::kStackRaise[ss] * c.game.ScaleY, table::ScaledX(c.Table, size.w),
+              table::ScaledY(c.Table, size.h));
     table::ShowTileImage(c.Table, image, table::TilePicIndex(side, t.PiZiTile));
     pizi.ZOrder(0);
     pizi.SetVisible(true);
@@ -56,12 +59,11 @@ void SnapshotLayWall(Context& c)
         for (int n = 0; n < g.SideSeatCounts[static_cast<std::size_t>(v)]; ++n) {
             if (g.SideCountC > g.SideCountA)
                 return;
-            const int image = PosMod(t.WallHead + g.SideCountC, table::kTileImages);
+            const int image = TakeSnapshotImage(c, true);
             t.LastDiscardImage = static_cast<int16_t>(image);
             // The discard's place and view go together, for whoever takes
             // the last discard up again.
             t.LastDiscardView = static_cast<int16_t>(v);
-            ++g.SideCountC;
             platform::Image& tile = tiles[image];
             tile.Move(p.NextDiscardX, p.NextDiscardY, t.TileWidth[static_cast<std::size_t>(v)],
                       t.TileHeight[static_cast<std::size_t>(v)]);
@@ -81,6 +83,28 @@ void SnapshotLayWall(Context& c)
             table::AdvanceDiscardPlace(c.Table, v, c.Table.state.TileWidth[static_cast<std::size_t>(v)], c.Table.state.TileHeight[static_cast<std::size_t>(v)]);
         }
     }
+}
+
+int SnapshotTailDraws(const GameState& g)
+{
+    return std::clamp(135 - g.SideCountB, 0, std::max<int>(g.SideCountA, 0));
+}
+
+int16_t TakeSnapshotImage(Context& c, bool fromTail)
+{
+    GameState& g = c.game;
+    const table::TableState& t = c.Table.state;
+    int image = 0;
+    if (fromTail && g.SnapshotTailTaken < SnapshotTailDraws(g)) {
+        image = PosMod(g.SnapshotTailStart, table::kTileImages);
+        for (int k = 0; k < g.SnapshotTailTaken; ++k)
+            image = table::NextWallTail(static_cast<int16_t>(image));
+        ++g.SnapshotTailTaken;
+    } else {
+        image = PosMod(t.WallHead + g.SideCountC - g.SnapshotTailTaken, table::kTileImages);
+    }
+    ++g.SideCountC;
+    return static_cast<int16_t>(image);
 }
 
 } // namespace autoplay

@@ -10,6 +10,7 @@
 #include "table/failure.h"
 #include "table/geometry.h"
 #include "table/indicator.h"
+#include "table/special_kongs.h"
 #include "table/tiles.h"
 #include "table/wall.h"
 #include "window/main_form.h"
@@ -157,7 +158,11 @@ struct MeldPlace {
 };
 
 // Where a meld tile of slot `s` lies, with the meld sizes in TileWidth and
-// TileHeight.
+// TileHeight: at the player's table's place for it, past the seat's
+// special-kong row (three columns), so that no meld lies on a laid red
+// dragon, green dragon or wild tile. The watched seat's melds start two
+// places further on than another seat's, as the slots of its melds start
+// one slot sooner.
 MeldPlace MeldPlaceOf(const Context& c, int view, int s)
 {
     const table::TableState& t = c.Table.state;
@@ -165,11 +170,12 @@ MeldPlace MeldPlaceOf(const Context& c, int view, int s)
     const float sx = c.game.ScaleX;
     const float sy = c.game.ScaleY;
     const float x = p.HandX, y = p.HandY;
+    const int place = view == 0 ? s + 2 : s + 1;
     switch (view) {
-    case 0: return {x + s * (t.TileWidth[0] - 2 * sx), y};
-    case 1: return {x - 5 * sx * s, y + s * (t.TileHeight[1] - 17 * sy)};
-    case 2: return {x - s * t.TileWidth[2], y};
-    default: return {x - 5 * sx * s - 10 * sx, y - s * (t.TileHeight[3] - 17 * sy)};
+    case 0: return {x + place * (t.TileWidth[0] - 2 * sx), y};
+    case 1: return {x - 5 * sx * place, y + place * (t.TileHeight[1] - 17 * sy)};
+    case 2: return {x - place * t.TileWidth[2], y};
+    default: return {x - 5 * sx * place - 10 * sx, y - place * (t.TileHeight[3] - 17 * sy)};
     }
 }
 
@@ -349,12 +355,8 @@ void ExposedOrConcealedKong(Context& c, int16_t op, int view, const std::array<i
     // The fourth tile lies on the middle one.
     const float sy = c.game.ScaleY;
     const platform::Image& middle = Img(c, ImageOf(SlotAt(p, M - 1)));
-    float left = middle.Left, upper = p.HandY - 18 * sy;
-    if (view == 1 || view == 3)
-        upper = middle.Top - 18 * sy;
-    else if (view == 2)
-        left = p.HandX - (M - 1) * t.TileWidth[2];
-    top.Move(left, upper, t.TileWidth[sv], t.TileHeight[sv]);
+    const float upper = view == 1 || view == 3 ? middle.Top - 18 * sy : p.HandY - 18 * sy;
+    top.Move(middle.Left, upper, t.TileWidth[sv], t.TileHeight[sv]);
     if (view == 1 || view == 3)
         top.ZOrder(0);
     table::ShowTileImage(c.Table, fourth,
@@ -401,12 +403,12 @@ void SingleTileKong(Context& c, int view, const std::array<int16_t, 3>& tiles)
     RequireSlots(M - 2, M - 2, "single-tile kong");
     RequireSlots(F, F + H - 1, "hand");
     ImageOf(SlotAt(p, F + H - 1));
-    const bool red = tile == table::kRedDragon;
-    const bool green = tile == table::kGreenDragon && tile != t.WildTile;
-    const bool wild = !red && tile == t.WildTile;
-    const int16_t& laidBefore = red ? p.RedLaid : green ? p.GreenLaid : p.WildLaid;
-    if ((red || green || wild) && (laidBefore < 0 || laidBefore >= kRowTiles))
-        Fail("a fifth tile for a special-kong column");
+    if (const auto column = table::ColumnOf(c.Table, tile)) {
+        const int16_t laidBefore =
+            *column == table::RedColumn ? p.RedLaid : *column == table::GreenColumn ? p.GreenLaid : p.WildLaid;
+        if (laidBefore < 0 || laidBefore >= kRowTiles)
+            Fail("a fifth tile for a special-kong column");
+    }
 
     t.DrawFromHead = 0;
     SlotAt(p, M - 2) = SlotAt(p, F + H - 1);
@@ -420,47 +422,17 @@ void SingleTileKong(Context& c, int view, const std::array<int16_t, 3>& tiles)
     img.ZOrder(0);
     img.Move(img.Left, img.Top, t.TileWidth[sv], t.TileHeight[sv]);
     p.HandCount = static_cast<int16_t>(H - 1);
-    if (red && p.RedLaid == 0)
-        SlotAt(p, 0) = SlotAt(p, M - 2);
 
-    const float sx = g.ScaleX, sy = g.ScaleY;
-    const float x = p.HandX, y = p.HandY;
-    const float w = t.TileWidth[sv], h = t.TileHeight[sv];
-    if (red || wild || green) {
-        // Red dragons, wild tiles and green dragons stand in three columns,
-        // each growing upwards by 18 pixels a tile.
-        const int col = red ? 0 : wild ? 1 : 2;
-        int16_t& count = red ? p.RedLaid : wild ? p.WildLaid : p.GreenLaid;
-        const float up = 18.0f * count * sy;
-        float left = x, upper = y - up;
-        switch (view) {
-        case 0: left = col == 0 ? x : x + col * (w - 2); break;
-        case 1:
-            left = x - 5 * sx * col;
-            upper = y + col * (h - 17 * sy) - up;
-            break;
-        case 2: left = x - col * w; break;
-        default:
-            left = x - table::kRightKongRowLeft * sx - 5 * sx * col;
-            upper = col == 0 ? y - up : y - col * (h - 17) - up;
-            break;
-        }
-        img.Move(left, upper);
-        if (view != 2)
-            At(g.LaidTileImages[sv], (red ? 0 : wild ? 4 : 8) + count, "laid tile") = static_cast<int16_t>(image);
-        count = static_cast<int16_t>(count + 1);
-        if (view == 1)
-            img.ZOrder(1);
-        else if (view == 3)
-            img.ZOrder(0);
-        table::ShowTileImage(c.Table, image, FacePicture(view, tile));
+    // Red dragons, green dragons and wild tiles go into their columns of the
+    // seat's special-kong row, where the player's table lays them.
+    if (table::LayKongSlotTile(c.Table, view, tile))
         return;
-    }
 
     // The fourth tile of a pong goes on top of the pong's middle tile.
     const int middle = MiddleOfPong(c, view, tile);
     if (middle >= 0) {
         const platform::Image& on = Img(c, middle);
+        const float sy = g.ScaleY;
         img.Move(on.Left, on.Top - (view == 1 || view == 3 ? 17 : 18) * sy);
         table::ShowTileImage(c.Table, image, FacePicture(view, tile));
         return;
@@ -497,36 +469,6 @@ void RestackSideHand(Context& c, int view)
         platform::Image& img = Img(c, ImageOf(SlotAt(p, k)));
         img.SetVisible(true);
         img.ZOrder(view == 1 ? 0 : 1);
-    }
-}
-
-// After a single-tile kong of a side seat, the special-kong columns over
-// the hand.
-void RestackSpecialColumns(Context& c, int view)
-{
-    PlayerRecord& p = c.game.Players[static_cast<std::size_t>(view)];
-    auto& laid = c.game.LaidTileImages[static_cast<std::size_t>(view)];
-    auto order = [&](int k, int position) { Img(c, At(laid, k, "laid tile")).ZOrder(position); };
-    if (view == 1) {
-        if (p.Slots[1].Image >= 0)
-            Img(c, p.Slots[1].Image).ZOrder(1);
-        for (int k = 1; k < p.WildLaid; ++k)
-            order(4 + k, 0);
-        if (p.Slots[0].Image >= 0) {
-            for (int k = 0; k < p.RedLaid; ++k)
-                order(k, 1);
-            for (int k = p.WildLaid; k < p.RedLaid; ++k)
-                order(k, 0);
-        }
-        for (int k = 0; k < p.GreenLaid; ++k)
-            order(8 + k, 0);
-    } else if (view == 3) {
-        for (int k = 0; k < p.WildLaid; ++k)
-            order(4 + k, 0);
-        for (int k = 0; k < p.RedLaid; ++k)
-            order(k, 0);
-        for (int k = 0; k < p.GreenLaid; ++k)
-            order(8 + k, 0);
     }
 }
 
@@ -576,11 +518,10 @@ void WatchOnTilesDrawn(Context& c, uint8_t seat, uint8_t count, std::array<int16
             }
             ++pos;
         }
-        if (view == 1) {
-            const PlayerRecord& own = g.Players[0];
-            for (int k = 0; k < own.WildLaid && k < kRowTiles; ++k)
-                Img(c, g.LaidTileImages[0][static_cast<std::size_t>(4 + k)]).ZOrder(0);
-        }
+        // The left seat's hand may reach the watched seat's special-kong
+        // row: that row stays in front, as at the player's table.
+        if (view == 1)
+            table::RaiseOwnSpecialKongRow(c.Table);
         t.DrawFromHead = -1;
     });
 }
@@ -631,16 +572,24 @@ void WatchOnTileDiscarded(Context& c, uint8_t seat, int16_t tile, int16_t)
                 return; // the table was left during the pause
         }
 
-        img.Move(p.NextDiscardX, p.NextDiscardY, w, h);
-        img.ZOrder(order);
-        if (view == 3)
-            table::RecordRightRowTile(c.Table, image, true);
         t.SideDrawTile = p.NextDiscardX;
         t.SideDrawSlot = p.NextDiscardY;
-        table::AdvanceDiscardPlace(c.Table, view, w, h);
+        p.HandCount = static_cast<int16_t>(p.HandCount - 1);
+        if (table::ColumnOf(c.Table, tile & 0xFF)) {
+            // A red dragon, green dragon or wild tile let go is a single-tile
+            // kong: it goes into the seat's special-kong row, as the player's
+            // table lays it at the next draw, and the discard rows keep their
+            // place. It stays the last discard, for a claim or a win on it.
+            table::LaySpecialDiscard(c.Table, view, tile, static_cast<int16_t>(image));
+        } else {
+            img.Move(p.NextDiscardX, p.NextDiscardY, w, h);
+            img.ZOrder(order);
+            if (view == 3)
+                table::RecordRightRowTile(c.Table, image, true);
+            table::AdvanceDiscardPlace(c.Table, view, w, h);
+        }
         t.TileWidth[sv] = table::ScaledX(c.Table, kAfterDiscardSize[sv].w);
         t.TileHeight[sv] = table::ScaledY(c.Table, kAfterDiscardSize[sv].h);
-        p.HandCount = static_cast<int16_t>(p.HandCount - 1);
         if (t.PiZiImage >= 0 && t.PiZiImage < table::kTileImages)
             c.MainForm->MJ_Image[t.PiZiImage].ZOrder(0);
     });
@@ -674,8 +623,8 @@ void WatchOnOperation(Context& c, int16_t op, uint8_t seat, std::array<int16_t, 
             break;
         }
         RestackSideHand(c, view);
-        if (op == protocol::OpSpecialKong && (view == 1 || view == 3))
-            RestackSpecialColumns(c, view);
+        if (op == protocol::OpSpecialKong)
+            table::RestackSideRow(c.Table, view);
     });
 }
 

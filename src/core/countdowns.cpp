@@ -55,7 +55,7 @@ void HideCountdown(Context& c)
 bool ServerWordWaits(Context& c)
 {
     return c.core.RecvRing.HasFrame() || c.plat.tcp.State() != platform::TcpLink::Connected ||
-           ReconnectUnderWay(c);
+           ReconnectUnderWay(c) || !c.game.InputEnabled;
 }
 
 void SchedDecisionTask(Context& c)

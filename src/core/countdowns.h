@@ -22,7 +22,9 @@ void SchedReadyTask(Context& c);
 // end, the reward sequence's ready): its frames wait to be read, or the
 // link is down or its reconnect under way until the server takes it (the
 // server plays the seat meanwhile and sends its missed frames at the
-// reconnect). Such a step waits
+// reconnect), or the server has not answered the table's login yet (the
+// table takes no input before it: a frame sent then has no seat and no
+// echo token, and the server refuses it). Such a step waits
 // until the server's frames are read, so that the frame that ends its wait
 // ends it and nothing is sent for it.
 bool ServerWordWaits(Context& c);

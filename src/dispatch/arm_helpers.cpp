@@ -4,6 +4,7 @@
 #include "core/client_end.h"
 #include "core/user_info.h"
 #include "session/table_reset.h"
+#include "table/claims.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
 
@@ -40,6 +41,39 @@ QString WealthText(int32_t wealth)
 }
 
 float WealthFontSize(const QString& caption) { return caption.trimmed().size() <= 4 ? 16.0f : 13.0f; }
+
+void SetOperationPicture(Context& c, int button, int entry)
+{
+    window::LoadGifResource(c.game.PicIds.OperationPicIds[static_cast<std::size_t>(entry)], QStringLiteral("GIF"),
+                            c.MainForm->Operation[button]);
+}
+
+void TurnReset(Context& c)
+{
+    window::MainForm& f = *c.MainForm;
+    c.Table.state.DiscardDue = 0;
+    c.core.SchedDecision.On = false;
+    c.game.Countdown = c.game.CountdownStart;
+    f.Time_Img.SetVisible(false);
+    f.Number.SetVisible(false);
+    for (int k = 0; k < 5; ++k) {
+        f.Operation[k].Enabled = false;
+        f.Operation[k].SetVisible(false);
+        SetOperationPicture(c, k, 3 * k);
+    }
+    // A claim on offer ends with the frame that ends the decision, whoever
+    // answered it: its choice pictures go with the buttons.
+    table::PutAwayChoices(f);
+}
+
+void EndHandsDecision(Context& c)
+{
+    // An open decision runs its countdown (also while its choice pictures
+    // are up, or a discard is due after a pass); it stands still, not off,
+    // while input is disabled.
+    if (c.core.SchedDecision.On || c.Table.state.DiscardDue)
+        TurnReset(c);
+}
 
 void EmptySeat(Context& c, int view, bool rankLabelToo)
 {

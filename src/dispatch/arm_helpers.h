@@ -28,6 +28,22 @@ float WealthFontSize(const QString& caption);
 // user record's own fields, the VIP badge.
 void EmptySeat(Context& c, int view, bool rankLabelToo);
 
+// Shows picture `entry` of the operation pictures on operation button
+// `button`.
+void SetOperationPicture(Context& c, int button, int entry);
+
+// The first steps of kinds 2, 5, 6 and 7: no discard due, the decision
+// countdown stopped and hidden, the operation buttons back to normal.
+void TurnReset(Context& c);
+
+// The end of the hand (its hands turned up, its results, a player's leave
+// or the table's end that stops its game) ends the decision that still
+// waited in it, as the frame that ends a decision does: its countdown, its
+// buttons and choice pictures and a discard due all go, so that nothing of
+// it acts in the wait between hands or in the next hand. When no decision
+// waits nothing changes (a ready countdown that runs keeps its clock).
+void EndHandsDecision(Context& c);
+
 // The spectator's table has gone: a message, then the end, without the
 // lobby's window (core::EndAfterBox, which ends a reconnect that runs
 // first).

@@ -4,7 +4,7 @@
 #include "dispatch/arms.h"
 
 #include "dispatch/context.h"
-#include "dispatch/play_arms.h"
+#include "dispatch/arm_helpers.h"
 #include "dispatch/hold_back.h"
 #include "core/lobby.h"
 #include "dispatch/frame_fault.h"

@@ -5,7 +5,6 @@
 #include "dispatch/frame_fault.h"
 
 #include "dispatch/context.h"
-#include "dispatch/play_arms.h"
 #include "dispatch/hold_back.h"
 #include "core/client_end.h"
 #include "core/exit_windows.h"
@@ -143,6 +142,11 @@ void OnServerNotice(Context& c, const protocol::GameCmd&)
     core::CoreState& s = c.core;
     window::MainForm& f = *c.MainForm;
     EndHandsDecision(c);
+    // The notice sends the player away from the table: a reconnect that
+    // runs (the frame was read before a lost link) ends, so that no attempt
+    // reaches the server, whose refusal would end the client with a box in
+    // place of the notice.
+    core::EndRunningReconnect(c);
     s.SchedWatch.Stop();
     s.SchedReady.Stop();
     g.InGame = 0;

@@ -2,6 +2,7 @@
 #include "dispatch/frame_fault.h"
 
 #include "dispatch/context.h"
+#include "dispatch/arm_helpers.h"
 #include "autoplay/spectator.h"
 #include "dispatch/frame_checks.h"
 #include "protocol/frame.h"
@@ -27,12 +28,6 @@ namespace {
 
 constexpr int kCountdownByte = protocol::turn_prompt_byte::Countdown;
 constexpr int kDealBytes = protocol::deal_byte::Tiles; // rank and suit bit of each dealt tile from here
-
-void SetOperationPicture(Context& c, int button, int entry)
-{
-    window::LoadGifResource(c.game.PicIds.OperationPicIds[static_cast<std::size_t>(entry)], QStringLiteral("GIF"),
-                            c.MainForm->Operation[button]);
-}
 
 void Offer(Context& c, int button)
 {
@@ -96,33 +91,6 @@ int16_t& Seen(Context& c, int tile)
 }
 
 } // namespace
-
-void TurnReset(Context& c)
-{
-    window::MainForm& f = *c.MainForm;
-    c.Table.state.DiscardDue = 0;
-    c.core.SchedDecision.On = false;
-    c.game.Countdown = c.game.CountdownStart;
-    f.Time_Img.SetVisible(false);
-    f.Number.SetVisible(false);
-    for (int k = 0; k < 5; ++k) {
-        f.Operation[k].Enabled = false;
-        f.Operation[k].SetVisible(false);
-        SetOperationPicture(c, k, 3 * k);
-    }
-    // A claim on offer ends with the frame that ends the decision, whoever
-    // answered it: its choice pictures go with the buttons.
-    table::PutAwayChoices(f);
-}
-
-void EndHandsDecision(Context& c)
-{
-    // An open decision runs its countdown (also while its choice pictures
-    // are up, or a discard is due after a pass); it stands still, not off,
-    // while input is disabled.
-    if (c.core.SchedDecision.On || c.Table.state.DiscardDue)
-        TurnReset(c);
-}
 
 void MsgDeal(Context& c, const protocol::GameCmd& msg)
 {

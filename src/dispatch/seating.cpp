@@ -3,7 +3,7 @@
 #include "dispatch/arms.h"
 
 #include "dispatch/context.h"
-#include "dispatch/play_arms.h"
+#include "dispatch/arm_helpers.h"
 #include "session/countdown_ends.h"
 #include "session/table_reset.h"
 #include "dispatch/hold_back.h"
@@ -129,6 +129,9 @@ void OnHandStart(Context& c, const protocol::GameCmd& msg)
         if (d < 0 || d > 6)
             throw FrameFault("die value outside 1 to 6");
 
+    // A decision of the last hand still open (its end never came) ends
+    // before the new hand: none of it acts in this one.
+    EndHandsDecision(c);
     ReleaseHeldFrames(c);
     // The wait between hands ends here, before anything lets events run: a
     // treasure round of the last hand that ends during this hand's start

@@ -3,11 +3,14 @@
 #include "dispatch/snapshot_arms.h"
 
 #include "dispatch/context.h"
+#include "dispatch/arm_helpers.h"
 #include "autoplay/snapshot.h"
 #include "session/table_reset.h"
 #include "dispatch/frame_checks.h"
 #include "dispatch/frame_fields.h"
 #include "table/geometry.h"
+#include "table/special_kongs.h"
+#include "table/wall.h"
 #include "table/tiles.h"
 #include "window/main_form.h"
 #include "window/pictures.h"
@@ -117,62 +120,15 @@ SeatPlan ReadSeatFrame(Context& c, const protocol::GameCmd& msg)
     return plan;
 }
 
-// Each tile the snapshot lays takes the next image of the wall ring.
-int NextImage(const Context& c) { return PosMod(c.Table.state.WallHead + c.game.SideCountC, table::kTileImages); }
-
+// The red dragons, green dragons and wild tiles of the seat's special-kong
+// row, laid as the player's table lays them.
 void LaySpecials(Context& c, const SeatPlan& plan)
 {
-    GameState& g = c.game;
-    const int v = plan.view;
-    const auto sv = static_cast<std::size_t>(v);
-    table::PlayerRecord& p = g.Players[sv];
-    const float X = p.HandX;
-    const float Y = p.HandY;
-    const auto& W = c.Table.state.TileWidth;
-    const auto& H = c.Table.state.TileHeight;
     for (const int16_t tile : plan.specials) {
-        const Special kind = SpecialOf(tile, c.Table.state.WildTile);
-        const int img = NextImage(c);
-        int16_t& laid = kind == Special::Red ? p.RedLaid : kind == Special::Green ? p.GreenLaid : p.WildLaid;
-        const int n = laid;
-        const float up = 18.0f * n;
-        const bool wild = kind == Special::Wild;
-        float left = X, top = Y - up;
-        switch (v) {
-        case 0:
-            if (wild)
-                left = X + W[0] - 2;
-            break;
-        case 1:
-            if (wild) {
-                left = X - 5;
-                top = Y + H[1] - 17 - up;
-            }
-            break;
-        case 2:
-            if (wild)
-                left = X - W[2];
-            break;
-        default:
-            left = wild ? X - table::kRightKongRowLeft - 5 : X - table::kRightKongRowLeft;
-            top = wild ? Y - (H[3] - 17) - up : Y - up;
-            break;
-        }
-        platform::Image& image = c.MainForm->MJ_Image[img];
-        image.Move(left, top, W[sv], H[sv]);
-        const int entry = kind == Special::Red ? n : kind == Special::Wild ? 4 + n : 8 + n;
-        g.LaidTileImages[sv][static_cast<std::size_t>(entry)] = static_cast<int16_t>(img);
-        laid = static_cast<int16_t>(n + 1);
-        table::ShowTileImage(c.Table, img, table::TilePicIndex(v, tile));
-        if (v == 1) {
-            image.ZOrder(1);
-            if (!wild && p.RedLaid > 1)
-                image.ZOrder(0);
-        } else {
-            image.ZOrder(0);
-        }
-        image.SetVisible(true);
-        ++g.SideCountC;
+        const auto column = table::ColumnOf(c.Table, tile);
+        if (!column)
+            throw FrameFault("a seat frame's special tile has no column");
+        table::LayIntoColumn(c.Table, plan.view, *column, autoplay::TakeSnapshotImage(c, false), tile);
     }
 }
 
@@ -211,25 +167,33 @@ void LayExposed(Context& c, const SeatPlan& plan)
             p.Slots[static_cast<std::size_t>(slotOf[j])].Kind = 3;
     }
 
+    // The melds lie where the player's table lays them, past the seat's
+    // special-kong row: the watched seat's first meld tile (slot 3) three
+    // places from its hand origin, another seat's (slot 4) three places.
+    const float sx = g.ScaleX;
+    const float sy = g.ScaleY;
+    std::vector<int> laid;
     for (std::size_t k = 0; k < e; ++k) {
         const int16_t tile = plan.exposed[k];
         const int M = p.MeldEnd;
-        const int img = NextImage(c);
+        const int img = autoplay::TakeSnapshotImage(c, false);
+        laid.push_back(img);
         table::TileSlot& slot = p.Slots[static_cast<std::size_t>(M)];
         slot.Image = static_cast<int16_t>(img);
         slot.TileCode = tile;
         platform::Image& image = tiles[img];
+        const int place = v == 0 ? M : M - 1;
         float left = X, top = Y;
         switch (v) {
-        case 0: left = X + (M - 2) * (W[0] - 2); break;
+        case 0: left = X + place * (W[0] - 2 * sx); break;
         case 1:
-            left = X - 5.0f * M + 10;
-            top = Y + (M - 2) * (H[1] - 17);
+            left = X - 5 * sx * place;
+            top = Y + place * (H[1] - 17 * sy);
             break;
-        case 2: left = X - (M - 2) * W[2]; break;
+        case 2: left = X - place * W[2]; break;
         default:
-            left = X - 5.0f * M;
-            top = Y - (M - 2) * (H[3] - 17);
+            left = X - 10 * sx - 5 * sx * place;
+            top = Y - place * (H[3] - 17 * sy);
             break;
         }
         image.Move(left, top, W[sv], H[sv]);
@@ -240,13 +204,12 @@ void LayExposed(Context& c, const SeatPlan& plan)
         table::ShowTileImage(c.Table, img, table::TilePicIndex(v, tile));
         image.SetVisible(true);
         if (plan.fourthOfKong[k]) {
-            const platform::Image& second = tiles[PosMod(img - 2, table::kTileImages)];
+            const platform::Image& second = tiles[laid[k - 2]];
             image.Move(second.Left, second.Top - 17);
             image.ZOrder(0);
         } else {
             p.MeldEnd = static_cast<int16_t>(M + 1);
         }
-        ++g.SideCountC;
     }
     p.SnapshotMeldEnd = p.MeldEnd;
 }
@@ -265,7 +228,7 @@ void LayConcealed(Context& c, const SeatPlan& plan)
     for (const int16_t tile : plan.concealed) {
         ++p.HandCount;
         const int j = p.HandFirst + p.HandCount - 1;
-        const int img = NextImage(c);
+        const int img = autoplay::TakeSnapshotImage(c, true);
         table::TileSlot& slot = p.Slots[static_cast<std::size_t>(j)];
         slot.Image = static_cast<int16_t>(img);
         slot.TileCode = tile;
@@ -290,47 +253,6 @@ void LayConcealed(Context& c, const SeatPlan& plan)
             image.ZOrder(0);
         else if (v == 3)
             image.ZOrder(1);
-        ++g.SideCountC;
-    }
-}
-
-// The side seats' tiles overlap: their stacking order is set once the seat
-// is laid.
-void StackSideSeat(Context& c, int v)
-{
-    GameState& g = c.game;
-    const table::PlayerRecord& p = g.Players[static_cast<std::size_t>(v)];
-    auto& tiles = c.MainForm->MJ_Image;
-    const auto& laid = g.LaidTileImages[static_cast<std::size_t>(v)];
-    auto image = [&](int16_t i) -> platform::Image* {
-        return i >= 0 && i < table::kTileImages ? &tiles[i] : nullptr;
-    };
-    auto order = [&](int16_t i, int position) {
-        if (platform::Image* img = image(i))
-            img->ZOrder(position);
-    };
-    if (v == 1) {
-        for (int j = p.HandFirst; j < p.HandFirst + p.HandCount && j < kSlots; ++j)
-            order(p.Slots[static_cast<std::size_t>(j)].Image, 0);
-        if (p.Slots[1].Image >= 0)
-            order(p.Slots[1].Image, 1);
-        if (p.WildLaid > 1)
-            for (int k = 5; k <= 3 + p.WildLaid; ++k)
-                order(laid[static_cast<std::size_t>(k)], 0);
-        if (p.Slots[0].Image >= 0) {
-            for (int k = 0; k < p.RedLaid; ++k)
-                order(laid[static_cast<std::size_t>(k)], 1);
-            if (p.RedLaid > p.WildLaid)
-                for (int k = p.WildLaid; k < p.RedLaid; ++k)
-                    order(laid[static_cast<std::size_t>(k)], 0);
-        }
-    } else if (v == 3) {
-        for (int j = p.HandFirst; j < p.HandFirst + p.HandCount && j < kSlots; ++j)
-            order(p.Slots[static_cast<std::size_t>(j)].Image, 1);
-        for (int k = 4; k <= 3 + p.WildLaid; ++k)
-            order(laid[static_cast<std::size_t>(k)], 0);
-        for (int k = 0; k < p.RedLaid; ++k)
-            order(laid[static_cast<std::size_t>(k)], 0);
     }
 }
 
@@ -347,31 +269,35 @@ void CompleteSnapshot(Context& c)
         c.game.PicIds.TilePicIds[static_cast<std::size_t>(table::TilePicIndex(table::kLargeFaceGroup, t.WildTile))],
         QStringLiteral("GIF"), f.ZQ_Image);
 
-    const bool even = g.SideCountB % 2 == 0;
-    t.WallTail = static_cast<int16_t>(PosMod(t.WallTail + g.SideCountB + (even ? 3 : 1), table::kTileImages));
+    // The hand drew its tiles from the head and, for its kongs, from the
+    // tail; the tiles laid took those places (TakeSnapshotImage), so the
+    // wall left is the player's: the head moves on by the head's draws
+    // alone, and the tail by the tail's.
+    const int tailDraws = autoplay::SnapshotTailDraws(g);
+    const int headDraws = std::max(0, g.SideCountA - tailDraws);
 
-    auto faceDown = [&](int image) { table::ShowTileImage(c.Table, image, table::kFaceDownBack + 36 * (image / 34)); };
-    const int start = PosMod(t.WallHead + g.SideCountA, table::kTileImages);
-    if (start < t.WallTail) {
-        for (int i = start; i <= t.WallTail; ++i)
-            faceDown(i);
-    } else {
-        for (int i = start; i < table::kTileImages; ++i)
-            faceDown(i);
-        for (int i = 0; i <= t.WallTail; ++i)
-            faceDown(i);
+    // The rest of the wall, face down: every place the hand drew from
+    // neither end, nor the snapshot laid a tile on so far. The tail stands
+    // at the first place not drawn from it.
+    std::array<bool, table::kTileImages> drawn{};
+    const int headTaken = std::max(headDraws, g.SideCountC - g.SnapshotTailTaken);
+    for (int i = 0; i < headTaken && i < table::kTileImages; ++i)
+        drawn[static_cast<std::size_t>(PosMod(t.WallHead + i, table::kTileImages))] = true;
+    int tail = PosMod(g.SnapshotTailStart, table::kTileImages);
+    for (int i = 0; i < tailDraws; ++i) {
+        drawn[static_cast<std::size_t>(tail)] = true;
+        tail = table::NextWallTail(static_cast<int16_t>(tail));
     }
-    if (even)
-        f.MJ_Image[PosMod(t.WallTail + 135, table::kTileImages)].SetVisible(false);
-    else
-        faceDown(PosMod(t.WallTail + 1, table::kTileImages));
+    t.WallTail = static_cast<int16_t>(tail);
+    for (int i = 0; i < table::kTileImages; ++i)
+        if (!drawn[static_cast<std::size_t>(i)])
+            table::ShowTileImage(c.Table, i, table::kFaceDownBack + 36 * (i / 34));
 
-    int16_t indicator = static_cast<int16_t>(NextImage(c));
+    int16_t indicator = autoplay::TakeSnapshotImage(c, true);
     autoplay::ShowSnapshotPiZiTile(c, indicator);
     t.PiZiImage = indicator;
-    ++g.SideCountC;
     autoplay::SnapshotLayWall(c);
-    t.WallHead = static_cast<int16_t>(PosMod(t.WallHead + g.SideCountA, table::kTileImages));
+    t.WallHead = static_cast<int16_t>(PosMod(t.WallHead + headDraws, table::kTileImages));
     g.TableSnapshotDone = -1;
 }
 
@@ -381,6 +307,9 @@ void OnRoundSnapshot(Context& c, const protocol::GameCmd& msg)
 {
     GameState& g = c.game;
     window::MainForm& f = *c.MainForm;
+    // The table is drawn anew: a decision still open before it ends, so
+    // that none of it acts in the hand drawn.
+    EndHandsDecision(c);
     for (int i = 0; i <= 2; ++i)
         g.AnNiuPressed[static_cast<std::size_t>(i)] = -1;
     session::ClearTable(c);
@@ -416,6 +345,7 @@ void OnSeatSnapshot(Context& c, const protocol::GameCmd& msg)
     GameState& g = c.game;
     const protocol::GameFrame& f = c.core.RecvFrame;
     const SeatPlan plan = ReadSeatFrame(c, msg);
+    EndHandsDecision(c);
     const int v = plan.view;
     if (v == 0)
         g.UserInfos[0].SnapshotMark = 0;
@@ -428,6 +358,8 @@ void OnSeatSnapshot(Context& c, const protocol::GameCmd& msg)
         g.SideCountA = msg.Data[1];
         g.SideCountB = msg.Data[3];
         g.SideCountC = 0;
+        g.SnapshotTailTaken = 0;
+        g.SnapshotTailStart = c.Table.state.WallTail;
     }
     g.SideCountA = std::max(g.SideCountA, msg.Data[1]);
     g.SideCountB = std::min(g.SideCountB, msg.Data[3]);
@@ -436,7 +368,10 @@ void OnSeatSnapshot(Context& c, const protocol::GameCmd& msg)
     LaySpecials(c, plan);
     LayExposed(c, plan);
     LayConcealed(c, plan);
-    StackSideSeat(c, v);
+    // The side seats' tiles overlap: the hand and the special-kong row are
+    // stacked as the player's table stacks them.
+    table::StackSideHand(c.Table, v);
+    table::RestackSideRow(c.Table, v);
 
     if (g.GamePhase == 4)
         CompleteSnapshot(c);

@@ -3,7 +3,6 @@
 #include "dispatch/arms.h"
 
 #include "dispatch/context.h"
-#include "dispatch/play_arms.h"
 #include "window/seat_change.h"
 #include "core/exit_windows.h"
 #include "core/lobby.h"
@@ -110,11 +109,12 @@ void PlayersQuit(Context& c, const protocol::GameCmd& msg)
         session::Form_Unload(c);
         return;
     }
-    // A spectator's watch ends here, whoever quit. A reconnect that runs
-    // (the frame was read before a lost link) ends now, not after the pause
-    // and the notice, whose waits would let it make another attempt.
-    if (g.WatchMode)
-        core::EndRunningReconnect(c);
+    // The game at this table is over: the player leaves it with the notice,
+    // and a spectator's watch ends. A reconnect that runs (the frame was
+    // read before a lost link) ends now, not after the pause and the
+    // notice, whose waits would let it make another attempt, which the
+    // server would refuse with a box in place of the notice.
+    core::EndRunningReconnect(c);
 
     g.TableCleared = 0;
     c.rewards.BuyDeferred = 0;
@@ -208,6 +208,11 @@ void LackOfGold(Context& c, const protocol::GameCmd& msg)
     results::OpenScoreWindowByItself(c);
 
     if (LocalPlayerIn(c, mask)) {
+        // The seat is lost: a reconnect that runs (the frame was read before
+        // a lost link) ends before anything lets events run, so that no
+        // attempt reaches the server, whose refusal would end the client
+        // with a box in place of the notice below.
+        core::EndRunningReconnect(c);
         c.core.LeaveAfterHand = true;
         const bool changeRoom = (msg.Data[1] & own) != 0;
         c.frmOtherExit->Label1.SetCaption(changeRoom ? QStringLiteral("您的金币不够，请更换房间或充值后继续游戏！")

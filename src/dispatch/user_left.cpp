@@ -2,7 +2,6 @@
 #include "dispatch/snapshot_arms.h"
 
 #include "dispatch/context.h"
-#include "dispatch/play_arms.h"
 #include "core/countdowns.h"
 #include "core/user_info.h"
 #include "dispatch/arm_helpers.h"

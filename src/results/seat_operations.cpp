@@ -289,17 +289,13 @@ void SpecialKong(Context& c, int v, const std::array<int16_t, 3>& tiles)
     platform::Image& kong = images[SlotAt(p, kongSlot).Image];
     kong.ZOrder(0);
     kong.Move(kong.Left, kong.Top, t.TileWidth[static_cast<std::size_t>(v)], t.TileHeight[static_cast<std::size_t>(v)]);
-    if ((tile == table::kRedDragon && p.RedLaid == 0) || (tile == table::kGreenDragon && p.GreenLaid == 0))
-        SlotAt(p, 0) = SlotAt(p, kongSlot);
     if (v == 0) {
         table::ApplySpecialKong(c.Table, t.KongCandidates[0]);
         --p.HandCount;
     }
-    const int16_t image = SlotAt(p, kongSlot).Image;
-    if (const auto column = table::ColumnOf(c.Table, tile)) {
-        table::LayIntoColumn(c.Table, v, *column, image, tile);
+    if (table::LayKongSlotTile(c.Table, v, tile))
         return;
-    }
+    const int16_t image = SlotAt(p, kongSlot).Image;
     // The fourth tile of one of the seat's pongs.
     const float sx = c.game.ScaleX;
     const float sy = c.game.ScaleY;

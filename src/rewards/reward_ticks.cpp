@@ -143,7 +143,9 @@ void FinishRewardSequence(Context& c)
         r.RewardStepTick = c.plat.clock.timeGetTime();
     } else {
         // Its ready waits for the server's word: the next hand's start
-        // among the frames still to read takes it back.
+        // among the frames still to read takes it back, and before the
+        // login reply (a click on 开始 while the login is answered late)
+        // it waits for that reply.
         if (r.FinishReadyDue && core::ServerWordWaits(c))
             return;
         HideJadeDisplay(c);

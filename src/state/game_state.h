@@ -158,11 +158,14 @@ struct GameAtTable {
     uint8_t ConcealedKongCount = 0;
 
     // The snapshot of a running hand: the most wall images it uses, the
-    // smallest tail figure, the image cursor (never reset), the discards of
-    // each seat by view, and whether the table has been drawn from it.
+    // smallest tail figure, the images it has taken so far, of them those
+    // from the wall's tail and where that tail began, the discards of each
+    // seat by view, and whether the table has been drawn from it.
     int16_t SideCountA = 0;
     int16_t SideCountB = 0;
     int16_t SideCountC = 0;
+    int16_t SnapshotTailTaken = 0;
+    int16_t SnapshotTailStart = 0;
     std::array<int16_t, 4> SideSeatCounts{};
     int16_t TableSnapshotDone = 0;
 

@@ -7,17 +7,31 @@
 
 namespace table {
 
+namespace {
+
+// The own hand tile's width: the local seat's columns stand one hand tile
+// less five pixels apart.
+constexpr int16_t kOwnHandWidth = 48;
+
+} // namespace
+
 void LayIntoColumn(TableModel& m, int v, SpecialKongColumn column, int16_t image, int16_t tile)
 {
-    PlayerRecord& p = m.players[static_cast<std::size_t>(v)];
+    PlayerRecord& p = At(m.players, v, "view");
+    RequireIndex(image, kTileImages, "special-kong tile image");
+    int16_t& count = column == RedColumn ? p.RedLaid : column == GreenColumn ? p.GreenLaid : p.WildLaid;
+    const int n = count;
+    if (n < 0 || n > 3)
+        throw IndexFault("a fifth tile in a special-kong column");
+    const auto sv = static_cast<std::size_t>(v);
     const float sx = m.scaleX;
     const float sy = m.scaleY;
     const float x = p.HandX;
     const float y = p.HandY;
-    const float w = m.state.TileWidth[static_cast<std::size_t>(v)];
-    const float h = m.state.TileHeight[static_cast<std::size_t>(v)];
-    int16_t& count = column == RedColumn ? p.RedLaid : column == GreenColumn ? p.GreenLaid : p.WildLaid;
-    const int n = count;
+    const int16_t meldW = ScaledX(m, kMeldTileSize[sv].w);
+    const int16_t meldH = ScaledY(m, kMeldTileSize[sv].h);
+    const float w = v == 0 ? ScaledX(m, kOwnHandWidth) : meldW;
+    const float h = meldH;
     const float up = 18.0f * static_cast<float>(n) * sy;
     // Column index 0 red, 1 green, 2 wild: how far the column stands from the first.
     const int col = column == RedColumn ? 0 : column == GreenColumn ? 1 : 2;
@@ -40,21 +54,17 @@ void LayIntoColumn(TableModel& m, int v, SpecialKongColumn column, int16_t image
         break;
     }
     platform::Image& img = m.board.MJ_Image[image];
-    img.Move(left, top);
-    if (v != 2) {
-        const int base = column == RedColumn ? 0 : column == WildColumn ? 4 : 8;
-        if (n > 3)
-            throw IndexFault("a fifth tile in a special-kong column");
-        At(m.laid[static_cast<std::size_t>(v)], base + n, "laid tile") = image;
-    }
+    img.ZOrder(0);
+    img.Move(left, top, meldW, meldH);
+    const int base = column == RedColumn ? 0 : column == WildColumn ? 4 : 8;
+    At(m.laid[sv], base + n, "laid tile") = image;
     ++count;
     ShowTileImage(m, image, TilePicIndex(v, tile));
     if (v == 1)
         img.ZOrder(1);
     else if (v == 3)
         img.ZOrder(0);
-    if (v >= 1)
-        img.SetVisible(true);
+    img.SetVisible(true);
 }
 
 std::optional<SpecialKongColumn> ColumnOf(const TableModel& m, int tile)
@@ -66,6 +76,19 @@ std::optional<SpecialKongColumn> ColumnOf(const TableModel& m, int tile)
     if (tile == m.state.WildTile)
         return WildColumn;
     return std::nullopt;
+}
+
+bool LayKongSlotTile(TableModel& m, int view, int16_t tile)
+{
+    const auto column = ColumnOf(m, tile);
+    if (!column)
+        return false;
+    PlayerRecord& p = At(m.players, view, "view");
+    const TileSlot kong = SlotAt(p, p.MeldEnd - 2);
+    if ((*column == RedColumn && p.RedLaid == 0) || (*column == GreenColumn && p.GreenLaid == 0))
+        SlotAt(p, 0) = kong;
+    LayIntoColumn(m, view, *column, kong.Image, tile);
+    return true;
 }
 
 void RestackSideRow(TableModel& m, int v)
@@ -113,32 +136,33 @@ void StackSideHand(TableModel& m, int v)
         m.board.MJ_Image[SlotAt(p, k).Image].ZOrder(v == 1 ? 0 : 1);
 }
 
+void LaySpecialDiscard(TableModel& m, int view, int16_t tile, int16_t image)
+{
+    PlayerRecord& p = At(m.players, view, "view");
+    RequireIndex(image, kTileImages, "discard image");
+    SlotAt(p, p.MeldEnd - 2).Image = image;
+    platform::Image& img = m.board.MJ_Image[image];
+    img.ZOrder(0);
+    const TileSize meld = kMeldTileSize[static_cast<std::size_t>(view)];
+    img.Move(img.Left, img.Top, ScaledX(m, meld.w), ScaledY(m, meld.h));
+    if (!LayKongSlotTile(m, view, static_cast<int16_t>(tile & 0xFF)) && view >= 1)
+        img.SetVisible(true);
+    StackSideHand(m, view);
+    RestackSideRow(m, view);
+}
+
 void PlaceSpecialKongTile(TableModel& m, uint8_t view, int16_t& tile, int16_t& image)
 {
     TableState& t = m.state;
     t.DrawSkipsDiscardRow = -1;
     SetTileSizes(m, kMeldTileSize);
-    PlayerRecord& p = At(m.players, view, "view");
-    const int16_t laid = image;
-    const int low = tile & 0xFF;
-    const int kongSlot = p.MeldEnd - 2;
-    SlotAt(p, kongSlot).Image = laid;
-    platform::Image& img = m.board.MJ_Image[laid];
-    img.ZOrder(0);
-    img.Move(img.Left, img.Top, t.TileWidth[view], t.TileHeight[view]);
-    if ((low == kRedDragon && p.RedLaid == 0) || (low == kGreenDragon && p.GreenLaid == 0))
-        SlotAt(p, 0) = SlotAt(p, kongSlot);
+    At(m.players, view, "view");
     if (view == 0) {
-        t.TileWidth[0] = ScaledX(m, 48);
+        t.TileWidth[0] = ScaledX(m, kOwnHandWidth);
         t.TileHeight[0] = ScaledY(m, 78);
     }
-    if (const auto column = ColumnOf(m, low))
-        LayIntoColumn(m, view, *column, laid, static_cast<int16_t>(low));
-    else if (view >= 1)
-        img.SetVisible(true);
+    LaySpecialDiscard(m, view, tile, image);
     t.LastDiscardImage = -1;
-    StackSideHand(m, view);
-    RestackSideRow(m, view);
 }
 
 } // namespace table

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <string>
 
 using dispatch::Route;
 using dispatch::RouteOf;
@@ -182,6 +184,55 @@ TEST(FailurePath, AFailingFrameThroughTheSchedulerIsConsumed)
     EXPECT_FALSE(table.c.core.RecvRing.HasFrame());
     EXPECT_EQ(table.c.core.EchoToken, (std::array<uint8_t, 2>{9, 9}));
 }
+
+namespace {
+
+// What the dispatcher's box that ends the client ends when no reconnect
+// runs: a refused reconnect is over whatever it stands at (its connection
+// closed, disarmed, no login pending), a frame failing at the table ends
+// the table alone (its link and armed reconnect stay as they were).
+struct BoxEndCase {
+    const char* name;
+    std::function<protocol::GameFrame()> frame;
+    QString text;
+    bool reconnectEnds;
+};
+void PrintTo(const BoxEndCase& k, std::ostream* os) { *os << k.name; }
+
+class EndingBoxWithNoReconnect : public ::testing::TestWithParam<BoxEndCase> {};
+
+} // namespace
+
+TEST_P(EndingBoxWithNoReconnect, EndsWhatItsFrameEnds)
+{
+    const BoxEndCase& row = GetParam();
+    TableClient table;
+    core::CoreState& s = table.c.core;
+    s.ReconnectArmed = true;
+    s.LoginPending = true;
+    bool connected = false, armed = false, loginPending = false;
+    table.t.dialogs.onBox = [&](const QString&) {
+        connected = table.t.tcp.state == platform::TcpLink::Connected;
+        armed = s.ReconnectArmed;
+        loginPending = s.LoginPending;
+    };
+    Dispatch(table.c, row.frame());
+    EXPECT_EQ(table.t.dialogs.texts, QStringList{row.text});
+    EXPECT_EQ(connected, !row.reconnectEnds) << "the connection under the box";
+    EXPECT_EQ(armed, !row.reconnectEnds) << "the reconnect armed under the box";
+    EXPECT_EQ(loginPending, !row.reconnectEnds) << "a login pending under the box";
+    EXPECT_EQ(table.t.lobby.commands, std::vector<uint32_t>{platform::LobbyLink::kScRestore});
+    EXPECT_TRUE(table.t.process.ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FailurePath, EndingBoxWithNoReconnect,
+    ::testing::Values(BoxEndCase{"AReconnectRefused",
+                                 [] { return FrameBuilder(protocol::MsgReconnectReply).Byte(15, 0).Frame(); },
+                                 QStringLiteral("重连服务器失败，退出后请重新入座！"), true},
+                      BoxEndCase{"AFrameFailingAtTheTable", [] { return FrameBuilder(1).Word(1, 14).Frame(); },
+                                 QStringLiteral("fail control1 "), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
 

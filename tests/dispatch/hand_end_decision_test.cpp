@@ -134,12 +134,20 @@ enum class HandEnding {
     HandsTurnedUp,    // kind 15
     SeatResults,      // kinds 9, then 17
     SettlementsFirst, // kinds 17, then 9
+    OnlySeatResults,  // kinds 9 alone: each kind ends the decision by itself
+    OnlySettlements,  // kinds 17 alone
     WonOnTheDiscard,  // another seat's win (kind 7), then the results
     UserLeft,         // kind 21 while the game runs
     PlayersQuit,      // kind 16, sub-code 1
     ShortOfGold,      // kind 16, sub-code 3, another seat
     GameOver,         // kind 16, sub-code 0
     ServerNotice,     // kind 22
+    // The next hand comes before the last one's end (a server that sends no
+    // end): its start, or the snapshot of a running hand, its header or a
+    // seat frame.
+    NextHandStarts,   // kind 4
+    SnapshotHeader,   // kind 41
+    SnapshotSeat,     // kind 40
 };
 
 struct OpenAtEndCase {
@@ -165,12 +173,17 @@ const char* HandEndingName(HandEnding e)
     case HandEnding::HandsTurnedUp: return "HandsTurnedUp";
     case HandEnding::SeatResults: return "SeatResults";
     case HandEnding::SettlementsFirst: return "SettlementsFirst";
+    case HandEnding::OnlySeatResults: return "OnlySeatResults";
+    case HandEnding::OnlySettlements: return "OnlySettlements";
     case HandEnding::WonOnTheDiscard: return "WonOnTheDiscard";
     case HandEnding::UserLeft: return "UserLeft";
     case HandEnding::PlayersQuit: return "PlayersQuit";
     case HandEnding::ShortOfGold: return "ShortOfGold";
     case HandEnding::GameOver: return "GameOver";
     case HandEnding::ServerNotice: return "ServerNotice";
+    case HandEnding::NextHandStarts: return "NextHandStarts";
+    case HandEnding::SnapshotHeader: return "SnapshotHeader";
+    case HandEnding::SnapshotSeat: return "SnapshotSeat";
     }
     return "";
 }
@@ -240,32 +253,38 @@ struct SeatedInAHand : TableClient {
         }
     }
 
-    // The four seat results (a drawn hand, or the left seat's win) and the
-    // sixteen settlement frames, in the order asked for.
+    static constexpr std::array<int, 4> kBitOfView = {1, 8, 4, 2};
+
+    // The four seat results: a drawn hand, or the left seat's win.
+    void SeatResults(bool won)
+    {
+        for (int v = 0; v < 4; ++v) {
+            const int64_t a = won ? (v == 1 ? 30 : v == 0 ? -30 : 0) : 0;
+            Deliver(testing_support::SeatResultFrame(kBitOfView[static_cast<std::size_t>(v)],
+                                                     static_cast<uint64_t>(a < 0 ? -a : a), a < 0 ? 0 : 1, 0));
+        }
+    }
+
+    // The sixteen settlement frames.
+    void Settlements()
+    {
+        for (int v = 0; v < 4; ++v)
+            for (int k = 0; k < 4; ++k)
+                Deliver(testing_support::SettlementFrame(
+                    kBitOfView[static_cast<std::size_t>(v)], k,
+                    k == 2 ? std::array<int, 4>{0, 0, 0, 10}
+                           : (k == 3 ? std::array<int, 4>{0, 1, 1, 0} : std::array<int, 4>{})));
+    }
+
+    // Both, in the order asked for.
     void Results(bool won, bool settlementsFirst)
     {
-        constexpr std::array<int, 4> bitOfView = {1, 8, 4, 2};
-        auto results = [&] {
-            for (int v = 0; v < 4; ++v) {
-                const int64_t a = won ? (v == 1 ? 30 : v == 0 ? -30 : 0) : 0;
-                Deliver(testing_support::SeatResultFrame(bitOfView[static_cast<std::size_t>(v)],
-                                                         static_cast<uint64_t>(a < 0 ? -a : a), a < 0 ? 0 : 1, 0));
-            }
-        };
-        auto settlements = [&] {
-            for (int v = 0; v < 4; ++v)
-                for (int k = 0; k < 4; ++k)
-                    Deliver(testing_support::SettlementFrame(
-                        bitOfView[static_cast<std::size_t>(v)], k,
-                        k == 2 ? std::array<int, 4>{0, 0, 0, 10}
-                               : (k == 3 ? std::array<int, 4>{0, 1, 1, 0} : std::array<int, 4>{})));
-        };
         if (settlementsFirst) {
-            settlements();
-            results();
+            Settlements();
+            SeatResults(won);
         } else {
-            results();
-            settlements();
+            SeatResults(won);
+            Settlements();
         }
     }
 
@@ -280,6 +299,12 @@ struct SeatedInAHand : TableClient {
             break;
         case HandEnding::SettlementsFirst:
             Results(false, true);
+            break;
+        case HandEnding::OnlySeatResults:
+            SeatResults(false);
+            break;
+        case HandEnding::OnlySettlements:
+            Settlements();
             break;
         case HandEnding::WonOnTheDiscard:
             Deliver(testing_support::OperationFrame(kSeatBeforeAlice, protocol::OpWin));
@@ -306,6 +331,15 @@ struct SeatedInAHand : TableClient {
             Deliver(notice);
             break;
         }
+        case HandEnding::NextHandStarts:
+            Deliver(testing_support::HandStartFrame(kSeatBeforeAlice, {2, 3, 4, 5}));
+            break;
+        case HandEnding::SnapshotHeader:
+            Deliver(dispatch_test::HeaderFrame(kSeatBeforeAlice, 5, 7, 0x29, 0x28));
+            break;
+        case HandEnding::SnapshotSeat:
+            Deliver(dispatch_test::SeatFrame(kSeatBeforeAlice, 0, 0, 0, {}, {}));
+            break;
         }
     }
 };
@@ -366,7 +400,9 @@ std::vector<OpenAtEndCase> AllOpenAtEndCases()
                            OpenDecision::DiscardDue, OpenDecision::OtherSeatsTime})
         for (HandEnding e : {HandEnding::HandsTurnedUp, HandEnding::SeatResults, HandEnding::SettlementsFirst,
                              HandEnding::WonOnTheDiscard, HandEnding::UserLeft, HandEnding::PlayersQuit,
-                             HandEnding::ShortOfGold, HandEnding::GameOver, HandEnding::ServerNotice})
+                             HandEnding::ShortOfGold, HandEnding::GameOver, HandEnding::ServerNotice,
+                             HandEnding::OnlySeatResults, HandEnding::OnlySettlements, HandEnding::NextHandStarts,
+                             HandEnding::SnapshotHeader, HandEnding::SnapshotSeat})
             for (bool hosted : {false, true})
                 cases.push_back({o, e, hosted});
     return cases;

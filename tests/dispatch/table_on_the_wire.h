@@ -83,10 +83,12 @@ public:
         config.matchInfo.md5 = QCryptographicHash::hash(doc, QCryptographicHash::Md5).toHex().toStdString();
     }
 
-    // A spectator joins the table, whose frames nobody reads: while it
-    // watches, the table plays on when the client's link is down (a table
-    // with no client connected holds still).
-    void Watch() { table_->Watch(static_cast<int64_t>(t_.clock.ms) - start_); }
+    // A spectator joins the table: while it watches, the table plays on
+    // when the client's link is down (a table with no client connected
+    // holds still). Its frames go to `toWatchers` when one is given, and
+    // nowhere else. Returns the spectator's number at the table.
+    int Watch() { return table_->Watch(static_cast<int64_t>(t_.clock.ms) - start_); }
+    std::function<void(int watcher, const GameFrame& frame)> toWatchers;
 
     // Frames the server sends the client's seat beside the table's game,
     // with the next exchange once the client holds a seat.
@@ -155,9 +157,12 @@ public:
         }
         table_->Advance(now);
         std::vector<GameFrame> out;
-        for (const tableserver::Outgoing& o : table_->TakeOutgoing())
+        for (const tableserver::Outgoing& o : table_->TakeOutgoing()) {
             if (o.seat == seat_ && seat_ >= 0)
                 out.push_back(o.frame);
+            else if (tableserver::Table::IsWatcher(o.seat) && toWatchers)
+                toWatchers(o.seat, o.frame);
+        }
         if (seat_ >= 0) {
             out.insert(out.end(), besideTheGame.begin(), besideTheGame.end());
             besideTheGame.clear();

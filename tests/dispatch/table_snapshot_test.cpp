@@ -3,12 +3,16 @@
 #include "dispatch/table_fixture.h"
 
 #include "autoplay/snapshot.h"
+#include "support/case_name.h"
+#include "support/table_fixture.h"
+#include "table/discard_rows.h"
 #include "table/reset.h"
 #include "table/tiles.h"
 #include "window/main_form.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -21,7 +25,10 @@ int Pic(int picture) { return 201 + picture; }
 
 // A client at seat bit 1 (so seat bits 8, 4 and 2 are views 1, 2 and 3),
 // the wall starting at image 0, after a hand header with the wild tile
-// 0x25 and the indicator 0x24.
+// 0x25 and the indicator 0x24. The seat frames' tail figure of a hand that
+// has drawn nothing from the wall's tail is 135 (135 less those draws).
+constexpr int kNoTailDraws = 135;
+
 struct Snapshot : Table {
     window::MainForm& f = *client.MainForm;
     GameState& g = client.game;
@@ -34,6 +41,7 @@ struct Snapshot : Table {
         Deliver(HeaderFrame(1, 3, 5, 0x25, 0x24));
         t.WallHead = 0;
         t.WallTail = 134;
+        g.SideCountB = kNoTailDraws; // as a seat frame of such a hand leaves it
     }
     static int BitOfView(int view) { return 1 << ((4 - view) & 3); }
     table::PlayerRecord& P(int view) { return g.Players[static_cast<std::size_t>(view)]; }
@@ -142,7 +150,7 @@ TEST(Kind40, RedDragonsGoToTheRowAndAPongIsMarked)
 {
     Snapshot s;
     s.t.WallHead = 10;
-    s.Deliver(SeatFrame(Snapshot::BitOfView(2), 0, 30, 5, {0x15, 0x23, 0x15, 0x23, 0x23}, {}));
+    s.Deliver(SeatFrame(Snapshot::BitOfView(2), 0, 30, kNoTailDraws, {0x15, 0x23, 0x15, 0x23, 0x23}, {}));
     ASSERT_FALSE(s.Failed());
     // The arm works out the view on its own: the decoded header keeps the seat bit.
     EXPECT_EQ(s.client.core.CurMsg.Seat, Snapshot::BitOfView(2));
@@ -157,13 +165,15 @@ TEST(Kind40, RedDragonsGoToTheRowAndAPongIsMarked)
     EXPECT_EQ(s.Img(11).Width, 34);
     EXPECT_EQ(s.Img(11).Height, 40);
     EXPECT_EQ(s.Img(10).PictureId(), Pic(table::TilePicIndex(2, 0x15)));
-    // Three 0x23 face up as a pong.
+    // Three 0x23 face up as a pong, past the special-kong row: slots 4-6 at
+    // the places the player's table gives slots 2-4, one tile width further
+    // each.
     for (int k = 0; k < 3; ++k) {
         const table::TileSlot& slot = p.Slots[static_cast<std::size_t>(4 + k)];
         EXPECT_EQ(slot.Kind, 3) << k;
         EXPECT_EQ(slot.TileCode, 0x23) << k;
         EXPECT_EQ(slot.Image, 12 + k) << k;
-        EXPECT_EQ(s.Img(12 + k).Left, 842 - (2 + k) * 34) << k;
+        EXPECT_EQ(s.Img(12 + k).Left, 842 - (3 + k) * 34) << k;
         EXPECT_TRUE(s.Img(12 + k).Visible) << k;
         EXPECT_EQ(s.Img(12 + k).PictureId(), Pic(table::TilePicIndex(2, 0x23))) << k;
     }
@@ -175,26 +185,112 @@ TEST(Kind40, RedDragonsGoToTheRowAndAPongIsMarked)
 TEST(Kind40, WildTilesAndGreenDragonsHaveTheirOwnPlaces)
 {
     Snapshot s;
-    s.Deliver(SeatFrame(1, 0, 30, 5, {0x25, 0x16}, {}));
+    s.Deliver(SeatFrame(1, 0, 30, kNoTailDraws, {0x25, 0x16}, {}));
     ASSERT_FALSE(s.Failed());
     EXPECT_EQ(s.g.LaidTileImages[0][4], 0);
     EXPECT_EQ(s.g.LaidTileImages[0][8], 1);
     EXPECT_EQ(s.P(0).WildLaid, 1);
     EXPECT_EQ(s.P(0).GreenLaid, 1);
-    EXPECT_EQ(s.Img(0).Left, 19 + 45 - 2); // the wild tile beside the row
+    // The columns red, green, wild, 43 apart, as the player's table has them.
+    EXPECT_EQ(s.Img(0).Left, 19 + 2 * 43);
     EXPECT_EQ(s.Img(0).Top, 564);
-    EXPECT_EQ(s.Img(1).Left, 19);
+    EXPECT_EQ(s.Img(1).Left, 19 + 43);
     EXPECT_EQ(s.Img(0).PictureId(), Pic(table::TilePicIndex(0, 0x25)));
     EXPECT_EQ(s.Img(1).PictureId(), Pic(table::TilePicIndex(0, 0x16)));
 }
 
+// A seat frame's red dragon, green dragon and wild tile stand where the
+// player's table lays the same three tiles of that seat, let go one after
+// the other: each in its own column, at the meld size of the view, scaled,
+// none under another, drawn in the same order.
+struct ColumnsCase {
+    const char* name;
+    int view;
+    float scale;
+};
+void PrintTo(const ColumnsCase& k, std::ostream* os) { *os << k.name; }
+
+class SnapshotColumns : public ::testing::TestWithParam<ColumnsCase> {};
+
+TEST_P(SnapshotColumns, AreThePlayersTables)
+{
+    const ColumnsCase& k = GetParam();
+    const std::array<int, 3> tiles = {0x15, 0x16, 0x25};     // wild tile 0x25
+    const std::array<std::size_t, 3> entries = {0, 8, 4}; // their LaidTileImages entries
+
+    testing_support::TableClient player(0, k.scale);
+    player.c.table.WildTile = 0x25;
+    for (int i = 0; i < 3; ++i) {
+        table::TableState& t = player.c.table;
+        t.LastDiscardView = static_cast<int16_t>(k.view);
+        t.LastDiscardImage = static_cast<int16_t>(100 + i);
+        t.LastDiscardTile = static_cast<int16_t>(tiles[static_cast<std::size_t>(i)]);
+        t.DrawSkipsDiscardRow = 0;
+        table::LayLastDiscard(player.c.Table(), player.SeatBitOf((k.view + 1) & 3), 4);
+    }
+
+    testing_support::TableClient watcher(0, k.scale);
+    watcher.c.game.WatchMode = true;
+    watcher.Deliver(HeaderFrame(1, 3, 5, 0x25, 0x24));
+    watcher.c.table.WallHead = 0;
+    watcher.c.table.WallTail = 134;
+    watcher.Deliver(SeatFrame(watcher.SeatBitOf(k.view), 0, 30, kNoTailDraws, {0x15, 0x16, 0x25}, {}));
+    ASSERT_FALSE(watcher.t.process.ended);
+
+    const auto order = [](testing_support::TableClient& c, int image) {
+        const auto& list = c.f.pic1->ZOrderList();
+        return std::find(list.begin(), list.end(), &c.f.MJ_Image[image]) - list.begin();
+    };
+    const table::PlayerRecord& p = player.Player(k.view);
+    const table::PlayerRecord& w = watcher.Player(k.view);
+    EXPECT_EQ(w.RedLaid, p.RedLaid);
+    EXPECT_EQ(w.GreenLaid, p.GreenLaid);
+    EXPECT_EQ(w.WildLaid, p.WildLaid);
+    std::vector<int> playerOrder, watcherOrder;
+    for (int i = 0; i < 3; ++i) {
+        const platform::Image& mine = player.f.MJ_Image[100 + i];
+        const int image = watcher.c.game.LaidTileImages[static_cast<std::size_t>(k.view)][entries[static_cast<std::size_t>(i)]];
+        const platform::Image& theirs = watcher.f.MJ_Image[image];
+        EXPECT_FLOAT_EQ(theirs.Left, mine.Left) << i;
+        EXPECT_FLOAT_EQ(theirs.Top, mine.Top) << i;
+        EXPECT_FLOAT_EQ(theirs.Width, mine.Width) << i;
+        EXPECT_FLOAT_EQ(theirs.Height, mine.Height) << i;
+        EXPECT_EQ(theirs.PictureId(), mine.PictureId()) << i;
+        EXPECT_TRUE(theirs.Visible) << i;
+        playerOrder.push_back(static_cast<int>(order(player, 100 + i)));
+        watcherOrder.push_back(static_cast<int>(order(watcher, image)));
+    }
+    // The three columns stand apart at the player's table.
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j)
+            EXPECT_FALSE(player.f.MJ_Image[100 + i].Left == player.f.MJ_Image[100 + j].Left &&
+                         player.f.MJ_Image[100 + i].Top == player.f.MJ_Image[100 + j].Top)
+                << i << " and " << j;
+    auto rank = [](std::vector<int> v) {
+        std::vector<int> r(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i)
+            r[i] = static_cast<int>(std::count_if(v.begin(), v.end(), [&](int x) { return x < v[i]; }));
+        return r;
+    };
+    EXPECT_EQ(rank(watcherOrder), rank(playerOrder)) << "drawing order, back to front";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, SnapshotColumns,
+    ::testing::Values(ColumnsCase{"WatchedSeat", 0, 1.0f}, ColumnsCase{"LeftSeat", 1, 1.0f},
+                      ColumnsCase{"TopSeat", 2, 1.0f}, ColumnsCase{"RightSeat", 3, 1.0f},
+                      ColumnsCase{"WatchedSeatSmallTable", 0, 0.78125f}, ColumnsCase{"LeftSeatSmallTable", 1, 0.78125f},
+                      ColumnsCase{"TopSeatSmallTable", 2, 0.78125f}, ColumnsCase{"RightSeatSmallTable", 3, 0.78125f}),
+    testing_support::CaseName{});
+
 TEST(Kind40, TheFourthTileOfAKongLiesOnTheSecond)
 {
     Snapshot s;
-    s.Deliver(SeatFrame(1, 0, 30, 5, {0x42, 0x42, 0x42, 0x42}, {0x11}));
+    s.Deliver(SeatFrame(1, 0, 30, kNoTailDraws, {0x42, 0x42, 0x42, 0x42}, {0x11}));
     ASSERT_FALSE(s.Failed());
     const table::PlayerRecord& p = s.P(0);
-    EXPECT_EQ(s.Img(1).Left, 19 + 2 * 43);
+    // The watched seat's melds start three places from its hand origin.
+    EXPECT_EQ(s.Img(1).Left, 19 + 4 * 43);
     EXPECT_EQ(s.Img(3).Left, s.Img(1).Left);
     EXPECT_EQ(s.Img(3).Top, s.Img(1).Top - 17);
     EXPECT_EQ(p.MeldEnd, 6); // three slots for four tiles
@@ -209,7 +305,7 @@ TEST(Kind40, TwoKongsAndTheirHandFitTheSlots)
 {
     // Two exposed kongs leave seven tiles in hand and eight after a draw.
     Snapshot s;
-    s.Deliver(SeatFrame(Snapshot::BitOfView(1), 0, 40, 5, {0x42, 0x42, 0x42, 0x42, 0x83, 0x83, 0x83, 0x83},
+    s.Deliver(SeatFrame(Snapshot::BitOfView(1), 0, 40, kNoTailDraws, {0x42, 0x42, 0x42, 0x42, 0x83, 0x83, 0x83, 0x83},
                         {0x11, 0x12, 0x13, 0x21, 0x22, 0x23, 0x24, 0x25}));
     ASSERT_FALSE(s.Failed());
     const table::PlayerRecord& p = s.P(1);
@@ -227,7 +323,7 @@ TEST(Kind40, TwoKongsAndTheirHandFitTheSlots)
 TEST(Kind40, ConcealedTilesAreStandingBacks)
 {
     Snapshot s;
-    s.Deliver(SeatFrame(1, 0, 30, 5, {}, {0x11, 0x29}));
+    s.Deliver(SeatFrame(1, 0, 30, kNoTailDraws, {}, {0x11, 0x29}));
     ASSERT_FALSE(s.Failed());
     const table::PlayerRecord& p = s.P(0);
     EXPECT_EQ(p.HandCount, 2);
@@ -244,8 +340,8 @@ TEST(Kind40, ConcealedTilesAreStandingBacks)
 TEST(Kind40, SideSeatsStackTheirHands)
 {
     Snapshot s;
-    s.Deliver(SeatFrame(Snapshot::BitOfView(3), 0, 30, 5, {}, {0x11, 0x12, 0x13}));
-    s.Deliver(SeatFrame(Snapshot::BitOfView(1), 0, 30, 5, {}, {0x11, 0x12, 0x13}));
+    s.Deliver(SeatFrame(Snapshot::BitOfView(3), 0, 30, kNoTailDraws, {}, {0x11, 0x12, 0x13}));
+    s.Deliver(SeatFrame(Snapshot::BitOfView(1), 0, 30, kNoTailDraws, {}, {0x11, 0x12, 0x13}));
     const auto& order = s.f.pic1->ZOrderList();
     auto at = [&](int image) { return std::find(order.begin(), order.end(), &s.Img(image)) - order.begin(); };
     // View 3's hand is sent to the back in slot order: its last tile lowest.
@@ -311,12 +407,12 @@ TEST(Kind40, ASecondSnapshotTakesItsImagesFromTheWallHeadAgain)
 {
     Snapshot s;
     for (int v = 0; v < 4; ++v)
-        s.Deliver(SeatFrame(Snapshot::BitOfView(v), 1, 30, 5, {}, {0x11, 0x12}));
+        s.Deliver(SeatFrame(Snapshot::BitOfView(v), 1, 30, kNoTailDraws, {}, {0x11, 0x12}));
     ASSERT_GT(s.g.SideCountC, 0);
     // The watched table is joined again: a new header, new seat frames.
     s.Deliver(HeaderFrame(1, 3, 5, 0x25, 0x24));
     s.t.WallHead = 20;
-    s.Deliver(SeatFrame(Snapshot::BitOfView(0), 0, 30, 5, {}, {0x11}));
+    s.Deliver(SeatFrame(Snapshot::BitOfView(0), 0, 30, kNoTailDraws, {}, {0x11}));
     ASSERT_FALSE(s.Failed());
     EXPECT_EQ(s.g.SideCountC, 1);
     EXPECT_EQ(s.P(0).Slots[static_cast<std::size_t>(s.P(0).HandFirst)].Image, 20);
@@ -338,45 +434,60 @@ TEST(Kind40, ThreeFramesLeaveTheTableIncomplete)
 TEST(Kind40, TheFourthFrameCompletesTheTable)
 {
     Snapshot s;
+    // The largest head count and the smallest tail figure count: 42 tiles
+    // out of the wall, one of them drawn from its tail.
     const int heads[4] = {40, 42, 41, 42};
-    const int tails[4] = {5, 3, 4, 3};
+    const int tails[4] = {135, 134, 135, 135};
     const int discards[4] = {2, 1, 0, 1};
     for (int v = 0; v < 4; ++v)
         s.Deliver(SeatFrame(Snapshot::BitOfView(v), discards[v], heads[v], tails[v], {}, {0x11, 0x12}));
     ASSERT_FALSE(s.Failed());
     EXPECT_EQ(s.g.SideCountA, 42);
-    EXPECT_EQ(s.g.SideCountB, 3);
+    EXPECT_EQ(s.g.SideCountB, 134);
     EXPECT_EQ(s.g.GamePhase, 0);
     EXPECT_EQ(s.g.TableSnapshotDone, -1);
     // The wild tile in large.
     EXPECT_TRUE(s.f.ZQ_Image.Visible);
     EXPECT_EQ(s.f.ZQ_Image.PictureId(), Pic(table::TilePicIndex(4, 0x25)));
-    // Odd tail figure: the tail moves by 4 (134 -> 2) and the image after it
-    // is shown; the wall from image 42 on lies face down, 42-135 and 0-2.
-    EXPECT_EQ(s.t.WallTail, 2);
-    EXPECT_EQ(s.Img(3).PictureId(), Pic(8));
-    EXPECT_TRUE(s.Img(3).Visible);
-    EXPECT_EQ(s.Img(50).PictureId(), Pic(36 + 8));
+    // The tile drawn from the tail lies on the tail's first place (134):
+    // the first hand tile laid once a frame told of that draw (the left
+    // seat's); the others lie on the head's (0-6). The tail moves on to
+    // 135. The wall from the head's 41st place on lies face down, but for
+    // the tail's place drawn.
+    EXPECT_EQ(s.P(0).Slots[4].Image, 0);
+    EXPECT_EQ(s.P(0).Slots[5].Image, 1);
+    EXPECT_EQ(s.P(1).Slots[4].Image, 134);
+    EXPECT_EQ(s.P(1).Slots[5].Image, 2);
+    EXPECT_EQ(s.Img(134).PictureId(), Pic(36 + 7));
+    EXPECT_EQ(s.t.WallTail, 135);
+    EXPECT_EQ(s.Img(41).PictureId(), Pic(36 + 8));
+    EXPECT_EQ(s.Img(133).PictureId(), Pic(108 + 8));
     EXPECT_EQ(s.Img(135).PictureId(), Pic(108 + 8));
-    // The indicator on image 8 (eight hand tiles took 0-7), over the tail.
-    EXPECT_EQ(s.t.PiZiImage, 8);
-    EXPECT_EQ(s.Img(8).PictureId(), Pic(table::TilePicIndex(0, 0x24)));
-    EXPECT_EQ(s.Img(8).Top, s.Img(2).Top - 22);
-    // Four discards after it, face down in their rows; the head moves on.
-    EXPECT_EQ(s.t.LastDiscardImage, 12);
+    EXPECT_FALSE(s.Img(40).Visible);
+    // The indicator on image 7, over the tail.
+    EXPECT_EQ(s.t.PiZiImage, 7);
+    EXPECT_EQ(s.Img(7).PictureId(), Pic(table::TilePicIndex(3, 0x24)));
+    EXPECT_EQ(s.Img(7).Top, s.Img(135).Top - 20);
+    // Four discards after it, face down in their rows; the head moves on by
+    // the head's draws.
+    EXPECT_EQ(s.t.LastDiscardImage, 11);
     EXPECT_EQ(s.t.LastDiscardView, 3);
-    EXPECT_EQ(s.Img(9).PictureId(), Pic(8));
-    EXPECT_EQ(s.Img(9).Left, 358);
-    EXPECT_EQ(s.Img(11).PictureId(), Pic(36 + 8));
+    EXPECT_EQ(s.Img(8).PictureId(), Pic(8));
+    EXPECT_EQ(s.Img(8).Left, 358);
+    EXPECT_EQ(s.Img(10).PictureId(), Pic(36 + 8));
     EXPECT_EQ(s.g.SideCountC, 13);
-    EXPECT_EQ(s.t.WallHead, 42);
+    EXPECT_EQ(s.t.WallHead, 41);
 }
 
+// The wall a snapshot leaves: the tiles out take the head's places for the
+// draws from the head (the head count less the draws from the tail) and
+// the tail's for the draws from the tail (135 less the tail figure); the
+// rest lies face down, the head and the tail at the first places left.
 struct WallCase {
     const char* what;
     int wallHead;
-    int head;
-    int tail;
+    int head; // the head count: tiles out of the wall
+    int tail; // the tail figure
     int wallTail; // after the completion
     std::vector<int> faceDown;
     std::vector<int> notShown;
@@ -394,6 +505,7 @@ TEST_P(CompletionWall, TheRestOfTheWallLiesFaceDown)
         s.Deliver(SeatFrame(Snapshot::BitOfView(v), 0, w.head, w.tail, {}, {}));
     ASSERT_FALSE(s.Failed()) << w.what;
     EXPECT_EQ(s.t.WallTail, w.wallTail) << w.what;
+    EXPECT_EQ(s.t.WallHead, (w.wallHead + w.head - (135 - w.tail)) % 136) << w.what;
     for (int i : w.faceDown)
         EXPECT_TRUE(s.Img(i).Visible && s.Img(i).PictureId() == Pic(36 * (i / 34) + 8)) << w.what << " " << i;
     for (int i : w.notShown)
@@ -403,11 +515,15 @@ TEST_P(CompletionWall, TheRestOfTheWallLiesFaceDown)
 INSTANTIATE_TEST_SUITE_P(
     Walls, CompletionWall,
     ::testing::Values(
-        // Even tail figure: the tail moves by figure + 3 and the image before it is hidden.
-        WallCase{"in one run", 10, 2, 10, 21, {12, 19, 21}, {11, 20, 22}},
-        WallCase{"wrapping past 135", 120, 10, 2, 123, {130, 135, 0, 121, 123}, {122, 124, 129}},
-        // The start of the rest at the tail: the whole ring from there.
-        WallCase{"the start at the tail", 0, 1, 0, 1, {1, 70, 135}, {}}));
+        // Nothing drawn from the tail: the head's two places are out (the
+        // indicator, the one tile laid here, lies on the first).
+        WallCase{"no draw from the tail", 10, 2, 135, 8, {12, 100, 135, 0, 8, 9}, {11}},
+        // The tail's first place is drawn (the indicator takes it), the
+        // tail moves to the lower tile of its stack.
+        WallCase{"one draw from the tail", 10, 3, 134, 9, {12, 100, 9}, {10, 11}},
+        // Past 135: the head from 128 on, the tail back to the stack before.
+        WallCase{"two draws from the tail, past 135", 120, 10, 133, 116, {128, 135, 0, 116, 117}, {119, 121, 127}},
+        WallCase{"three draws from the tail", 0, 4, 132, 133, {1, 131, 133}, {135, 132}}));
 
 // ---- the helpers ---------------------------------------------------------------
 
@@ -502,16 +618,18 @@ TEST(SpectatorJoin, TheRunningHandIsDrawnFromScratch)
     ASSERT_EQ(tab.WallHead, head);
     ASSERT_EQ(tab.WallTail, (head + 134) % 136);
     EXPECT_EQ(g.Players[0].BankerMark, -1);
+    auto at = [&](int k) { return (head + k) % 136; };
 
     // The seat frames, in any order: the watched player has a pong and ten
-    // tiles, the others show melds and hold hidden tiles. The tail figure
-    // puts the tail 131 images after the head.
-    t.Deliver(SeatFrame(8, 3, 70, 130, {0x15}, std::vector<int>(13, 0x11))); // view 3
-    t.Deliver(SeatFrame(4, 4, 71, 131, {0x88, 0x88, 0x88},
+    // tiles, the others show melds and hold hidden tiles. 66 tiles are out
+    // of the wall (the largest head count), five of them drawn from the
+    // tail (the smallest tail figure, 130).
+    t.Deliver(SeatFrame(8, 3, 66, 130, {0x15}, std::vector<int>(13, 0x11))); // view 3
+    t.Deliver(SeatFrame(4, 4, 66, 131, {0x88, 0x88, 0x88},
                         {0x11, 0x12, 0x13, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27})); // view 0
-    t.Deliver(SeatFrame(2, 2, 69, 132, {}, std::vector<int>(13, 0x11)));      // view 1
+    t.Deliver(SeatFrame(2, 2, 65, 132, {}, std::vector<int>(13, 0x11)));      // view 1
     EXPECT_EQ(g.TableSnapshotDone, 0);
-    t.Deliver(SeatFrame(1, 3, 71, 130, {0x42, 0x43, 0x44}, std::vector<int>(10, 0x11))); // view 2
+    t.Deliver(SeatFrame(1, 3, 66, 130, {0x42, 0x43, 0x44}, std::vector<int>(10, 0x11))); // view 2
     ASSERT_FALSE(t.Failed());
 
     EXPECT_EQ(g.TableSnapshotDone, -1);
@@ -524,23 +642,30 @@ TEST(SpectatorJoin, TheRunningHandIsDrawnFromScratch)
     EXPECT_EQ(g.Players[2].MeldEnd, 7);
     // 14 + 13 + 13 + 13 tiles, the indicator and 12 discards.
     EXPECT_EQ(g.SideCountC, 53 + 1 + 12);
-    EXPECT_EQ(tab.PiZiImage, (head + 53) % 136);
+    // The first five hand tiles laid (the right seat's) take the places the
+    // tail gave, 134, 135, 132, 133 and 130; every other tile the head's, in
+    // order: the indicator the 49th, the last discard the 61st.
+    const int tailPlaces[5] = {134, 135, 132, 133, 130};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(g.Players[3].Slots[static_cast<std::size_t>(g.Players[3].HandFirst + k)].Image, at(tailPlaces[k]))
+            << k;
+    EXPECT_EQ(g.Players[3].Slots[static_cast<std::size_t>(g.Players[3].HandFirst + 5)].Image, at(1));
+    EXPECT_EQ(tab.PiZiImage, at(48));
     EXPECT_EQ(f.MJ_Image[tab.PiZiImage].PictureId(), Pic(table::TilePicIndex(tab.WallTail / 34, 0x24)));
-    EXPECT_EQ(tab.LastDiscardImage, (head + 65) % 136);
+    EXPECT_EQ(tab.LastDiscardImage, at(60));
     EXPECT_EQ(tab.LastDiscardView, 3);
     EXPECT_TRUE(f.ZQ_Image.Visible);
     EXPECT_EQ(f.Zhuang.Caption, QStringLiteral("南"));
-    // Every tile of the snapshot is on the table, the rest of the wall lies
-    // face down from the new head to the tail.
-    for (int k = 0; k < 66; ++k)
-        EXPECT_TRUE(f.MJ_Image[(head + k) % 136].Visible) << k;
-    EXPECT_EQ(tab.WallHead, (head + 71) % 136);
-    EXPECT_EQ(tab.WallTail, (head + 131) % 136);
-    for (int k = 71; k < 130; ++k) {
-        const int image = (head + k) % 136;
-        EXPECT_EQ(f.MJ_Image[image].PictureId(), Pic(36 * (image / 34) + 8)) << k;
-    }
-    EXPECT_FALSE(f.MJ_Image[(head + 130) % 136].Visible);
+    // Every tile of the snapshot is on the table; the rest of the wall lies
+    // face down from the new head on, the tail at the one place left of the
+    // three stacks the tail drew from.
+    for (int k = 0; k < 61; ++k)
+        EXPECT_TRUE(f.MJ_Image[at(k)].Visible) << k;
+    EXPECT_EQ(tab.WallHead, at(61));
+    EXPECT_EQ(tab.WallTail, at(131));
+    for (int k = 61; k < 130; ++k)
+        EXPECT_EQ(f.MJ_Image[at(k)].PictureId(), Pic(36 * (at(k) / 34) + 8)) << k;
+    EXPECT_EQ(f.MJ_Image[at(131)].PictureId(), Pic(36 * (at(131) / 34) + 8));
 }
 
 } // namespace

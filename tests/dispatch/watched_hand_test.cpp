@@ -318,6 +318,62 @@ TEST(WatchedDiscards, BeforeTheSnapshotIsCompleteNothingWaits)
     EXPECT_EQ(w.clock.eventRounds, 0);
 }
 
+// A red dragon, green dragon or wild tile let go is a single-tile kong: it
+// goes into the seat's special-kong row, where the player's table lays it
+// at the next draw, and the seat's next discard takes the place this one
+// would have taken.
+struct LetGoCase {
+    const char* name;
+    int view;
+    int tile;
+    int entry; // LaidTileImages entry
+    float left, top;
+};
+void PrintTo(const LetGoCase& k, std::ostream* os) { *os << k.name; }
+
+class WatchedSpecialLetGo : public ::testing::TestWithParam<LetGoCase> {};
+
+TEST_P(WatchedSpecialLetGo, GoesIntoTheSpecialKongRowNotTheDiscardRows)
+{
+    const LetGoCase& k = GetParam();
+    Watch w;
+    w.Deal();
+    w.t.WildTile = kWild;
+    const table::PlayerRecord& p = w.P(k.view);
+    const int16_t x = p.NextDiscardX, y = p.NextDiscardY;
+    const int sideTiles = w.t.SideTileCount;
+    const int image = w.Discard(k.view, k.tile);
+    ASSERT_FALSE(w.Failed());
+    EXPECT_EQ(p.RedLaid + p.GreenLaid + p.WildLaid, 1);
+    EXPECT_EQ(w.g.LaidTileImages[static_cast<std::size_t>(k.view)][static_cast<std::size_t>(k.entry)], image);
+    EXPECT_FLOAT_EQ(w.Img(image).Left, k.left);
+    EXPECT_FLOAT_EQ(w.Img(image).Top, k.top);
+    EXPECT_FLOAT_EQ(w.Img(image).Width, table::kMeldTileSize[static_cast<std::size_t>(k.view)].w);
+    EXPECT_FLOAT_EQ(w.Img(image).Height, table::kMeldTileSize[static_cast<std::size_t>(k.view)].h);
+    EXPECT_EQ(w.Img(image).PictureId(), Face(k.view, k.tile));
+    EXPECT_TRUE(w.Img(image).Visible);
+    EXPECT_EQ(p.HandCount, 11);
+    EXPECT_EQ(p.NextDiscardX, x);
+    EXPECT_EQ(p.NextDiscardY, y);
+    EXPECT_EQ(w.t.SideTileCount, sideTiles);
+
+    // The seat's next discard lies at the first place of its rows.
+    w.Deliver(DrawFrame(Watch::Bit(k.view)));
+    const int next = w.Discard(k.view, 0x29);
+    ASSERT_FALSE(w.Failed());
+    EXPECT_FLOAT_EQ(w.Img(next).Left, x);
+    EXPECT_FLOAT_EQ(w.Img(next).Top, y);
+    EXPECT_FLOAT_EQ(w.Img(image).Left, k.left) << "the laid tile stays in its column";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tiles, WatchedSpecialLetGo,
+    ::testing::Values(LetGoCase{"RedDragonOfTheWatchedSeat", 0, kRed, 0, 19, 564},
+                      LetGoCase{"GreenDragonOfTheLeftSeat", 1, kGreen, 8, 163 - 5, 192 + 18},
+                      LetGoCase{"WildTileOfTheTopSeat", 2, kWild, 4, 842 - 2 * 34, 122},
+                      LetGoCase{"RedDragonOfTheRightSeat", 3, kRed, 0, 942 - 22, 560}),
+    [](const ::testing::TestParamInfo<LetGoCase>& i) { return std::string(i.param.name); });
+
 // ---- chow and pong --------------------------------------------------------------
 
 TEST(WatchedClaims, AChowOfTheLeftSeatTakesTheWatchedSeatsDiscard)
@@ -339,12 +395,13 @@ TEST(WatchedClaims, AChowOfTheLeftSeatTakesTheWatchedSeatsDiscard)
     EXPECT_EQ(p.MeldEnd, 7);
     EXPECT_EQ(p.HandFirst, 7);
     EXPECT_EQ(p.HandCount, 10);
-    // The meld face up in the left seat's column, 45 x 35.
+    // The meld face up in the left seat's column, 45 x 35, past its
+    // special-kong row: slot s at place s + 1, as the player's table lays it.
     const int tiles[3] = {0x21, 0x22, 0x23};
     for (int s = 2; s <= 4; ++s) {
         const platform::Image& img = w.SlotImg(1, s);
-        EXPECT_FLOAT_EQ(img.Left, 163 - 5 * s) << s;
-        EXPECT_FLOAT_EQ(img.Top, 192 + 18 * s) << s;
+        EXPECT_FLOAT_EQ(img.Left, 163 - 5 * (s + 1)) << s;
+        EXPECT_FLOAT_EQ(img.Top, 192 + 18 * (s + 1)) << s;
         EXPECT_FLOAT_EQ(img.Width, 45) << s;
         EXPECT_FLOAT_EQ(img.Height, 35) << s;
         EXPECT_EQ(img.PictureId(), Face(1, tiles[s - 2])) << s;
@@ -373,7 +430,7 @@ TEST(WatchedClaims, APongOfTheTopSeatOnTheRightSeatsDiscardMarksThreeSlots)
     for (int s = 2; s <= 4; ++s) {
         EXPECT_EQ(p.Slots[static_cast<std::size_t>(s)].Kind, 3) << s;
         EXPECT_EQ(p.Slots[static_cast<std::size_t>(s)].TileCode, 0x27) << s;
-        EXPECT_FLOAT_EQ(w.SlotImg(2, s).Left, 842 - 34 * s) << s;
+        EXPECT_FLOAT_EQ(w.SlotImg(2, s).Left, 842 - 34 * (s + 1)) << s;
         EXPECT_FLOAT_EQ(w.SlotImg(2, s).Top, 122) << s;
         EXPECT_EQ(w.SlotImg(2, s).PictureId(), Face(2, 0x27)) << s;
     }
@@ -437,10 +494,10 @@ TEST(WatchedKongs, AnExposedKongOfTheTopSeatPutsTheDiscardOnTheMiddleTile)
     EXPECT_EQ(p.HandFirst, 7);
     EXPECT_EQ(p.HandCount, 9);
     for (int s = 2; s <= 4; ++s) {
-        EXPECT_FLOAT_EQ(w.SlotImg(2, s).Left, 842 - 34 * s) << s;
+        EXPECT_FLOAT_EQ(w.SlotImg(2, s).Left, 842 - 34 * (s + 1)) << s;
         EXPECT_EQ(w.SlotImg(2, s).PictureId(), Face(2, 0x21)) << s;
     }
-    EXPECT_FLOAT_EQ(w.Img(discard).Left, 842 - 3 * 34);
+    EXPECT_FLOAT_EQ(w.Img(discard).Left, 842 - 4 * 34);
     EXPECT_FLOAT_EQ(w.Img(discard).Top, 122 - 18);
     EXPECT_EQ(w.Img(discard).PictureId(), Face(2, 0x21));
     // The replacement comes from the tail.
@@ -482,11 +539,13 @@ TEST_P(WatchedConcealedKong, ThreeBacksAndTheFourthOnTop)
 INSTANTIATE_TEST_SUITE_P(
     Views, WatchedConcealedKong,
     ::testing::Values(
-        // The watched seat shows one face on three backs; slots 1-3.
-        ConcealedCase{0, PicId(8), Face(0, 0x83), 19 + 2 * 43, 564 - 18},
-        // The left seat: backs 44 throughout; slots 2-4, the middle at slot 3.
-        ConcealedCase{1, PicId(44), PicId(44), 163 - 15, 192 + 18 * 3 - 18},
-        ConcealedCase{3, PicId(116), PicId(116), 942 - 15 - 10, 560 - 18 * 3 - 18}));
+        // The watched seat shows one face on three backs; slots 1-3 at
+        // places 3-5, past its special-kong row, the middle at place 4.
+        ConcealedCase{0, PicId(8), Face(0, 0x83), 19 + 4 * 43, 564 - 18},
+        // The left seat: backs 44 throughout; slots 2-4 at places 3-5, the
+        // middle (slot 3) at place 4.
+        ConcealedCase{1, PicId(44), PicId(44), 163 - 20, 192 + 18 * 4 - 18},
+        ConcealedCase{3, PicId(116), PicId(116), 942 - 20 - 10, 560 - 18 * 4 - 18}));
 
 struct SpecialCase {
     const char* what;
@@ -519,6 +578,9 @@ TEST_P(WatchedSingleTileKong, StacksTheTileInItsColumn)
     EXPECT_EQ(w.t.DrawFromHead, 0) << k.what;
     EXPECT_FLOAT_EQ(w.Img(image).Left, k.left) << k.what;
     EXPECT_FLOAT_EQ(w.Img(image).Top, k.top) << k.what;
+    // At the size the player's table lays it: 45 x 60 for the watched seat.
+    EXPECT_FLOAT_EQ(w.Img(image).Width, table::kMeldTileSize[static_cast<std::size_t>(k.view)].w) << k.what;
+    EXPECT_FLOAT_EQ(w.Img(image).Height, table::kMeldTileSize[static_cast<std::size_t>(k.view)].h) << k.what;
     EXPECT_EQ(w.Img(image).PictureId(), Face(k.view, k.tile)) << k.what;
     EXPECT_TRUE(w.Img(image).Visible) << k.what;
     if (k.laidIndex >= 0) {
@@ -535,16 +597,19 @@ TEST_P(WatchedSingleTileKong, StacksTheTileInItsColumn)
 
 INSTANTIATE_TEST_SUITE_P(
     Tiles, WatchedSingleTileKong,
+    // As the player's table lays them: red dragons, green dragons and wild
+    // tiles in three columns side by side, in that order.
     ::testing::Values(SpecialCase{"first red dragon of the watched seat", 0, kRed, 0, 19, 564, 0},
                       SpecialCase{"second red dragon of the watched seat", 0, kRed, 1, 19, 564 - 18, 1},
-                      SpecialCase{"first wild tile of the left seat", 1, kWild, 0, 163 - 5, 192 + 35 - 17, 4},
-                      SpecialCase{"red dragon of the top seat: not recorded", 2, kRed, 0, 842, 122, -1},
+                      SpecialCase{"first wild tile of the left seat", 1, kWild, 0, 163 - 10, 192 + 2 * 18, 4},
+                      SpecialCase{"red dragon of the top seat", 2, kRed, 0, 842, 122, 0},
+                      SpecialCase{"wild tile of the top seat", 2, kWild, 0, 842 - 2 * 34, 122, 4},
                       // The right seat's row begins 22 left of its origin.
-                      SpecialCase{"wild tile of the right seat", 3, kWild, 0, 942 - 27, 560 - 18, 4},
-                      // Green dragons have a column of their own beside the wild tiles.
-                      SpecialCase{"green dragon of the watched seat", 0, kGreen, 0, 19 + 2 * 43, 564, 8},
-                      SpecialCase{"green dragon of the left seat", 1, kGreen, 0, 163 - 10, 192 + 2 * 18, 8},
-                      SpecialCase{"green dragon of the right seat", 3, kGreen, 0, 942 - 32, 560 - 2 * 18, 8}));
+                      SpecialCase{"wild tile of the right seat", 3, kWild, 0, 942 - 32, 560 - 2 * 18, 4},
+                      SpecialCase{"green dragon of the watched seat", 0, kGreen, 0, 19 + 43, 564, 8},
+                      SpecialCase{"wild tile of the watched seat", 0, kWild, 0, 19 + 2 * 43, 564, 4},
+                      SpecialCase{"green dragon of the left seat", 1, kGreen, 0, 163 - 5, 192 + 18, 8},
+                      SpecialCase{"green dragon of the right seat", 3, kGreen, 0, 942 - 27, 560 - 18, 8}));
 
 struct AddedKongCase {
     const char* name;
@@ -576,7 +641,8 @@ TEST_P(WatchedAddedKong, TheFourthTileOfAPongGoesOnTopOfIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Views, WatchedAddedKong,
-    ::testing::Values(AddedKongCase{"RightSeatPongInSlots2To4", 3, 2, 3, 560 - 3 * 18 - 17},
+    // The pong's middle tile (slot 3) lies at place 4.
+    ::testing::Values(AddedKongCase{"RightSeatPongInSlots2To4", 3, 2, 3, 560 - 4 * 18 - 17},
                       AddedKongCase{"WatchedSeatPongInSlots1To3", 0, 1, 2, 564 - 18}),
     [](const ::testing::TestParamInfo<AddedKongCase>& i) { return std::string(i.param.name); });
 

@@ -13,7 +13,9 @@
 // Refuse() closes every connection that comes at once, until Accept(), as
 // while the link stays down; StallAccepts() makes a connection to the relay
 // wait, as to a server under load, until OpenAccepts(); DelayToClient()
-// makes the server's bytes reach the client later, as over a slow network.
+// makes the server's bytes reach the client later, as over a slow network;
+// ReleaseAndHangUp() lets what waits go to the client and then ends every
+// connection, as a link that drops right behind a burst of frames.
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
@@ -62,6 +64,29 @@ public:
             // A connection cut meanwhile takes nothing more.
             if (p->client->state() == QAbstractSocket::ConnectedState)
                 ToClient(*p, bytes);
+        }
+    }
+
+    // A whole frame of kind `kind` waits in the relay.
+    bool Holds(int kind) const
+    {
+        for (const auto& p : pairs_)
+            for (qsizetype at = 0; at + kFrameBytes <= p->waiting.size(); at += kFrameBytes)
+                if (static_cast<uint8_t>(p->waiting[at + kKindByte]) == kind)
+                    return true;
+        return false;
+    }
+
+    // What waits in the relay goes to the client, and then every connection
+    // ends: the client's once those bytes are written (the client reads
+    // them, then finds its link closed), the server's at once.
+    void ReleaseAndHangUp()
+    {
+        Release();
+        for (auto& p : pairs_) {
+            p->server.disconnect();
+            p->server.abort();
+            p->client->disconnectFromHost();
         }
     }
 

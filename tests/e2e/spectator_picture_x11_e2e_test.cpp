@@ -25,8 +25,8 @@
 //   spectator's must be drawn one way, as the spectator from the deal draws
 //   them: all backs, every tile alike;
 // - the chat and system lines;
-// - the other seats' melds, which the spectator lays one slot nearer the
-//   hand's start: they are compared at their own places;
+// - the other seats' melds, each seat's compared as a part of its own, at
+//   the places both tables lay them;
 // - the seats' names: compared by their letters, not their colours;
 // - the membership badges, the player's clock and start button, and at a
 //   spectator that came in during the hand the send and chat buttons, the
@@ -190,9 +190,9 @@ QString ViewName(int v)
     return QLatin1String(kView[v & 3]);
 }
 
-// Where another seat's meld tile lies at place `place` of its meld row: the
-// player's table lays the tile of slot s at place s + 1, the spectator's at
-// place s (one slot nearer the hand's start).
+// Where another seat's meld tile lies at place `place` of its meld row: both
+// tables lay the tile of slot s at place s + 1, past the seat's special-kong
+// row.
 QRect OtherMeldTile(const Geometry& g, int view, int place)
 {
     const table::PlayerRecord& p = g.seats[static_cast<std::size_t>(view)];
@@ -337,7 +337,8 @@ private:
 // ---------------------------------------------------------------- what the comparison leaves out
 
 // The parts of the two pictures the plain comparison leaves out, each with
-// why; the melds of the other seats are compared apart, at their own places.
+// why; the melds of the other seats are compared apart, each seat's as a
+// part of its own.
 struct Exemptions {
     std::vector<Part> both;    // left out of both pictures
     std::vector<Part> player;  // further left out of the player's picture
@@ -451,7 +452,7 @@ Exemptions ExemptParts(const Geometry& g, const HandFacts& facts, bool joined)
                 e.both.push_back({QStringLiteral("%1's discards before the spectator came").arg(ViewName(v)),
                                   g.discards[static_cast<std::size_t>(v)][static_cast<std::size_t>(k)]});
     }
-    // The other seats' melds are compared apart, where each client lays
+    // The other seats' melds are compared apart, where both clients lay
     // them (Compare).
     for (int v = 1; v < 4; ++v) {
         const int melds = facts.melds[static_cast<std::size_t>(v)];
@@ -459,7 +460,7 @@ Exemptions ExemptParts(const Geometry& g, const HandFacts& facts, bool joined)
             continue;
         const QString name = QStringLiteral("%1's melds, compared apart").arg(ViewName(v));
         e.player.push_back({name, MeldBlock(g, v, melds, kFirstMeldSlot + 1)});
-        e.watcher.push_back({name, MeldBlock(g, v, melds, kFirstMeldSlot)});
+        e.watcher.push_back({name, MeldBlock(g, v, melds, kFirstMeldSlot + 1)});
     }
     return e;
 }
@@ -600,13 +601,13 @@ Differences Compare(const Geometry& g, const Exemptions& e, const QImage& player
                 if (Ink(player, label, QPoint(x, y)) != Ink(watcher, label, QPoint(x, y)))
                     d.Add(QStringLiteral("%1's name").arg(ViewName(v)), QPoint(x, y));
     }
-    // The other seats' melds, each client's where it lays them.
+    // The other seats' melds, where both clients lay them.
     for (int v = 1; v < 4; ++v) {
         const int melds = facts.melds[static_cast<std::size_t>(v)];
         if (melds == 0)
             continue;
         const QRect atPlayer = MeldBlock(g, v, melds, kFirstMeldSlot + 1);
-        const QRect atWatcher = MeldBlock(g, v, melds, kFirstMeldSlot);
+        const QRect atWatcher = MeldBlock(g, v, melds, kFirstMeldSlot + 1);
         const QPoint shift = atWatcher.topLeft() - atPlayer.topLeft();
         for (int y = atPlayer.top(); y <= atPlayer.bottom(); ++y)
             for (int x = atPlayer.left(); x <= atPlayer.right(); ++x)
@@ -693,13 +694,10 @@ std::vector<Change> Changes()
              Dot(p, at, kInk);
              Dot(w, at, kInk);
          },
-         QStringLiteral("view 1 (left)'s melds")},
-        {"a meld laid one slot nearer",
-         [](const Geometry& g, QImage& p, QImage& w) {
-             Dot(p, MeldBlock(g, 1, 1, kFirstMeldSlot + 1).center(), kInk);
-             Dot(w, MeldBlock(g, 1, 1, kFirstMeldSlot).center(), kInk);
-         },
          QString()},
+        {"a meld tile of another look",
+         [](const Geometry& g, QImage&, QImage& w) { Dot(w, MeldBlock(g, 1, 1, kFirstMeldSlot + 1).center(), kInk); },
+         QStringLiteral("view 1 (left)'s melds")},
         {"the watched hand's faces",
          [](const Geometry& g, QImage& p, QImage&) { Dot(p, ConcealedTiles(g).center(), kInk); }, QString()},
         {"a chat line",

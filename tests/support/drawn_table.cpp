@@ -178,7 +178,8 @@ void Hand(Lines& out, const GameState& g)
             g.ChoiceSel2);
     out.Add("hand concealed kongs ", g.ConcealedKongImages, g.ConcealedKongTiles, g.ConcealedKongViews,
             static_cast<int>(g.ConcealedKongCount));
-    out.Add("hand side counts ", g.SideCountA, ' ', g.SideCountB, ' ', g.SideCountC, ' ', g.SideSeatCounts);
+    out.Add("hand side counts ", g.SideCountA, ' ', g.SideCountB, ' ', g.SideCountC, ' ', g.SnapshotTailTaken, ' ',
+            g.SnapshotTailStart, ' ', g.SideSeatCounts);
 }
 
 // What the sound plays: the shared buffer (the tune, the effects and the
