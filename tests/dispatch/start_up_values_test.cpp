@@ -13,6 +13,7 @@
 #include "session/table_reset.h"
 #include "core/lobby.h"
 #include "rewards/bets_state.h"
+#include "support/ink_rows.h"
 #include "support/mouse.h"
 #include "support/table_parts.h"
 #include "table_on_the_wire.h"
@@ -26,6 +27,7 @@
 #include <vector>
 
 using testing_support::HostedClient;
+using testing_support::InkedRows;
 using testing_support::TableParts;
 using testing_support::TablePartsOf;
 
@@ -134,22 +136,12 @@ INSTANTIATE_TEST_SUITE_P(EachMoment, NewTableValues, testing::ValuesIn(kMovesAt)
 // alone), split where 3 or more lines do not differ.
 std::vector<std::pair<int, int>> WinnerRowsDrawn(const QImage& withList, const QImage& before)
 {
-    std::vector<std::pair<int, int>> rows;
-    int gap = 1000;
-    for (int y = 0; y < withList.height(); ++y) {
-        bool ink = false;
-        for (int x = 0; x < withList.width() && !ink; ++x)
-            ink = withList.pixel(x, y) != before.pixel(x, y);
-        if (ink) {
-            if (gap >= 3)
-                rows.emplace_back(y, y);
-            rows.back().second = y;
-            gap = 0;
-        } else {
-            ++gap;
-        }
-    }
-    return rows;
+    return InkedRows(0, withList.height(), [&](int y) {
+        for (int x = 0; x < withList.width(); ++x)
+            if (withList.pixel(x, y) != before.pixel(x, y))
+                return true;
+        return false;
+    });
 }
 
 // The table, by how the client came to it.

@@ -18,8 +18,6 @@
 #include "screen_client.h"
 #include "x_screen.h"
 
-#include "session/startup.h"
-#include "window/layout.h"
 #include "window/main_form.h"
 
 #include <QDir>
@@ -109,8 +107,7 @@ PanelColours ColoursIn(const QImage& picture, const QRect& panel)
 QRect PanelInTheWindow()
 {
     TableClient probe;
-    session::SizeWindow(probe.c, QSize(1024, 768));
-    window::LayoutTableControls(probe.c);
+    LayOutForScreen(probe);
     const platform::GraphicControl& strip = probe.f.ImgShuffle;
     return QRect(QPoint(static_cast<int>(strip.Left), static_cast<int>(strip.Top + strip.Height)),
                  QSize(static_cast<int>(strip.Width), static_cast<int>(2 * strip.Height)))

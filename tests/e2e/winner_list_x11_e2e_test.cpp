@@ -4,14 +4,13 @@
 // sample winners. The player clicks 中奖名单 with the mouse; the panel opens
 // and shows the four winners in rows, each where the list's layout puts it,
 // read from the screen's picture of the panel.
+#include "support/ink_rows.h"
 #include "support/mouse.h"
 #include "support/processes.h"
 #include "screen_client.h"
 #include "x_screen.h"
 
 #include "rewards/chip_panel.h"
-#include "session/startup.h"
-#include "window/layout.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -34,8 +33,7 @@ struct WinnerListSpots {
 WinnerListSpots WinnerListSpotsOnTheScreen()
 {
     TableClient probe;
-    session::SizeWindow(probe.c, QSize(1024, 768));
-    window::LayoutTableControls(probe.c);
+    LayOutForScreen(probe);
     rewards::InitChipPanel(probe.c);
     const rewards::BetsState& b = probe.c.rewards.Bets;
     const QPoint table = probe.f.pic1->pos();
@@ -48,24 +46,14 @@ WinnerListSpots WinnerListSpotsOnTheScreen()
 // at either side) and the box at the foot (from 235 down) are left out.
 std::vector<std::pair<int, int>> InkRows(const QImage& panel)
 {
-    std::vector<std::pair<int, int>> rows;
-    int gap = 1000;
-    for (int y = 30; y < std::min(panel.height(), 235); ++y) {
-        bool ink = false;
-        for (int x = 6; x < panel.width() - 6 && !ink; ++x) {
+    return InkedRows(30, std::min(panel.height(), 235), [&](int y) {
+        for (int x = 6; x < panel.width() - 6; ++x) {
             const QColor c = panel.pixelColor(x, y);
-            ink = std::max({c.red(), c.green(), c.blue()}) > 190;
+            if (std::max({c.red(), c.green(), c.blue()}) > 190)
+                return true;
         }
-        if (ink) {
-            if (gap >= 3)
-                rows.emplace_back(y, y);
-            rows.back().second = y;
-            gap = 0;
-        } else {
-            ++gap;
-        }
-    }
-    return rows;
+        return false;
+    });
 }
 
 std::string Described(const std::vector<std::pair<int, int>>& rows)
