@@ -159,6 +159,16 @@ void ExpectRefused(const QStringList& args, const QByteArray& error)
     EXPECT_TRUE(refused.readAllStandardError().startsWith(error)) << args.join(' ').toStdString();
 }
 
+// The page --ad serves in these tests, and a step that writes it.
+const QByteArray kAdPage = "<html><body>ad</body></html>";
+
+bool WriteAdPage(QFile& file)
+{
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(kAdPage) == kAdPage.size();
+    file.close();
+    return written;
+}
+
 } // namespace
 
 TEST(Loopback, SeatingThenOneHandToTheSettlement)
@@ -563,10 +573,9 @@ TEST(Program, AdOption)
     if (!QFileInfo::exists(program))
         GTEST_SKIP() << "the tableserver program is not built";
     QTemporaryDir dir;
-    const QByteArray page = "<html><body>ad</body></html>";
+    const QByteArray& page = kAdPage;
     QFile file(dir.filePath(QStringLiteral("ad.html")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(page) == page.size());
-    file.close();
+    ASSERT_TRUE(WriteAdPage(file));
     QProcess p;
     QByteArray out;
     const quint16 port = StartProgram(p, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--ad"), file.fileName()}, out);
@@ -625,10 +634,9 @@ TEST(Program, SeatChangeAndAdAnswersOptions)
     if (!QFileInfo::exists(program))
         GTEST_SKIP() << "the tableserver program is not built";
     QTemporaryDir dir;
-    const QByteArray page = "<html><body>ad</body></html>";
+    const QByteArray& page = kAdPage;
     QFile file(dir.filePath(QStringLiteral("ad.html")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(page) == page.size());
-    file.close();
+    ASSERT_TRUE(WriteAdPage(file));
     QProcess p;
     QByteArray out;
     const quint16 port =
